@@ -1,0 +1,91 @@
+#pragma once
+// Files and folders. Failures carry the system's description as the error
+// message ("No such file or directory (os error 2)"); callers wrap it in their
+// own message that names the path (`quoted(path)`).
+
+#include "platform/result.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::fs {
+
+using Path = std::filesystem::path;
+
+// $HOME when set and not empty, else the password database entry of the user;
+// nothing when neither gives one.
+std::optional<Path> home_dir();
+
+// Whole-file reads. read_to_string refuses text that is not valid UTF-8 with
+// "stream did not contain valid UTF-8".
+Result<std::string> read_bytes(const Path& path);
+Result<std::string> read_to_string(const Path& path);
+
+// Writes the whole file through a temporary file in the same folder, flushed
+// and renamed over the target; the mode of an existing file is kept. A failed
+// write leaves the old file as it was.
+Result<void> write_atomic(const Path& path, std::string_view contents);
+
+Result<void> copy_file(const Path& from, const Path& to);  // replaces `to`
+Result<void> remove_file(const Path& path);
+Result<void> rename(const Path& from, const Path& to);
+Result<void> create_dir_all(const Path& path);
+
+// These follow symbolic links; a dangling link is neither a file nor a folder.
+bool exists(const Path& path);
+bool is_file(const Path& path);
+bool is_dir(const Path& path);
+
+struct FileTime {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    auto operator<=>(const FileTime&) const = default;
+};
+Result<FileTime> modified_time(const Path& path);
+
+struct DirEntry {
+    Path path;
+    std::string name;  // file name as lossy text
+    bool is_dir = false;   // following links
+    bool is_file = false;  // following links
+    bool is_symlink = false;
+};
+// Entries of one folder, sorted by name.
+Result<std::vector<DirEntry>> list_dir(const Path& path);
+
+enum class WalkAction { Continue, SkipDir, Stop };
+// Depth-first walk below `root` (not including it), entries of a folder in name
+// order, following links to folders; a folder already visited (same device and
+// inode) is not entered again, so link loops end. Unreadable folders are skipped.
+void walk(const Path& root, const std::function<WalkAction(const DirEntry&)>& visit);
+
+// The canonical path, or the path as given when it cannot be resolved.
+Path canonical_or_self(const Path& path);
+// Path text with ill-formed UTF-8 replaced by U+FFFD.
+std::string lossy(const Path& path);
+// The quoted form used in messages: "\"/home/a/notes.org\"" with quotes,
+// backslashes and control characters escaped.
+std::string quoted(const Path& path);
+
+// A private temporary folder removed with its contents when the object dies.
+class TempDir {
+public:
+    static Result<TempDir> create(std::string_view prefix = "quorvel");
+    TempDir(TempDir&& other) noexcept;
+    TempDir& operator=(TempDir&& other) noexcept;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    const Path& path() const { return path_; }
+
+private:
+    explicit TempDir(Path path) : path_(std::move(path)) {}
+    Path path_;
+};
+
+}  // namespace platform::fs

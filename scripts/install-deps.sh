@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need: Debian packages that are
+# missing (one apt-get update, only when something is missing) and the npm
+# packages pinned in third_party/npm/package-lock.json. Safe to run again.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  # toolchain and test tools
+  g++ cmake ninja-build pkg-config make
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xdotool imagemagick
+  # libraries
+  libpcre2-dev libicu-dev nlohmann-json3-dev libfmt-dev
+  libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev
+  libcurl4-openssl-dev libarchive-dev libglib2.0-dev libmuparser-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev
+  librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev
+  # fonts conversion, external programs
+  woff2 mupdf-tools
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  if [[ "$status" != "install ok installed" ]]; then
+    # A command that is already on the path (node and npm from another source) counts.
+    case "$p" in
+      nodejs) command -v node >/dev/null 2>&1 && continue ;;
+      npm) command -v npm >/dev/null 2>&1 && continue ;;
+    esac
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "install-deps: installing ${missing[*]}"
+  sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+npm_dir="$root/third_party/npm"
+if [[ -f "$npm_dir/package-lock.json" ]]; then
+  if [[ ! -d "$npm_dir/node_modules" || "$npm_dir/package-lock.json" -nt "$npm_dir/node_modules" ]]; then
+    echo "install-deps: npm ci in third_party/npm"
+    (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
+    touch "$npm_dir/node_modules"
+  fi
+fi
