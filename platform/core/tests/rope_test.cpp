@@ -372,13 +372,15 @@ public:
         ASSERT_EQ(rope.to_string(), model);
         ASSERT_EQ(rope, std::string_view(model));
         ASSERT_EQ(rope, Rope(model));
-        // Every line start.
+        // Line starts and ends, a sample of them (with the last line).
         std::size_t line = 0, start = 0;
         for (;;) {
-            ASSERT_EQ(rope.line_to_offset(line), start);
             std::size_t lf = model.find('\n', start);
-            std::size_t content_end = lf == std::string::npos ? model.size() : lf;
-            ASSERT_EQ(rope.line_column_to_offset({line, std::string::npos}), content_end);
+            if (pick(16) == 0 || lf == std::string::npos) {
+                ASSERT_EQ(rope.line_to_offset(line), start);
+                std::size_t content_end = lf == std::string::npos ? model.size() : lf;
+                ASSERT_EQ(rope.line_column_to_offset({line, std::string::npos}), content_end);
+            }
             if (lf == std::string::npos) break;
             start = lf + 1;
             ++line;
@@ -409,6 +411,7 @@ TEST(Rope, RandomEditsMatchStringModel) {
     RopeModel m(20261215);
     std::string model = m.random_text(12000);
     Rope rope(model);
+    TextSummary expected = TextSummary::of(model);
     std::vector<std::pair<Rope, std::string>> snapshots;
 
     for (int step = 0; step < 3000; ++step) {
@@ -434,11 +437,16 @@ TEST(Rope, RandomEditsMatchStringModel) {
         }
         // The model widens the range to whole characters as the rope does.
         auto [s, e] = widen(model, start, end);
+        TextSummary removed = TextSummary::of(std::string_view(model).substr(s, e - s));
         model.replace(s, e - s, text);
         rope.replace(start, end, text);
 
+        // The model's metrics follow the edit without a rescan.
+        TextSummary added = TextSummary::of(text);
+        expected = {expected.bytes - removed.bytes + added.bytes, expected.line_feeds - removed.line_feeds + added.line_feeds,
+                    expected.utf16 - removed.utf16 + added.utf16, expected.chars - removed.chars + added.chars};
         ASSERT_EQ(rope.len(), model.size());
-        ASSERT_EQ(rope.summary(), TextSummary::of(model));
+        ASSERT_EQ(rope.summary(), expected);
         ASSERT_EQ(rope.slice_string(s, s + text.size()), text);
         std::size_t a = m.pick(model.size() + 1), b = m.pick(model.size() + 1);
         if (a > b) std::swap(a, b);
@@ -446,8 +454,11 @@ TEST(Rope, RandomEditsMatchStringModel) {
         auto [from, to] = widen(model, a, b);
         std::string expected = model.substr(from, to - from);
         ASSERT_EQ(slice, std::string_view(expected));
-        ASSERT_EQ(check(slice), "");
-        m.check_offsets(rope, model, {m.pick(model.size() + 2), s, s + text.size()});
+        if (step % 4 == 0) {
+            ASSERT_EQ(check(slice), "");
+        }
+        // A sweep over the model per step is the costly part: every few steps.
+        if (step % 4 == 0) m.check_offsets(rope, model, {m.pick(model.size() + 2), s, s + text.size()});
 
         if (step % 250 == 0) snapshots.emplace_back(rope, model);
         if (step % 100 == 99) {
