@@ -452,13 +452,13 @@ TEST(Rope, RandomEditsMatchStringModel) {
         if (a > b) std::swap(a, b);
         Rope slice = rope.slice(a, b);
         auto [from, to] = widen(model, a, b);
-        std::string expected = model.substr(from, to - from);
-        ASSERT_EQ(slice, std::string_view(expected));
+        ASSERT_EQ(slice, std::string_view(model).substr(from, to - from));
+        // Checks that scan the whole text are the costly part: every few steps.
         if (step % 4 == 0) {
+            ASSERT_EQ(check(rope), "");
             ASSERT_EQ(check(slice), "");
+            m.check_offsets(rope, model, {m.pick(model.size() + 2), s, s + text.size()});
         }
-        // A sweep over the model per step is the costly part: every few steps.
-        if (step % 4 == 0) m.check_offsets(rope, model, {m.pick(model.size() + 2), s, s + text.size()});
 
         if (step % 250 == 0) snapshots.emplace_back(rope, model);
         if (step % 100 == 99) {

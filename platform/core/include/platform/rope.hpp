@@ -10,7 +10,8 @@
 // constructor or an edit has each maximal ill-formed subsequence replaced with
 // U+FFFD. No chunk ever splits a character (a chunk may end between CR and LF).
 // Lines end at LF only; CR is ordinary content, so a text has line feeds + 1
-// lines and line indices start at 0.
+// lines and line indices start at 0. The offset between CR and LF is an ordinary
+// boundary here; keeping cursors off it is the editing layer's rule.
 //
 // Offsets past the end mean the end. A single offset inside a character moves to
 // that character's first byte (towards the start). A range [start, end) covers
@@ -127,7 +128,7 @@ public:
     Chunk chunk_at(std::size_t offset) const;
     // A cursor on chunk_at(offset) that walks the chunks forwards and backwards.
     ChunkCursor chunk_cursor(std::size_t offset) const;
-    // A cursor between characters at the offset.
+    // A cursor between characters at the offset (before a character it falls inside).
     CharCursor char_cursor(std::size_t offset) const;
 
     // ---- content equality (O(1) when both share one tree)
