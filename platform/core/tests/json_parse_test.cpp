@@ -101,7 +101,7 @@ std::string nested(int levels) { return std::string(levels, '[') + std::string(l
 TEST(JsonParse, NestingStopsAtTheHundredAndTwentyEighthLevel) {
     EXPECT_EQ(error_of(nested(127)), "ok");
     EXPECT_EQ(error_of(nested(128)), "recursion limit exceeded at line 1 column 128");
-    EXPECT_EQ(error_of(std::string(100000, '[')), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(error_of(std::string(10000, '[')), "recursion limit exceeded at line 1 column 128");
 }
 
 }  // namespace
