@@ -47,4 +47,30 @@ TEST(JsonComments, ErrorsKeepTheLinesOfTheOriginalText) {
     EXPECT_EQ((*good)["a"], "http://x");
 }
 
+TEST(JsonComments, TheCommentedSettingsTemplateReads) {
+    const std::string text =
+        "{\n"
+        "  // Quorvel settings\n"
+        "  // All fields are optional \u2014 omitted fields use their default value.\n"
+        "\n"
+        "  // Theme mode: \"light\", \"dark\", or \"system\"\n"
+        "  \"theme\": {\n"
+        "    \"mode\": \"light\"\n"
+        "    // \"light\": \"My Light Theme\",\n"
+        "    // \"dark\": \"My Dark Theme\"\n"
+        "  },\n"
+        "  // The default font size for text in the editor, in pixels\n"
+        "  \"buffer_font_size\": 16,\n"
+        "  // Column to align heading tags to (0 = no alignment). Org default: 77\n"
+        "  \"tags_column\": 77,\n"
+        "  // Default directory for saving new (untitled) files\n"
+        "  \"default_save_directory\": \"~/Documents/\"\n"
+        "}\n";
+    auto r = json::parse(json::strip_comments(text));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ((*r)["theme"].dump(), R"({"mode":"light"})");
+    EXPECT_EQ((*r)["tags_column"], 77);
+    EXPECT_EQ((*r)["default_save_directory"], "~/Documents/");
+}
+
 }  // namespace
