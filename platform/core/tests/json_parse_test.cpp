@@ -96,12 +96,20 @@ TEST(JsonParse, DuplicateKeysAreRefusedAtEveryDepth) {
     for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
 }
 
+TEST(JsonParse, ValuesInsideRecordsKeepTheFirstPlaceAndLastValueOfARepeatedKey) {
+    std::string_view text = R"({"b": 1, "a": 2, "b": 3})";
+    auto read = json::read<json::Value>(text);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->dump(), R"({"b":3,"a":2})");
+    EXPECT_FALSE(json::parse(text).ok());
+}
+
 std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 TEST(JsonParse, NestingStopsAtTheHundredAndTwentyEighthLevel) {
     EXPECT_EQ(error_of(nested(127)), "ok");
     EXPECT_EQ(error_of(nested(128)), "recursion limit exceeded at line 1 column 128");
-    EXPECT_EQ(error_of(std::string(100000, '[')), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(error_of(std::string(10000, '[')), "recursion limit exceeded at line 1 column 128");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 //   }
 //   Result<Theme> theme = json::read<Theme>(text);
 //
+// Declare json_record / json_enum beside the type (in its header), before any
+// record that holds the type as a field.
+//
 // A record starts from its default value (T{} or the `defaults` function), so a
 // missing key keeps its default; unknown keys are skipped with their value; a key
 // given twice is a "duplicate field" error; a record may also be given as an
