@@ -36,3 +36,18 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 inline bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 }  // namespace org_ops::detail
+
+namespace org_ops::detail {
+
+// Whether `s` begins with `lower_prefix` when A-Z in `s` are folded to a-z.
+inline bool starts_with_folded(std::string_view s, std::string_view lower_prefix) {
+    if (s.size() < lower_prefix.size()) return false;
+    for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower_prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace org_ops::detail
