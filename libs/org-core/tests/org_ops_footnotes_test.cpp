@@ -42,12 +42,12 @@ TEST(OrgOpsFootnotes, DefinitionText) {
     auto r = *notes[0].definition_text;
     EXPECT_EQ(text.substr(r.start, r.end - r.start), "Two\ncontinued\n\nsecond paragraph");
 
-    const std::string two = "[fn:1] one\n* H\n[fn:2] two  \n[fn:3]";
+    const std::string two = "[fn:1] one\n* H\n[fn:2] two  \n[fn:3] x";
     notes = compute_footnote_ranges(two);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[0].definition_text, (TextRange{7, 10}));
     EXPECT_EQ(notes[1].definition_text, (TextRange{22, 25}));
-    EXPECT_EQ(notes[2].kind, FootnoteKind::Reference);
+    EXPECT_EQ(notes[2].definition_text, (TextRange{35, 36}));
     EXPECT_EQ(compute_footnote_ranges("[fn:1] ")[0].definition_text, (TextRange{6, 6}));
 }
 

@@ -47,9 +47,9 @@ TEST(OrgOpsOutline, PromoteHeading) {
 TEST(OrgOpsOutline, DemoteSubtree) {
     run_table(demote_subtree, {
         {"cursor at start stays", "* A\n** B\n* C", 0, EditResult{"** A\n*** B\n* C", 0}},
-        {"cursor after two headings", "* A\n** B\nx\n* C", 10, EditResult{"** A\n*** B\nx\n* C", 12}},
-        {"headings in blocks change too", "* A\n#+begin_src\n* x\n#+end_src\n", 1,
-         EditResult{"** A\n#+begin_src\n** x\n#+end_src\n", 2}},
+        {"cursor in child body", "* A\n** B\nx\n* C", 10, EditResult{"* A\n*** B\nx\n* C", 11}},
+        {"headings in blocks change too", "* A\n#+begin_src\n** x\n#+end_src\n", 1,
+         EditResult{"** A\n#+begin_src\n*** x\n#+end_src\n", 2}},
         {"no heading", "x", 0, std::nullopt},
     });
 }

@@ -5,7 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string_view>
+
+namespace org_ops {
+
+inline void PrintTo(const EditResult& r, std::ostream* os) {
+    *os << "{text: \"" << r.text << "\", cursor: " << r.cursor << "}";
+}
+inline void PrintTo(const TextRange& r, std::ostream* os) { *os << "[" << r.start << ", " << r.end << ")"; }
+
+}  // namespace org_ops
 
 namespace org_ops_test {
 

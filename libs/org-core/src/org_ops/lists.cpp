@@ -164,7 +164,8 @@ Edit toggle_checkbox(std::string_view text, std::size_t cursor) {
     }
     std::string out(text);
     out[at] = next;
-    return EditResult{std::move(out), std::min(cursor, out.size())};
+    std::size_t c = std::min(cursor, out.size());
+    return EditResult{std::move(out), c};
 }
 
 }  // namespace org_ops
