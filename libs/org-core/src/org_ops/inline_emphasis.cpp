@@ -4,6 +4,7 @@
 #include "text_util.hpp"
 
 #include "platform/regex.hpp"
+#include "platform/unicode.hpp"
 
 #include <algorithm>
 #include <array>
@@ -43,16 +44,34 @@ std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) 
     std::vector<EmphasisSpan> spans;
     const auto& patterns = emphasis_patterns();
     for (std::size_t k = 0; k < patterns.size(); ++k) {
-        // Cheap skip: no marker byte, no span of this kind.
-        if (text.find(emphasis_marker(static_cast<EmphasisKind>(k))) == std::string_view::npos) continue;
-        std::size_t pre = *patterns[k].group_index("pre");
-        std::size_t post = *patterns[k].group_index("post");
-        patterns[k].for_each(text, [&](const platform::regex::Captures& m) {
-            std::size_t start = m.has(pre) ? m.span(pre)->end : m.start();
-            std::size_t end = m.has(post) ? m.span(post)->start : m.end();
+        const Regex& re = patterns[k];
+        const char marker = emphasis_marker(static_cast<EmphasisKind>(k));
+        const std::size_t pre = *re.group_index("pre");
+        const std::size_t post = *re.group_index("post");
+        // A match starts at the text's start or one character before an opening
+        // marker, and never runs past the line feed after its line; so each
+        // search only looks at the line of the next marker. This gives the
+        // matches of a plain left-to-right search over the whole text while
+        // skipping the lines that hold no marker at all.
+        std::size_t from = 0;
+        while (from < text.size()) {
+            std::size_t q = text.find(marker, from);
+            if (q == std::string_view::npos) break;
+            std::size_t candidate = std::max(from, platform::unicode::prev_char(text, q));
+            std::size_t nl = text.find('\n', q);
+            std::size_t window_end = nl == std::string_view::npos ? text.size() : nl + 1;
+            auto m = re.captures(text.substr(0, window_end), candidate);
+            if (!m) {
+                // No match starts before the line feed; one may start on it.
+                from = nl == std::string_view::npos ? text.size() : nl;
+                if (from < candidate + 1) from = candidate + 1;
+                continue;
+            }
+            std::size_t start = m->has(pre) ? m->span(pre)->end : m->start();
+            std::size_t end = m->has(post) ? m->span(post)->start : m->end();
             if (!on_table_row(text, start)) spans.push_back({start, end, static_cast<EmphasisKind>(k)});
-            return true;
-        });
+            from = m->end() > m->start() ? m->end() : m->end() + 1;
+        }
     }
     std::stable_sort(spans.begin(), spans.end(),
                      [](const EmphasisSpan& a, const EmphasisSpan& b) { return a.start < b.start; });

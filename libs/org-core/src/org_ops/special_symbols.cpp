@@ -26,31 +26,30 @@ bool on_rule_line(std::string_view text, std::size_t offset) {
     return line.size() > 4 && line.find_first_not_of("- ") == std::string_view::npos;
 }
 
-// Claimed ranges, kept sorted by start, with the largest end so far for
-// "lies wholly inside one of them" queries.
+// Claimed ranges with, once sorted, the largest end so far for "lies wholly
+// inside one of them" queries. Queries see the ranges added up to the last
+// prepare(); no step needs to see its own claims.
 class Claims {
 public:
-    void add(std::size_t start, std::size_t end) { ranges_.push_back({start, end}); dirty_ = true; }
-    bool covers(std::size_t start, std::size_t end) {
-        if (dirty_) prepare();
+    void add(std::size_t start, std::size_t end) { ranges_.push_back({start, end}); }
+    bool covers(std::size_t start, std::size_t end) const {
         auto it = std::upper_bound(ranges_.begin(), ranges_.end(), start,
                                    [](std::size_t v, const detail::Interval& iv) { return v < iv.start; });
         if (it == ranges_.begin()) return false;
         return max_end_[static_cast<std::size_t>(it - ranges_.begin()) - 1] >= end;
     }
 
-private:
     void prepare() {
         std::stable_sort(ranges_.begin(), ranges_.end(),
                          [](const detail::Interval& a, const detail::Interval& b) { return a.start < b.start; });
         max_end_.resize(ranges_.size());
         std::size_t m = 0;
         for (std::size_t i = 0; i < ranges_.size(); ++i) max_end_[i] = m = std::max(m, ranges_[i].end);
-        dirty_ = false;
     }
+
+private:
     std::vector<detail::Interval> ranges_;
     std::vector<std::size_t> max_end_;
-    bool dirty_ = false;
 };
 
 }  // namespace
@@ -84,6 +83,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
         }
         s += 3;
     }
+    claims.prepare();
     for (std::size_t s = text.find("--"); s != std::string_view::npos; s = text.find("--", s)) {
         if (!ex.excluded(s) && !claims.covers(s, s + 2) && !on_rule_line(text, s)) {
             out.push_back({"\xE2\x80\x93", s, s + 2});
@@ -91,6 +91,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
         }
         s += 2;
     }
+    claims.prepare();
     for (std::size_t s = text.find("..."); s != std::string_view::npos; s = text.find("...", s)) {
         bool dotted = (s > 0 && text[s - 1] == '.') || (s + 3 < text.size() && text[s + 3] == '.');
         if (!ex.excluded(s) && !claims.covers(s, s + 3) && !dotted) out.push_back({"\xE2\x80\xA6", s, s + 3});
