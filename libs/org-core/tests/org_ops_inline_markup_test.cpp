@@ -1,7 +1,13 @@
 #include "org_core/org_ops/inline_markup.hpp"
+#include "org_core/org_ops/lines.hpp"
+
+#include "platform/regex.hpp"
+#include "platform/unicode.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -91,6 +97,7 @@ TEST(OrgOpsInlineMarkup, SpecialSymbols) {
         {"four hyphens", "a----b", {{em, 1, 4}, {en, 3, 5}}},
         {"in code", "~a--b~", {}},
         {"in latex", "$a--b$", {}},
+        {"en dashes after an em dash", "a---b -- c -- d", {{"\xE2\x80\x94", 1, 4}, {"\xE2\x80\x93", 6, 8}, {"\xE2\x80\x93", 11, 13}}},
         {"case matters", "\\Delta \\delta", {{"\xCE\x94", 0, 6}, {"\xCE\xB4", 7, 13}}},
     };
     for (const auto& c : cases) EXPECT_EQ(compute_special_symbol_ranges(c.text), c.expected) << c.name;
@@ -142,6 +149,47 @@ TEST(OrgOpsInlineMarkup, FirstUseFromTwoThreads) {
     t2.join();
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The emphasis search skips lines without markers; it must find exactly what
+// one plain left-to-right search per pattern over the whole text finds.
+std::vector<org_ops::EmphasisSpan> emphasis_by_plain_search(std::string_view text) {
+    static const char* const patterns[] = {
+        R"re((?:^|(?P<pre>[\s\-({'\x22]))\*(?P<content>(?:[^\s\n*]|[^\s\n*][^\n*]*[^\s\n*]))\*(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
+        R"re((?:^|(?P<pre>[\s\-({'\x22]))/(?P<content>(?:[^\s\n/]|[^\s\n/][^\n/]*[^\s\n/]))/(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
+        R"re((?:^|(?P<pre>[\s\-({'\x22]))_(?P<content>(?:[^\s\n_]|[^\s\n_][^\n_]*[^\s\n_]))_(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
+        R"re((?:^|(?P<pre>[\s\-({'\x22]))~(?P<content>(?:[^\s\n~]|[^\s\n~][^\n~]*[^\s\n~]))~(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
+        R"re((?:^|(?P<pre>[\s\-({'\x22]))=(?P<content>(?:[^\s\n=]|[^\s\n=][^\n=]*[^\s\n=]))=(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
+        R"re((?:^|(?P<pre>[\s\-({'\x22]))\+(?P<content>(?:[^\s\n+]|[^\s\n+][^\n+]*[^\s\n+]))\+(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
+    };
+    std::vector<org_ops::EmphasisSpan> out;
+    for (int k = 0; k < 6; ++k) {
+        platform::regex::Regex re(patterns[k]);
+        for (const auto& m : re.captures_all(text)) {
+            std::size_t start = m.has("pre") ? m.span("pre")->end : m.start();
+            std::size_t end = m.has("post") ? m.span("post")->start : m.end();
+            std::string_view line = org_ops::get_line_at_offset(text, start);
+            if (platform::unicode::trim_start(line).substr(0, 1) == "|") continue;
+            out.push_back({start, end, static_cast<org_ops::EmphasisKind>(k)});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    return out;
+}
+
+TEST(OrgOpsInlineMarkup, EmphasisMatchesPlainSearch) {
+    const std::string_view pieces[] = {"*", "/", "_", "~", "=", "+", " ", "\n", "a", "b", "-", "(", ")", ".",
+                                       "|", "\xC2\xA0", "\xE3\x80\x80", "\xC3\xA9", "'", "\"", "}", "\t"};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = 0, n = static_cast<int>(rng() % 40); i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        ASSERT_EQ(org_ops::compute_inline_emphasis_ranges(text), emphasis_by_plain_search(text)) << text;
+    }
 }
 
 }  // namespace

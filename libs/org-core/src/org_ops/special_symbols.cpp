@@ -33,10 +33,12 @@ class Claims {
 public:
     void add(std::size_t start, std::size_t end) { ranges_.push_back({start, end}); }
     bool covers(std::size_t start, std::size_t end) const {
-        auto it = std::upper_bound(ranges_.begin(), ranges_.end(), start,
+        auto first = ranges_.begin();
+        auto last = first + static_cast<std::ptrdiff_t>(max_end_.size());
+        auto it = std::upper_bound(first, last, start,
                                    [](std::size_t v, const detail::Interval& iv) { return v < iv.start; });
-        if (it == ranges_.begin()) return false;
-        return max_end_[static_cast<std::size_t>(it - ranges_.begin()) - 1] >= end;
+        if (it == first) return false;
+        return max_end_[static_cast<std::size_t>(it - first) - 1] >= end;
     }
 
     void prepare() {
