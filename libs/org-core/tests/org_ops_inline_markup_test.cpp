@@ -166,10 +166,10 @@ std::vector<org_ops::EmphasisSpan> emphasis_by_plain_search(std::string_view tex
         R"re((?:^|(?P<pre>[\s\-({'\x22]))=(?P<content>(?:[^\s\n=]|[^\s\n=][^\n=]*[^\s\n=]))=(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
         R"re((?:^|(?P<pre>[\s\-({'\x22]))\+(?P<content>(?:[^\s\n+]|[^\s\n+][^\n+]*[^\s\n+]))\+(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re",
     };
+    static const std::vector<platform::regex::Regex> compiled(std::begin(patterns), std::end(patterns));
     std::vector<org_ops::EmphasisSpan> out;
     for (int k = 0; k < 6; ++k) {
-        platform::regex::Regex re(patterns[k]);
-        for (const auto& m : re.captures_all(text)) {
+        for (const auto& m : compiled[static_cast<std::size_t>(k)].captures_all(text)) {
             std::size_t start = m.has("pre") ? m.span("pre")->end : m.start();
             std::size_t end = m.has("post") ? m.span("post")->start : m.end();
             std::string_view line = org_ops::get_line_at_offset(text, start);

@@ -98,8 +98,33 @@ std::size_t remove_ranges(std::string& text, std::vector<detail::Interval> range
             merged.push_back(r);
         }
     }
-    for (auto it = merged.rbegin(); it != merged.rend(); ++it) text.erase(it->start, it->end - it->start);
-    return merged.empty() ? 0 : merged.front().start;
+    if (merged.empty()) return 0;
+    // One copy of what stays, so that many footnotes cost one pass.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (const auto& r : merged) {
+        out.append(text, pos, r.start - pos);
+        pos = r.end;
+    }
+    out.append(text, pos, std::string::npos);
+    text = std::move(out);
+    return merged.front().start;
+}
+
+// Appends `s` with every complete "fn:<from>" (not followed by a label
+// character) written as "fn:<to>".
+void append_relabelled(std::string& out, std::string_view s, std::string_view from, std::string_view to) {
+    std::string needle = "fn:" + std::string(from);
+    std::size_t pos = 0;
+    for (std::size_t at = s.find(needle); at != std::string_view::npos; at = s.find(needle, at + 1)) {
+        std::size_t after = at + needle.size();
+        if (after < s.size() && is_label_char(s[after])) continue;
+        out.append(s.substr(pos, at + 3 - pos)).append(to);
+        pos = after;
+        at = after - 1;
+    }
+    out.append(s.substr(pos));
 }
 
 }  // namespace
@@ -250,34 +275,40 @@ Edit renumber_footnotes(std::string_view text) {
     }
     if (mapping.empty()) return EditResult{std::string(text), 0};
 
+    // First every footnote with a new label gets a temporary one, then each
+    // temporary label its final one, so that 1 -> 2 and 2 -> 1 cannot collide.
     static constexpr std::string_view temp = "__fn_temp_";
-    // Replaces every complete "fn:<from>" in [begin, end) of `s` by "fn:<to>";
-    // returns the new end.
-    auto replace_label = [](std::string& s, std::size_t begin, std::size_t end, const std::string& from,
-                            const std::string& to) {
-        std::string needle = "fn:" + from;
-        std::size_t pos = s.find(needle, begin);
-        while (pos != std::string::npos && pos + needle.size() <= end) {
-            std::size_t after = pos + needle.size();
-            if (after < s.size() && is_label_char(s[after])) {
-                pos = s.find(needle, pos + 1);
-                continue;
-            }
-            s.replace(pos + 3, from.size(), to);
-            end = end + to.size() - from.size();
-            pos = s.find(needle, pos + 3 + to.size());
+    std::string marked;
+    marked.reserve(text.size() + mapping.size() * 16);
+    std::size_t pos = 0;
+    for (const OrgFootnote& f : notes) {
+        marked.append(text.substr(pos, f.start - pos));
+        std::string_view match = text.substr(f.start, f.end - f.start);
+        if (mapped.count(f.label)) {
+            append_relabelled(marked, match, f.label, std::string(temp) + f.label);
+        } else {
+            marked.append(match);
         }
-        return end;
-    };
+        pos = f.end;
+    }
+    marked.append(text.substr(pos));
 
-    std::string out(text);
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it) {
-        if (!mapped.count(it->label)) continue;
-        replace_label(out, it->start, it->end, it->label, std::string(temp) + it->label);
+    std::map<std::string, std::string, std::less<>> final_label(mapping.begin(), mapping.end());
+    const std::string prefix = "fn:" + std::string(temp);
+    std::string out;
+    out.reserve(marked.size());
+    pos = 0;
+    for (std::size_t at = marked.find(prefix); at != std::string::npos; at = marked.find(prefix, at + 1)) {
+        std::size_t label_start = at + prefix.size();
+        std::size_t label_end = label_start;
+        while (label_end < marked.size() && is_label_char(marked[label_end])) ++label_end;
+        auto it = final_label.find(std::string_view(marked).substr(label_start, label_end - label_start));
+        if (it == final_label.end()) continue;
+        out.append(marked, pos, at + 3 - pos).append(it->second);
+        pos = label_end;
+        at = label_end - 1;
     }
-    for (const auto& [from, to] : mapping) {
-        replace_label(out, 0, out.size(), std::string(temp) + from, to);
-    }
+    out.append(marked, pos, std::string::npos);
     return EditResult{std::move(out), 0};
 }
 

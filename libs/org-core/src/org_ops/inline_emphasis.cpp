@@ -1,6 +1,7 @@
 #include "org_core/org_ops/inline_markup.hpp"
 #include "org_core/org_ops/lines.hpp"
 
+#include "markup_context.hpp"
 #include "text_util.hpp"
 
 #include "platform/regex.hpp"
@@ -34,8 +35,8 @@ const std::array<Regex, 6>& emphasis_patterns() {
     return patterns;
 }
 
-bool on_table_row(std::string_view text, std::size_t offset) {
-    return detail::starts_with(detail::trim_start(get_line_at_offset(text, offset)), "|");
+bool is_table_row(LineSpan, std::string_view line) {
+    return detail::starts_with(detail::trim_start(line), "|");
 }
 
 }  // namespace
@@ -53,6 +54,7 @@ std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) 
         // search only looks at the line of the next marker. This gives the
         // matches of a plain left-to-right search over the whole text while
         // skipping the lines that hold no marker at all.
+        detail::PerLine on_table_row(text, is_table_row);
         std::size_t from = 0;
         while (from < text.size()) {
             std::size_t q = text.find(marker, from);
@@ -69,7 +71,7 @@ std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) 
             }
             std::size_t start = m->has(pre) ? m->span(pre)->end : m->start();
             std::size_t end = m->has(post) ? m->span(post)->start : m->end();
-            if (!on_table_row(text, start)) spans.push_back({start, end, static_cast<EmphasisKind>(k)});
+            if (!on_table_row(start)) spans.push_back({start, end, static_cast<EmphasisKind>(k)});
             from = m->end() > m->start() ? m->end() : m->end() + 1;
         }
     }

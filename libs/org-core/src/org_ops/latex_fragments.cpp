@@ -33,7 +33,7 @@ class Scanner {
 public:
     Scanner(std::string_view text, const detail::MarkupExclusion& exclusion)
         : text_(text), ex_(exclusion), close_bracket_(text, "\\]"), close_paren_(text, "\\)"),
-          double_dollar_(text, "$$"), brace_(text, "}") {}
+          double_dollar_(text, "$$"), brace_(text, "}"), first_text_(text, first_non_blank) {}
 
     std::vector<OrgLatexFragment> run() {
         std::size_t p = 0;
@@ -72,8 +72,7 @@ private:
     std::size_t environment(std::size_t p) {
         if (ex_.excluded(p)) return p + 1;
         // Only white space may precede "\begin" on its line.
-        std::size_t line_start = ex_.lines().start(ex_.lines().line_of(p));
-        if (!detail::trim(text_.substr(line_start, p - line_start)).empty()) return p + 1;
+        if (first_text_(p) < p) return p + 1;
         std::size_t close = brace_.find(p + 7);
         if (close == std::string_view::npos) return p + 1;
         std::string name(text_.substr(p + 7, close - (p + 7)));
@@ -142,12 +141,18 @@ private:
         }
     };
 
+    // Offset of the first character of a line that is not white space.
+    static std::size_t first_non_blank(LineSpan span, std::string_view line) {
+        return span.start + (line.size() - detail::trim_start(line).size());
+    }
+
     std::string_view text_;
     const detail::MarkupExclusion& ex_;
     detail::ForwardFinder close_bracket_;
     detail::ForwardFinder close_paren_;
     detail::ForwardFinder double_dollar_;
     detail::ForwardFinder brace_;
+    detail::PerLine<std::size_t (*)(LineSpan, std::string_view)> first_text_;
     std::map<std::string, EndFinder> end_finders_;
     std::size_t closer_from_ = 0;
     std::size_t closer_ = 0;

@@ -3,8 +3,10 @@
 // and the positions where inline markup is not recognised.
 
 #include "org_core/org_ops/inline_markup.hpp"
+#include "org_core/org_ops/lines.hpp"
 
 #include <cstddef>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +78,29 @@ private:
     std::string_view needle_;
     std::size_t from_ = 0;
     std::size_t found_ = 0;
+    bool valid_ = false;
+};
+
+// A property of the line at an offset, computed once per line while queries
+// stay on it (a long line with many queries costs one pass, not one per query).
+template <class F>
+class PerLine {
+public:
+    PerLine(std::string_view text, F f) : text_(text), f_(std::move(f)) {}
+    auto operator()(std::size_t offset) {
+        if (!valid_ || offset < line_.start || offset > line_.end) {
+            line_ = line_span_at(text_, offset);
+            value_ = f_(line_, line_text(text_, line_));
+            valid_ = true;
+        }
+        return value_;
+    }
+
+private:
+    std::string_view text_;
+    F f_;
+    LineSpan line_;
+    decltype(std::declval<F&>()(LineSpan{}, std::string_view{})) value_{};
     bool valid_ = false;
 };
 

@@ -21,8 +21,8 @@ const Regex& entity_re() {
 }
 
 // A line of hyphens and blanks longer than 4 bytes is a rule, not dashes.
-bool on_rule_line(std::string_view text, std::size_t offset) {
-    std::string_view line = detail::trim(get_line_at_offset(text, offset));
+bool is_rule_line(LineSpan, std::string_view line) {
+    line = detail::trim(line);
     return line.size() > 4 && line.find_first_not_of("- ") == std::string_view::npos;
 }
 
@@ -61,6 +61,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
     detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
     ex.exclude_latex(detail::scan_latex_fragments(text, ex));
     Claims claims;
+    detail::PerLine on_rule_line(text, is_rule_line);
 
     if (text.find('\\') != std::string_view::npos) {
         const Regex& re = entity_re();
@@ -79,7 +80,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
     }
 
     for (std::size_t s = text.find("---"); s != std::string_view::npos; s = text.find("---", s)) {
-        if (!ex.excluded(s) && !on_rule_line(text, s)) {
+        if (!ex.excluded(s) && !on_rule_line(s)) {
             out.push_back({"\xE2\x80\x94", s, s + 3});
             claims.add(s, s + 3);
         }
@@ -87,7 +88,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
     }
     claims.prepare();
     for (std::size_t s = text.find("--"); s != std::string_view::npos; s = text.find("--", s)) {
-        if (!ex.excluded(s) && !claims.covers(s, s + 2) && !on_rule_line(text, s)) {
+        if (!ex.excluded(s) && !claims.covers(s, s + 2) && !on_rule_line(s)) {
             out.push_back({"\xE2\x80\x93", s, s + 2});
             claims.add(s, s + 2);
         }
