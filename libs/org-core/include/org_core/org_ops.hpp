@@ -3,3 +3,6 @@
 // has its own header under org_core/org_ops/; this header gathers them.
 
 #include "org_core/org_ops/lines.hpp"
+#include "org_core/org_ops/table_editing.hpp"
+#include "org_core/org_ops/table_formulas.hpp"
+#include "org_core/org_ops/tables.hpp"
