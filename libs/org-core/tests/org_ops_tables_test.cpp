@@ -116,7 +116,7 @@ TEST(OrgOpsTables, RealignIsIdempotent) {
         {"| <> |\n| <10> |", "| <>   |\n| <10> |"},
         {"| é |\n| ab |", "| é  |\n| ab |"},
         {"| a | b |\r\n| cc | d |\r\n", "| a  | b |\r\n| cc | d |\r\n"},  // CR LF kept, no extra column
-        {"|-\n|-", "||\n||"},
+        {"|-\n|-", "|--|\n|--|"},  // still rule rows the next time
         {"| a |\n| b | c |\n|", "| a |   |\n| b | c |\n|   |   |"},
         {"|   |   |\n| <r> |", "|   |   |\n| <r> |   |"},
     };

@@ -231,6 +231,9 @@ EditResult realign_table(std::string_view text, std::size_t table_start, std::si
                 if (j > 0) rule += '+';
                 rule.append(widths[j] + 2, '-');
             }
+            // Without columns "||" would read back as a data row on the next
+            // realign; a bare dash run keeps the line a rule row.
+            if (columns == 0) rule += "--";
             rule += '|';
             rebuilt.push_back(std::move(rule));
             continue;
