@@ -78,9 +78,9 @@ public:
         std::string text = replace_markers(expression);
         text = replace_names(text);
         std::vector<Piece> pieces{{std::move(text), false}};
-        pieces = apply(pieces, range_pattern(), [this](const Captures& m, std::vector<Piece>& out) { range(m, out); });
-        pieces = apply(pieces, field_pattern(), [this](const Captures& m, std::vector<Piece>& out) { field(m, out); });
-        pieces = apply(pieces, column_pattern(), [this](const Captures& m, std::vector<Piece>& out) { column(m, out); });
+        pieces = apply(std::move(pieces), range_pattern(), [this](const Captures& m, std::vector<Piece>& out) { range(m, out); });
+        pieces = apply(std::move(pieces), field_pattern(), [this](const Captures& m, std::vector<Piece>& out) { field(m, out); });
+        pieces = apply(std::move(pieces), column_pattern(), [this](const Captures& m, std::vector<Piece>& out) { column(m, out); });
         detail::Substituted result;
         for (auto& piece : pieces) result.text += piece.text;
         result.values_are_numbers = numbers_only_;
@@ -154,11 +154,12 @@ private:
     }
 
     template <class Replace>
-    std::vector<Piece> apply(const std::vector<Piece>& pieces, const Regex& pattern, Replace replace) {
+    std::vector<Piece> apply(std::vector<Piece> pieces, const Regex& pattern, Replace replace) {
         std::vector<Piece> out;
-        for (const auto& piece : pieces) {
+        out.reserve(pieces.size());
+        for (auto& piece : pieces) {
             if (piece.value) {
-                out.push_back(piece);
+                out.push_back(std::move(piece));
                 continue;
             }
             std::size_t done = 0;

@@ -53,6 +53,7 @@ std::optional<std::vector<std::string>> parse_table_cells(std::string_view line)
     if (closed) t.remove_suffix(1);
 
     std::vector<std::string> cells;
+    cells.reserve(static_cast<std::size_t>(std::count(t.begin(), t.end(), '|')) + 1);
     std::size_t pos = 0;
     while (true) {
         std::size_t bar = t.find('|', pos);
@@ -88,11 +89,11 @@ bool is_alignment_cookie(std::string_view cell) {
     return cell.size() == 2 || cell.back() == '>';
 }
 
-bool is_alignment_row(std::string_view line) {
-    auto cells = parse_table_cells(line);
-    if (!cells || cells->empty()) return false;
+namespace {
+
+bool cells_form_alignment_row(const std::vector<std::string>& cells) {
     bool any_cookie = false;
-    for (const auto& cell : *cells) {
+    for (const auto& cell : cells) {
         if (cell.empty()) continue;
         if (!is_alignment_cookie(cell)) return false;
         any_cookie = true;
@@ -100,33 +101,44 @@ bool is_alignment_row(std::string_view line) {
     return any_cookie;
 }
 
-TableRowClasses classify_table_rows(const std::vector<std::string>& lines) {
-    TableRowClasses classes;
-    classes.special.resize(lines.size());
+// One table line split once, for the operations that look at every line.
+struct ParsedLine {
+    enum class Kind { Rule, Alignment, Data, Other } kind = Kind::Other;
+    std::vector<std::string> cells;
+};
+
+std::vector<ParsedLine> parse_lines(const std::vector<std::string>& lines) {
+    std::vector<ParsedLine> parsed(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        classes.special[i] = is_rule_row(lines[i]) || is_alignment_row(lines[i]);
+        if (is_rule_row(lines[i])) {
+            parsed[i].kind = ParsedLine::Kind::Rule;
+        } else if (auto cells = parse_table_cells(lines[i])) {
+            parsed[i].kind = cells_form_alignment_row(*cells) ? ParsedLine::Kind::Alignment : ParsedLine::Kind::Data;
+            parsed[i].cells = std::move(*cells);
+        }
     }
-    auto first = std::find(classes.special.begin(), classes.special.end(), false);
-    if (first != classes.special.end()) {
-        std::size_t p = static_cast<std::size_t>(first - classes.special.begin());
-        if (p + 1 < lines.size() && is_rule_row(lines[p + 1])) classes.special[p] = true;
-    }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (classes.special[i]) continue;
-        auto cells = parse_table_cells(lines[i]);
-        classes.data_rows.push_back({i, cells ? std::move(*cells) : std::vector<std::string>{}});
-    }
-    return classes;
+    return parsed;
 }
 
-std::vector<ColumnAlign> parse_column_alignments(const std::vector<std::string>& lines,
-                                                 std::size_t column_count) {
+std::vector<std::size_t> widths_of(const std::vector<ParsedLine>& parsed) {
+    std::vector<std::size_t> widths;
+    for (const auto& line : parsed) {
+        if (line.kind != ParsedLine::Kind::Data) continue;
+        if (widths.size() < line.cells.size()) widths.resize(line.cells.size(), 0);
+        for (std::size_t j = 0; j < line.cells.size(); ++j) {
+            widths[j] = std::max(widths[j], count_chars(line.cells[j]));
+        }
+        for (auto& w : widths) w = std::max<std::size_t>(w, 1);
+    }
+    return widths;
+}
+
+std::vector<ColumnAlign> alignments_of(const std::vector<ParsedLine>& parsed, std::size_t column_count) {
     std::vector<ColumnAlign> alignments(column_count, ColumnAlign::Left);
-    for (const auto& line : lines) {
-        if (is_rule_row(line) || !is_alignment_row(line)) continue;
-        auto cells = parse_table_cells(line);
-        for (std::size_t j = 0; j < cells->size() && j < column_count; ++j) {
-            const std::string& cell = (*cells)[j];
+    for (const auto& line : parsed) {
+        if (line.kind != ParsedLine::Kind::Alignment) continue;
+        for (std::size_t j = 0; j < line.cells.size() && j < column_count; ++j) {
+            const std::string& cell = line.cells[j];
             if (starts_with(cell, "<r")) alignments[j] = ColumnAlign::Right;
             else if (starts_with(cell, "<c")) alignments[j] = ColumnAlign::Center;
         }
@@ -135,25 +147,45 @@ std::vector<ColumnAlign> parse_column_alignments(const std::vector<std::string>&
     return alignments;
 }
 
-std::vector<std::size_t> compute_column_widths(const std::vector<std::string>& lines) {
-    std::vector<std::size_t> widths;
-    for (const auto& line : lines) {
-        if (is_rule_row(line) || is_alignment_row(line)) continue;
-        auto cells = parse_table_cells(line);
-        if (!cells) continue;
-        if (widths.size() < cells->size()) widths.resize(cells->size(), 0);
-        for (std::size_t j = 0; j < cells->size(); ++j) {
-            widths[j] = std::max(widths[j], count_chars((*cells)[j]));
-        }
-        for (auto& w : widths) w = std::max<std::size_t>(w, 1);
+}  // namespace
+
+bool is_alignment_row(std::string_view line) {
+    auto cells = parse_table_cells(line);
+    return cells && cells_form_alignment_row(*cells);
+}
+
+TableRowClasses classify_table_rows(const std::vector<std::string>& lines) {
+    std::vector<ParsedLine> parsed = parse_lines(lines);
+    TableRowClasses classes;
+    classes.special.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        classes.special[i] = parsed[i].kind == ParsedLine::Kind::Rule || parsed[i].kind == ParsedLine::Kind::Alignment;
     }
-    return widths;
+    auto first = std::find(classes.special.begin(), classes.special.end(), false);
+    if (first != classes.special.end()) {
+        std::size_t p = static_cast<std::size_t>(first - classes.special.begin());
+        if (p + 1 < lines.size() && parsed[p + 1].kind == ParsedLine::Kind::Rule) classes.special[p] = true;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!classes.special[i]) classes.data_rows.push_back({i, std::move(parsed[i].cells)});
+    }
+    return classes;
+}
+
+std::vector<ColumnAlign> parse_column_alignments(const std::vector<std::string>& lines,
+                                                 std::size_t column_count) {
+    return alignments_of(parse_lines(lines), column_count);
+}
+
+std::vector<std::size_t> compute_column_widths(const std::vector<std::string>& lines) {
+    return widths_of(parse_lines(lines));
 }
 
 std::string format_data_row(const std::vector<std::string>& cells,
                             const std::vector<std::size_t>& widths,
                             const std::vector<ColumnAlign>& alignments) {
     std::string out = "|";
+    out.reserve(1 + widths.size() * 4);
     static const std::string kEmpty;
     for (std::size_t j = 0; j < widths.size(); ++j) {
         const std::string& cell = j < cells.size() ? cells[j] : kEmpty;
@@ -216,16 +248,17 @@ EditResult realign_table(std::string_view text, std::size_t table_start, std::si
                          std::size_t target_column) {
     table_end = std::min(table_end, text.size());
     table_start = std::min(table_start, table_end);
-    const std::vector<std::size_t> widths = compute_column_widths(lines);
+    std::vector<ParsedLine> parsed = parse_lines(lines);
+    const std::vector<std::size_t> widths = widths_of(parsed);
     const std::size_t columns = widths.size();
-    const std::vector<ColumnAlign> alignments = parse_column_alignments(lines, columns);
+    const std::vector<ColumnAlign> alignments = alignments_of(parsed, columns);
     const std::vector<ColumnAlign> all_left(columns, ColumnAlign::Left);
     const CrEnds cr = table_cr_ends(text, table_start, table_end);
 
     std::vector<std::string> rebuilt;
     rebuilt.reserve(lines.size());
-    for (const auto& line : lines) {
-        if (is_rule_row(line)) {
+    for (auto& line : parsed) {
+        if (line.kind == ParsedLine::Kind::Rule) {
             std::string rule = "|";
             for (std::size_t j = 0; j < columns; ++j) {
                 if (j > 0) rule += '+';
@@ -238,9 +271,9 @@ EditResult realign_table(std::string_view text, std::size_t table_start, std::si
             rebuilt.push_back(std::move(rule));
             continue;
         }
-        auto cells = parse_table_cells(line).value_or(std::vector<std::string>{});
-        cells.resize(columns);
-        rebuilt.push_back(format_data_row(cells, widths, is_alignment_row(line) ? all_left : alignments));
+        line.cells.resize(columns);
+        bool cookie_row = line.kind == ParsedLine::Kind::Alignment;
+        rebuilt.push_back(format_data_row(line.cells, widths, cookie_row ? all_left : alignments));
     }
 
     std::string table;
