@@ -3,8 +3,11 @@
 
 #include "cursor_marker.hpp"
 
+#include "platform/unicode.hpp"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -117,6 +120,8 @@ TEST(OrgOpsTables, RealignIsIdempotent) {
         {"| é |\n| ab |", "| é  |\n| ab |"},
         {"| a | b |\r\n| cc | d |\r\n", "| a  | b |\r\n| cc | d |\r\n"},  // CR LF kept, no extra column
         {"|-\n|-", "|--|\n|--|"},  // still rule rows the next time
+        {"| <r> |\n|-", "| <r> |\n|--|"},  // no data: cookies are kept
+        {"| a |\n|  | <r> |", "| a |\n|   | <r> |"},  // a cookie beyond the last column stays
         {"| a |\n| b | c |\n|", "| a |   |\n| b | c |\n|   |   |"},
         {"|   |   |\n| <r> |", "|   |   |\n| <r> |   |"},
     };
@@ -292,6 +297,57 @@ TEST(OrgOpsTables, BeginningAndEndOfField) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.jump(text, c.from), c.to) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Random small tables (multi-byte cells, CR LF ends, rule and cookie rows,
+// ragged rows) under random commands: every result keeps the cursor on a
+// character boundary and leaves an aligned table that realigns to itself.
+TEST(OrgOpsTables, RandomCommandsKeepTablesAligned) {
+    const std::vector<std::string> pieces = {"| ", " |", "|", "a", "é", "12", "-3", " ", "\t", "<r>", "<c5>",
+                                             "x y", "|-", "|---+--|"};
+    const std::vector<Command> commands = {
+        table_next_field,     table_previous_field,    table_next_row,          table_insert_row,
+        table_kill_row,       table_move_row_up,       table_move_row_down,     table_insert_column,
+        table_delete_column,  table_move_column_left,  table_move_column_right, table_transpose,
+        table_sort_lines_auto,
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const bool crlf = next(4) == 0;
+        std::string text = next(3) == 0 ? "text\n" : "";
+        const std::size_t rows = 1 + next(4);
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::string line = next(5) == 0 ? "  |" : "|";
+            for (std::size_t p = next(6); p > 0; --p) line += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+            if (line.find('|') == std::string::npos) line = "|" + line;
+            text += line + (crlf ? "\r\n" : "\n");
+        }
+        if (next(2) == 0) text += "after";
+        std::size_t cursor = next(static_cast<std::uint32_t>(text.size() + 1));
+        while (!platform::unicode::is_char_boundary(text, cursor) ||
+               (cursor > 0 && cursor < text.size() && text[cursor - 1] == '\r' && text[cursor] == '\n')) {
+            --cursor;
+        }
+        const Command& command = commands[next(static_cast<std::uint32_t>(commands.size()))];
+        Edit result = command(text, cursor);
+        if (!result) continue;
+        const std::string context = test_support::mark_cursor(text, cursor);
+        ASSERT_LE(result->cursor, result->text.size()) << context;
+        ASSERT_TRUE(platform::unicode::is_char_boundary(result->text, result->cursor)) << context;
+        ASSERT_TRUE(platform::unicode::is_valid_utf8(result->text)) << context;
+        auto extent = find_table_extent(result->text, result->cursor);
+        ASSERT_TRUE(extent) << context;
+        EditResult again = realign_table(result->text, extent->start, extent->end, extent->lines, 0, 0);
+        ASSERT_EQ(again.text, result->text) << context;
     }
 }
 

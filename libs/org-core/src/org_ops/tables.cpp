@@ -271,9 +271,23 @@ EditResult realign_table(std::string_view text, std::size_t table_start, std::si
             rebuilt.push_back(std::move(rule));
             continue;
         }
+        if (line.kind == ParsedLine::Kind::Alignment) {
+            // Cookies beyond the last column are kept after the row: cut, the
+            // row could lose every cookie and read back as a data row.
+            std::size_t last_cookie = 0;
+            for (std::size_t j = 0; j < line.cells.size(); ++j) {
+                if (!line.cells[j].empty()) last_cookie = j + 1;
+            }
+            std::vector<std::string> extra;
+            for (std::size_t j = columns; j < last_cookie; ++j) extra.push_back(std::move(line.cells[j]));
+            line.cells.resize(columns);
+            std::string row = columns == 0 ? "|" : format_data_row(line.cells, widths, all_left);
+            for (const auto& cell : extra) row += " " + cell + " |";
+            rebuilt.push_back(std::move(row));
+            continue;
+        }
         line.cells.resize(columns);
-        bool cookie_row = line.kind == ParsedLine::Kind::Alignment;
-        rebuilt.push_back(format_data_row(line.cells, widths, cookie_row ? all_left : alignments));
+        rebuilt.push_back(format_data_row(line.cells, widths, alignments));
     }
 
     std::string table;
