@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -257,6 +258,50 @@ TEST(OrgOpsTableFormulas, NamesAndResults) {
         {"%d", 3.5, "3.5"},          {"%.70000f", 1.5, "1.5"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_result(c.format, c.value), c.text) << c.value;
+}
+
+}  // namespace
+
+namespace {
+
+// Random formula lines over random tables: recalculation never fails badly and
+// always leaves an aligned table with the cursor inside the text.
+TEST(OrgOpsTableFormulas, RandomFormulasAreHandledSafely) {
+    const std::vector<std::string> tokens = {
+        "$1", "$2", "$3", "@2$1", "@I", "@-I$1..@0$1", "$1..$3", "vsum(", "vmin(", "if(", "ln(", "(", ")",
+        ",", "+", "-", "*", "/", "^", "%", "::", "=", ";%.2f", ";N", "$>", "@>", "$<", "@<", "..", "1e5",
+        "2", "0", "$x", "@#", "$#", "@+1$-1", "é", " ", "$3=", "@2=", "@>$>=", "$0=",
+    };
+    const std::vector<std::string> cells = {"1", "-2", "2.5", "", "x", "n/a", "$1", "1e3", "é", "<r>"};
+    std::uint32_t seed = 4242;
+    auto next = [&](std::size_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>((seed >> 8) % bound);
+    };
+    for (int step = 0; step < 2000; ++step) {
+        std::string text;
+        const std::size_t rows = 1 + next(4);
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (next(4) == 0) text += "|-\n";
+            for (std::size_t c = next(4) + 1; c > 0; --c) text += "| " + cells[next(cells.size())] + " ";
+            text += "|\n";
+        }
+        text += "#+TBLFM: ";
+        for (std::size_t t = next(8) + 1; t > 0; --t) text += tokens[next(tokens.size())];
+        const std::size_t cursor = next(text.find("#+TBLFM"));
+        const std::string context = text + " @ " + std::to_string(cursor);
+        for (bool all_rows : {false, true}) {
+            Edit result = table_recalculate(text, cursor, all_rows);
+            if (!result) continue;
+            ASSERT_LE(result->cursor, result->text.size()) << context;
+            ASSERT_TRUE(result->text.ends_with(text.substr(text.find("\n#+TBLFM")))) << context;
+            auto extent = find_table_extent(result->text, 0);
+            ASSERT_TRUE(extent) << context;
+            EXPECT_EQ(realign_table(result->text, extent->start, extent->end, extent->lines, 0, 0).text,
+                      result->text)
+                << context;
+        }
+    }
 }
 
 }  // namespace

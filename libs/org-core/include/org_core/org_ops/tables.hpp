@@ -90,9 +90,11 @@ std::string format_data_row(const std::vector<std::string>& cells,
 std::string format_plain_row(const std::vector<std::string>& cells);
 
 // Rewrites the table between `table_start` and `table_end` from `lines`, every
-// column padded to its width and rule rows redrawn; indentation is dropped. The
-// cursor goes to the start of field `target_column` (cut to the last column) of
-// line `target_row` (cut to the last line), or just after the "|" of a rule row.
+// column padded to its width and rule rows redrawn; indentation is dropped, a
+// table written with CR LF keeps CR LF. Cookie rows are written left-aligned
+// and keep cookies that lie beyond the last column. The cursor goes to the
+// start of field `target_column` (cut to the last column) of line `target_row`
+// (cut to the last line), or just after the "|" of a rule row.
 EditResult realign_table(std::string_view text, std::size_t table_start, std::size_t table_end,
                          const std::vector<std::string>& lines, std::size_t target_row,
                          std::size_t target_column);
