@@ -248,6 +248,7 @@ TEST(OrgOpsTables, CommandRoundTrips) {
         {"an unreadable key makes the column text", table_sort_lines_auto, "| ‸b |\n| 1-2 |\n| a |",
          "| ‸1-2 |\n| a   |\n| b   |"},
         {"text sorts without case", table_sort_lines_auto, "| ‸B |\n| a |\n| C |", "| ‸a |\n| B |\n| C |"},
+        {"text compares UTF-8 bytes", table_sort_lines_auto, "| ‸É |\n| z |", "| ‸z |\n| É |"},
         {"sorted rows reverse", table_sort_lines_auto, "| ‸1 |\n| 2 |\n| 3 |", "| ‸3 |\n| 2 |\n| 1 |"},
         {"empty cells sort last", table_sort_lines_auto, "| ‸2 |\n|   |\n| 1 |", "| ‸1 |\n| 2 |\n|   |"},
         {"header and rules stay, rows cross sections", table_sort_lines_auto,
