@@ -34,6 +34,13 @@ struct LineSpan {
     bool operator==(const LineSpan&) const = default;
 };
 
+// A half-open byte range [start, end).
+struct TextRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
 // The heading line at or before a cursor.
 struct HeadingAtCursor {
     std::size_t line_start = 0;
