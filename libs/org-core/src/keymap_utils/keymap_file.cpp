@@ -1,5 +1,6 @@
 // keymap.json: reading, writing and the edits of the keymap page.
 #include "org_core/keymap_utils.hpp"
+#include "org_core/settings.hpp"
 
 #include "platform/json.hpp"
 #include "platform/unicode.hpp"
@@ -32,9 +33,9 @@ bool context_matches(const std::optional<std::string>& section, const std::optio
 }  // namespace
 
 std::optional<Path> keymap_path() {
-    auto home = fs::home_dir();
-    if (!home) return std::nullopt;
-    return *home / ".config" / "quorvel" / "keymap.json";
+    auto dir = settings::config_dir();
+    if (!dir) return std::nullopt;
+    return *dir / "keymap.json";
 }
 
 void write_keymap_template_if_missing() {
