@@ -168,14 +168,29 @@ TEST(Regex, LimitedModeRefusesLookAroundAndBackReferences) {
 }
 
 TEST(Regex, LimitedModeReachingALimitIsNoMatch) {
-    auto re = Regex::compile("(a+)+$", Limits::Limited);
-    ASSERT_TRUE(re.ok());
-    EXPECT_TRUE(re->limited());
-    const std::string text = std::string(40, 'a') + "b";
-    EXPECT_FALSE(re->is_match(text));
-    EXPECT_TRUE(re->find_all(text).empty());
-    // A sane search still works in limited mode.
-    EXPECT_EQ(re->find("aaa"), (Span{0, 3}));
+    // Nested repeats that backtrack exponentially before failing.
+    for (const char* p : {"(a+)+$", "(\\w+\\s?)+$", "^(a|a?)+$"}) {
+        auto re = Regex::compile(p, Limits::Limited);
+        ASSERT_TRUE(re.ok()) << p;
+        EXPECT_TRUE(re->limited());
+        const std::string text = std::string(60, 'a') + "!";
+        EXPECT_FALSE(re->is_match(text)) << p;
+        EXPECT_TRUE(re->find_all(text).empty()) << p;
+        // Sane input still matches in limited mode.
+        EXPECT_EQ(re->find("aaa"), (Span{0, 3})) << p;
+    }
+}
+
+TEST(Regex, LongRepetitionsStillMatchInLimitedMode) {
+    // Deep backtracking state (one entry per repetition) beyond the JIT's stack.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "ab";
+    text += "c";
+    for (Limits limits : {Limits::Unlimited, Limits::Limited}) {
+        auto re = Regex::compile("(a|b)*c", limits);
+        ASSERT_TRUE(re.ok());
+        EXPECT_EQ(re->find(text), (Span{0, text.size()}));
+    }
 }
 
 TEST(Regex, ReplaceAll) {
