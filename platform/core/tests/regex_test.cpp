@@ -78,6 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
         FindAllCase{"UnicodeDigit", "\\d+", "x٣٤5", spans({{1, 6}})},
         FindAllCase{"UnicodeSpace", "\\s", "a\u00A0b\u2003c", spans({{1, 3}, {4, 7}})},
         FindAllCase{"UnicodeWordBoundary", "\\bé\\w*", "café élan", spans({{6, 11}})},
+        // Words keep their combining marks (vowel signs, decomposed accents).
+        FindAllCase{"WordIncludesCombiningMarks", "\\w+", "हिंदी e\u0301t\u00E9", spans({{0, 15}, {16, 22}})},
+        FindAllCase{"WordClassInBrackets", "[\\w@]+", "a@हिंदी!", spans({{0, 17}})},
+        FindAllCase{"NotWordLeavesMarks", "\\W+", "ab\u0301 c", spans({{4, 5}})},
+        FindAllCase{"BoundaryNotBeforeCombiningMark", "\\be\\b", "e\u0301 e", spans({{4, 5}})},
+        FindAllCase{"NonBoundary", "\\B.", "ab c", spans({{1, 2}})},
+        FindAllCase{"SpaceIsWhiteSpaceProperty", "\\s+", "a\u0085b\u180Ec", spans({{1, 3}})},
+        FindAllCase{"NotSpaceInClass", "[^\\s]+", "ab\u2003cd", spans({{0, 2}, {5, 7}})},
+        FindAllCase{"BackspaceEscapeInClassUntouched", "[\\b]", "a\bb", spans({{1, 2}})},
         // Bracketed POSIX classes are ASCII only.
         FindAllCase{"PosixAlnumIsAscii", "[[:alnum:]]+", "aé1Z", spans({{0, 1}, {3, 5}})},
         FindAllCase{"PosixAlphaIsAscii", "[[:alpha:]]+", "ñab", spans({{2, 4}})},

@@ -103,6 +103,11 @@ private:
             if (c == 'g' || c == 'k') return refuse("A back-reference or subroutine call", start);
             if (c == 'K') return refuse("\\K (a look-behind)", start);
         }
+        if (const std::string_view unicode = unicode_class(c, in_class); !unicode.empty()) {
+            emit(unicode, start);
+            i_ += 2;
+            return {};
+        }
         copy(2);
         if (c == 'c') {
             copy(1);  // \cX: X is the control letter, even '[' or '('
@@ -116,6 +121,31 @@ private:
             copy_through('\'');
         }
         return {};
+    }
+
+    // PCRE2's own \w (letters, numbers, underscore) leaves out combining marks,
+    // so words in many scripts would break apart; \w, \s and \b are spelt out
+    // with the Unicode properties that define them. A \W inside a bracketed
+    // class cannot be spelt out and keeps PCRE2's meaning.
+    static std::string_view unicode_class(char c, bool in_class) {
+#define QUORVEL_WORD "\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\p{Join_Control}"
+        static constexpr std::string_view word_items = QUORVEL_WORD;
+        static constexpr std::string_view word = "[" QUORVEL_WORD "]";
+        static constexpr std::string_view not_word = "[^" QUORVEL_WORD "]";
+        static constexpr std::string_view boundary =
+            "(?:(?<=[" QUORVEL_WORD "])(?![" QUORVEL_WORD "])|(?<![" QUORVEL_WORD "])(?=[" QUORVEL_WORD "]))";
+        static constexpr std::string_view not_boundary =
+            "(?:(?<=[" QUORVEL_WORD "])(?=[" QUORVEL_WORD "])|(?<![" QUORVEL_WORD "])(?![" QUORVEL_WORD "]))";
+#undef QUORVEL_WORD
+        switch (c) {
+            case 'w': return in_class ? word_items : word;
+            case 'W': return in_class ? std::string_view{} : not_word;
+            case 's': return "\\p{White_Space}";
+            case 'S': return "\\P{White_Space}";
+            case 'b': return in_class ? std::string_view{} : boundary;
+            case 'B': return in_class ? std::string_view{} : not_boundary;
+            default: return {};
+        }
     }
 
     std::string character_class() {
