@@ -104,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindAllCase{"CaseInsensitiveFlag", "(?i)straße", "STRASSE Straße", spans({{8, 15}})},
         FindAllCase{"CaseInsensitiveUnicode", "(?i)é", "É", spans({{0, 2}})},
         FindAllCase{"ScopedFlag", "a(?i:b)c", "aBc aBC", spans({{0, 3}})},
+        FindAllCase{"FlagTurnedOff", "(?i)a(?-i)b", "AB Ab", spans({{3, 5}})},
+        FindAllCase{"CombinedFlags", "(?mi)^x$", "X\nx", spans({{0, 1}, {2, 3}})},
+        FindAllCase{"CaseInsensitivePosixClass", "(?i)[[:lower:]]+", "aBé", spans({{0, 2}})},
         FindAllCase{"ExtendedFlagComments", "(?x) a b # comment [[:alpha:]\n c", "abc", spans({{0, 3}})},
         FindAllCase{"ExtendedPosixStillAscii", "(?x)[[:alpha:]]+ # x", "éab", spans({{2, 4}})}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -156,6 +159,10 @@ TEST(Regex, CompileErrorsSayWhatAndWhere) {
     EXPECT_NE(bad2.error().message().find("offset 12"), std::string::npos) << bad2.error().message();
     EXPECT_FALSE(Regex::compile("[[:nosuch:]]").ok());
     EXPECT_FALSE(Regex::compile("(?P<a>x)(?P<a>y)").ok());
+}
+
+TEST(RegexDeathTest, BuiltInPatternThatDoesNotCompileEndsTheProgram) {
+    EXPECT_DEATH({ const Regex re("(unclosed"); }, "built-in pattern does not compile");
 }
 
 TEST(Regex, LimitedModeRefusesLookAroundAndBackReferences) {
