@@ -1,6 +1,7 @@
 // Patterns from users go through our own pre-pass before PCRE2: feed it
 // arbitrary patterns (first line) and texts (the rest) and check that walks
 // over the matches keep their promises.
+#include "platform/log.hpp"
 #include "platform/regex.hpp"
 #include "platform/unicode.hpp"
 
@@ -24,6 +25,17 @@ void check(bool ok, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A matching error other than a limit (a bad offset, say) is a fault here.
+    static const bool sink_installed = [] {
+        platform::log::set_sink([](platform::log::Level level, std::string_view, std::string_view message) {
+            if (level == platform::log::Level::Warn || level == platform::log::Level::Error) {
+                std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+                check(false, "matching reported an error");
+            }
+        });
+        return true;
+    }();
+    (void)sink_installed;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t cut = input.find('\n');
     const std::string_view pattern = input.substr(0, cut);
