@@ -128,22 +128,21 @@ private:
     // with the Unicode properties that define them. A \W inside a bracketed
     // class cannot be spelt out and keeps PCRE2's meaning.
     static std::string_view unicode_class(char c, bool in_class) {
-#define QUORVEL_WORD "\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\p{Join_Control}"
-        static constexpr std::string_view word_items = QUORVEL_WORD;
-        static constexpr std::string_view word = "[" QUORVEL_WORD "]";
-        static constexpr std::string_view not_word = "[^" QUORVEL_WORD "]";
-        static constexpr std::string_view boundary =
-            "(?:(?<=[" QUORVEL_WORD "])(?![" QUORVEL_WORD "])|(?<![" QUORVEL_WORD "])(?=[" QUORVEL_WORD "]))";
-        static constexpr std::string_view not_boundary =
-            "(?:(?<=[" QUORVEL_WORD "])(?=[" QUORVEL_WORD "])|(?<![" QUORVEL_WORD "])(?![" QUORVEL_WORD "]))";
-#undef QUORVEL_WORD
+        struct Spellings {
+            std::string word_items = "\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\p{Join_Control}";
+            std::string word = "[" + word_items + "]";
+            std::string not_word = "[^" + word_items + "]";
+            std::string boundary = "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+            std::string not_boundary = "(?:(?<=" + word + ")(?=" + word + ")|(?<!" + word + ")(?!" + word + "))";
+        };
+        static const Spellings spelt;
         switch (c) {
-            case 'w': return in_class ? word_items : word;
-            case 'W': return in_class ? std::string_view{} : not_word;
+            case 'w': return in_class ? spelt.word_items : spelt.word;
+            case 'W': return in_class ? std::string_view{} : spelt.not_word;
             case 's': return "\\p{White_Space}";
             case 'S': return "\\P{White_Space}";
-            case 'b': return in_class ? std::string_view{} : boundary;
-            case 'B': return in_class ? std::string_view{} : not_boundary;
+            case 'b': return in_class ? std::string_view{} : spelt.boundary;
+            case 'B': return in_class ? std::string_view{} : spelt.not_boundary;
             default: return {};
         }
     }
