@@ -99,8 +99,8 @@ private:
             return {};
         }
         if (!in_class && limited_) {
-            if (c >= '1' && c <= '9') return refuse("A back-reference", start);
-            if (c == 'g' || c == 'k') return refuse("A back-reference or subroutine call", start);
+            if (c >= '1' && c <= '9') return refuse("a back-reference", start);
+            if (c == 'g' || c == 'k') return refuse("a back-reference or subroutine call", start);
             if (c == 'K') return refuse("\\K (a look-behind)", start);
         }
         if (const std::string_view unicode = unicode_class(c, in_class); !unicode.empty()) {
@@ -196,15 +196,15 @@ private:
             return {};
         }
         if (limited_) {
-            if (c == '=' || c == '!') return refuse("A look-ahead", start);
-            if (c == '<' && (peek(3) == '=' || peek(3) == '!')) return refuse("A look-behind", start);
-            if (c == 'P' && peek(3) == '=') return refuse("A back-reference", start);
-            if (c == 'P' && peek(3) == '>') return refuse("A subroutine call", start);
+            if (c == '=' || c == '!') return refuse("a look-ahead", start);
+            if (c == '<' && (peek(3) == '=' || peek(3) == '!')) return refuse("a look-behind", start);
+            if (c == 'P' && peek(3) == '=') return refuse("a back-reference", start);
+            if (c == 'P' && peek(3) == '>') return refuse("a subroutine call", start);
             if (c == 'R' || c == '&' || c == '+' || (c >= '0' && c <= '9') ||
                 (c == '-' && peek(3) >= '0' && peek(3) <= '9'))
-                return refuse("A recursion or subroutine call", start);
-            if (c == '(') return refuse("A conditional group", start);
-            if (c == 'C') return refuse("A callout", start);
+                return refuse("a recursion or subroutine call", start);
+            if (c == '(') return refuse("a conditional group", start);
+            if (c == 'C') return refuse("a callout", start);
         }
         // Inline flags "(?x)", "(?-x:", "(?^i)": follow the extended flag,
         // which decides whether '#' starts a comment.
@@ -246,7 +246,7 @@ private:
         if (c == '[') return character_class();
         if (c == '(') {
             if (peek(1) == '?') return group_open();
-            if (peek(1) == '*' && limited_) return refuse("A control verb", i_);
+            if (peek(1) == '*' && limited_) return refuse("a control verb", i_);
             stack_.push_back(extended_);
             copy(1);
             return {};

@@ -47,7 +47,6 @@ struct Regex::Compiled {
     std::string pattern;
     bool limited = false;
     pcre2_code* code = nullptr;
-    bool jit = false;
     std::size_t group_count = 1;
     std::shared_ptr<const std::vector<std::pair<std::string, std::size_t>>> names;
 
@@ -65,8 +64,8 @@ class Matcher {
 public:
     explicit Matcher(const Regex::Compiled& compiled) : c_(compiled) {
         data_ = pcre2_match_data_create_from_pattern(c_.code, nullptr);
-        if (c_.limited) {
-            context_ = pcre2_match_context_create(nullptr);
+        if (c_.limited) context_ = pcre2_match_context_create(nullptr);
+        if (context_ != nullptr) {
             pcre2_set_match_limit(context_, kLimitedMatchLimit);
             pcre2_set_depth_limit(context_, kLimitedDepthLimit);
             pcre2_set_heap_limit(context_, kLimitedHeapLimitKiB);
@@ -224,7 +223,7 @@ std::string_view Captures::get(std::string_view name) const {
 Result<Regex> Regex::compile(std::string_view pattern, Limits limits) {
     const bool limited = limits == Limits::Limited;
     auto prepared = detail::prepare_pattern(pattern, limited);
-    if (!prepared.ok()) return Error(fmt::format("Invalid regular expression {:?}: {}", pattern,
+    if (!prepared.ok()) return Error(fmt::format("Invalid regular expression \"{}\": {}", pattern,
                                                  prepared.error().message()));
 
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -240,7 +239,7 @@ Result<Regex> Regex::compile(std::string_view pattern, Limits limits) {
     if (code == nullptr) {
         const auto& origin = prepared->origin;
         const std::size_t at = origin[std::min<std::size_t>(error_offset, origin.size() - 1)];
-        return Error(fmt::format("Invalid regular expression {:?}: {} (at offset {})", pattern,
+        return Error(fmt::format("Invalid regular expression \"{}\": {} (at offset {})", pattern,
                                  pcre2_message(error_code), at));
     }
 
@@ -248,7 +247,8 @@ Result<Regex> Regex::compile(std::string_view pattern, Limits limits) {
     compiled->pattern = std::string(pattern);
     compiled->limited = limited;
     compiled->code = code;
-    compiled->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    // Without JIT support the interpreter runs the same pattern.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
 
     std::uint32_t capture_count = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &capture_count);
