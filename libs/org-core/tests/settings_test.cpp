@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace {
