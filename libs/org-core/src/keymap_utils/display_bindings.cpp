@@ -8,7 +8,10 @@ namespace keymap_utils {
 std::vector<DisplayBinding> merge_display_bindings(const std::vector<KeymapSection>& sections) {
     std::vector<DisplayBinding> rows = display_table();
     for (const KeymapSection& section : sections) {
-        for (const auto& [keystroke, action] : section.bindings) {
+        for (const auto& binding : section.bindings) {
+            // Named references, not a structured binding: clang 14 cannot capture those.
+            const auto& keystroke = binding.first;
+            const auto& action = binding.second;
             // Rows added by earlier bindings take part in the search too.
             auto row = std::find_if(rows.begin(), rows.end(), [&](const DisplayBinding& r) {
                 return r.keystroke == keystroke && r.context == section.context;
