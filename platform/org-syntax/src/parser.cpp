@@ -1,0 +1,20 @@
+#include "org_syntax/parser.hpp"
+
+#include <limits>
+
+#include "elements.hpp"
+
+namespace org_syntax {
+
+Tree parse(std::string_view text, const Config& config) {
+    // Offsets are 32-bit; larger texts are cut (a 4 GiB note is no note).
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) text = text.substr(0, std::numeric_limits<std::uint32_t>::max() - 1);
+    std::string owned(text);
+    std::vector<Node> nodes;
+    nodes.reserve(text.size() / 8 + 16);
+    detail::ElementParser parser(owned, config, nodes);
+    parser.run();
+    return Tree(std::move(owned), std::move(nodes));
+}
+
+}  // namespace org_syntax

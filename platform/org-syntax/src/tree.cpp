@@ -1,0 +1,134 @@
+#include "org_syntax/tree.hpp"
+
+#include <fmt/format.h>
+
+namespace org_syntax {
+
+std::vector<NodeId> Tree::children(NodeId id) const {
+    std::vector<NodeId> out;
+    for (NodeId c = first_child(id); c != no_node; c = nodes_[c].subtree_end < nodes_[id].subtree_end ? nodes_[c].subtree_end : no_node)
+        out.push_back(c);
+    return out;
+}
+
+NodeId Tree::child(NodeId id, Kind kind) const {
+    for (NodeId c = first_child(id); c != no_node; c = next_sibling(c))
+        if (nodes_[c].kind == kind) return c;
+    return no_node;
+}
+
+NodeId Tree::child_by_field(NodeId id, Field field) const {
+    for (NodeId c = first_child(id); c != no_node; c = next_sibling(c))
+        if (nodes_[c].field == field) return c;
+    return no_node;
+}
+
+std::string_view kind_name(Kind kind) {
+    static constexpr std::string_view names[] = {
+        "document", "section", "headline", "title", "tag_list", "planning", "property_drawer", "node_property",
+        "drawer", "contents", "src_block", "example_block", "export_block", "comment_block", "quote_block",
+        "center_block", "verse_block", "special_block", "dynamic_block", "keyword", "plain_list", "item",
+        "item_tag", "checkbox", "table", "table_row", "table_cell", "footnote_definition", "fixed_width",
+        "horizontal_rule", "comment", "latex_environment", "clock", "paragraph", "bold", "italic", "underline",
+        "strike_through", "code", "verbatim", "link", "description", "target", "radio_target", "superscript",
+        "subscript", "footnote_reference", "timestamp", "entity", "export_snippet", "line_break",
+        "statistics_cookie", "macro", "inline_src_block", "inline_call", "latex_fragment", "text", "whitespace",
+        "newline", "blank_line", "marker", "stars", "todo_keyword", "priority", "tag", "bullet", "counter", "token",
+        "raw",
+    };
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<std::size_t>(Kind::raw) + 1);
+    return names[static_cast<std::size_t>(kind)];
+}
+
+std::string_view field_name(Field field) {
+    static constexpr std::string_view names[] = {"",      "name",   "end_name", "parameter", "value",
+                                                 "contents", "label", "status", "path",      "title"};
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<std::size_t>(Field::title) + 1);
+    return names[static_cast<std::size_t>(field)];
+}
+
+bool is_block(Kind kind) { return kind >= Kind::src_block && kind <= Kind::special_block; }
+
+bool is_object(Kind kind) { return kind >= Kind::bold && kind <= Kind::latex_fragment; }
+
+std::optional<std::string_view> fold_kind(Kind kind) {
+    if (kind == Kind::headline) return "section";
+    if (is_block(kind)) return "block";
+    if (kind == Kind::drawer || kind == Kind::property_drawer) return "drawer";
+    if (kind == Kind::dynamic_block) return "dynamic_block";
+    return std::nullopt;
+}
+
+namespace {
+
+void append_quoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string dump(const Tree& tree) {
+    std::string out;
+    std::vector<NodeId> open;
+    for (NodeId i = 0; i < tree.size(); ++i) {
+        while (!open.empty() && i >= tree.node(open.back()).subtree_end) open.pop_back();
+        const Node& n = tree.node(i);
+        out.append(open.size() * 2, ' ');
+        out += kind_name(n.kind);
+        if (n.field != Field::none) fmt::format_to(std::back_inserter(out), "[{}]", field_name(n.field));
+        fmt::format_to(std::back_inserter(out), " {}..{}", n.start, n.end);
+        if (Tree::is_leaf_kind(n.kind)) {
+            out += ' ';
+            append_quoted(out, tree.source(i));
+        }
+        out += '\n';
+        if (!Tree::is_leaf_kind(n.kind)) open.push_back(i);
+    }
+    return out;
+}
+
+std::string dump_compact(const Tree& tree, NodeId from) {
+    std::string out;
+    std::vector<NodeId> open;
+    const NodeId stop = tree.node(from).subtree_end;
+    for (NodeId i = from; i < stop; ++i) {
+        while (!open.empty() && i >= tree.node(open.back()).subtree_end) {
+            out += ')';
+            open.pop_back();
+        }
+        const Node& n = tree.node(i);
+        if (n.kind == Kind::whitespace || n.kind == Kind::newline) continue;
+        if (i != from && out.back() != '(') out += ' ';
+        if (Tree::is_leaf_kind(n.kind)) {
+            if (n.kind != Kind::text) {
+                out += kind_name(n.kind);
+                if (n.field != Field::none) fmt::format_to(std::back_inserter(out), "[{}]", field_name(n.field));
+                out += ':';
+            }
+            append_quoted(out, tree.source(i));
+        } else {
+            out += '(';
+            out += kind_name(n.kind);
+            if (n.field != Field::none) fmt::format_to(std::back_inserter(out), "[{}]", field_name(n.field));
+            open.push_back(i);
+        }
+    }
+    while (!open.empty()) {
+        out += ')';
+        open.pop_back();
+    }
+    return out;
+}
+
+}  // namespace org_syntax
