@@ -24,7 +24,7 @@ int marker_index(char c) {
 
 bool emphasis_pre(char c) { return is_space(c) || std::strchr("-('\"{", c) != nullptr; }
 bool emphasis_post(char c) {
-    return is_space(c) || std::strchr("-.,;:!?')}[\"\\*/_+=~", c) != nullptr;
+    return is_space(c) || std::strchr("-.,;:!?')}[]\"\\*/_+=~", c) != nullptr;
 }
 bool ascii_punct(char c) { return c > ' ' && c < 0x7f && !is_alnum(c); }
 

@@ -59,6 +59,36 @@ std::optional<std::string_view> fold_kind(Kind kind) {
     return std::nullopt;
 }
 
+std::string check_structure(const Tree& tree) {
+    const auto len = static_cast<std::uint32_t>(tree.text().size());
+    if (tree.size() == 0) return "no nodes";
+    const Node& root = tree.node(0);
+    if (root.kind != Kind::document || root.start != 0 || root.end != len || root.parent != no_node ||
+        root.subtree_end != tree.size())
+        return "root does not cover the text";
+    std::uint32_t pos = 0;
+    for (NodeId i = 0; i < tree.size(); ++i) {
+        const Node& n = tree.node(i);
+        if (n.start > n.end) return fmt::format("node {} has a reversed range", i);
+        if (i > 0) {
+            if (n.parent == no_node || n.parent >= i) return fmt::format("node {} has a bad parent", i);
+            const Node& p = tree.node(n.parent);
+            if (n.subtree_end <= i || n.subtree_end > p.subtree_end) return fmt::format("node {} has a bad subtree", i);
+            if (n.start < p.start || n.end > p.end) return fmt::format("node {} lies outside its parent", i);
+        }
+        if (Tree::is_leaf_kind(n.kind)) {
+            if (n.subtree_end != i + 1) return fmt::format("leaf {} has children", i);
+            if (n.start != pos) return fmt::format("leaf {} starts at {} instead of {}", i, n.start, pos);
+            if (n.end == n.start) return fmt::format("leaf {} is empty", i);
+            pos = n.end;
+        } else if (n.start != pos) {
+            return fmt::format("node {} starts at {} instead of {}", i, n.start, pos);
+        }
+    }
+    if (pos != len) return fmt::format("leaves end at {} of {}", pos, len);
+    return {};
+}
+
 namespace {
 
 void append_quoted(std::string& out, std::string_view s) {

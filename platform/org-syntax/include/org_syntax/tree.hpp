@@ -166,6 +166,10 @@ bool is_object(Kind kind);     // objects inside paragraphs, titles, cells ...
 // for blocks, "drawer" for drawers and property drawers, "dynamic_block".
 std::optional<std::string_view> fold_kind(Kind kind);
 
+// Empty when the tree is sound: leaves cover the text exactly once, in order,
+// and every node lies inside its parent; otherwise the first fault found.
+std::string check_structure(const Tree& tree);
+
 // One line per node, indented by depth: `kind[field] start..end "text"` where
 // the text is shown for leaves only. Meant for tests and debugging.
 std::string dump(const Tree& tree);
