@@ -283,8 +283,10 @@ void ElementParser::paragraph_from(std::uint32_t pos, std::uint32_t l, std::uint
     std::uint32_t k = l + 1;
     while (k < end && !lines_.starts_element(k, end)) last = k++;
     b_.open(Kind::paragraph);
-    b_.leaf(Kind::whitespace, pos);  // only when the caller left blanks before pos
-    objects_.parse(b_.pos(), lines_[last].content_end);
+    std::uint32_t start = pos;
+    while (start < lines_[l].content_end && is_blank(t_[start])) ++start;
+    b_.leaf(Kind::whitespace, start);
+    objects_.parse(start, lines_[last].content_end);
     b_.leaf(Kind::newline, lines_[last].end);
     b_.close();
     cur_ = k;

@@ -79,6 +79,7 @@ public:
                 return Walk::into;
             }
             case Kind::paragraph:
+                ++paragraphs_;
                 if (!unwrapped_in_item(tree, node)) out_ += "<p>";
                 return Walk::into;
             case Kind::planning: planning(tree, node); return Walk::skip;
@@ -180,6 +181,7 @@ public:
             case Kind::document: out_ += "</main>"; break;
             case Kind::section: out_ += "</section>"; break;
             case Kind::paragraph:
+                --paragraphs_;
                 if (!unwrapped_in_item(tree, node)) out_ += "</p>";
                 break;
             case Kind::quote_block: out_ += "</blockquote>"; break;
@@ -217,7 +219,12 @@ public:
 
     void leaf(const Tree& tree, NodeId node) override {
         switch (tree.kind(node)) {
-            case Kind::text: append_escaped(out_, tree.source(node)); break;
+            case Kind::text:
+                if (paragraphs_ > 0)
+                    append_paragraph_text(tree.source(node));
+                else
+                    append_escaped(out_, tree.source(node));
+                break;
             case Kind::line_break: out_ += "<br/>"; break;
             case Kind::horizontal_rule: out_ += "<hr/>"; break;
             case Kind::entity: append_escaped(out_, entity_unicode(tree, node)); break;
@@ -246,6 +253,21 @@ public:
     }
 
 private:
+    // Paragraph lines lose their indentation (it only says where the paragraph belongs).
+    void append_paragraph_text(std::string_view text) {
+        std::size_t pos = 0;
+        while (true) {
+            const std::size_t nl = text.find('\n', pos);
+            if (nl == std::string_view::npos) {
+                append_escaped(out_, text.substr(pos));
+                return;
+            }
+            append_escaped(out_, text.substr(pos, nl + 1 - pos));
+            pos = nl + 1;
+            while (pos < text.size() && detail::is_blank(text[pos])) ++pos;
+        }
+    }
+
     void timestamp(std::string_view source) {
         out_ += "<span class=\"timestamp-wrapper\"><span class=\"timestamp\">";
         append_escaped(out_, source);
@@ -348,6 +370,7 @@ private:
 
     std::string& out_;
     std::vector<bool> tables_;  // per open table: still in its header rows
+    int paragraphs_ = 0;
 };
 
 }  // namespace

@@ -97,12 +97,12 @@ TEST(OrgParse, ListsAndItems) {
         {"1. one\n2. two\n   cont\n3) three\n",
          R"~((document (section (plain_list (item bullet:"1." (paragraph "one")) (item bullet:"2." (paragraph "two\n   cont")) (item bullet:"3)" (paragraph "three"))))))~"},
         {"- a\n  - b\n    c\n  d\ne\n",
-         R"~((document (section (plain_list (item bullet:"-" (paragraph "a") (plain_list (item bullet:"-" (paragraph "b\n    c"))) (paragraph "  d"))) (paragraph "e"))))~"},
+         R"~((document (section (plain_list (item bullet:"-" (paragraph "a") (plain_list (item bullet:"-" (paragraph "b\n    c"))) (paragraph "d"))) (paragraph "e"))))~"},
         {"- [@5] [X] tag :: desc\n- [ ] t2 ::\n",
          R"~((document (section (plain_list (item bullet:"-" counter:"[@5]" (checkbox marker:"[" token[status]:"X" marker:"]") (item_tag "tag") marker:"::" (paragraph "desc")) (item bullet:"-" (checkbox marker:"[" token[status]:" " marker:"]") (item_tag "t2") marker:"::")))))~"},
         // A block inside an item keeps the item open even when its lines are not indented.
         {"- a\n  #+begin_src\nx\n  #+end_src\n  b\n",
-         R"~((document (section (plain_list (item bullet:"-" (paragraph "a") (src_block marker:"#+" token[name]:"begin_src" (contents[contents] "x\n") marker:"#+" token[end_name]:"end_src") (paragraph "  b"))))))~"},
+         R"~((document (section (plain_list (item bullet:"-" (paragraph "a") (src_block marker:"#+" token[name]:"begin_src" (contents[contents] "x\n") marker:"#+" token[end_name]:"end_src") (paragraph "b"))))))~"},
         // An indented star is a bullet; deeper indentation nests.
         {"-\n+ x\n * star\n", R"~((document (section (plain_list (item bullet:"-") (item bullet:"+" (paragraph "x") (plain_list (item bullet:"*" (paragraph "star"))))))))~"},
         {"-x\n1.5 y\n", R"~((document (section (paragraph "-x\n1.5 y"))))~"},
