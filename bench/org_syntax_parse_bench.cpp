@@ -56,6 +56,18 @@ void BM_MarkupLine(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkupLine)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
 
+// 1 MB of one repeated line: every line-level decision must stay linear.
+void BM_ManyLines(benchmark::State& state) {
+    static const char* const lines[] = {"- a\n", "| a | b |\n", "[fn:1] x\n", "#+begin_src\n", ":A:\n",
+                                        "* h\n", "a\n", "  - [ ] a :: b\n", ": x\n", "#+begin_quote\n#+end_quote\n"};
+    const std::string line = lines[state.range(0)];
+    std::string text;
+    while (text.size() < (1u << 20)) text += line;
+    for (auto _ : state) benchmark::DoNotOptimize(org_syntax::org_to_html(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ManyLines)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
 // Deep structure: nested headlines, indented list items, quote blocks.
 void BM_DeepStructure(benchmark::State& state) {
     std::string text;

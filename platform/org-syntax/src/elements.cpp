@@ -566,10 +566,12 @@ void ElementParser::clock(std::uint32_t l) {
 // ---- lists, items and footnote definitions
 
 std::uint32_t ElementParser::item_tag_end(std::uint32_t from, std::uint32_t line_end, std::uint32_t& sep) const {
+    // Search the line only: a list of many items stays linear.
+    const std::string_view line = t_.substr(0, line_end);
     std::size_t k = from;
     while (true) {
-        k = t_.find("::", k);
-        if (k == std::string_view::npos || k + 2 > line_end) return 0;
+        k = line.find("::", k);
+        if (k == std::string_view::npos) return 0;
         const auto kk = static_cast<std::uint32_t>(k);
         if (kk > from && is_blank(t_[kk - 1]) && (kk + 2 == line_end || is_blank(t_[kk + 2]))) {
             const std::uint32_t te = trim_end(from, kk);

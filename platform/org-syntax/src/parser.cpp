@@ -11,7 +11,7 @@ Tree parse(std::string_view text, const Config& config) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) text = text.substr(0, std::numeric_limits<std::uint32_t>::max() - 1);
     std::string owned(text);
     std::vector<Node> nodes;
-    nodes.reserve(text.size() / 8 + 16);
+    nodes.reserve(text.size() / 3 + 16);  // about one node per three bytes of Org text
     detail::ElementParser parser(owned, config, nodes);
     parser.run();
     return Tree(std::move(owned), std::move(nodes));
