@@ -6,8 +6,7 @@ namespace org_syntax {
 
 std::vector<NodeId> Tree::children(NodeId id) const {
     std::vector<NodeId> out;
-    for (NodeId c = first_child(id); c != no_node; c = nodes_[c].subtree_end < nodes_[id].subtree_end ? nodes_[c].subtree_end : no_node)
-        out.push_back(c);
+    for (NodeId c = first_child(id); c != no_node; c = next_sibling(c)) out.push_back(c);
     return out;
 }
 

@@ -114,3 +114,17 @@ TEST(OrgAccessors, ObjectsAndTables) {
 
 }  // namespace
 }  // namespace org_syntax
+
+namespace org_syntax {
+namespace {
+
+TEST(OrgTree, ViewsStayValidWhenTheTreeMoves) {
+    Tree tree = parse("* a\n");  // short enough for a small-string buffer
+    const std::string_view whole = tree.source(tree.root());
+    const Tree moved = std::move(tree);
+    EXPECT_EQ(whole, "* a\n");
+    EXPECT_EQ(moved.source(moved.root()).data(), whole.data());
+}
+
+}  // namespace
+}  // namespace org_syntax

@@ -29,7 +29,7 @@ std::optional<char> item_checkbox(const Tree& tree, NodeId item);           // '
 std::optional<long long> item_counter(const Tree& tree, NodeId item);       // from "[@N]"
 
 // ---- blocks, drawers, keywords
-std::string_view block_name(const Tree& tree, NodeId block);                // "src", "quote", "foo" (lower-case for standard blocks)
+std::string_view block_name(const Tree& tree, NodeId block);                // after "begin_", as written: "src", "QUOTE", "foo"
 std::string_view block_parameters(const Tree& tree, NodeId block);          // rest of the begin line, trimmed
 std::string_view src_block_language(const Tree& tree, NodeId block);        // first parameter of a src block
 std::string_view export_block_backend(const Tree& tree, NodeId block);

@@ -5,6 +5,7 @@
 // [id, subtree_end) and walking never needs recursion.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,12 +117,15 @@ struct Node {
     NodeId subtree_end = 0;        // one past the last node of the subtree
 };
 
+// The text is shared and never moves, so views taken from a tree stay valid
+// while any copy of the tree lives, even after the tree itself was moved.
 class Tree {
 public:
-    Tree() = default;
-    Tree(std::string text, std::vector<Node> nodes) : text_(std::move(text)), nodes_(std::move(nodes)) {}
+    Tree() : text_(std::make_shared<const std::string>()) {}
+    Tree(std::string text, std::vector<Node> nodes)
+        : text_(std::make_shared<const std::string>(std::move(text))), nodes_(std::move(nodes)) {}
 
-    std::string_view text() const { return text_; }
+    std::string_view text() const { return *text_; }
     NodeId root() const { return 0; }
     std::size_t size() const { return nodes_.size(); }
     const Node& node(NodeId id) const { return nodes_[id]; }
@@ -131,7 +135,7 @@ public:
     bool is_leaf(NodeId id) const { return nodes_[id].subtree_end == id + 1 && is_leaf_kind(nodes_[id].kind); }
     // The raw text of a node: a slice of the input.
     std::string_view source(NodeId id) const {
-        return std::string_view(text_).substr(nodes_[id].start, nodes_[id].end - nodes_[id].start);
+        return std::string_view(*text_).substr(nodes_[id].start, nodes_[id].end - nodes_[id].start);
     }
     NodeId parent(NodeId id) const { return nodes_[id].parent; }
     NodeId first_child(NodeId id) const {
@@ -151,7 +155,7 @@ public:
     static bool is_leaf_kind(Kind k) { return k >= Kind::timestamp; }
 
 private:
-    std::string text_;
+    std::shared_ptr<const std::string> text_;
     std::vector<Node> nodes_;
 };
 
