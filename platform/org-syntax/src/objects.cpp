@@ -11,8 +11,9 @@ namespace org_syntax::detail {
 
 namespace {
 
-enum FinderId { f_dbracket, f_atat, f_macro, f_paren, f_square, f_dd, f_d, f_gt, f_gt2, f_gt3, f_lt, f_nl, f_count };
-constexpr std::string_view finder_needles[f_count] = {"]]", "@@", "}}}", "\\)", "\\]", "$$", "$", ">", ">>", ">>>", "<", "\n"};
+// f_nl and f_nl_after both find line ends; each gets increasing queries of its own.
+enum FinderId { f_dbracket, f_atat, f_macro, f_paren, f_square, f_dd, f_d, f_gt, f_gt2, f_gt3, f_lt, f_nl, f_nl_after, f_count };
+constexpr std::string_view finder_needles[f_count] = {"]]", "@@", "}}}", "\\)", "\\]", "$$", "$", ">", ">>", ">>>", "<", "\n", "\n"};
 
 constexpr std::string_view emphasis_markers = "*/_+=~";
 constexpr Kind emphasis_kinds[6] = {Kind::bold, Kind::italic, Kind::underline, Kind::strike_through, Kind::verbatim, Kind::code};
@@ -196,6 +197,12 @@ bool ObjectParser::emphasis(std::uint32_t p, const Frame& f) {
     if (k == list.size()) return false;
     const std::uint32_t q = list[k];
     if (q >= f.end) return false;
+    // Emphasis spans at most two lines.
+    const std::uint32_t nl = find(f_nl, p + 1);
+    if (nl != none && nl < q) {
+        const std::uint32_t second = find(f_nl_after, nl + 1);
+        if (second != none && second < q) return false;
+    }
     flush(p);
     b_.open(emphasis_kinds[m]);
     b_.leaf(Kind::marker, p + 1);

@@ -130,6 +130,7 @@ TEST(OrgParse, Emphasis) {
         {"x * a* b d*e* ** *\n", R"~((document (section (paragraph "x * a* b d*e* ** *"))))~"},
         {"/*both*/\n", R"~((document (section (paragraph (italic marker:"/" (bold marker:"*" "both" marker:"*") marker:"/")))))~"},
         {"*two\nlines*\n", R"~((document (section (paragraph (bold marker:"*" "two\nlines" marker:"*")))))~"},
+        {"*three\nlines\nno*\n", R"~((document (section (paragraph "*three\nlines\nno*"))))~"},
     };
     expect_trees(cases, std::size(cases));
 }
