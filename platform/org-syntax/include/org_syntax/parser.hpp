@@ -1,6 +1,17 @@
 #pragma once
 // Parsing Org text into the lossless tree. Parsing never fails: any byte
-// sequence gives a tree whose leaves concatenate to the input.
+// sequence gives a tree whose leaves concatenate to the input, in time linear
+// in its length, and nothing is parsed by recursion.
+//
+// Shape: document -> [section] headline*; headline -> stars [todo_keyword]
+// [priority] [title] [tag_list] [section] headline* (a headline node spans its
+// whole subtree); a section holds elements, the first of which may be a
+// planning line. Greater elements (quote/center/special blocks, dynamic
+// blocks, drawers) keep their elements in a `contents` node; lists hold
+// items, items hold elements after their bullet, counter, checkbox and tag.
+// Paragraphs, titles, item tags, table cells, verse blocks and link
+// descriptions hold objects. A headline line (stars and a space at column 0)
+// always starts a headline, even inside an unfinished block.
 
 #include <string>
 #include <string_view>
