@@ -88,6 +88,31 @@ std::string check_structure(const Tree& tree) {
     return {};
 }
 
+std::string_view query_name(const Tree& tree, NodeId node) {
+    const Node& n = tree.node(node);
+    if (is_block(n.kind)) return "block";
+    switch (n.kind) {
+        case Kind::headline: return "section";
+        case Kind::section: return "body";
+        case Kind::title: return "item";
+        case Kind::planning: return "plan";
+        case Kind::node_property: return "property";
+        case Kind::keyword: return "directive";
+        case Kind::plain_list: return "list";
+        case Kind::item: return "listitem";
+        case Kind::table_row: return n.flags != 0 ? "hr" : "row";
+        case Kind::table_cell: return "cell";
+        case Kind::footnote_definition: return "fndef";
+        case Kind::latex_environment: return "latex_env";
+        case Kind::marker: return tree.source(node);
+        case Kind::token:
+            if (n.field == Field::value) return "value";
+            if (n.field == Field::name && tree.kind(n.parent) == Kind::planning) return "entry";
+            return "expr";
+        default: return kind_name(n.kind);
+    }
+}
+
 namespace {
 
 void append_quoted(std::string& out, std::string_view s) {

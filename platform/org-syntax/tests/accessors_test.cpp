@@ -118,6 +118,19 @@ TEST(OrgAccessors, ObjectsAndTables) {
 namespace org_syntax {
 namespace {
 
+TEST(OrgTree, QueryNames) {
+    const Tree tree = parse("* H :t:\nSCHEDULED: <2024-01-01>\n#+KEY: v\n#+begin_quote\nq\n#+end_quote\n| 1 |\n|---|\n");
+    std::string names;
+    for (NodeId i = 0; i < tree.size(); ++i) {
+        const Kind k = tree.kind(i);
+        if (k == Kind::whitespace || k == Kind::newline || k == Kind::text) continue;
+        names += std::string(query_name(tree, i)) + " ";
+    }
+    EXPECT_EQ(names,
+              "document section stars item tag_list : tag : body plan entry timestamp directive #+ expr : value block "
+              "#+ expr contents paragraph #+ expr table row | cell | hr raw ");
+}
+
 TEST(OrgTree, ViewsStayValidWhenTheTreeMoves) {
     Tree tree = parse("* a\n");  // short enough for a small-string buffer
     const std::string_view whole = tree.source(tree.root());

@@ -170,6 +170,17 @@ bool is_object(Kind kind);     // objects inside paragraphs, titles, cells ...
 // for blocks, "drawer" for drawers and property drawers, "dynamic_block".
 std::optional<std::string_view> fold_kind(Kind kind);
 
+// The node's name in the vocabulary of Org highlight queries: "section" (a
+// headline's subtree), "headline" is not a node here (its parts are children
+// of the subtree node), "item" (a headline title), "tag_list", "tag", "stars",
+// "plan", "timestamp", "property_drawer", "property", "directive" (keyword),
+// "comment", "block", "dynamic_block", "drawer", "contents", "list",
+// "listitem", "bullet", "checkbox", "table", "row", "hr" (rule row), "cell",
+// "fndef", "latex_env", "paragraph", "body" (a section), "expr" (a name,
+// parameter, label or status word), "value"; markers answer with their own
+// text, as anonymous nodes do; other nodes with kind_name.
+std::string_view query_name(const Tree& tree, NodeId node);
+
 // Empty when the tree is sound: leaves cover the text exactly once, in order,
 // and every node lies inside its parent; otherwise the first fault found.
 std::string check_structure(const Tree& tree);
