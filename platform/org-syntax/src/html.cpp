@@ -35,13 +35,45 @@ bool is_image_path(std::string_view path) {
     return false;
 }
 
-// Block contents with the comma escapes of ",*" and ",#+" lines removed.
+// Leading blanks shared by every non-blank line (a block indented inside a list item).
+std::size_t common_indent(std::string_view text) {
+    std::string_view common;
+    bool first = true;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t nl = text.find('\n', pos);
+        const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        const std::string_view line = text.substr(pos, end - pos);
+        std::size_t i = 0;
+        while (i < line.size() && detail::is_blank(line[i])) ++i;
+        if (i < line.size() && line[i] != '\r') {
+            const std::string_view lead = line.substr(0, i);
+            if (first) {
+                common = lead;
+                first = false;
+            } else {
+                std::size_t k = 0;
+                while (k < common.size() && k < lead.size() && common[k] == lead[k]) ++k;
+                common = common.substr(0, k);
+            }
+        }
+        pos = end + 1;
+    }
+    return common.size();
+}
+
+// Block contents without their common indentation and with the comma escapes
+// of ",*" and ",#+" lines removed.
 void append_block_text(std::string& out, std::string_view text) {
+    const std::size_t indent = common_indent(text);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
         const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
         std::string_view line = text.substr(pos, end - pos);
+        std::size_t strip = 0;
+        while (strip < indent && strip < line.size() && detail::is_blank(line[strip])) ++strip;
+        line.remove_prefix(strip);
         std::size_t i = 0;
         while (i < line.size() && detail::is_blank(line[i])) ++i;
         if (i + 1 < line.size() && line[i] == ',' &&

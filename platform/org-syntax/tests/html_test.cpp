@@ -49,6 +49,9 @@ TEST(OrgHtml, Blocks) {
          "<main><section><pre><code class=\"language-rust\">fn main() {}\n  * x\n</code></pre></section></main>"},
         {"#+begin_src\na < b\n#+end_src\n", "<main><section><pre><code>a &lt; b\n</code></pre></section></main>"},
         {"#+begin_example\nx\n#+end_example\n", "<main><section><pre class=\"example\">x\n</pre></section></main>"},
+        // A block in a list item loses the indentation all its lines share.
+        {"- a\n  #+begin_src sh\n    ls\n\n  pwd\n  #+end_src\n",
+         "<main><section><ul><li>a<pre><code class=\"language-sh\">  ls\n\npwd\n</code></pre></li></ul></section></main>"},
         {": a\n: b\n", "<main><section><pre class=\"example\">a\nb\n</pre></section></main>"},
         {"#+begin_verse\na *b*\nc\n#+end_verse\n", "<main><section><p class=\"verse\">a <b>b</b>\nc\n</p></section></main>"},
         {"#+begin_quote\nq\n#+end_quote\n", "<main><section><blockquote><p>q</p></blockquote></section></main>"},

@@ -32,6 +32,24 @@ public:
     void leave(const Tree&, NodeId) override { --depth; }
 };
 
+std::size_t count(std::string_view haystack, std::string_view needle) {
+    std::size_t n = 0;
+    for (std::size_t k = haystack.find(needle); k != std::string_view::npos; k = haystack.find(needle, k + 1)) ++n;
+    return n;
+}
+
+// Every element the writer opens it also closes (raw HTML snippets aside).
+void expect_balanced(const std::string& html, const std::string& text) {
+    static constexpr const char* tags[] = {"p", "b", "i", "u", "s", "code", "sub", "sup", "a", "ul", "ol", "dl",
+                                           "li", "dd", "dt", "table", "tr", "td", "th", "thead", "tbody",
+                                           "blockquote", "section", "pre", "main", "h1", "h2", "h3"};
+    for (const char* tag : tags) {
+        const std::string open = std::string("<") + tag;
+        const std::size_t opens = count(html, open + ">") + count(html, open + " ");
+        EXPECT_EQ(opens, count(html, std::string("</") + tag + ">")) << tag << " in " << text << "\n" << html;
+    }
+}
+
 TEST(OrgLossless, GeneratedTextsParseLosslessly) {
     std::mt19937 rng(20240101);
     const std::size_t n = std::size(fragments);
@@ -50,6 +68,8 @@ TEST(OrgLossless, GeneratedTextsParseLosslessly) {
         ASSERT_EQ(balance.depth, 0) << text;
         const std::string html = write_html(tree);
         ASSERT_EQ(html.rfind("<main>", 0), 0u) << text;
+        if (text.find("@@") == std::string::npos) expect_balanced(html, text);
+        if (HasFailure()) return;
     }
 }
 
