@@ -7,8 +7,12 @@
 // <pre class="example"> example blocks and fixed-width lines,
 // <p class="verse"> verse blocks, <blockquote>, <div class="center">, lists as
 // <ul>/<ol>/<dl>, tables with <thead>/<tbody>, raw @@html:...@@ snippets and
-// html export blocks, planning lines as paragraphs. Keywords, drawers,
-// property drawers, comments and comment blocks are left out; text is escaped.
+// html export blocks, planning lines as paragraphs with timestamps in
+// <span class="timestamp-wrapper"><span class="timestamp">. A list item's first
+// paragraph has no <p>; a checkbox is written as ☐ ☑ ☒. LaTeX fragments and
+// environments are written as their (escaped) source. Keywords, drawers,
+// property drawers, comments, comment blocks, macros, inline calls and clocks
+// are left out; text is escaped.
 
 #include <string>
 #include <string_view>

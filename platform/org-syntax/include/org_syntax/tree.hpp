@@ -171,8 +171,10 @@ bool is_object(Kind kind);     // objects inside paragraphs, titles, cells ...
 std::optional<std::string_view> fold_kind(Kind kind);
 
 // The node's name in the vocabulary of Org highlight queries: "section" (a
-// headline's subtree), "headline" is not a node here (its parts are children
-// of the subtree node), "item" (a headline title), "tag_list", "tag", "stars",
+// headline's subtree; the parts of the headline line are its direct children,
+// there is no separate "headline" node), "item" (a headline title; its TODO
+// keyword and priority are the todo_keyword and priority leaves before it),
+// "tag_list", "tag", "stars",
 // "plan", "timestamp", "property_drawer", "property", "directive" (keyword),
 // "comment", "block", "dynamic_block", "drawer", "contents", "list",
 // "listitem", "bullet", "checkbox", "table", "row", "hr" (rule row), "cell",
