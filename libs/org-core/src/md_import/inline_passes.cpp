@@ -1,0 +1,81 @@
+// Inline constructs the CommonMark parser reads as plain text: wiki links
+// ("[[Page]]", "[[Page|label]]"), superscript ("^x^") and subscript ("~x~").
+
+#include "md_import/md_tree.hpp"
+#include "md_import/text_util.hpp"
+
+namespace md_import {
+namespace {
+
+// "[[target]]" or "[[target|label]]" at `pos`; the end offset, or 0.
+std::size_t match_wiki_link(std::string_view text, std::size_t pos, MdNode& link) {
+    if (text.compare(pos, 2, "[[") != 0) return 0;
+    const std::size_t close = text.find("]]", pos + 2);
+    if (close == std::string_view::npos) return 0;
+    const std::string_view inner = text.substr(pos + 2, close - pos - 2);
+    if (inner.find_first_of("[]\n") != std::string_view::npos) return 0;
+    const std::size_t bar = inner.find('|');
+    const std::string_view target = trim(inner.substr(0, bar));
+    if (target.empty()) return 0;
+    const std::string_view label = bar == std::string_view::npos ? target : trim(inner.substr(bar + 1));
+    link = make_node(NodeKind::Link, std::string(target));
+    link.children.push_back(make_node(NodeKind::Text, std::string(label.empty() ? target : label)));
+    return close + 2;
+}
+
+// "^x^" or "~x~" at `pos`: the opening marker is followed and the closing one
+// preceded by a non-blank; the end offset, or 0.
+std::size_t match_script(std::string_view text, std::size_t pos, MdNode& script) {
+    const char marker = text[pos];
+    if (marker != '^' && marker != '~') return 0;
+    if (pos + 1 >= text.size() || is_space(text[pos + 1]) || text[pos + 1] == marker) return 0;
+    const std::size_t close = text.find(marker, pos + 1);
+    if (close == std::string_view::npos || is_space(text[close - 1])) return 0;
+    script = make_node(marker == '^' ? NodeKind::Superscript : NodeKind::Subscript);
+    script.children.push_back(make_node(NodeKind::Text, std::string(text.substr(pos + 1, close - pos - 1))));
+    return close + 1;
+}
+
+void split_text(MdNode& text_node, bool in_link, std::vector<MdNode>& into) {
+    const std::string_view text = text_node.text;
+    std::size_t plain_from = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        MdNode found;
+        std::size_t end = in_link ? 0 : match_wiki_link(text, pos, found);
+        if (end == 0) end = match_script(text, pos, found);
+        if (end == 0) {
+            ++pos;
+            continue;
+        }
+        if (pos > plain_from) into.push_back(make_node(NodeKind::Text, std::string(text.substr(plain_from, pos - plain_from))));
+        into.push_back(std::move(found));
+        pos = plain_from = end;
+    }
+    if (plain_from == 0) {
+        into.push_back(std::move(text_node));
+    } else if (plain_from < text.size()) {
+        into.push_back(make_node(NodeKind::Text, std::string(text.substr(plain_from))));
+    }
+}
+
+void apply(MdNode& node, bool in_link) {
+    if (node.kind == NodeKind::CodeBlock) return;
+    const bool link_inside = in_link || node.kind == NodeKind::Link || node.kind == NodeKind::Image;
+    std::vector<MdNode> children;
+    children.reserve(node.children.size());
+    for (MdNode& child : node.children) {
+        if (child.kind == NodeKind::Text) {
+            split_text(child, link_inside, children);
+        } else {
+            apply(child, link_inside);
+            children.push_back(std::move(child));
+        }
+    }
+    node.children = std::move(children);
+}
+
+}  // namespace
+
+void apply_inline_extras(MdNode& document) { apply(document, false); }
+
+}  // namespace md_import
