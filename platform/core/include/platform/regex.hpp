@@ -34,6 +34,8 @@
 
 namespace platform::regex {
 
+class CapturesBuilder;  // fills Captures from a match (implementation only)
+
 struct Span {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -62,7 +64,7 @@ public:
     std::string_view get(std::string_view name) const;
 
 private:
-    friend class Regex;
+    friend class CapturesBuilder;
     std::string_view text_;
     std::vector<std::optional<Span>> spans_;
     std::shared_ptr<const std::vector<std::pair<std::string, std::size_t>>> names_;
