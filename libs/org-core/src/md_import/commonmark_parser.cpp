@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace md_import {
 namespace {
@@ -43,7 +44,7 @@ cmark_node* make_literal_text(const char* text) {
 
 // The inline subject is the whole paragraph (container markers already
 // removed), so math may run over soft line breaks but never past a block.
-cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsigned char character,
+cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* parent, unsigned char character,
                        cmark_inline_parser* inline_parser) {
     if (character != '$') return nullptr;
     const int open = cmark_inline_parser_get_offset(inline_parser);
@@ -71,6 +72,11 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsi
     // Inline: the opening dollar is followed by a non-blank, the closing one
     // follows a non-blank and is not followed by a digit ("$5 and $6" is text).
     if (at(open + 1) == 0 || is_blank(at(open + 1))) return nullptr;
+    // Once a dollar finds no closing one, no later dollar of the same block
+    // can; the block node remembers it so that a text full of dollars stays
+    // linear.
+    const auto no_closer_after = reinterpret_cast<std::uintptr_t>(cmark_node_get_user_data(parent));
+    if (no_closer_after != 0 && static_cast<std::uintptr_t>(open) + 1 > no_closer_after) return nullptr;
     for (int pos = open + 1; at(pos) != 0; ++pos) {
         if (at(pos) == '\\' && at(pos + 1) != 0) {
             ++pos;
@@ -83,6 +89,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node*, unsi
         cmark_inline_parser_set_offset(inline_parser, pos + 1);
         return make_math(std::move(content), false);
     }
+    cmark_node_set_user_data(parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(open) + 1));
     return nullptr;
 }
 
@@ -121,12 +128,16 @@ const Extensions& extensions() {
 // a real definition costs nothing, its reference stays text in the anchor.
 std::vector<std::string> footnote_label_candidates(std::string_view text) {
     std::vector<std::string> labels;
+    std::unordered_set<std::string_view> seen;
     for (std::size_t pos = text.find("[^"); pos != std::string_view::npos; pos = text.find("[^", pos + 2)) {
         std::size_t end = pos + 2;
-        while (end < text.size() && text[end] != ']' && !is_blank(static_cast<unsigned char>(text[end]))) ++end;
+        while (end < text.size() && text[end] != ']' && text[end] != '[' &&
+               !is_blank(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
         if (end == pos + 2 || end + 1 >= text.size() || text[end] != ']' || text[end + 1] != ':') continue;
-        std::string label(text.substr(pos + 2, end - pos - 2));
-        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(std::move(label));
+        const std::string_view label = text.substr(pos + 2, end - pos - 2);
+        if (seen.insert(label).second) labels.emplace_back(label);
     }
     return labels;
 }
@@ -152,15 +163,64 @@ Alignment alignment_of(std::uint8_t code) {
     }
 }
 
-MdNode convert(cmark_node* node);
+// Deeper nesting than any real document has ("> > > ..." thousands deep)
+// keeps its text but not its structure, so the passes below stay shallow.
+constexpr int kMaxDepth = 100;
 
-void convert_children(cmark_node* node, MdNode& into) {
+bool is_inline(cmark_node* node) {
+    return (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE;
+}
+
+// Every literal below `node`, gathered without recursion.
+std::string flat_text(cmark_node* node) {
+    std::string text;
+    cmark_iter* iter = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* current = cmark_iter_get_node(iter);
+        if (event == CMARK_EVENT_EXIT) {
+            if (!is_inline(current) && !text.empty() && text.back() != '\n') {
+                text += '\n';
+            }
+            continue;
+        }
+        switch (cmark_node_get_type(current)) {
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK: text += '\n'; break;
+        case CMARK_NODE_CUSTOM_INLINE: {
+            const char* math = cmark_node_get_on_enter(current);
+            if (math) text += math;
+            break;
+        }
+        default: text += literal_of(current); break;
+        }
+    }
+    cmark_iter_free(iter);
+    return text;
+}
+
+MdNode convert(cmark_node* node, int depth);
+
+void convert_children(cmark_node* node, MdNode& into, int depth) {
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
-        into.children.push_back(convert(child));
+        MdNode converted = convert(child, depth + 1);
+        // Adjacent texts become one, so that the passes see whole runs.
+        if (converted.kind == NodeKind::Text && !into.children.empty() && into.children.back().kind == NodeKind::Text) {
+            into.children.back().text += converted.text;
+        } else {
+            into.children.push_back(std::move(converted));
+        }
     }
 }
 
-MdNode convert(cmark_node* node) {
+MdNode convert(cmark_node* node, int depth) {
+    if (depth > kMaxDepth) {
+        if (is_inline(node)) return make_node(NodeKind::Text, flat_text(node));
+        MdNode paragraph = make_node(NodeKind::Paragraph);
+        std::string text = flat_text(node);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        paragraph.children.push_back(make_node(NodeKind::Text, std::move(text)));
+        return paragraph;
+    }
     MdNode result;
     result.end_line = cmark_node_get_end_line(node);
     result.end_column = cmark_node_get_end_column(node);
@@ -261,7 +321,7 @@ MdNode convert(cmark_node* node) {
         }
         break;
     }
-    convert_children(node, result);
+    convert_children(node, result, depth);
     return result;
 }
 
@@ -324,7 +384,7 @@ MdNode parse_commonmark(std::string_view markdown) {
         cmark_parser_feed(parser.get(), anchor.data(), anchor.size());
     }
     std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
-    MdNode document = root ? convert(root.get()) : make_node(NodeKind::Document);
+    MdNode document = root ? convert(root.get(), 0) : make_node(NodeKind::Document);
     document.kind = NodeKind::Document;
     if (!labels.empty()) remove_anchor(document);
 

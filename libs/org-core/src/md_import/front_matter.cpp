@@ -159,7 +159,7 @@ std::string front_matter_keywords(std::string_view content, FrontMatterStyle sty
         if (separator == std::string_view::npos) continue;
 
         flush(out, pending);
-        std::string key = ascii_lower(trim(line.substr(0, separator)));
+        std::string key = platform::unicode::to_lower(trim(line.substr(0, separator)));
         const std::string_view value = unquote(line.substr(separator + 1));
         if (value.empty()) {
             pending = PendingKey{std::move(key), {}};

@@ -7,13 +7,22 @@
 namespace md_import {
 namespace {
 
-// "[[target]]" or "[[target|label]]" at `pos`; the end offset, or 0.
-std::size_t match_wiki_link(std::string_view text, std::size_t pos, MdNode& link) {
+// "[[target]]" or "[[target|label]]" at `pos`; the end offset, or 0. On a
+// miss, `resume` tells where the next opening can be (no rescans).
+std::size_t match_wiki_link(std::string_view text, std::size_t pos, MdNode& link, std::size_t& resume) {
     if (text.compare(pos, 2, "[[") != 0) return 0;
     const std::size_t close = text.find("]]", pos + 2);
-    if (close == std::string_view::npos) return 0;
+    if (close == std::string_view::npos) {
+        resume = text.size();
+        return 0;
+    }
     const std::string_view inner = text.substr(pos + 2, close - pos - 2);
-    if (inner.find_first_of("[]\n") != std::string_view::npos) return 0;
+    const std::size_t stop = inner.find_first_of("[]\n");
+    if (stop != std::string_view::npos) {
+        // Only an opening that starts right before that "[" can still match.
+        resume = pos + 2 + stop - (inner[stop] == '[' ? 1 : 0);
+        return 0;
+    }
     const std::size_t bar = inner.find('|');
     const std::string_view target = trim(inner.substr(0, bar));
     if (target.empty()) return 0;
@@ -39,9 +48,10 @@ std::size_t match_script(std::string_view text, std::size_t pos, MdNode& script)
 void split_text(MdNode& text_node, bool in_link, std::vector<MdNode>& into) {
     const std::string_view text = text_node.text;
     std::size_t plain_from = 0;
+    std::size_t wiki_from = in_link ? text.size() : 0;
     for (std::size_t pos = 0; pos < text.size();) {
         MdNode found;
-        std::size_t end = in_link ? 0 : match_wiki_link(text, pos, found);
+        std::size_t end = pos >= wiki_from ? match_wiki_link(text, pos, found, wiki_from) : 0;
         if (end == 0) end = match_script(text, pos, found);
         if (end == 0) {
             ++pos;

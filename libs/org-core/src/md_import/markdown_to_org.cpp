@@ -9,6 +9,12 @@ namespace md_import {
 
 std::string markdown_to_org(std::string_view markdown) {
     if (markdown.empty()) return {};
+    // Ill-formed bytes become U+FFFD before anything reads the text.
+    std::string valid;
+    if (!platform::unicode::is_valid_utf8(markdown)) {
+        valid = platform::unicode::to_valid_utf8_lossy(markdown);
+        markdown = valid;
+    }
     if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
 
     std::vector<Event> events;

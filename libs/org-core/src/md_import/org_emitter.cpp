@@ -374,8 +374,7 @@ std::string OrgEmitter::finish() {
         out_ += '\n';
         for (const auto& [label, text] : footnotes_) out_ += "[fn:" + label + "] " + text + "\n";
     }
-    std::size_t end = out_.size();
-    while (end > 0 && is_space(out_[end - 1])) --end;
+    const std::size_t end = platform::unicode::trim_end(out_).size();
     if (end == 0) return {};
     out_.resize(end);
     out_ += '\n';
