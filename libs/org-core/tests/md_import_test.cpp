@@ -112,6 +112,8 @@ const Conversion kConversions[] = {
     {"inline_math", "Euler: $e^{i\\pi} + 1 = 0$, costs $5 and $6.\n", "Euler: $e^{i\\pi} + 1 = 0$, costs $5 and $6.\n"},
     {"display_math", "Before.\n\n$$\n\\int_0^1 x\\,dx\n$$\n", "Before.\n\n\\[\n\\int_0^1 x\\,dx\n\\]\n"},
     {"math_keeps_markdown_characters", "$a*b*c$ and $x_1 + y_1$\n", "$a*b*c$ and $x_1 + y_1$\n"},
+    {"math_in_table_cell", "| $x^2$ | b |\n|---|---|\n| 1 | a $$y$$ c |\n",
+     "| $x^2$ | b         |\n|-------+-----------|\n| 1     | a \\[y\\] c |\n"},
     {"dollars_in_code_are_code", "`$x$`\n", "~$x$~\n"},
 
     // HTML.

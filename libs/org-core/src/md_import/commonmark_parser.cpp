@@ -29,10 +29,16 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // ---- Math: "$...$" inline, "$$...$$" display --------------------------------
 
-cmark_node* make_math(std::string content, bool display) {
-    cmark_node* node = cmark_node_new(CMARK_NODE_CUSTOM_INLINE);
-    cmark_node_set_on_enter(node, content.c_str());
-    cmark_node_set_on_exit(node, display ? "$$" : "$");
+// Math travels as an inline code node tagged through its user data: code is
+// what every container (table cells included) accepts and what no later
+// inline processing touches.
+constexpr char kInlineMathTag = 'i';
+constexpr char kDisplayMathTag = 'd';
+
+cmark_node* make_math(const std::string& content, bool display) {
+    cmark_node* node = cmark_node_new(CMARK_NODE_CODE);
+    cmark_node_set_literal(node, content.c_str());
+    cmark_node_set_user_data(node, const_cast<char*>(display ? &kDisplayMathTag : &kInlineMathTag));
     return node;
 }
 
@@ -59,7 +65,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
                 for (int i = open + 2; i < pos; ++i) content.push_back(static_cast<char>(at(i)));
                 if (std::all_of(content.begin(), content.end(), [](char c) { return is_blank(c); })) break;
                 cmark_inline_parser_set_offset(inline_parser, pos + 2);
-                return make_math(std::move(content), true);
+                return make_math(content, true);
             }
         }
     }
@@ -87,7 +93,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
         std::string content;
         for (int i = open + 1; i < pos; ++i) content.push_back(static_cast<char>(at(i)));
         cmark_inline_parser_set_offset(inline_parser, pos + 1);
-        return make_math(std::move(content), false);
+        return make_math(content, false);
     }
     cmark_node_set_user_data(parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(open) + 1));
     return nullptr;
@@ -102,24 +108,19 @@ cmark_syntax_extension* math_extension() {
     return extension;
 }
 
-struct Extensions {
-    std::vector<cmark_syntax_extension*> list;
-};
-
-// Registered once for the life of the process and only read afterwards.
-const Extensions& extensions() {
-    static const Extensions registered = [] {
+// Registered once for the life of the process and only read afterwards. The
+// list is never destroyed: the parser library keeps the extensions until exit.
+const std::vector<cmark_syntax_extension*>& extensions() {
+    static const auto* registered = [] {
         cmark_gfm_core_extensions_ensure_registered();
-        Extensions result;
+        auto* list = new std::vector<cmark_syntax_extension*>;
         for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
-            if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
-                result.list.push_back(extension);
-            }
+            if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) list->push_back(extension);
         }
-        result.list.push_back(math_extension());
-        return result;
+        list->push_back(math_extension());
+        return list;
     }();
-    return registered;
+    return *registered;
 }
 
 // ---- Footnote definitions nobody refers to -----------------------------------
@@ -186,11 +187,6 @@ std::string flat_text(cmark_node* node) {
         switch (cmark_node_get_type(current)) {
         case CMARK_NODE_SOFTBREAK:
         case CMARK_NODE_LINEBREAK: text += '\n'; break;
-        case CMARK_NODE_CUSTOM_INLINE: {
-            const char* math = cmark_node_get_on_enter(current);
-            if (math) text += math;
-            break;
-        }
         default: text += literal_of(current); break;
         }
     }
@@ -269,15 +265,15 @@ MdNode convert(cmark_node* node, int depth) {
     case CMARK_NODE_TEXT: result.kind = NodeKind::Text; result.text = literal_of(node); return result;
     case CMARK_NODE_SOFTBREAK: result.kind = NodeKind::SoftBreak; return result;
     case CMARK_NODE_LINEBREAK: result.kind = NodeKind::HardBreak; return result;
-    case CMARK_NODE_CODE: result.kind = NodeKind::Code; result.text = literal_of(node); return result;
-    case CMARK_NODE_HTML_INLINE: result.kind = NodeKind::InlineHtml; result.text = literal_of(node); return result;
-    case CMARK_NODE_CUSTOM_INLINE: {
-        const char* math = cmark_node_get_on_enter(node);
-        const char* marker = cmark_node_get_on_exit(node);
-        result.kind = marker && std::strcmp(marker, "$$") == 0 ? NodeKind::DisplayMath : NodeKind::InlineMath;
-        result.text = math ? math : "";
+    case CMARK_NODE_CODE: {
+        const void* tag = cmark_node_get_user_data(node);
+        result.kind = tag == &kDisplayMathTag ? NodeKind::DisplayMath
+                      : tag == &kInlineMathTag ? NodeKind::InlineMath
+                                               : NodeKind::Code;
+        result.text = literal_of(node);
         return result;
     }
+    case CMARK_NODE_HTML_INLINE: result.kind = NodeKind::InlineHtml; result.text = literal_of(node); return result;
     case CMARK_NODE_EMPH: result.kind = NodeKind::Emphasis; break;
     case CMARK_NODE_STRONG: result.kind = NodeKind::Strong; break;
     case CMARK_NODE_LINK:
@@ -368,10 +364,11 @@ struct NodeDeleter {
 }  // namespace
 
 MdNode parse_commonmark(std::string_view markdown) {
+    // Single tildes are left to the subscript pass; strike-through takes two.
     constexpr int options = CMARK_OPT_SMART | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8 |
-                            CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE | CMARK_OPT_UNSAFE;
+                            CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(options));
-    for (cmark_syntax_extension* extension : extensions().list) {
+    for (cmark_syntax_extension* extension : extensions()) {
         cmark_parser_attach_syntax_extension(parser.get(), extension);
     }
     cmark_parser_feed(parser.get(), markdown.data(), markdown.size());

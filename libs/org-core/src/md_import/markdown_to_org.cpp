@@ -17,21 +17,21 @@ std::string markdown_to_org(std::string_view markdown) {
     }
     if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
 
-    std::vector<Event> events;
+    OrgEmitter emitter;
     const FrontMatterSplit front_matter = split_front_matter(markdown);
     if (front_matter.found) {
         Event start;
         start.kind = EventKind::Start;
         start.construct = Construct::FrontMatter;
         start.front_matter = front_matter.style;
-        events.push_back(start);
+        emitter.handle(start);
         Event text;
         text.kind = EventKind::Text;
         text.text = std::string(front_matter.content);
-        events.push_back(std::move(text));
+        emitter.handle(text);
         Event end = start;
         end.kind = EventKind::End;
-        events.push_back(std::move(end));
+        emitter.handle(end);
         markdown = front_matter.rest;
     }
 
@@ -40,10 +40,7 @@ std::string markdown_to_org(std::string_view markdown) {
     apply_definition_lists(document);
     strip_heading_attributes(document);
     apply_inline_extras(document);
-    append_events(document, events);
-
-    OrgEmitter emitter;
-    for (const Event& event : events) emitter.handle(event);
+    for_each_event(document, [&emitter](const Event& event) { emitter.handle(event); });
     return emitter.finish();
 }
 

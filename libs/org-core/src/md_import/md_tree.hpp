@@ -6,6 +6,7 @@
 #include "org_core/md_import.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ FrontMatterSplit split_front_matter(std::string_view markdown);
 // The Org keyword lines for captured front matter.
 std::string front_matter_keywords(std::string_view content, FrontMatterStyle style);
 
-// The event stream of a document tree.
-void append_events(const MdNode& document, std::vector<Event>& events);
+// The event stream of a document tree, handed over one event at a time.
+using EventSink = std::function<void(const Event&)>;
+void for_each_event(const MdNode& document, const EventSink& sink);
 
 }  // namespace md_import

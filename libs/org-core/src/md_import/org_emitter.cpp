@@ -160,6 +160,10 @@ void OrgEmitter::handle(const Event& event) {
     case EventKind::Code: push_text("~" + event.text + "~"); return;
     case EventKind::InlineMath: sink() += "$" + event.text + "$"; return;
     case EventKind::DisplayMath:
+        if (in_cell) {
+            sink() += "\\[" + event.text + "\\]";
+            return;
+        }
         ensure_blank_line();
         sink() += "\\[" + event.text + "\\]\n";
         need_blank_line_ = true;

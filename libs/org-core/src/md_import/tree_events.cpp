@@ -61,24 +61,24 @@ bool construct_of(NodeKind kind, Construct& construct) {
     }
 }
 
-void walk(const MdNode& node, bool in_tight_item, std::vector<Event>& events) {
+void walk(const MdNode& node, bool in_tight_item, const EventSink& events) {
     switch (node.kind) {
     case NodeKind::Document:
         for (const MdNode& child : node.children) walk(child, false, events);
         return;
-    case NodeKind::Text: events.push_back(leaf(EventKind::Text, node.text)); return;
-    case NodeKind::SoftBreak: events.push_back(leaf(EventKind::SoftBreak)); return;
-    case NodeKind::HardBreak: events.push_back(leaf(EventKind::HardBreak)); return;
-    case NodeKind::Code: events.push_back(leaf(EventKind::Code, node.text)); return;
-    case NodeKind::InlineHtml: events.push_back(leaf(EventKind::InlineHtml, node.text)); return;
-    case NodeKind::InlineMath: events.push_back(leaf(EventKind::InlineMath, node.text)); return;
-    case NodeKind::DisplayMath: events.push_back(leaf(EventKind::DisplayMath, node.text)); return;
-    case NodeKind::FootnoteReference: events.push_back(leaf(EventKind::FootnoteReference, node.text)); return;
-    case NodeKind::ThematicBreak: events.push_back(leaf(EventKind::Rule)); return;
+    case NodeKind::Text: events(leaf(EventKind::Text, node.text)); return;
+    case NodeKind::SoftBreak: events(leaf(EventKind::SoftBreak)); return;
+    case NodeKind::HardBreak: events(leaf(EventKind::HardBreak)); return;
+    case NodeKind::Code: events(leaf(EventKind::Code, node.text)); return;
+    case NodeKind::InlineHtml: events(leaf(EventKind::InlineHtml, node.text)); return;
+    case NodeKind::InlineMath: events(leaf(EventKind::InlineMath, node.text)); return;
+    case NodeKind::DisplayMath: events(leaf(EventKind::DisplayMath, node.text)); return;
+    case NodeKind::FootnoteReference: events(leaf(EventKind::FootnoteReference, node.text)); return;
+    case NodeKind::ThematicBreak: events(leaf(EventKind::Rule)); return;
     case NodeKind::HtmlBlock:
-        events.push_back(start_of(node, Construct::HtmlBlock));
-        events.push_back(leaf(EventKind::Html, node.text));
-        events.push_back(end_of(Construct::HtmlBlock));
+        events(start_of(node, Construct::HtmlBlock));
+        events(leaf(EventKind::Html, node.text));
+        events(end_of(Construct::HtmlBlock));
         return;
     case NodeKind::Paragraph:
         // Items of a tight list hold their text without paragraphs.
@@ -92,21 +92,21 @@ void walk(const MdNode& node, bool in_tight_item, std::vector<Event>& events) {
 
     Construct construct{};
     if (!construct_of(node.kind, construct)) return;
-    events.push_back(start_of(node, construct));
+    events(start_of(node, construct));
     if (node.kind == NodeKind::Item && node.task) {
         Event marker = leaf(EventKind::TaskMarker);
         marker.checked = node.checked;
-        events.push_back(std::move(marker));
+        events(std::move(marker));
     }
     for (const MdNode& child : node.children) {
         const bool tight_item = node.kind == NodeKind::List && node.tight;
         walk(child, node.kind == NodeKind::Item ? in_tight_item : tight_item, events);
     }
-    events.push_back(end_of(construct));
+    events(end_of(construct));
 }
 
 }  // namespace
 
-void append_events(const MdNode& document, std::vector<Event>& events) { walk(document, false, events); }
+void for_each_event(const MdNode& document, const EventSink& sink) { walk(document, false, sink); }
 
 }  // namespace md_import
