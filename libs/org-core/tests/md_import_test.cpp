@@ -185,14 +185,20 @@ TEST(MarkdownImport, LargeMixedDocument) {
     EXPECT_NE(org.find("#+BEGIN_SRC c\nint x;\n#+END_SRC"), std::string::npos);
 }
 
+// Parses on several threads must not disturb each other (the parser library
+// keeps some of its tables in shared state).
 TEST(MarkdownImport, ConcurrentConversionsAgree) {
-    const std::string markdown = "# T\n\n| a |\n|---|\n| b |\n\n$x$ [^1]\n\n[^1]: n\n";
+    std::string markdown;
+    for (int i = 0; i < 40; ++i) markdown += "~~gone~~ $x$ H~2~O\n\n| a | b |\n|---|---|\n| ~~c~~ | d |\n\n";
     const std::string expected = markdown_to_org(markdown);
+    ASSERT_NE(expected.find("+gone+ $x$ H2O"), std::string::npos);
     std::vector<std::string> results(4);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i) {
         threads.emplace_back([&, i] {
-            for (int n = 0; n < 50; ++n) results[i] = markdown_to_org(markdown);
+            for (int n = 0; n < 30 && (results[i].empty() || results[i] == expected); ++n) {
+                results[i] = markdown_to_org(markdown);
+            }
         });
     }
     for (auto& thread : threads) thread.join();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -367,6 +368,10 @@ MdNode parse_commonmark(std::string_view markdown) {
     // Single tildes are left to the subscript pass; strike-through takes two.
     constexpr int options = CMARK_OPT_SMART | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8 |
                             CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
+    // The library switches the extensions' special characters on and off in
+    // one table shared by every parser, so parses must not overlap.
+    static std::mutex parse_mutex;
+    const std::lock_guard lock(parse_mutex);
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(options));
     for (cmark_syntax_extension* extension : extensions()) {
         cmark_parser_attach_syntax_extension(parser.get(), extension);
@@ -387,13 +392,10 @@ MdNode parse_commonmark(std::string_view markdown) {
 
     // The library gathers the definitions at the end in the order they are
     // first referred to; the conversion lists them in the order they end.
-    auto first = std::find_if(document.children.begin(), document.children.end(),
-                              [](const MdNode& node) { return node.kind == NodeKind::FootnoteDefinition; });
-    std::stable_partition(first, document.children.end(),
-                          [](const MdNode& node) { return node.kind != NodeKind::FootnoteDefinition; });
-    first = std::find_if(document.children.begin(), document.children.end(),
-                         [](const MdNode& node) { return node.kind == NodeKind::FootnoteDefinition; });
-    std::stable_sort(first, document.children.end(), [](const MdNode& a, const MdNode& b) {
+    auto& blocks = document.children;
+    const auto definitions = std::stable_partition(
+        blocks.begin(), blocks.end(), [](const MdNode& node) { return node.kind != NodeKind::FootnoteDefinition; });
+    std::stable_sort(definitions, blocks.end(), [](const MdNode& a, const MdNode& b) {
         return std::pair(a.end_line, a.end_column) < std::pair(b.end_line, b.end_column);
     });
     return document;
