@@ -72,6 +72,8 @@ const Conversion kConversions[] = {
      "A[fn:2] B[fn:1].\n\nEnd.\n\n[fn:1] One.\n[fn:2] Two /big/.\n"},
     {"unreferenced_footnote_is_kept", "Text.\n\n[^note]: Nobody refers to me.\n",
      "Text.\n\n[fn:note] Nobody refers to me.\n"},
+    {"brackets_that_cannot_be_references_stay_text", "[^a\nb] and [^a b] and [^c].\n",
+     "[^a\nb] and [^a b] and [^c].\n"},
     {"footnote_with_two_paragraphs", "A[^x]\n\n[^x]: First.\n\n    Second.\n", "A[fn:x]\n\n[fn:x] First.\n\nSecond.\n"},
 
     // Front matter.
@@ -109,6 +111,7 @@ const Conversion kConversions[] = {
     // Text extras.
     {"smart_punctuation", "\"Hi\" -- it's ok...\n", "\u201cHi\u201d \u2013 it\u2019s ok\u2026\n"},
     {"superscript_and_subscript_lose_markers", "H~2~O and x^2^\n", "H2O and x2\n"},
+    {"carets_and_tildes_that_do_not_pair_stay", "cd ~/a or ~/b, [^x y] and [^z]\n", "cd ~/a or ~/b, [^x y] and [^z]\n"},
     {"inline_math", "Euler: $e^{i\\pi} + 1 = 0$, costs $5 and $6.\n", "Euler: $e^{i\\pi} + 1 = 0$, costs $5 and $6.\n"},
     {"display_math", "Before.\n\n$$\n\\int_0^1 x\\,dx\n$$\n", "Before.\n\n\\[\n\\int_0^1 x\\,dx\n\\]\n"},
     {"math_keeps_markdown_characters", "$a*b*c$ and $x_1 + y_1$\n", "$a*b*c$ and $x_1 + y_1$\n"},

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -142,6 +143,52 @@ std::vector<std::string> footnote_label_candidates(std::string_view text) {
         if (seen.insert(label).second) labels.emplace_back(label);
     }
     return labels;
+}
+
+// ---- Brackets that only look like footnote references ------------------------
+
+// The library mangles a "[^...]" it cannot resolve when the brackets hold
+// blanks or span lines (it drops the caret, cuts the text at the line end,
+// even inside a character). Only "[^label]" without blanks can name a
+// definition, so every other "[^" gets a private mark between its two
+// characters that keeps the library away; the mark is removed from the tree.
+constexpr std::string_view kBracketMark = "\xEE\x80\x81";
+
+bool is_simple_reference(std::string_view text, std::size_t caret) {
+    std::size_t end = caret + 1;
+    while (end < text.size() && text[end] != ']' && text[end] != '[' &&
+           !is_blank(static_cast<unsigned char>(text[end]))) {
+        ++end;
+    }
+    return end > caret + 1 && end < text.size() && text[end] == ']';
+}
+
+// The text with the marks, or nothing when no bracket needs one (or the text
+// already holds the mark character, which then stays as the library reads it).
+std::optional<std::string> mark_loose_brackets(std::string_view text) {
+    if (text.find(kBracketMark) != std::string_view::npos) return std::nullopt;
+    std::optional<std::string> marked;
+    std::size_t copied = 0;
+    for (std::size_t pos = text.find("[^"); pos != std::string_view::npos; pos = text.find("[^", pos + 2)) {
+        if (is_simple_reference(text, pos + 1)) continue;
+        if (!marked) marked.emplace();
+        marked->append(text.substr(copied, pos + 1 - copied));
+        marked->append(kBracketMark);
+        copied = pos + 1;
+    }
+    if (marked) marked->append(text.substr(copied));
+    return marked;
+}
+
+void erase_all(std::string& text, std::string_view mark) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.erase(at, mark.size());
+    }
+}
+
+void remove_bracket_marks(MdNode& node) {
+    erase_all(node.text, kBracketMark);
+    for (MdNode& child : node.children) remove_bracket_marks(child);
 }
 
 // ---- Copying the library's tree ---------------------------------------------
@@ -376,7 +423,9 @@ MdNode parse_commonmark(std::string_view markdown) {
     for (cmark_syntax_extension* extension : extensions()) {
         cmark_parser_attach_syntax_extension(parser.get(), extension);
     }
-    cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+    const std::optional<std::string> marked = mark_loose_brackets(markdown);
+    const std::string_view input = marked ? std::string_view(*marked) : markdown;
+    cmark_parser_feed(parser.get(), input.data(), input.size());
 
     const std::vector<std::string> labels = footnote_label_candidates(markdown);
     if (!labels.empty()) {
@@ -389,6 +438,7 @@ MdNode parse_commonmark(std::string_view markdown) {
     MdNode document = root ? convert(root.get(), 0) : make_node(NodeKind::Document);
     document.kind = NodeKind::Document;
     if (!labels.empty()) remove_anchor(document);
+    if (marked) remove_bracket_marks(document);
 
     // The library gathers the definitions at the end in the order they are
     // first referred to; the conversion lists them in the order they end.

@@ -32,14 +32,43 @@ std::size_t match_wiki_link(std::string_view text, std::size_t pos, MdNode& link
     return close + 2;
 }
 
-// "^x^" or "~x~" at `pos`: the opening marker is followed and the closing one
-// preceded by a non-blank; the end offset, or 0.
-std::size_t match_script(std::string_view text, std::size_t pos, MdNode& script) {
+bool is_ascii_punctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+// The delimiter-run rule of emphasis, for a one-character run at `pos`; the
+// ends of the text count as blanks.
+struct Flanking {
+    bool left = false;
+    bool right = false;
+};
+
+Flanking flanking(std::string_view text, std::size_t pos) {
+    const char before = pos > 0 ? text[pos - 1] : ' ';
+    const char after = pos + 1 < text.size() ? text[pos + 1] : ' ';
+    Flanking result;
+    result.left = !is_space(after) &&
+                  (!is_ascii_punctuation(after) || is_space(before) || is_ascii_punctuation(before));
+    result.right = !is_space(before) &&
+                   (!is_ascii_punctuation(before) || is_space(after) || is_ascii_punctuation(after));
+    return result;
+}
+
+// "^x^" or "~x~" opening at `pos`; the end offset, or 0. `no_closer_from`
+// remembers where a search for a closing marker already failed.
+std::size_t match_script(std::string_view text, std::size_t pos, MdNode& script, std::size_t& no_closer_from) {
     const char marker = text[pos];
-    if (marker != '^' && marker != '~') return 0;
-    if (pos + 1 >= text.size() || is_space(text[pos + 1]) || text[pos + 1] == marker) return 0;
-    const std::size_t close = text.find(marker, pos + 1);
-    if (close == std::string_view::npos || is_space(text[close - 1])) return 0;
+    if (pos + 1 >= text.size() || text[pos + 1] == marker || (pos > 0 && text[pos - 1] == marker)) return 0;
+    if (!flanking(text, pos).left || pos >= no_closer_from) return 0;
+    std::size_t close = pos + 1;
+    while (true) {
+        close = text.find(marker, close + 1);
+        if (close == std::string_view::npos) {
+            no_closer_from = pos;
+            return 0;
+        }
+        if (flanking(text, close).right && (close + 1 >= text.size() || text[close + 1] != marker)) break;
+    }
     script = make_node(marker == '^' ? NodeKind::Superscript : NodeKind::Subscript);
     script.children.push_back(make_node(NodeKind::Text, std::string(text.substr(pos + 1, close - pos - 1))));
     return close + 1;
@@ -49,10 +78,13 @@ void split_text(MdNode& text_node, bool in_link, std::vector<MdNode>& into) {
     const std::string_view text = text_node.text;
     std::size_t plain_from = 0;
     std::size_t wiki_from = in_link ? text.size() : 0;
+    std::size_t no_superscript_from = text.size();
+    std::size_t no_subscript_from = text.size();
     for (std::size_t pos = 0; pos < text.size();) {
         MdNode found;
         std::size_t end = pos >= wiki_from ? match_wiki_link(text, pos, found, wiki_from) : 0;
-        if (end == 0) end = match_script(text, pos, found);
+        if (end == 0 && text[pos] == '^') end = match_script(text, pos, found, no_superscript_from);
+        if (end == 0 && text[pos] == '~') end = match_script(text, pos, found, no_subscript_from);
         if (end == 0) {
             ++pos;
             continue;
