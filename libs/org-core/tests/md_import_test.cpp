@@ -86,6 +86,8 @@ const Conversion kConversions[] = {
     {"toml_front_matter_key_value_lines_are_kept",
      "+++\ntitle = \"Hello: world\"\ntags = [\"a\", \"b\"]\nurl = \"https://x.org/a\"\n[extra]\n+++\nText\n",
      "#+TITLE: Hello: world\n#+FILETAGS: :a:b:\n#+PROPERTY: url https://x.org/a\nText\n"},
+    {"array_over_several_lines", "+++\ntags = [\n  \"x\",\n  \"y\",\n]\naliases = [\n  \"/a\",\n]\n+++\n",
+     "#+FILETAGS: :x:y:\n#+PROPERTY: aliases [\"/a\",]\n"},
     {"front_matter_with_crlf", "---\r\ntitle: T\r\n---\r\nx\r\n", "#+TITLE: T\nx\n"},
     {"unclosed_front_matter_is_markdown", "---\ntitle: T\n", "-----\n\ntitle: T\n"},
     {"rule_then_blank_line_is_no_front_matter", "---\n\nText\n---\nmore\n", "-----\n\n** Text\nmore\n"},

@@ -160,7 +160,22 @@ std::string front_matter_keywords(std::string_view content, FrontMatterStyle sty
 
         flush(out, pending);
         std::string key = platform::unicode::to_lower(trim(line.substr(0, separator)));
-        const std::string_view value = unquote(line.substr(separator + 1));
+        std::string_view value = unquote(line.substr(separator + 1));
+        // An array opened on this line may close lines below ("tags = [" ...
+        // "]"); its lines join into one value.
+        std::string joined;
+        if (value.starts_with('[') && value.find(']') == std::string_view::npos) {
+            joined = std::string(value);
+            while (pos < content.size()) {
+                const auto next = line_at(content, pos);
+                pos = next->next;
+                const std::string_view piece = trim(next->text);
+                joined += joined.ends_with('[') || piece.starts_with(']') ? "" : " ";
+                joined += piece;
+                if (piece.find(']') != std::string_view::npos) break;
+            }
+            value = joined;
+        }
         if (value.empty()) {
             pending = PendingKey{std::move(key), {}};
             continue;
