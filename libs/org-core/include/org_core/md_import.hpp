@@ -137,7 +137,6 @@ private:
     std::vector<std::string> current_row_;
     std::vector<Capture> captures_;
     std::vector<std::pair<std::string, std::string>> footnotes_;
-    std::vector<Construct> open_;   // every open construct, innermost last
     bool need_blank_line_ = false;
     bool in_heading_ = false;
     bool in_code_block_ = false;
