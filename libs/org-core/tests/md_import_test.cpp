@@ -149,6 +149,7 @@ TEST(MarkdownImport, MalformedInputStillConverts) {
         "$$ $$ $ $ [[ ]] ^ ~ [^",
         "> [!NOTE]",
         "+++\nk = v\n+++",
+        "\xEE\x80\x81 [^\xC3\xA9\n\xC3\xA9]",  // a private-use character the conversion also uses
     };
     for (const std::string& input : inputs) {
         const std::string org = markdown_to_org(input);

@@ -41,7 +41,11 @@ std::string markdown_to_org(std::string_view markdown) {
     strip_heading_attributes(document);
     apply_inline_extras(document);
     for_each_event(document, [&emitter](const Event& event) { emitter.handle(event); });
-    return emitter.finish();
+    std::string org = emitter.finish();
+    // The parser can cut a character when it gives up on odd brackets; the
+    // result is valid UTF-8 whatever happens inside it.
+    if (!platform::unicode::is_valid_utf8(org)) org = platform::unicode::to_valid_utf8_lossy(org);
+    return org;
 }
 
 bool is_markdown_file(const std::filesystem::path& path) {
