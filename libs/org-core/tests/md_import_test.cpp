@@ -67,6 +67,9 @@ const Conversion kConversions[] = {
      "| k                  | v           |\n|--------------------+-------------|\n"
      "| [[http://s][site]] | a \\vert{} b |\n"},
 
+    {"table_cell_stays_on_one_line", "| a<br>b | ![logo](l.png) |\n|---|---|\n",
+     "| a b | [[l.png][logo]] |\n|-----+-----------------|\n"},
+
     // Footnotes.
     {"footnotes_listed_at_the_end_in_source_order", "A[^2] B[^1].\n\n[^1]: One.\n[^2]: Two *big*.\n\nEnd.\n",
      "A[fn:2] B[fn:1].\n\nEnd.\n\n[fn:1] One.\n[fn:2] Two /big/.\n"},
