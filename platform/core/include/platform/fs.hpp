@@ -27,11 +27,14 @@ Result<std::string> read_bytes(const Path& path);
 Result<std::string> read_to_string(const Path& path);
 
 // Writes the whole file through a temporary file in the same folder, flushed
-// and renamed over the target; the mode of an existing file is kept. A failed
-// write leaves the old file as it was.
+// and renamed over the target; the mode of an existing file is kept (a new one
+// gets 0666 less the umask). A symbolic link at `path` stays and the file it
+// points at is replaced. A failed write leaves the old file as it was and
+// removes the temporary file.
 Result<void> write_atomic(const Path& path, std::string_view contents);
 
-Result<void> copy_file(const Path& from, const Path& to);  // replaces `to`
+// Replaces `to` with the contents and permission bits of `from`.
+Result<void> copy_file(const Path& from, const Path& to);
 Result<void> remove_file(const Path& path);
 Result<void> rename(const Path& from, const Path& to);
 Result<void> create_dir_all(const Path& path);

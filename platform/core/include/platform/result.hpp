@@ -44,7 +44,8 @@ public:
     // Reading the value of a failure is a programming error and ends the program.
     T& value() & { check(); return std::get<0>(state_); }
     const T& value() const& { check(); return std::get<0>(state_); }
-    T&& value() && { check(); return std::get<0>(std::move(state_)); }
+    // By value, so `for (auto& x : f().value())` never reads a dead temporary.
+    T value() && { check(); return std::get<0>(std::move(state_)); }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T* operator->() { return &value(); }

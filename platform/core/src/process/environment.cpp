@@ -17,10 +17,12 @@ std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.
 std::vector<std::string> merged_environment(const std::vector<std::pair<std::string, std::string>>& additions) {
     std::vector<std::string> result;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) result.emplace_back(*entry);
-    for (const auto& [name, value] : additions) {
+    for (const auto& addition : additions) {
+        // Not a structured binding: clang 14 cannot capture one in the lambda.
+        const std::string& name = addition.first;
         // Every copy of the name goes: environ may hold a variable twice.
         std::erase_if(result, [&](const std::string& existing) { return name_of(existing) == name; });
-        result.push_back(name + "=" + value);
+        result.push_back(name + "=" + addition.second);
     }
     return result;
 }

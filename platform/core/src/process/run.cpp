@@ -290,8 +290,8 @@ Result<Outcome> run(const Command& command) {
         if (!exited) add(exit_fd, POLLIN);
         if (::poll(fds, count, wait_ms) < 0) {
             if (errno == EINTR) continue;
-            ::kill(-pid, SIGKILL);
             const Error failure = last_os_error();
+            ::kill(-pid, SIGKILL);
             int ignored = 0;
             while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
             }
