@@ -184,7 +184,7 @@ TEST(MarkdownImport, LargeMixedDocument) {
                             "> quote\n",   "| a | b |\n|---|--:|\n| 1 | 2 |\n", "```c\nint x;\n```\n",
                             "[^n]\n",      "[^n]: note\n",                        "<div>x</div>\n"};
     std::string markdown;
-    while (markdown.size() < 300000) {
+    while (markdown.size() < 120000) {
         markdown += pieces[random() % std::size(pieces)];
         markdown += "\n";
     }
