@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -28,10 +29,17 @@ constexpr std::size_t kLayoutNodes = 2000;
 
 std::string note_name(int i) { return fmt::format("f{}/note-{}.org", i % kFolders, i); }
 
-// A cluster mate most of the time, anyone now and then.
-int link_target(std::mt19937& rng, int i) {
-    if (rng() % 5 == 0) return static_cast<int>(rng() % kNotes);
-    return (i / kCluster) * kCluster + static_cast<int>(rng() % kCluster);
+// Four distinct other nodes for node i: cluster mates most of the time,
+// anyone now and then.
+std::vector<int> link_targets(std::mt19937& rng, int i, int count) {
+    std::vector<int> targets;
+    while (targets.size() < kLinksPerNote) {
+        const int t = rng() % 5 == 0 ? static_cast<int>(rng() % count)
+                                     : (i / kCluster) * kCluster + static_cast<int>(rng() % kCluster);
+        if (t == i || t >= count || std::find(targets.begin(), targets.end(), t) != targets.end()) continue;
+        targets.push_back(t);
+    }
+    return targets;
 }
 
 // The folder is written once per run and removed at exit.
@@ -46,8 +54,9 @@ const platform::fs::TempDir& notes_folder() {
             std::string text = fmt::format("#+TITLE: Note {}\n#+FILETAGS: :t{}:all:\n", i, i % 30);
             text += fmt::format("* TODO Topic {} :work:\n:PROPERTIES:\n:ID: id-{}\n:END:\n", i, i);
             text += "Some prose about the topic, with a few words of filler to read through.\n";
+            const auto targets = link_targets(rng, i, kNotes);
             for (int l = 0; l < kLinksPerNote; ++l) {
-                const int t = link_target(rng, i);
+                const int t = targets[l];
                 switch (l) {
                     case 0: text += fmt::format("See [[Note {}]].\n", t); break;
                     case 1: text += fmt::format("Also [[file:../{}][this]].\n", note_name(t)); break;
@@ -67,15 +76,16 @@ const graph::GraphData& scanned_graph() {
     return g;
 }
 
-// The first nodes of the scanned graph and the links among them.
+// The layout's graph: 2,000 nodes with 8,000 links made the same way.
 const std::vector<std::pair<std::size_t, std::size_t>>& layout_links() {
     static const auto links = [] {
-        const auto& g = scanned_graph();
+        std::mt19937 rng(11);
         std::vector<std::pair<std::size_t, std::size_t>> out;
-        for (const auto& link : g.links) {
-            const std::size_t a = g.node_index.at(link.source);
-            const std::size_t b = g.node_index.at(link.target);
-            if (a < kLayoutNodes && b < kLayoutNodes) out.emplace_back(a, b);
+        const int n = static_cast<int>(kLayoutNodes);
+        for (int i = 0; i < n; ++i) {
+            for (const int t : link_targets(rng, i, n)) {
+                out.emplace_back(static_cast<std::size_t>(i), static_cast<std::size_t>(t));
+            }
         }
         return out;
     }();
@@ -85,8 +95,11 @@ const std::vector<std::pair<std::size_t, std::size_t>>& layout_links() {
 const graph::GraphData& layout_graph() {
     static const graph::GraphData g = [] {
         graph::GraphData out;
-        const auto& full = scanned_graph();
-        out.nodes.assign(full.nodes.begin(), full.nodes.begin() + kLayoutNodes);
+        for (std::size_t i = 0; i < kLayoutNodes; ++i) {
+            graph::GraphNode node;
+            node.id = fmt::format("n{}", i);
+            out.nodes.push_back(std::move(node));
+        }
         for (const auto& [a, b] : layout_links()) {
             out.links.push_back({out.nodes[a].id, out.nodes[b].id, graph::LinkType::Reference});
         }

@@ -67,7 +67,7 @@ private:
     void store();
 
     // Working copies in structure-of-arrays form, reused from step to step.
-    std::vector<float> x_, y_, vx_, vy_, radius_;
+    std::vector<float> x_, y_, vx_, vy_, radius_, sum_x_, sum_y_;
     std::vector<std::uint8_t> pinned_;
 };
 

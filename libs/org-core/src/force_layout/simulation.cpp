@@ -4,6 +4,7 @@
 // the correctly rounded square root and division, so they agree bit for bit.
 #include "org_core/force_layout.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -45,6 +46,8 @@ void ForceSimulation::load() {
         vy_.resize(n);
         radius_.resize(n);
         pinned_.resize(n);
+        sum_x_.resize(n);
+        sum_y_.resize(n);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const ForceNode& node = nodes[i];
@@ -67,68 +70,84 @@ void ForceSimulation::store() {
     }
 }
 
+// The pull or push node k exerts on node j, as j receives it.
+static void pair_term(const float* xs, const float* ys, std::size_t j, std::size_t k, float c, float& tx, float& ty) {
+    const float dx = xs[j] - xs[k];
+    const float dy = ys[j] - ys[k];
+    const float h = std::max(dx * dx + dy * dy, 1.0f);
+    const float w = c / (h * sqrtf(h));
+    tx = dx * w;
+    ty = dy * w;
+}
+
 void ForceSimulation::many_body(float c) {
+    // Node j's sum runs over k in ascending order, starting from 0, and is
+    // added to its velocity at the end.
     const std::size_t n = x_.size();
     const float* xs = x_.data();
     const float* ys = y_.data();
-    std::size_t j = 0;
+    float* sum_x = sum_x_.data();
+    float* sum_y = sum_y_.data();
+    std::fill(sum_x_.begin(), sum_x_.end(), 0.0f);
+    std::fill(sum_y_.begin(), sum_y_.end(), 0.0f);
+    std::size_t j0 = 0;
 #if defined(__SSE2__)
-    // Four receiving nodes at a time; each lane sums over k in ascending order.
-    // The node's own lane adds -0, which leaves any sum unchanged.
+    // Each pair is evaluated once: the term k receives from j is exactly the
+    // negated term j receives from k. Blocks of four nodes j take the terms of
+    // every later node k in ascending order in their lanes, while node k takes
+    // the four negated terms in the order j0 .. j0 + 3; the terms from earlier
+    // nodes are already in its sum. So every sum adds the same terms in the
+    // same order as the plain loop over k.
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 cv = _mm_set1_ps(c);
-    const __m128 negative_zero = _mm_set1_ps(-0.0f);
-    const __m128i lane = _mm_set_epi32(3, 2, 1, 0);
-    for (; j + 4 <= n; j += 4) {
-        const __m128 xj = _mm_loadu_ps(xs + j);
-        const __m128 yj = _mm_loadu_ps(ys + j);
-        __m128 sx = _mm_setzero_ps();
-        __m128 sy = _mm_setzero_ps();
-        const auto add = [&](std::size_t k, bool own_block) {
+    for (; j0 + 4 <= n; j0 += 4) {
+        for (std::size_t j = j0; j < j0 + 4; ++j) {
+            for (std::size_t k = j0; k < j0 + 4; ++k) {
+                if (k == j) continue;
+                float tx, ty;
+                pair_term(xs, ys, j, k, c, tx, ty);
+                sum_x[j] += tx;
+                sum_y[j] += ty;
+            }
+        }
+        const __m128 xj = _mm_loadu_ps(xs + j0);
+        const __m128 yj = _mm_loadu_ps(ys + j0);
+        __m128 sx = _mm_loadu_ps(sum_x + j0);
+        __m128 sy = _mm_loadu_ps(sum_y + j0);
+        alignas(16) float tx[4];
+        alignas(16) float ty[4];
+        for (std::size_t k = j0 + 4; k < n; ++k) {
             const __m128 dx = _mm_sub_ps(xj, _mm_set1_ps(xs[k]));
             const __m128 dy = _mm_sub_ps(yj, _mm_set1_ps(ys[k]));
             const __m128 h = _mm_max_ps(one, _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
             const __m128 w = _mm_div_ps(cv, _mm_mul_ps(h, _mm_sqrt_ps(h)));
-            __m128 tx = _mm_mul_ps(dx, w);
-            __m128 ty = _mm_mul_ps(dy, w);
-            if (own_block) {
-                const __m128 self = _mm_castsi128_ps(
-                    _mm_cmpeq_epi32(lane, _mm_set1_epi32(static_cast<int>(k - j))));
-                tx = _mm_or_ps(_mm_and_ps(self, negative_zero), _mm_andnot_ps(self, tx));
-                ty = _mm_or_ps(_mm_and_ps(self, negative_zero), _mm_andnot_ps(self, ty));
-            }
-            sx = _mm_add_ps(sx, tx);
-            sy = _mm_add_ps(sy, ty);
-        };
-        for (std::size_t k = 0; k < j; ++k) add(k, false);
-        for (std::size_t k = j; k < j + 4; ++k) add(k, true);
-        for (std::size_t k = j + 4; k < n; ++k) add(k, false);
-        alignas(16) float sum_x[4];
-        alignas(16) float sum_y[4];
-        _mm_store_ps(sum_x, sx);
-        _mm_store_ps(sum_y, sy);
-        for (std::size_t l = 0; l < 4; ++l) {
-            if (pinned_[j + l]) continue;
-            vx_[j + l] += sum_x[l];
-            vy_[j + l] += sum_y[l];
+            const __m128 txv = _mm_mul_ps(dx, w);
+            const __m128 tyv = _mm_mul_ps(dy, w);
+            sx = _mm_add_ps(sx, txv);
+            sy = _mm_add_ps(sy, tyv);
+            _mm_store_ps(tx, txv);
+            _mm_store_ps(ty, tyv);
+            sum_x[k] = (((sum_x[k] - tx[0]) - tx[1]) - tx[2]) - tx[3];
+            sum_y[k] = (((sum_y[k] - ty[0]) - ty[1]) - ty[2]) - ty[3];
         }
+        _mm_storeu_ps(sum_x + j0, sx);
+        _mm_storeu_ps(sum_y + j0, sy);
     }
 #endif
-    for (; j < n; ++j) {
-        if (pinned_[j]) continue;
-        float sx = 0.0f;
-        float sy = 0.0f;
-        for (std::size_t k = 0; k < n; ++k) {
+    // The nodes left over take every term one by one.
+    for (std::size_t j = j0; j < n; ++j) {
+        for (std::size_t k = j0; k < n; ++k) {
             if (k == j) continue;
-            const float dx = xs[j] - xs[k];
-            const float dy = ys[j] - ys[k];
-            const float h = std::max(dx * dx + dy * dy, 1.0f);
-            const float w = c / (h * sqrtf(h));
-            sx += dx * w;
-            sy += dy * w;
+            float tx, ty;
+            pair_term(xs, ys, j, k, c, tx, ty);
+            sum_x[j] += tx;
+            sum_y[j] += ty;
         }
-        vx_[j] += sx;
-        vy_[j] += sy;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        if (pinned_[j]) continue;
+        vx_[j] += sum_x[j];
+        vy_[j] += sum_y[j];
     }
 }
 
