@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -64,7 +65,10 @@ const platform::fs::TempDir& notes_folder() {
                     default: text += fmt::format("** Detail {}\nAnd [[*Topic {}]].\n", l, t); break;
                 }
             }
-            if (!platform::fs::write_atomic(dir->path() / note_name(i), text).ok()) std::abort();
+            // Plain writes: a flush to disk per note would make the setup take a minute.
+            std::ofstream out(dir->path() / note_name(i), std::ios::binary);
+            out << text;
+            if (!out) std::abort();
         }
         return dir;
     }();
