@@ -140,8 +140,9 @@ TEST(LinkResolverResolve, FileSearch) {
 
 TEST(LinkResolverResolve, RegexFromLinkRunsWithLimits) {
     // A pattern written in a document must not stall the editor.
-    // Unlimited, this search would backtrack for ages before finding the "b".
-    const std::string text = std::string(40, 'a') + "Xb";
+    // Without limits this search backtracks about a million steps before it
+    // finds the "b"; with them it gives up and counts as no match.
+    const std::string text = std::string(20, 'a') + "Xb";
     EXPECT_EQ(lr::resolve_file_search(text, O{O::Regex{"(a*)*b"}}), std::nullopt);
     EXPECT_EQ(lr::resolve_file_search(text, O{O::Regex{"(?<=a)a"}}), std::nullopt);  // look-behind refused
 }

@@ -51,7 +51,7 @@ std::unordered_map<std::string, std::string> drawer_after(std::string_view text,
 bool has_org_extension(const Path& path) { return path.extension().native() == ".org"; }
 
 bool is_hidden_folder(const Path& path) {
-    const std::string& name = path.filename().native();
+    const std::string name = path.filename().native();
     return !name.empty() && name.front() == '.' && unicode::is_valid_utf8(name);
 }
 
@@ -110,7 +110,7 @@ std::optional<ScannedFile> scan_file(const Path& path) {
     });
     if (auto t = title.captures(*text)) {
         node.title = std::string(t->get(1));
-    } else if (const std::string& stem = path.stem().native(); unicode::is_valid_utf8(stem)) {
+    } else if (const std::string stem = path.stem().native(); unicode::is_valid_utf8(stem)) {
         node.title = stem;
     } else {
         node.title = "untitled";

@@ -14,7 +14,7 @@ using platform::regex::Captures;
 namespace {
 
 bool is_hidden_folder(const fs::DirEntry& entry) {
-    const std::string& name = entry.path.filename().native();
+    const std::string name = entry.path.filename().native();
     return !name.empty() && name.front() == '.' && platform::unicode::is_valid_utf8(name);
 }
 
