@@ -1,0 +1,83 @@
+#include "org_core/org_ops/inline_markup.hpp"
+#include "org_core/org_ops/lines.hpp"
+
+#include "markup_context.hpp"
+#include "text_util.hpp"
+
+#include "platform/regex.hpp"
+#include "platform/unicode.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace org_ops {
+
+using platform::regex::Regex;
+
+char emphasis_marker(EmphasisKind kind) {
+    static constexpr char markers[] = {'*', '/', '_', '~', '=', '+'};
+    auto i = static_cast<std::size_t>(kind);
+    return i < sizeof markers ? markers[i] : '*';
+}
+
+namespace {
+
+// One pattern per kind, in kind order; they differ only in the marker.
+const std::array<Regex, 6>& emphasis_patterns() {
+    static const std::array<Regex, 6> patterns{
+        Regex(R"re((?:^|(?P<pre>[\s\-({'\x22]))\*(?P<content>(?:[^\s\n*]|[^\s\n*][^\n*]*[^\s\n*]))\*(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re"),
+        Regex(R"re((?:^|(?P<pre>[\s\-({'\x22]))/(?P<content>(?:[^\s\n/]|[^\s\n/][^\n/]*[^\s\n/]))/(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re"),
+        Regex(R"re((?:^|(?P<pre>[\s\-({'\x22]))_(?P<content>(?:[^\s\n_]|[^\s\n_][^\n_]*[^\s\n_]))_(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re"),
+        Regex(R"re((?:^|(?P<pre>[\s\-({'\x22]))~(?P<content>(?:[^\s\n~]|[^\s\n~][^\n~]*[^\s\n~]))~(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re"),
+        Regex(R"re((?:^|(?P<pre>[\s\-({'\x22]))=(?P<content>(?:[^\s\n=]|[^\s\n=][^\n=]*[^\s\n=]))=(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re"),
+        Regex(R"re((?:^|(?P<pre>[\s\-({'\x22]))\+(?P<content>(?:[^\s\n+]|[^\s\n+][^\n+]*[^\s\n+]))\+(?:$|(?P<post>[\s\-.,;:!?')\x22}\]])))re"),
+    };
+    return patterns;
+}
+
+bool is_table_row(LineSpan, std::string_view line) {
+    return detail::starts_with(detail::trim_start(line), "|");
+}
+
+}  // namespace
+
+std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) {
+    std::vector<EmphasisSpan> spans;
+    const auto& patterns = emphasis_patterns();
+    for (std::size_t k = 0; k < patterns.size(); ++k) {
+        const Regex& re = patterns[k];
+        const char marker = emphasis_marker(static_cast<EmphasisKind>(k));
+        const std::size_t pre = *re.group_index("pre");
+        const std::size_t post = *re.group_index("post");
+        // A match starts at the text's start or one character before an opening
+        // marker, and never runs past the line feed after its line; so each
+        // search only looks at the line of the next marker. This gives the
+        // matches of a plain left-to-right search over the whole text while
+        // skipping the lines that hold no marker at all.
+        detail::PerLine on_table_row(text, is_table_row);
+        std::size_t from = 0;
+        while (from < text.size()) {
+            std::size_t q = text.find(marker, from);
+            if (q == std::string_view::npos) break;
+            std::size_t candidate = std::max(from, platform::unicode::prev_char(text, q));
+            std::size_t nl = text.find('\n', q);
+            std::size_t window_end = nl == std::string_view::npos ? text.size() : nl + 1;
+            auto m = re.captures(text.substr(0, window_end), candidate);
+            if (!m) {
+                // No match starts before the line feed; one may start on it.
+                from = nl == std::string_view::npos ? text.size() : nl;
+                if (from < candidate + 1) from = candidate + 1;
+                continue;
+            }
+            std::size_t start = m->has(pre) ? m->span(pre)->end : m->start();
+            std::size_t end = m->has(post) ? m->span(post)->start : m->end();
+            if (!on_table_row(start)) spans.push_back({start, end, static_cast<EmphasisKind>(k)});
+            from = m->end() > m->start() ? m->end() : m->end() + 1;
+        }
+    }
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const EmphasisSpan& a, const EmphasisSpan& b) { return a.start < b.start; });
+    return spans;
+}
+
+}  // namespace org_ops

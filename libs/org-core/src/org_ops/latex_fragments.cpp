@@ -1,0 +1,178 @@
+#include "org_core/org_ops/inline_markup.hpp"
+
+#include "markup_context.hpp"
+#include "text_util.hpp"
+
+#include <algorithm>
+#include <map>
+
+namespace org_ops {
+
+namespace {
+
+bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+bool may_follow_dollar(char c) {
+    switch (c) {
+    case '\t': case '\n': case '\f': case '\r': case ' ': case '!': case '"': case '\'': case ')':
+    case ',': case '.': case ':': case ';': case '?': case ']': case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A "$" at q can close an inline fragment whatever opened it: the character
+// before it is not blank and the one after it ends a word.
+bool closes_dollar(std::string_view text, std::size_t q) {
+    return text[q] == '$' && q > 0 && !is_space_byte(text[q - 1]) &&
+           (q + 1 == text.size() || may_follow_dollar(text[q + 1]));
+}
+
+class Scanner {
+public:
+    Scanner(std::string_view text, const detail::MarkupExclusion& exclusion)
+        : text_(text), ex_(exclusion), close_bracket_(text, "\\]"), close_paren_(text, "\\)"),
+          double_dollar_(text, "$$"), brace_(text, "}"), first_text_(text, first_non_blank) {}
+
+    std::vector<OrgLatexFragment> run() {
+        std::size_t p = 0;
+        while (p < text_.size()) {
+            p = text_.find_first_of("\\$", p);
+            if (p == std::string_view::npos) break;
+            if (text_[p] == '\\') {
+                if (text_.substr(p, 7) == "\\begin{") {
+                    p = environment(p);
+                } else if (p + 1 < text_.size() && text_[p + 1] == '[') {
+                    p = bracketed(p, close_bracket_, LatexDelimiter::Kind::DisplayBracket, true);
+                } else if (p + 1 < text_.size() && text_[p + 1] == '(') {
+                    p = bracketed(p, close_paren_, LatexDelimiter::Kind::InlineParen, false);
+                } else {
+                    p += 1;
+                }
+            } else if (p + 1 < text_.size() && text_[p + 1] == '$') {
+                p = display_dollar(p);
+            } else {
+                p = inline_dollar(p);
+            }
+        }
+        std::stable_sort(out_.begin(), out_.end(),
+                         [](const OrgLatexFragment& a, const OrgLatexFragment& b) { return a.start < b.start; });
+        return std::move(out_);
+    }
+
+private:
+    std::size_t add(std::size_t start, std::size_t content_start, std::size_t content_end, std::size_t end,
+                    LatexDelimiter kind, bool display) {
+        out_.push_back({std::string(text_.substr(content_start, content_end - content_start)), std::move(kind),
+                        start, end, display});
+        return end;
+    }
+
+    std::size_t environment(std::size_t p) {
+        if (ex_.excluded(p)) return p + 1;
+        // Only white space may precede "\begin" on its line.
+        if (first_text_(p) < p) return p + 1;
+        std::size_t close = brace_.find(p + 7);
+        if (close == std::string_view::npos) return p + 1;
+        std::string name(text_.substr(p + 7, close - (p + 7)));
+        std::string marker = "\\end{" + name + "}";
+        auto& finder = end_finders_.try_emplace(marker, marker).first->second;
+        std::size_t end = finder.find(text_, p);
+        if (end == std::string_view::npos) return p + 1;
+        LatexDelimiter kind{LatexDelimiter::Kind::Environment, name};
+        return add(p, close + 1, end, end + marker.size(), std::move(kind), true);
+    }
+
+    std::size_t bracketed(std::size_t p, detail::ForwardFinder& closer, LatexDelimiter::Kind kind, bool display) {
+        if (ex_.excluded(p)) return p + 2;
+        std::size_t close = closer.find(p + 2);
+        if (close == std::string_view::npos) return p + 2;
+        return add(p, p + 2, close, close + 2, LatexDelimiter{kind, {}}, display);
+    }
+
+    std::size_t display_dollar(std::size_t p) {
+        if (ex_.excluded(p)) return p + 2;
+        std::size_t close = double_dollar_.find(p + 2);
+        if (close == std::string_view::npos || close == p + 2) return p + 2;
+        return add(p, p + 2, close, close + 2, LatexDelimiter{LatexDelimiter::Kind::DisplayDollar, {}}, true);
+    }
+
+    std::size_t inline_dollar(std::size_t p) {
+        if (ex_.excluded(p)) return p + 1;
+        if (p > 0 && text_[p - 1] == '\\') return p + 1;
+        if (p + 1 >= text_.size() || is_space_byte(text_[p + 1])) return p + 1;
+        std::size_t q = next_closer(p + 1);
+        if (q == std::string_view::npos) return p + 1;
+        // The content may span at most three lines.
+        if (ex_.lines().line_of(q) - ex_.lines().line_of(p) >= 3) return p + 1;
+        return add(p, p + 1, q, q + 1, LatexDelimiter{LatexDelimiter::Kind::InlineDollar, {}}, false);
+    }
+
+    // The first closing "$" at or after `from`; cached as the scan only moves on.
+    std::size_t next_closer(std::size_t from) {
+        if (closer_valid_ && from >= closer_from_ && (closer_ == std::string_view::npos || closer_ >= from)) {
+            return closer_;
+        }
+        closer_from_ = from;
+        closer_valid_ = true;
+        std::size_t q = from;
+        for (;;) {
+            q = text_.find('$', q);
+            if (q == std::string_view::npos || closes_dollar(text_, q)) break;
+            ++q;
+        }
+        closer_ = q;
+        return q;
+    }
+
+    struct EndFinder {
+        std::string needle;
+        std::size_t from = 0;
+        std::size_t found = 0;
+        bool valid = false;
+        explicit EndFinder(std::string n) : needle(std::move(n)) {}
+        std::size_t find(std::string_view text, std::size_t at) {
+            if (valid && at >= from && (found == std::string_view::npos || found >= at)) return found;
+            from = at;
+            found = text.find(needle, at);
+            valid = true;
+            return found;
+        }
+    };
+
+    // Offset of the first character of a line that is not white space.
+    static std::size_t first_non_blank(LineSpan span, std::string_view line) {
+        return span.start + (line.size() - detail::trim_start(line).size());
+    }
+
+    std::string_view text_;
+    const detail::MarkupExclusion& ex_;
+    detail::ForwardFinder close_bracket_;
+    detail::ForwardFinder close_paren_;
+    detail::ForwardFinder double_dollar_;
+    detail::ForwardFinder brace_;
+    detail::PerLine<std::size_t (*)(LineSpan, std::string_view)> first_text_;
+    std::map<std::string, EndFinder> end_finders_;
+    std::size_t closer_from_ = 0;
+    std::size_t closer_ = 0;
+    bool closer_valid_ = false;
+    std::vector<OrgLatexFragment> out_;
+};
+
+}  // namespace
+
+namespace detail {
+
+std::vector<OrgLatexFragment> scan_latex_fragments(std::string_view text, const MarkupExclusion& exclusion) {
+    return Scanner(text, exclusion).run();
+}
+
+}  // namespace detail
+
+std::vector<OrgLatexFragment> compute_latex_fragment_ranges(std::string_view text) {
+    detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
+    return detail::scan_latex_fragments(text, ex);
+}
+
+}  // namespace org_ops

@@ -1,0 +1,110 @@
+#pragma once
+// Shared by the analysers: line lookup, the lines of source and example blocks,
+// and the positions where inline markup is not recognised.
+
+#include "org_core/org_ops/inline_markup.hpp"
+#include "org_core/org_ops/lines.hpp"
+
+#include <cstddef>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+namespace org_ops::detail {
+
+struct Interval {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+// Half-open intervals, merged, for point queries.
+class IntervalSet {
+public:
+    IntervalSet() = default;
+    explicit IntervalSet(std::vector<Interval> intervals);
+    bool contains(std::size_t p) const;  // start <= p < end for some interval
+private:
+    std::vector<Interval> merged_;
+};
+
+// Line starts of a text split at every line feed.
+class LineIndex {
+public:
+    explicit LineIndex(std::string_view text);
+    std::size_t count() const { return starts_.size(); }
+    std::size_t start(std::size_t line) const { return starts_[line]; }
+    // End of the line's content (its line feed or the text length).
+    std::size_t end(std::size_t line) const;
+    std::string_view text(std::size_t line) const;
+    // The number of line feeds before `offset`.
+    std::size_t line_of(std::size_t offset) const;
+
+private:
+    std::string_view text_;
+    std::vector<std::size_t> starts_;
+};
+
+// For every line: whether it is a begin or end line of a source or example
+// block, or lies between them (a block without an end runs to the end).
+std::vector<char> verbatim_block_lines(const LineIndex& lines);
+
+// Where LaTeX fragments, symbols and sub/superscripts are not recognised: code
+// and verbatim spans, block lines, keyword lines ("#+") and table rows ("|").
+class MarkupExclusion {
+public:
+    MarkupExclusion(std::string_view text, const std::vector<EmphasisSpan>& emphasis);
+    // Adds the LaTeX fragments (for the symbol and sub/superscript analysers).
+    void exclude_latex(const std::vector<OrgLatexFragment>& fragments);
+
+    bool excluded(std::size_t p) const;
+    const LineIndex& lines() const { return lines_; }
+
+private:
+    LineIndex lines_;
+    std::vector<char> line_excluded_;
+    IntervalSet code_;
+    IntervalSet latex_;
+};
+
+// Position of the next occurrence of a literal at or after a position that
+// only moves forward; repeated misses cost one search in total.
+class ForwardFinder {
+public:
+    ForwardFinder(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+    std::size_t find(std::size_t from);  // npos when none
+
+private:
+    std::string_view text_;
+    std::string_view needle_;
+    std::size_t from_ = 0;
+    std::size_t found_ = 0;
+    bool valid_ = false;
+};
+
+// A property of the line at an offset, computed once per line while queries
+// stay on it (a long line with many queries costs one pass, not one per query).
+template <class F>
+class PerLine {
+public:
+    PerLine(std::string_view text, F f) : text_(text), f_(std::move(f)) {}
+    auto operator()(std::size_t offset) {
+        if (!valid_ || offset < line_.start || offset > line_.end) {
+            line_ = line_span_at(text_, offset);
+            value_ = f_(line_, line_text(text_, line_));
+            valid_ = true;
+        }
+        return value_;
+    }
+
+private:
+    std::string_view text_;
+    F f_;
+    LineSpan line_;
+    decltype(std::declval<F&>()(LineSpan{}, std::string_view{})) value_{};
+    bool valid_ = false;
+};
+
+// The LaTeX scan under an exclusion built from the text's emphasis spans.
+std::vector<OrgLatexFragment> scan_latex_fragments(std::string_view text, const MarkupExclusion& exclusion);
+
+}  // namespace org_ops::detail

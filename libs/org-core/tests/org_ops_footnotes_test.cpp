@@ -1,0 +1,134 @@
+#include "org_core/org_ops/footnotes.hpp"
+
+#include "org_ops_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace org_ops;
+using org_ops_test::edit_is_sound;
+
+std::vector<std::pair<std::string, FootnoteKind>> found(std::string_view text) {
+    std::vector<std::pair<std::string, FootnoteKind>> out;
+    for (const auto& f : compute_footnote_ranges(text)) out.emplace_back(std::string(text.substr(f.start, f.end - f.start)), f.kind);
+    return out;
+}
+
+TEST(OrgOpsFootnotes, ScannerKindsAndProtection) {
+    using K = FootnoteKind;
+    using V = std::vector<std::pair<std::string, FootnoteKind>>;
+    struct Case { const char* name; std::string text; V expected; };
+    const Case cases[] = {
+        {"code span", "~[fn:1]~ x", {}},
+        {"source block", "#+BEGIN_SRC\n[fn:2]\n#+END_SRC\n", {}},
+        {"unclosed block protects nothing", "#+begin_src\n[fn:3]\n", {{"[fn:3]", K::Reference}}},
+        {"definition", "[fn:1] Note", {{"[fn:1]", K::Definition}}},
+        {"indented is a reference", "  [fn:1] Note", {{"[fn:1]", K::Reference}}},
+        {"no space is a reference", "[fn:1]Note", {{"[fn:1]", K::Reference}}},
+        {"at end of text", "x\n[fn:1]", {{"[fn:1]", K::Reference}}},
+        {"inline kinds", "a[fn::anon] b[fn:n:named]", {{"[fn::anon]", K::AnonymousInline}, {"[fn:n:named]", K::NamedInline}}},
+        {"blank in label", "[fn:a b]", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(found(c.text), c.expected) << c.name;
+}
+
+TEST(OrgOpsFootnotes, DefinitionText) {
+    const std::string text = "[fn:2] Two\ncontinued\n\nsecond paragraph\n\n\n* Next\n";
+    auto notes = compute_footnote_ranges(text);
+    ASSERT_EQ(notes.size(), 1u);
+    auto r = *notes[0].definition_text;
+    EXPECT_EQ(text.substr(r.start, r.end - r.start), "Two\ncontinued\n\nsecond paragraph");
+
+    const std::string two = "[fn:1] one\n* H\n[fn:2] two  \n[fn:3] x";
+    notes = compute_footnote_ranges(two);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].definition_text, (TextRange{7, 10}));
+    EXPECT_EQ(notes[1].definition_text, (TextRange{22, 25}));
+    EXPECT_EQ(notes[2].definition_text, (TextRange{35, 36}));
+    EXPECT_EQ(compute_footnote_ranges("[fn:1] ")[0].definition_text, (TextRange{6, 6}));
+}
+
+TEST(OrgOpsFootnotes, Jump) {
+    const std::string text = "See[fn:1].\n\n[fn:1] Note.";
+    EXPECT_EQ(footnote_jump(text, 5), 12u);
+    EXPECT_EQ(footnote_jump(text, 14), 3u);
+    EXPECT_EQ(footnote_jump("a[fn:x] b", 3), std::nullopt);
+    EXPECT_EQ(footnote_jump("plain", 1), std::nullopt);
+}
+
+TEST(OrgOpsFootnotes, Insert) {
+    struct Case { const char* name; std::string text; std::size_t cursor; EditResult expected; };
+    const Case cases[] = {
+        {"first", "Text.", 4, {"Text[fn:1].\n\n[fn:1] ", 20}},
+        {"after largest", "a[fn:1] b[fn:3] c[fn:note]\n", 0, {"[fn:4]a[fn:1] b[fn:3] c[fn:note]\n\n[fn:4] ", 41}},
+        {"empty text", "", 0, {"[fn:1]\n\n[fn:1] ", 15}},
+        // The largest label has no successor: the smallest free number is used.
+        {"largest label", "a[fn:18446744073709551615] [fn:1]", 0,
+         {"[fn:2]a[fn:18446744073709551615] [fn:1]\n\n[fn:2] ", 48}},
+    };
+    for (const auto& c : cases) {
+        EditResult got = insert_footnote(c.text, c.cursor);
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_TRUE(org_ops_test::cursor_is_sound(got.text, got.cursor)) << c.name;
+    }
+}
+
+TEST(OrgOpsFootnotes, Delete) {
+    struct Case { const char* name; std::string text; std::size_t cursor; std::optional<EditResult> expected; };
+    const Case cases[] = {
+        {"reference and definition", "A[fn:1] b[fn:1].\n\n[fn:1] Note.\n", 2, EditResult{"A b.\n", 1}},
+        {"anonymous alone", "a[fn::inline] b\n\n\n\nc", 3, EditResult{"a b\n\n\n\nc", 1}},
+        {"nothing at cursor", "a[fn:1]", 0, std::nullopt},
+        {"collapses blank runs elsewhere", "x\n\n\n\ny[fn:1]\n\n[fn:1] n\n", 6, EditResult{"x\n\ny\n", 4}},
+        // Text inside verbatim blocks is kept exactly as written.
+        {"keeps blank lines in blocks", "#+begin_src\na\n\n\n\nb\n#+end_src\ny[fn:1]\n\n[fn:1] n\n", 30,
+         EditResult{"#+begin_src\na\n\n\n\nb\n#+end_src\ny\n", 30}},
+        {"keeps blank lines in example blocks", "x[fn:1]\n#+BEGIN_EXAMPLE\n\n\n\n#+END_EXAMPLE\n[fn:1] n\n", 2,
+         EditResult{"x\n#+BEGIN_EXAMPLE\n\n\n\n#+END_EXAMPLE\n", 1}},
+        {"anonymous notes survive a named delete", "a[fn:] b[fn::keep]", 2, EditResult{"a b[fn::keep]", 1}},
+    };
+    for (const auto& c : cases) {
+        Edit got = delete_footnote(c.text, c.cursor);
+        EXPECT_EQ(got, c.expected) << c.name;
+        EXPECT_TRUE(edit_is_sound(got)) << c.name;
+    }
+}
+
+TEST(OrgOpsFootnotes, Renumber) {
+    struct Case { const char* name; std::string text; std::optional<EditResult> expected; };
+    const Case cases[] = {
+        {"order of appearance", "a[fn:3] b[fn:1]\n\n[fn:1] one\n[fn:3] three\n",
+         EditResult{"a[fn:1] b[fn:2]\n\n[fn:2] one\n[fn:1] three\n", 0}},
+        {"other labels untouched", "a[fn:note] [fn:x1] [fn:5]", EditResult{"a[fn:note] [fn:x1] [fn:1]", 0}},
+        {"already in order", "a[fn:1] [fn:2]", EditResult{"a[fn:1] [fn:2]", 0}},
+        {"prefix labels kept apart", "[fn:2] [fn:1] [fn:10] [fn:3]", EditResult{"[fn:1] [fn:2] [fn:3] [fn:4]", 0}},
+        {"no footnotes", "text", std::nullopt},
+        {"no numeric labels", "[fn:a]", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(renumber_footnotes(c.text), c.expected) << c.name;
+}
+
+TEST(OrgOpsFootnotes, SortDefinitions) {
+    struct Case { const char* name; std::string text; std::optional<EditResult> expected; };
+    const Case cases[] = {
+        {"reference order", "a[fn:2] b[fn:1]\n\n[fn:1] one\n[fn:2] two\n",
+         EditResult{"a[fn:2] b[fn:1]\n\n[fn:2] two\n[fn:1] one\n", 0}},
+        {"footnotes heading", "a[fn:2] b[fn:1]\n\n[fn:1] one\n[fn:2] two\n\n* Footnotes\n",
+         EditResult{"a[fn:2] b[fn:1]\n* Footnotes\n[fn:2] two\n[fn:1] one\n", 0}},
+        {"heading without final line feed", "a[fn:2] b[fn:1]\n[fn:1] one\n[fn:2] two\n* Footnotes",
+         EditResult{"a[fn:2] b[fn:1]\n* Footnotes\n[fn:2] two\n[fn:1] one\n", 0}},
+        {"heading not last", "a[fn:2] b[fn:1]\n\n* Footnotes\n[fn:1] one\n[fn:2] two\n\n* Other\ntext\n",
+         EditResult{"a[fn:2] b[fn:1]\n\n* Footnotes\n* Other\ntext\n[fn:2] two\n[fn:1] one\n", 0}},
+        {"already sorted", "a[fn:1] b[fn:2]\n\n[fn:1] one\n[fn:2] two\n",
+         EditResult{"a[fn:1] b[fn:2]\n\n[fn:1] one\n[fn:2] two\n", 0}},
+        {"no definitions", "a[fn:1]", std::nullopt},
+        {"keeps blank lines in blocks", "a[fn:2] b[fn:1]\n#+begin_src\n\n\n\n#+end_src\n[fn:1] one\n[fn:2] two\n",
+         EditResult{"a[fn:2] b[fn:1]\n#+begin_src\n\n\n\n#+end_src\n\n[fn:2] two\n[fn:1] one\n", 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sort_footnote_definitions(c.text), c.expected) << c.name;
+}
+
+}  // namespace
