@@ -2,7 +2,7 @@
 #include "platform/fs.hpp"
 
 #include "fs/io_loops.hpp"
-#include "fs/utf8_scan.hpp"
+#include "platform/unicode.hpp"
 #include "os_error.hpp"
 #include "unique_fd.hpp"
 
@@ -43,7 +43,7 @@ Result<std::string> read_bytes(const Path& path) {
 Result<std::string> read_to_string(const Path& path) {
     auto bytes = read_bytes(path);
     if (!bytes.ok()) return bytes.error();
-    if (!detail::is_valid_utf8(*bytes)) return Error("stream did not contain valid UTF-8");
+    if (!unicode::is_valid_utf8(*bytes)) return Error("stream did not contain valid UTF-8");
     return bytes;
 }
 

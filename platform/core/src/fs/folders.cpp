@@ -1,7 +1,7 @@
 // Listing and walking folders.
 #include "platform/fs.hpp"
 
-#include "fs/utf8_scan.hpp"
+#include "platform/unicode.hpp"
 #include "os_error.hpp"
 
 #include <dirent.h>
@@ -27,7 +27,7 @@ struct DirCloser {
 DirEntry describe(int dir_fd, const Path& folder, const char* name) {
     DirEntry entry;
     entry.path = folder / name;
-    entry.name = detail::utf8_lossy(name);
+    entry.name = unicode::to_valid_utf8_lossy(name);
     struct stat info {};
     if (::fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return entry;
     entry.is_symlink = S_ISLNK(info.st_mode);

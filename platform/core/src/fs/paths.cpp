@@ -1,7 +1,7 @@
 // Home folder, canonical paths and the text forms of paths.
 #include "platform/fs.hpp"
 
-#include "fs/utf8_scan.hpp"
+#include "platform/unicode.hpp"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -52,22 +52,22 @@ Path canonical_or_self(const Path& path) {
     return result;
 }
 
-std::string lossy(const Path& path) { return detail::utf8_lossy(path.native()); }
+std::string lossy(const Path& path) { return unicode::to_valid_utf8_lossy(path.native()); }
 
 std::string quoted(const Path& path) {
     const std::string& bytes = path.native();
     std::string out = "\"";
     std::size_t i = 0;
     while (i < bytes.size()) {
-        std::size_t bad = 0;
-        const std::size_t n = detail::utf8_sequence_length(bytes, i, &bad);
-        if (n == 0) {
-            for (std::size_t k = 0; k < bad; ++k)
-                out += fmt::format("\\x{:02X}", static_cast<unsigned char>(bytes[i + k]));
-            i += bad;
+        const unicode::Decoded d = unicode::decode_at(bytes, i);
+        const std::size_t n = d.length;
+        // An ill-formed byte decodes as U+FFFD of length 1; a real U+FFFD takes three.
+        if (d.code_point == 0xFFFD && n == 1) {
+            out += fmt::format("\\x{:02X}", static_cast<unsigned char>(bytes[i]));
+            ++i;
             continue;
         }
-        const char32_t c = detail::utf8_decode(bytes, i, n);
+        const char32_t c = d.code_point;
         switch (c) {
             case U'"': out += "\\\""; break;
             case U'\\': out += "\\\\"; break;
