@@ -84,6 +84,7 @@ TEST(OrgOpsLineAnalysers, TagPadding) {
         {"not a heading", "Heading    :work:", {}},
         {"second line", "x\n** H  :a:b:  \n", {{7, 8}}},
         {"text after tags", "* H   :a: x", {}},
+        {"wide first blank", "* H\xC2\xA0 :a:", {{5, 6}}},
     };
     for (const auto& c : cases) EXPECT_EQ(compute_tag_padding_ranges(c.text), c.expected) << c.name;
 }

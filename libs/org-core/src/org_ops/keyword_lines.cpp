@@ -3,6 +3,7 @@
 #include "text_util.hpp"
 
 #include "platform/regex.hpp"
+#include "platform/unicode.hpp"
 
 #include <algorithm>
 
@@ -126,8 +127,11 @@ std::vector<TextRange> compute_tag_padding_ranges(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         if (org_heading_level(line) && line.find(':') != std::string_view::npos) {
             if (auto m = tags_re.captures(line)) {
+                // Without the first blank: a whole character, which may be
+                // more than one byte (a no-break space, say).
                 auto g = *m->span(1);
-                out.push_back({start + g.start + 1, start + g.end});
+                std::size_t first = platform::unicode::next_char(line, g.start);
+                out.push_back({start + first, start + g.end});
             }
         }
         if (nl == std::string_view::npos) break;

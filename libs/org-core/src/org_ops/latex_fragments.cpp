@@ -38,8 +38,8 @@ public:
     std::vector<OrgLatexFragment> run() {
         std::size_t p = 0;
         while (p < text_.size()) {
-            p = text_.find_first_of("\\$", p);
-            if (p == std::string_view::npos) break;
+            while (p < text_.size() && text_[p] != '\\' && text_[p] != '$') ++p;
+            if (p >= text_.size()) break;
             if (text_[p] == '\\') {
                 if (text_.substr(p, 7) == "\\begin{") {
                     p = environment(p);
@@ -56,6 +56,7 @@ public:
                 p = inline_dollar(p);
             }
         }
+        // The scan appends in order already; the sort only guards that.
         std::stable_sort(out_.begin(), out_.end(),
                          [](const OrgLatexFragment& a, const OrgLatexFragment& b) { return a.start < b.start; });
         return std::move(out_);

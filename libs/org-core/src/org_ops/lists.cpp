@@ -100,7 +100,8 @@ std::vector<ListItem> scan_list_items(std::string_view text) {
                 close_all();
             } else {
                 auto item = match_item_line(line);
-                std::size_t indent = indent_columns(line.substr(0, item ? item->indent_end : line.size() - detail::trim_start(line).size()));
+                std::size_t indent_bytes = item ? item->indent_end : line.size() - detail::trim_start(line).size();
+                std::size_t indent = indent_columns(line.substr(0, indent_bytes));
                 close_while([&](const ListItem& it) { return indent <= it.indent; });
                 if (item) {
                     ListItem li;

@@ -15,9 +15,21 @@ inline std::size_t count_chars(std::string_view s) { return platform::unicode::c
 // Length of the Unicode white-space character at `i`, 0 when there is none.
 std::size_t white_space_at(std::string_view s, std::size_t i);
 
-inline std::string_view trim(std::string_view s) { return platform::unicode::trim(s); }
-inline std::string_view trim_start(std::string_view s) { return platform::unicode::trim_start(s); }
-inline std::string_view trim_end(std::string_view s) { return platform::unicode::trim_end(s); }
+// An ASCII byte that is not white space ends trimming at once; most lines start
+// and end with one, so the analysers skip the Unicode lookup for them.
+inline bool is_ascii_non_blank(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && u != ' ' && (u < 0x09 || u > 0x0D);
+}
+inline std::string_view trim_start(std::string_view s) {
+    if (s.empty() || is_ascii_non_blank(s.front())) return s;
+    return platform::unicode::trim_start(s);
+}
+inline std::string_view trim_end(std::string_view s) {
+    if (s.empty() || is_ascii_non_blank(s.back())) return s;
+    return platform::unicode::trim_end(s);
+}
+inline std::string_view trim(std::string_view s) { return trim_end(trim_start(s)); }
 // Words separated by runs of white space.
 std::vector<std::string_view> split_white_space(std::string_view s);
 
