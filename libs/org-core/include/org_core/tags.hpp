@@ -62,7 +62,7 @@ TagFaces parse_tag_faces(std::string_view text);
 
 // A tags column is clamped to this where it is used, so a bad setting never
 // asks for huge padding.
-inline constexpr std::size_t MAX_TAGS_COLUMN = 1024;
+inline constexpr std::size_t MAX_TAGS_COLUMN = 256;
 
 struct TagSearchMatch {
     std::string line;                // the heading line without its terminator
