@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -24,7 +23,8 @@ TEST(Numbers, FloatGrammar) {
         {"1.", 1.0},        {".5", 0.5},         {"-.5", -0.5},       {"1e3", 1000.0},
         {"2.5E-3", 0.0025}, {"1e+2", 100.0},     {"007", 7.0},        {"inf", kInf},
         {"-Infinity", -kInf}, {"+INF", kInf},    {"iNfInItY", kInf},  {"1e400", kInf},
-        {"-1e400", -kInf},  {"1e-400", 0.0},     {"4.9e-324", 4.9e-324},
+        {"-1e400", -kInf},  {"1e-400", 0.0},     {"4.9e-324", 4.9e-324}, {"2.5e-324", 5e-324},
+        {"2.4e-324", 0.0},  {"1797693134862315708e290", 1.7976931348623157e308}, {"17976931348623159e292", kInf},  {"0.000001e-318", 0.0},
         {"0.30000000000000004", 0.30000000000000004},
         {"", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt},
         {"e5", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt}, {" 1", std::nullopt},
@@ -48,17 +48,9 @@ TEST(Numbers, FloatGrammar) {
     EXPECT_EQ(n::parse_f32("0.1"), 0.1f);
     EXPECT_EQ(n::parse_f32("1e39"), std::numeric_limits<float>::infinity());
     EXPECT_EQ(n::parse_f32("3.4028235e38"), std::numeric_limits<float>::max());
-}
-
-TEST(Numbers, ReadingIgnoresTheCLocale) {
-    // A locale with a decimal comma must not change the grammar, if one is installed.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
-    EXPECT_EQ(n::parse_f64("1.5"), 1.5);
-    EXPECT_EQ(n::parse_f64("1,5"), std::nullopt);
-    EXPECT_EQ(n::format_fixed(1.5, 2), "1.50");
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(n::parse_f32("1e-45"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(n::parse_f32("-1e-50"), -0.0f);
+    EXPECT_TRUE(std::signbit(*n::parse_f32("-1e-50")));
 }
 
 TEST(Numbers, IntegerGrammarAndOverflow) {

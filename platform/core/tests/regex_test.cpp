@@ -78,6 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
         FindAllCase{"UnicodeDigit", "\\d+", "x٣٤5", spans({{1, 6}})},
         FindAllCase{"UnicodeSpace", "\\s", "a\u00A0b\u2003c", spans({{1, 3}, {4, 7}})},
         FindAllCase{"UnicodeWordBoundary", "\\bé\\w*", "café élan", spans({{6, 11}})},
+        // Words keep their combining marks (vowel signs, decomposed accents).
+        FindAllCase{"WordIncludesCombiningMarks", "\\w+", "हिंदी e\u0301t\u00E9", spans({{0, 15}, {16, 22}})},
+        FindAllCase{"WordClassInBrackets", "[\\w@]+", "a@हिंदी!", spans({{0, 17}})},
+        FindAllCase{"NotWordLeavesMarks", "\\W+", "ab\u0301 c", spans({{4, 5}})},
+        FindAllCase{"BoundaryNotBeforeCombiningMark", "\\be\\b", "e\u0301 e", spans({{4, 5}})},
+        FindAllCase{"NonBoundary", "\\B.", "ab c", spans({{1, 2}})},
+        FindAllCase{"SpaceIsWhiteSpaceProperty", "\\s+", "a\u0085b\u180Ec", spans({{1, 3}})},
+        FindAllCase{"NotSpaceInClass", "[^\\s]+", "ab\u2003cd", spans({{0, 2}, {5, 7}})},
+        FindAllCase{"BackspaceEscapeInClassUntouched", "[\\b]", "a\bb", spans({{1, 2}})},
         // Bracketed POSIX classes are ASCII only.
         FindAllCase{"PosixAlnumIsAscii", "[[:alnum:]]+", "aé1Z", spans({{0, 1}, {3, 5}})},
         FindAllCase{"PosixAlphaIsAscii", "[[:alpha:]]+", "ñab", spans({{2, 4}})},
@@ -95,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindAllCase{"CaseInsensitiveFlag", "(?i)straße", "STRASSE Straße", spans({{8, 15}})},
         FindAllCase{"CaseInsensitiveUnicode", "(?i)é", "É", spans({{0, 2}})},
         FindAllCase{"ScopedFlag", "a(?i:b)c", "aBc aBC", spans({{0, 3}})},
+        FindAllCase{"FlagTurnedOff", "(?i)a(?-i)b", "AB Ab", spans({{3, 5}})},
+        FindAllCase{"CombinedFlags", "(?mi)^x$", "X\nx", spans({{0, 1}, {2, 3}})},
+        FindAllCase{"CaseInsensitivePosixClass", "(?i)[[:lower:]]+", "aBé", spans({{0, 2}})},
         FindAllCase{"ExtendedFlagComments", "(?x) a b # comment [[:alpha:]\n c", "abc", spans({{0, 3}})},
         FindAllCase{"ExtendedPosixStillAscii", "(?x)[[:alpha:]]+ # x", "éab", spans({{2, 4}})}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -149,6 +161,10 @@ TEST(Regex, CompileErrorsSayWhatAndWhere) {
     EXPECT_FALSE(Regex::compile("(?P<a>x)(?P<a>y)").ok());
 }
 
+TEST(RegexDeathTest, BuiltInPatternThatDoesNotCompileEndsTheProgram) {
+    EXPECT_DEATH({ const Regex re("(unclosed"); }, "built-in pattern does not compile");
+}
+
 TEST(Regex, LimitedModeRefusesLookAroundAndBackReferences) {
     const char* refused[] = {
         "a(?=b)",    "a(?!b)",    "(?<=a)b",   "(?<!a)b",  "(a)\\1",      "(?<n>a)\\k<n>",
@@ -168,14 +184,29 @@ TEST(Regex, LimitedModeRefusesLookAroundAndBackReferences) {
 }
 
 TEST(Regex, LimitedModeReachingALimitIsNoMatch) {
-    auto re = Regex::compile("(a+)+$", Limits::Limited);
-    ASSERT_TRUE(re.ok());
-    EXPECT_TRUE(re->limited());
-    const std::string text = std::string(40, 'a') + "b";
-    EXPECT_FALSE(re->is_match(text));
-    EXPECT_TRUE(re->find_all(text).empty());
-    // A sane search still works in limited mode.
-    EXPECT_EQ(re->find("aaa"), (Span{0, 3}));
+    // Nested repeats that backtrack exponentially before failing.
+    for (const char* p : {"(a+)+$", "(\\w+\\s?)+$", "^(a|a?)+$"}) {
+        auto re = Regex::compile(p, Limits::Limited);
+        ASSERT_TRUE(re.ok()) << p;
+        EXPECT_TRUE(re->limited());
+        const std::string text = std::string(60, 'a') + "!";
+        EXPECT_FALSE(re->is_match(text)) << p;
+        EXPECT_TRUE(re->find_all(text).empty()) << p;
+        // Sane input still matches in limited mode.
+        EXPECT_EQ(re->find("aaa"), (Span{0, 3})) << p;
+    }
+}
+
+TEST(Regex, LongRepetitionsStillMatchInLimitedMode) {
+    // Deep backtracking state (one entry per repetition) beyond the JIT's stack.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "ab";
+    text += "c";
+    for (Limits limits : {Limits::Unlimited, Limits::Limited}) {
+        auto re = Regex::compile("(a|b)*c", limits);
+        ASSERT_TRUE(re.ok());
+        EXPECT_EQ(re->find(text), (Span{0, text.size()}));
+    }
 }
 
 TEST(Regex, ReplaceAll) {

@@ -9,4 +9,7 @@
 #include "org_core/org_ops/lines.hpp"
 #include "org_core/org_ops/lists.hpp"
 #include "org_core/org_ops/outline.hpp"
+#include "org_core/org_ops/table_editing.hpp"
+#include "org_core/org_ops/table_formulas.hpp"
+#include "org_core/org_ops/tables.hpp"
 #include "org_core/sub_super_mode.hpp"

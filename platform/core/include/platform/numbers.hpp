@@ -4,7 +4,8 @@
 // Readers are strict: the whole text must be the number, with no white space.
 //  - floats: optional sign, digits with an optional fraction ("1.", ".5", "1.5"),
 //    an optional exponent ("1e5", "2.5E-3"), or "inf", "infinity", "nan" in any
-//    letter case; no hex, no digit separators;
+//    letter case; no hex, no digit separators; a value beyond the type's range
+//    reads as infinity and one too small for it as zero, as usual readers do;
 //  - integers: optional sign (only "+" for unsigned), decimal digits; overflow
 //    is a failure.
 

@@ -3,12 +3,14 @@
 //  - alternatives are tried in order and the first that lets the whole pattern
 //    match wins (leftmost-first);
 //  - successive matches run left to right and never overlap: each search resumes
-//    at the end of the previous match (context characters included); after an
-//    empty match the next search starts one character further;
+//    at the end of the previous match (context characters included); an empty
+//    match where the previous match ended is not reported and the search moves
+//    one character further (x* over "axxb" gives [0,0) [1,3) [4,4));
 //  - \s, \w, \d and \b are Unicode classes; bracketed POSIX classes such as
 //    [[:alnum:]] are ASCII only;
 //  - without (?m), $ matches only at the very end of the text; with (?m) it also
-//    matches before a line feed (never before a carriage return);
+//    matches before a line feed (never before a carriage return), and ^ at the
+//    start and after every line feed, a final one included;
 //  - named groups (?P<name>...) and (?<name>...), inline flags (?i) (?m) (?s) (?x);
 //  - a search from an offset sees the whole text, so ^, \b and the like look at
 //    the characters before the offset.
@@ -20,7 +22,9 @@
 //
 // Patterns that come from a user or a file are compiled with `Limits::Limited`:
 // matching has match and depth limits and a search that reaches them counts as
-// no match; look-around and back-references are refused at compile time.
+// no match (a walk over all matches also stops after a time limit, so nothing
+// hangs); look-around, back-references, recursion, conditional groups, callouts
+// and control verbs are refused at compile time.
 
 #include "platform/result.hpp"
 

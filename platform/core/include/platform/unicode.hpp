@@ -21,7 +21,9 @@ struct Span {
 bool is_valid_utf8(std::string_view bytes);
 // Offset of the first byte that does not belong to a well-formed sequence.
 std::optional<std::size_t> first_invalid_utf8(std::string_view bytes);
-// Every ill-formed sequence replaced with U+FFFD.
+// Every ill-formed sequence replaced with U+FFFD: one per maximal ill-formed
+// subpart, as the Unicode standard recommends (a truncated "\xE2\x82" gives
+// one, the surrogate "\xED\xA0\x80" three).
 std::string to_valid_utf8_lossy(std::string_view bytes);
 
 struct Decoded {

@@ -99,9 +99,14 @@ private:
             return {};
         }
         if (!in_class && limited_) {
-            if (c >= '1' && c <= '9') return refuse("A back-reference", start);
-            if (c == 'g' || c == 'k') return refuse("A back-reference or subroutine call", start);
+            if (c >= '1' && c <= '9') return refuse("a back-reference", start);
+            if (c == 'g' || c == 'k') return refuse("a back-reference or subroutine call", start);
             if (c == 'K') return refuse("\\K (a look-behind)", start);
+        }
+        if (const std::string_view unicode = unicode_class(c, in_class); !unicode.empty()) {
+            emit(unicode, start);
+            i_ += 2;
+            return {};
         }
         copy(2);
         if (c == 'c') {
@@ -116,6 +121,30 @@ private:
             copy_through('\'');
         }
         return {};
+    }
+
+    // PCRE2's own \w (letters, numbers, underscore) leaves out combining marks,
+    // so words in many scripts would break apart; \w, \s and \b are spelt out
+    // with the Unicode properties that define them. A \W inside a bracketed
+    // class cannot be spelt out and keeps PCRE2's meaning.
+    static std::string_view unicode_class(char c, bool in_class) {
+        struct Spellings {
+            std::string word_items = "\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\p{Join_Control}";
+            std::string word = "[" + word_items + "]";
+            std::string not_word = "[^" + word_items + "]";
+            std::string boundary = "(?:(?<=" + word + ")(?!" + word + ")|(?<!" + word + ")(?=" + word + "))";
+            std::string not_boundary = "(?:(?<=" + word + ")(?=" + word + ")|(?<!" + word + ")(?!" + word + "))";
+        };
+        static const Spellings spelt;
+        switch (c) {
+            case 'w': return in_class ? spelt.word_items : spelt.word;
+            case 'W': return in_class ? std::string_view{} : spelt.not_word;
+            case 's': return "\\p{White_Space}";
+            case 'S': return "\\P{White_Space}";
+            case 'b': return in_class ? std::string_view{} : spelt.boundary;
+            case 'B': return in_class ? std::string_view{} : spelt.not_boundary;
+            default: return {};
+        }
     }
 
     std::string character_class() {
@@ -167,15 +196,15 @@ private:
             return {};
         }
         if (limited_) {
-            if (c == '=' || c == '!') return refuse("A look-ahead", start);
-            if (c == '<' && (peek(3) == '=' || peek(3) == '!')) return refuse("A look-behind", start);
-            if (c == 'P' && peek(3) == '=') return refuse("A back-reference", start);
-            if (c == 'P' && peek(3) == '>') return refuse("A subroutine call", start);
+            if (c == '=' || c == '!') return refuse("a look-ahead", start);
+            if (c == '<' && (peek(3) == '=' || peek(3) == '!')) return refuse("a look-behind", start);
+            if (c == 'P' && peek(3) == '=') return refuse("a back-reference", start);
+            if (c == 'P' && peek(3) == '>') return refuse("a subroutine call", start);
             if (c == 'R' || c == '&' || c == '+' || (c >= '0' && c <= '9') ||
                 (c == '-' && peek(3) >= '0' && peek(3) <= '9'))
-                return refuse("A recursion or subroutine call", start);
-            if (c == '(') return refuse("A conditional group", start);
-            if (c == 'C') return refuse("A callout", start);
+                return refuse("a recursion or subroutine call", start);
+            if (c == '(') return refuse("a conditional group", start);
+            if (c == 'C') return refuse("a callout", start);
         }
         // Inline flags "(?x)", "(?-x:", "(?^i)": follow the extended flag,
         // which decides whether '#' starts a comment.
@@ -217,7 +246,7 @@ private:
         if (c == '[') return character_class();
         if (c == '(') {
             if (peek(1) == '?') return group_open();
-            if (peek(1) == '*' && limited_) return refuse("A control verb", i_);
+            if (peek(1) == '*' && limited_) return refuse("a control verb", i_);
             stack_.push_back(extended_);
             copy(1);
             return {};

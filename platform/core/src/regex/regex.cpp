@@ -9,6 +9,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,8 +22,12 @@ constexpr std::string_view kLogTarget = "platform::regex";
 // Limits for patterns from users and files: generous for sane patterns,
 // small enough that catastrophic backtracking ends quickly.
 constexpr std::uint32_t kLimitedMatchLimit = 1'000'000;
-constexpr std::uint32_t kLimitedDepthLimit = 10'000;
+constexpr std::uint32_t kLimitedDepthLimit = 250'000;
 constexpr std::uint32_t kLimitedHeapLimitKiB = 64 * 1024;
+constexpr std::size_t kJitStackMax = 32 * 1024 * 1024;
+// The limits above bound one search; a walk over a text can run one search per
+// match, so a walk with a limited pattern also ends at this much time.
+constexpr std::chrono::milliseconds kLimitedWalkTime{2000};
 
 std::string pcre2_message(int code) {
     PCRE2_UCHAR buffer[256];
@@ -42,7 +47,6 @@ struct Regex::Compiled {
     std::string pattern;
     bool limited = false;
     pcre2_code* code = nullptr;
-    bool jit = false;
     std::size_t group_count = 1;
     std::shared_ptr<const std::vector<std::pair<std::string, std::size_t>>> names;
 
@@ -60,8 +64,8 @@ class Matcher {
 public:
     explicit Matcher(const Regex::Compiled& compiled) : c_(compiled) {
         data_ = pcre2_match_data_create_from_pattern(c_.code, nullptr);
-        if (c_.limited) {
-            context_ = pcre2_match_context_create(nullptr);
+        if (c_.limited) context_ = pcre2_match_context_create(nullptr);
+        if (context_ != nullptr) {
             pcre2_set_match_limit(context_, kLimitedMatchLimit);
             pcre2_set_depth_limit(context_, kLimitedDepthLimit);
             pcre2_set_heap_limit(context_, kLimitedHeapLimitKiB);
@@ -70,6 +74,7 @@ public:
     ~Matcher() {
         pcre2_match_data_free(data_);
         pcre2_match_context_free(context_);
+        pcre2_jit_stack_free(jit_stack_);
     }
     Matcher(const Matcher&) = delete;
     Matcher& operator=(const Matcher&) = delete;
@@ -79,9 +84,11 @@ public:
         if (data_ == nullptr) return false;
         const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
         int rc = pcre2_match(c_.code, subject, text.size(), from, 0, data_, context_);
-        if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !c_.limited) {
-            // The JIT's small machine stack ran out; the interpreter keeps its
-            // backtracking state on the heap.
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT && jit_stack_ == nullptr && grow_jit_stack())
+            rc = pcre2_match(c_.code, subject, text.size(), from, 0, data_, context_);
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+            // Even the large JIT stack ran out; the interpreter keeps its
+            // backtracking state on the heap (within the heap limit).
             rc = pcre2_match(c_.code, subject, text.size(), from, PCRE2_NO_JIT, data_, context_);
         }
         if (rc >= 0) return true;
@@ -102,9 +109,21 @@ public:
     Captures captures(std::string_view text) const;
 
 private:
+    // The JIT's default stack is 32 KiB of machine stack; deep backtracking
+    // (a long run of a repeated group) needs a larger one, made on demand.
+    bool grow_jit_stack() {
+        jit_stack_ = pcre2_jit_stack_create(256 * 1024, kJitStackMax, nullptr);
+        if (jit_stack_ == nullptr) return false;
+        if (context_ == nullptr) context_ = pcre2_match_context_create(nullptr);
+        if (context_ == nullptr) return false;
+        pcre2_jit_stack_assign(context_, nullptr, jit_stack_);
+        return true;
+    }
+
     const Regex::Compiled& c_;
     pcre2_match_data* data_ = nullptr;
     pcre2_match_context* context_ = nullptr;
+    pcre2_jit_stack* jit_stack_ = nullptr;
 };
 
 // Runs `on_match(matcher)` for every match left to right. An empty match where
@@ -115,7 +134,12 @@ void walk(const Regex::Compiled& compiled, std::string_view text, OnMatch on_mat
     Matcher m(compiled);
     std::size_t pos = 0;
     std::optional<std::size_t> last_end;
+    const auto deadline = std::chrono::steady_clock::now() + kLimitedWalkTime;
     while (pos <= text.size()) {
+        if (compiled.limited && last_end && std::chrono::steady_clock::now() > deadline) {
+            log::debug(kLogTarget, "time limit reached for pattern {:?}", compiled.pattern);
+            return;
+        }
         if (!m.search(text, pos)) return;
         Span s = m.span0();
         if (s.start == s.end && last_end == s.end) {
@@ -199,7 +223,7 @@ std::string_view Captures::get(std::string_view name) const {
 Result<Regex> Regex::compile(std::string_view pattern, Limits limits) {
     const bool limited = limits == Limits::Limited;
     auto prepared = detail::prepare_pattern(pattern, limited);
-    if (!prepared.ok()) return Error(fmt::format("Invalid regular expression {:?}: {}", pattern,
+    if (!prepared.ok()) return Error(fmt::format("Invalid regular expression \"{}\": {}", pattern,
                                                  prepared.error().message()));
 
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
@@ -215,7 +239,7 @@ Result<Regex> Regex::compile(std::string_view pattern, Limits limits) {
     if (code == nullptr) {
         const auto& origin = prepared->origin;
         const std::size_t at = origin[std::min<std::size_t>(error_offset, origin.size() - 1)];
-        return Error(fmt::format("Invalid regular expression {:?}: {} (at offset {})", pattern,
+        return Error(fmt::format("Invalid regular expression \"{}\": {} (at offset {})", pattern,
                                  pcre2_message(error_code), at));
     }
 
@@ -223,7 +247,8 @@ Result<Regex> Regex::compile(std::string_view pattern, Limits limits) {
     compiled->pattern = std::string(pattern);
     compiled->limited = limited;
     compiled->code = code;
-    compiled->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    // Without JIT support the interpreter runs the same pattern.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
 
     std::uint32_t capture_count = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &capture_count);
