@@ -68,6 +68,23 @@ TEST(PropertiesRandom, SetReadsBackDeleteRemovesOthersUntouched) {
     }
 }
 
+// The column view's rows agree with the per-heading value rules.
+TEST(PropertiesRandom, ColumnViewCellsFollowTheValueRules) {
+    std::mt19937 rng(99);
+    const auto columns = properties::parse_column_format("%ITEM %A %b %SCHEDULED %LEVEL");
+    for (int step = 0; step < 2000; ++step) {
+        const std::string text = random_text(rng);
+        const auto buffer = properties::parse_buffer_properties(text);
+        for (const auto& row : properties::build_column_view_for_buffer(text, columns)) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                auto expected = properties::get_special_property(text, row.offset, columns[c].property);
+                if (!expected) expected = properties::resolve_inherited_property(text, row.offset, columns[c].property, buffer);
+                ASSERT_EQ(row.values[c], expected.value_or("")) << text;
+            }
+        }
+    }
+}
+
 TEST(TagsRandom, AlignmentKeepsLinesAndIsStable) {
     std::mt19937 rng(7);
     for (int step = 0; step < 3000; ++step) {

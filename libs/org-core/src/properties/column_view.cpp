@@ -2,6 +2,7 @@
 #include "org_core/properties.hpp"
 #include "platform/numbers.hpp"
 #include "platform/regex.hpp"
+#include "properties/patterns.hpp"
 
 #include <string>
 
@@ -21,22 +22,51 @@ const Regex& columns_line_re() {
     return re;
 }
 
-std::string cell_value(std::string_view text, std::size_t heading_offset, const std::string& property,
-                       const BufferProperties& buffer) {
-    if (auto special = get_special_property(text, heading_offset, property)) return *special;
-    if (auto inherited = resolve_inherited_property(text, heading_offset, property, buffer)) return *inherited;
-    return {};
-}
+// Every heading of the text with its drawer and its ancestors, found in one
+// pass, so a view costs one scan of the text rather than one per cell. Values
+// follow the inheritance rule of resolve_inherited_property exactly.
+class Outline {
+public:
+    explicit Outline(std::string_view text)
+        : text_(text), headings_(collect_heading_offsets_and_levels(text)), buffer_(parse_buffer_properties(text)) {
+        drawers_.reserve(headings_.size());
+        ancestors_.resize(headings_.size());
+        std::vector<std::size_t> open;  // indices, levels rising
+        for (std::size_t i = 0; i < headings_.size(); ++i) {
+            drawers_.push_back(find_property_drawer_for_heading(text, headings_[i].offset));
+            while (!open.empty() && headings_[open.back()].level >= headings_[i].level) open.pop_back();
+            ancestors_[i].assign(open.rbegin(), open.rend());
+            open.push_back(i);
+        }
+    }
 
-ColumnViewRow make_row(std::string_view text, const Heading& h, const std::vector<ColumnDef>& columns,
-                       const BufferProperties& buffer) {
-    ColumnViewRow row;
-    row.level = h.level;
-    row.offset = h.offset;
-    row.values.reserve(columns.size());
-    for (const ColumnDef& c : columns) row.values.push_back(cell_value(text, h.offset, c.property, buffer));
-    return row;
-}
+    const std::vector<Heading>& headings() const { return headings_; }
+
+    ColumnViewRow row(std::size_t i, const std::vector<ColumnDef>& columns) const {
+        ColumnViewRow row;
+        row.level = headings_[i].level;
+        row.offset = headings_[i].offset;
+        row.values.reserve(columns.size());
+        std::vector<const PropertyDrawer*> chain;
+        chain.push_back(drawers_[i] ? &*drawers_[i] : nullptr);
+        for (std::size_t a : ancestors_[i]) chain.push_back(drawers_[a] ? &*drawers_[a] : nullptr);
+        for (const ColumnDef& c : columns) {
+            if (auto special = get_special_property(text_, row.offset, c.property)) {
+                row.values.push_back(std::move(*special));
+            } else {
+                row.values.push_back(detail::inherited_value(chain, c.property, buffer_).value_or(std::string()));
+            }
+        }
+        return row;
+    }
+
+private:
+    std::string_view text_;
+    std::vector<Heading> headings_;
+    BufferProperties buffer_;
+    std::vector<std::optional<PropertyDrawer>> drawers_;
+    std::vector<std::vector<std::size_t>> ancestors_;
+};
 
 void pad_cell(std::string& line, std::string_view cell, std::size_t width) {
     line += ' ';
@@ -90,14 +120,14 @@ std::vector<ColumnDef> resolve_columns_format(std::string_view text, std::size_t
 
 std::vector<ColumnViewRow> build_column_view(std::string_view text, std::size_t heading_offset,
                                              const std::vector<ColumnDef>& columns) {
-    const auto headings = collect_heading_offsets_and_levels(text);
-    const BufferProperties buffer = parse_buffer_properties(text);
+    const Outline outline(text);
+    const auto& headings = outline.headings();
     std::vector<ColumnViewRow> rows;
     for (std::size_t i = 0; i < headings.size(); ++i) {
         if (headings[i].offset != heading_offset) continue;
-        rows.push_back(make_row(text, headings[i], columns, buffer));
+        rows.push_back(outline.row(i, columns));
         for (std::size_t j = i + 1; j < headings.size() && headings[j].level > headings[i].level; ++j) {
-            rows.push_back(make_row(text, headings[j], columns, buffer));
+            rows.push_back(outline.row(j, columns));
         }
         break;
     }
@@ -105,9 +135,9 @@ std::vector<ColumnViewRow> build_column_view(std::string_view text, std::size_t 
 }
 
 std::vector<ColumnViewRow> build_column_view_for_buffer(std::string_view text, const std::vector<ColumnDef>& columns) {
-    const BufferProperties buffer = parse_buffer_properties(text);
+    const Outline outline(text);
     std::vector<ColumnViewRow> rows;
-    for (const Heading& h : collect_heading_offsets_and_levels(text)) rows.push_back(make_row(text, h, columns, buffer));
+    for (std::size_t i = 0; i < outline.headings().size(); ++i) rows.push_back(outline.row(i, columns));
     return rows;
 }
 

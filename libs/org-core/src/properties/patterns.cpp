@@ -47,4 +47,27 @@ const Property* find_key(const PropertyDrawer& drawer, std::string_view key) {
     return nullptr;
 }
 
+const std::string* buffer_value(const BufferProperties& buffer, std::string_view key) {
+    if (auto it = buffer.find(std::string(key)); it != buffer.end()) return &it->second;
+    for (const auto& [k, v] : buffer) {
+        if (same_key(k, key)) return &v;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> inherited_value(const std::vector<const PropertyDrawer*>& chain, std::string_view key,
+                                           const BufferProperties& buffer) {
+    const std::string* value = nullptr;
+    for (const PropertyDrawer* drawer : chain) {
+        if (!drawer) continue;
+        if (const Property* p = find_key(*drawer, key)) {
+            value = &p->value;
+            break;
+        }
+    }
+    if (!value) value = buffer_value(buffer, key);
+    if (!value || *value == "nil") return std::nullopt;
+    return *value;
+}
+
 }  // namespace properties::detail

@@ -26,5 +26,12 @@ bool is_planning_line(std::string_view line);
 std::vector<Property> read_properties(std::string_view body, std::size_t body_offset);
 // First property of the drawer with the same key.
 const Property* find_key(const PropertyDrawer& drawer, std::string_view key);
+// The buffer property of exactly that key, else one of the same key.
+const std::string* buffer_value(const BufferProperties& buffer, std::string_view key);
+// The inherited value of `key` given the drawers of a heading and of its
+// ancestors, nearest first (null where a heading has none): the first drawer
+// holding the key decides, else the buffer; "nil" means no value.
+std::optional<std::string> inherited_value(const std::vector<const PropertyDrawer*>& chain, std::string_view key,
+                                           const BufferProperties& buffer);
 
 }  // namespace properties::detail

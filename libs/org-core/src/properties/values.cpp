@@ -75,14 +75,6 @@ std::optional<std::string> drawer_value_in_force(std::string_view text, std::siz
     return std::nullopt;
 }
 
-const std::string* buffer_value(const BufferProperties& buffer, std::string_view key) {
-    if (auto it = buffer.find(std::string(key)); it != buffer.end()) return &it->second;
-    for (const auto& [k, v] : buffer) {
-        if (detail::same_key(k, key)) return &v;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<std::string> get_special_property(std::string_view text, std::size_t offset, std::string_view name) {
@@ -118,14 +110,14 @@ std::optional<std::string> get_special_property(std::string_view text, std::size
 
 std::optional<std::string> resolve_inherited_property(std::string_view text, std::size_t heading_offset,
                                                       std::string_view key, const BufferProperties& buffer) {
-    std::optional<std::string> value = drawer_value_in_force(text, heading_offset, key);
-    if (!value) {
-        const std::string* b = buffer_value(buffer, key);
-        if (!b) return std::nullopt;
-        value = *b;
+    std::vector<std::optional<PropertyDrawer>> drawers;
+    drawers.push_back(find_property_drawer_for_heading(text, heading_offset));
+    for (const Heading& a : ancestor_headings(text, heading_offset)) {
+        drawers.push_back(find_property_drawer_for_heading(text, a.offset));
     }
-    if (*value == "nil") return std::nullopt;
-    return value;
+    std::vector<const PropertyDrawer*> chain;
+    for (const auto& d : drawers) chain.push_back(d ? &*d : nullptr);
+    return detail::inherited_value(chain, key, buffer);
 }
 
 std::vector<std::string> parse_allowed_values(std::string_view text, std::size_t heading_offset,
@@ -133,7 +125,7 @@ std::vector<std::string> parse_allowed_values(std::string_view text, std::size_t
     const std::string all = std::string(key) + "_ALL";
     if (auto v = drawer_value_in_force(text, heading_offset, all)) return split_allowed_values(*v);
     const BufferProperties buffer = parse_buffer_properties(text);
-    if (const std::string* b = buffer_value(buffer, all)) return split_allowed_values(*b);
+    if (const std::string* b = detail::buffer_value(buffer, all)) return split_allowed_values(*b);
     return {};
 }
 
