@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -82,6 +84,22 @@ TEST(PropertiesRandom, ColumnViewCellsFollowTheValueRules) {
                 ASSERT_EQ(row.values[c], expected.value_or("")) << text;
             }
         }
+    }
+}
+
+TEST(PropertiesRandom, SparseTreeAncestorsAreThoseOfEachMatch) {
+    std::mt19937 rng(5);
+    for (int step = 0; step < 2000; ++step) {
+        const std::string text = random_text(rng);
+        const auto tree = properties::sparse_tree_property_search(text, "a", "{}");
+        std::set<std::size_t> expected;
+        for (const auto& m : tree.matches) {
+            for (const auto& a : properties::ancestor_headings(text, m.offset)) {
+                expected.insert(static_cast<std::size_t>(std::count(text.begin(), text.begin() + a.offset, '\n')));
+            }
+        }
+        ASSERT_EQ(tree.ancestor_lines, std::vector<std::size_t>(expected.begin(), expected.end())) << text;
+        ASSERT_EQ(tree.matches.size(), properties::search_by_property_regex(text, "A", "").size()) << text;
     }
 }
 

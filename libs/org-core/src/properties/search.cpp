@@ -94,12 +94,23 @@ tags::SparseTree sparse_tree_property_search(std::string_view text, std::string_
     tags::SparseTree tree;
     const LineIndex lines(text);
     std::set<std::size_t> ancestors;
-    for (std::size_t offset : found) {
-        const std::string_view line = org_ops::strip_cr(org_ops::get_line_at_offset(text, offset));
-        const std::size_t stars = line.find_first_not_of('*');
-        tree.matches.push_back(tags::TagSearchMatch{std::string(line), {}, lines.of(offset),
-                                                    stars == std::string_view::npos ? line.size() : stars, offset});
-        for (const Heading& a : ancestor_headings(text, offset)) ancestors.insert(lines.of(a.offset));
+    // One pass over the headings keeps the chain of open ancestors, the same
+    // chain ancestor_headings finds for each heading.
+    std::vector<Heading> open;
+    auto wanted = found.begin();
+    for (const Heading& h : collect_heading_offsets_and_levels(text)) {
+        if (wanted == found.end()) break;
+        while (!open.empty() && open.back().level >= h.level) open.pop_back();
+        if (h.offset == *wanted) {
+            ++wanted;
+            const std::string_view line = org_ops::strip_cr(org_ops::get_line_at_offset(text, h.offset));
+            const std::size_t stars = line.find_first_not_of('*');
+            tree.matches.push_back(tags::TagSearchMatch{std::string(line), {}, lines.of(h.offset),
+                                                        stars == std::string_view::npos ? line.size() : stars,
+                                                        h.offset});
+            for (const Heading& a : open) ancestors.insert(lines.of(a.offset));
+        }
+        open.push_back(h);
     }
     tree.ancestor_lines.assign(ancestors.begin(), ancestors.end());
     return tree;
