@@ -161,8 +161,11 @@ TEST(ThemeColors, FlatteningAndForms) {
     // Later in the walk wins.
     EXPECT_EQ(read_colors(R"({"primary": {"background": "a"}, "primary.background": "b"})").primary_background, "b");
     EXPECT_EQ(read_colors(R"({"primary.background": "b", "primary": {"background": "a"}})").primary_background, "a");
-    // A repeated key in one object: last value.
+    // A repeated key in one object: last value, at the place of the first.
     EXPECT_EQ(read_colors(R"({"border": "a", "border": "b"})").border, "b");
+    EXPECT_EQ(read_colors(R"({"primary.background": "x", "primary": {"background": "a"}, "primary.background": "b"})")
+                  .primary_background,
+              "a");
 
     // Values stay text, unparsed and untrimmed.
     ThemeConfigColors c = read_colors(R"({"border": " not a colour ", "base": {"red.light": "#f00"}})");

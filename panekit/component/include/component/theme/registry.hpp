@@ -18,13 +18,9 @@ namespace theme {
 // A theme shared between the registry and the active theme; never changed once shared.
 using SharedTheme = std::shared_ptr<const ThemeConfig>;
 
-struct ThemeModeHash {
-    std::size_t operator()(ThemeMode m) const { return static_cast<std::size_t>(m); }
-};
-
 class ThemeRegistry {
 public:
-    std::unordered_map<ThemeMode, SharedTheme, ThemeModeHash> default_themes;
+    std::unordered_map<ThemeMode, SharedTheme> default_themes;
     std::unordered_map<std::string, SharedTheme> themes;  // names compared exactly
 
     // A registry holding the embedded default set ("default-light", "default-dark")
