@@ -86,6 +86,8 @@ public:
             return Error(std::string(D::action_name) + " cannot be built from JSON");
         }
     }
+    // Lets the derived action default its own comparison.
+    bool operator==(const DataAction&) const { return true; }
 };
 
 template <class A>
