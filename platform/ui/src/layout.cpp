@@ -33,20 +33,24 @@ Box box_of(const Style& s, std::optional<float> pct_w, float rem) {
     return b;
 }
 
-bool in_flow(const Style& s) { return s.display != Display::none && s.position != Position::absolute; }
-
 }  // namespace
 
 LayoutId LayoutEngine::request_layout(const Style& style, std::vector<LayoutId> children) {
     auto id = static_cast<LayoutId>(nodes_.size());
     for (auto c : children) nodes_[c].parent = id;
-    nodes_.push_back(Node{style, std::move(children), nullptr});
+    Node n;
+    n.style = style;
+    n.children = std::move(children);
+    nodes_.push_back(std::move(n));
     return id;
 }
 
 LayoutId LayoutEngine::request_measured_layout(const Style& style, MeasureFn measure) {
     auto id = static_cast<LayoutId>(nodes_.size());
-    nodes_.push_back(Node{style, {}, std::move(measure)});
+    Node n;
+    n.style = style;
+    n.measure = std::move(measure);
+    nodes_.push_back(std::move(n));
     return id;
 }
 
@@ -186,14 +190,9 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         }
         if (cs.position == Position::absolute) {
             Box cb = box_of(cs, cw, rem_);
-            // Static position: where it would start in the flow (block: after the
-            // previous in-flow sibling; flex and grid: the content box start).
-            float y = origin.y;
-            if (s.display == Display::block && !items.empty()) {
-                const Node& prev = nodes_[items.back()];
-                y = prev.position.y + prev.size.height + box_of(prev.style, cw, rem_).margin.bottom;
-            }
-            nodes_[c].position = {origin.x + cb.margin.left, y + cb.margin.top};
+            // Static position: the content box start; block layout moves it to
+            // where the child would have flowed.
+            nodes_[c].position = {origin.x + cb.margin.left, origin.y + cb.margin.top};
             continue;
         }
         items.push_back(c);
@@ -210,8 +209,13 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
 
     if (s.display == Display::block) {
         float y = 0, max_w = 0;
-        for (auto c : items) {
+        for (auto c : children) {
             Box cb = box_of(nodes_[c].style, cw, rem_);
+            if (nodes_[c].style.display == Display::none) continue;
+            if (nodes_[c].style.position == Position::absolute) {
+                nodes_[c].position = {origin.x + cb.margin.left, origin.y + y + cb.margin.top};
+                continue;
+            }
             Avail a = child_avail(cb);
             a.shrink_w = measuring;
             Size sz = layout(c, a);
@@ -328,24 +332,43 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         for (std::size_t i = first; i < last; ++i) used += flex_items[i].main + flex_items[i].mm;
         used += gap_main * (count > 0 ? count - 1 : 0);
         if (main_size && count > 0) {
-            float free = *main_size - used;
-            float total = 0;
-            for (std::size_t i = first; i < last; ++i) {
-                const Style& cs = nodes_[flex_items[i].id].style;
-                total += free > 0 ? cs.flex_grow : cs.flex_shrink * flex_items[i].main;
-            }
-            if (free != 0 && total > 0) {
-                for (std::size_t i = first; i < last; ++i) {
-                    const Style& cs = nodes_[flex_items[i].id].style;
-                    float share = free > 0 ? cs.flex_grow : cs.flex_shrink * flex_items[i].main;
-                    float v = std::max(0.0f, flex_items[i].main + free * share / total);
+            // Resolve flexible lengths: distribute the free space among the
+            // items not yet frozen; an item that its min or max clamps is
+            // frozen at that size and the rest is shared again.
+            std::vector<float> base(count), target(count);
+            std::vector<bool> frozen(count, false);
+            for (std::size_t k = 0; k < count; ++k) base[k] = target[k] = flex_items[first + k].main;
+            bool growing = *main_size - used > 0;
+            for (std::size_t round = 0; round <= count; ++round) {
+                float free = *main_size - gap_main * static_cast<float>(count - 1);
+                float total = 0;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const Item& it = flex_items[first + k];
+                    const Style& cs = nodes_[it.id].style;
+                    free -= it.mm + (frozen[k] ? target[k] : base[k]);
+                    if (!frozen[k]) total += growing ? cs.flex_grow : cs.flex_shrink * base[k];
+                }
+                if (total <= 0 || free == 0) break;
+                bool clamped = false;
+                for (std::size_t k = 0; k < count; ++k) {
+                    if (frozen[k]) continue;
+                    const Style& cs = nodes_[flex_items[first + k].id].style;
+                    float share = growing ? cs.flex_grow : cs.flex_shrink * base[k];
+                    float v = std::max(0.0f, base[k] + free * share / total);
                     auto mn = (row ? cs.min_width : cs.min_height).resolve(main_size, rem_);
                     auto mx = (row ? cs.max_width : cs.max_height).resolve(main_size, rem_);
-                    if (mx) v = std::min(v, *mx);
-                    if (mn) v = std::max(v, *mn);
-                    flex_items[i].main = v;
+                    float c = v;
+                    if (mx) c = std::min(c, *mx);
+                    if (mn) c = std::max(c, *mn);
+                    target[k] = c;
+                    if (c != v) {
+                        frozen[k] = true;
+                        clamped = true;
+                    }
                 }
+                if (!clamped) break;
             }
+            for (std::size_t k = 0; k < count; ++k) flex_items[first + k].main = target[k];
         }
         // Lay out at the final main size to learn each cross size.
         auto lay = [&](Item& it, std::optional<float> forced_cross) {
