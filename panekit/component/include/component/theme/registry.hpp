@@ -7,11 +7,16 @@
 #include "component/theme/theme_color.hpp"
 #include "platform/result.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace platform {
+class App;
+}  // namespace platform
 
 namespace theme {
 
@@ -36,6 +41,13 @@ public:
     // Display order: default themes first, then light before dark, then by
     // lower-cased name.
     std::vector<const SharedTheme*> sorted_themes() const;
+
+    // The registry global; `theme::init` must have run.
+    static const ThemeRegistry& global(const platform::App& app);
+    // Changes the registry global through `f`. When the update ends, the reload
+    // observer re-reads the active theme's slots by name and switches again
+    // (whether or not anything changed).
+    static void global_mut(platform::App& app, const std::function<void(ThemeRegistry&)>& f);
 
     // Ends the program when the entry is missing ("no entry found for key").
     const SharedTheme& default_light_theme() const;

@@ -2,9 +2,8 @@
 // The active component theme: the resolved colours and tokens of the theme in
 // force, fonts, radii and switches, and the theme filed for each mode.
 //
-// This is the state and its pure transitions; the UI layer holds it as a global
-// and reruns the derived parts (base tokens, text view defaults, repaint) on
-// every switch.
+// It lives as an application global; `theme::init` creates it with the theme
+// registry, and `Theme::change` is the one switch every theme change ends in.
 
 #include "component/theme/mono_font.hpp"
 #include "component/theme/registry.hpp"
@@ -12,8 +11,14 @@
 #include "component/theme/theme_color.hpp"
 #include "platform/color.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
+
+namespace platform {
+class App;
+class Window;
+}  // namespace platform
 
 namespace component {
 
@@ -60,6 +65,14 @@ public:
     // when there is one. Returns the mode to switch to.
     ThemeMode reload_from(const theme::ThemeRegistry& registry);
 
+    // The active theme global; `theme::init` must have run.
+    static const Theme& global(const platform::App& app);
+
+    // Switches the active theme to `mode`: creates the global on first use (from
+    // the registry's default themes), applies the theme of that mode's slot,
+    // picks the installed monospace family, and refreshes `window` when given.
+    static void change(ThemeMode mode, platform::Window* window, platform::App& app);
+
     // The theme filed for `mode`.
     const SharedTheme& slot(ThemeMode mode) const { return mode == ThemeMode::dark ? dark_theme : light_theme; }
 };
@@ -67,6 +80,13 @@ public:
 }  // namespace component
 
 namespace theme {
+
+// Start-up of the theme system: the registry global with the embedded default
+// themes and its reload observer, then the active theme switched to light.
+// Running it again keeps what exists (the registry with the user's themes, the
+// active theme with its mode, slots and tokens): the kit start-up runs on every
+// keymap reload.
+void init(platform::App& app);
 
 // What start-up leaves, computed from what already exists: a registry that
 // exists (with the user's themes) is kept, and an active theme that exists is
