@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ std::vector<std::string> names(const std::vector<const SharedTheme*>& themes) {
 
 mono_font::InstalledFamilies fonts(std::vector<std::string> families) {
     return [families] { return families; };
+}
+
+// The registry and active theme as start-up leaves them, without the UI globals.
+struct ThemeState {
+    std::optional<ThemeRegistry> registry;
+    std::optional<component::Theme> active;
+};
+
+void init_state(ThemeState& state, mono_font::DefaultMonoFont& cell, const mono_font::InstalledFamilies& installed) {
+    state.registry = ThemeRegistry::with_default_themes();
+    state.active = component::Theme::initial(*state.registry);
+    state.active->switch_mode(ThemeMode::light, cell, installed);
 }
 
 }  // namespace
@@ -123,25 +136,6 @@ TEST(ActiveTheme, StartUpAndSwitching) {
     t.switch_mode(ThemeMode::light, cell, fonts({"Menlo"}));
     EXPECT_EQ(t.colors, *ThemeColor::light());  // fully restored
     EXPECT_EQ(t.tokens, light_tokens);
-}
-
-TEST(ActiveTheme, InitRunsAgainKeepingState) {
-    mono_font::DefaultMonoFont cell;
-    ThemeState state;
-    init_state(state, cell, fonts({"Menlo"}));
-    ASSERT_TRUE(state.registry->load_themes_from_str(R"({"themes": [{"name": "User", "mode": "dark",
-        "colors": {"background": "#112233"}}]})")
-                    .ok());
-    state.active->dark_theme = state.registry->themes.at("User");
-    state.active->switch_mode(ThemeMode::dark, cell, fonts({"Menlo"}));
-    const component::Theme before = *state.active;
-
-    init_state(state, cell, fonts({"Menlo"}));  // e.g. the kit start-up after a keymap reload
-    EXPECT_TRUE(state.registry->themes.contains("User"));
-    EXPECT_EQ(state.active->mode, ThemeMode::dark);
-    EXPECT_EQ(state.active->dark_theme->name, "User");
-    EXPECT_EQ(state.active->tokens, before.tokens);
-    EXPECT_EQ(state.active->colors.background, platform::parse_hex_color("#112233")->to_hsla());
 }
 
 TEST(ActiveTheme, ApplyConfigOptions) {

@@ -64,15 +64,3 @@ ThemeMode Theme::reload_from(const theme::ThemeRegistry& registry) {
 }
 
 }  // namespace component
-
-namespace theme {
-
-void init_state(ThemeState& state, mono_font::DefaultMonoFont& mono_cell, const mono_font::InstalledFamilies& installed) {
-    if (!state.registry) state.registry = ThemeRegistry::with_default_themes();
-    if (!state.active) {
-        state.active = component::Theme::initial(*state.registry);
-        state.active->switch_mode(ThemeMode::light, mono_cell, installed);
-    }
-}
-
-}  // namespace theme

@@ -88,15 +88,4 @@ namespace theme {
 // keymap reload.
 void init(platform::App& app);
 
-// What start-up leaves, computed from what already exists: a registry that
-// exists (with the user's themes) is kept, and an active theme that exists is
-// kept with its mode, slots and tokens, so start-up can run again (it does on
-// every keymap reload). Only what is missing is created: a new registry with
-// the default themes, and a new active theme switched to light.
-struct ThemeState {
-    std::optional<ThemeRegistry> registry;
-    std::optional<component::Theme> active;
-};
-void init_state(ThemeState& state, mono_font::DefaultMonoFont& mono_cell, const mono_font::InstalledFamilies& installed);
-
 }  // namespace theme
