@@ -55,6 +55,7 @@ public:
     App& operator=(const App&) = delete;
 
     Dispatcher& dispatcher() { return *dispatcher_; }
+    const std::shared_ptr<Dispatcher>& shared_dispatcher() const { return dispatcher_; }
     const time::Clock& clock() const { return dispatcher_->clock(); }
 
     // ---- entities
