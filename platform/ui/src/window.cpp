@@ -305,7 +305,8 @@ void Window::record_accessibility(AccessibilityInfo info) { next_a11y_[element_p
 std::vector<std::size_t> Window::focus_path() const {
     std::vector<std::size_t> path;
     if (dispatch_.empty()) return path;
-    std::size_t at = 0;
+    // Without a focused element drawn, actions go to the root element.
+    std::size_t at = dispatch_.size() > 1 && dispatch_[1].parent == 0 ? 1 : 0;
     if (focused_) {
         for (std::size_t i = 0; i < dispatch_.size(); ++i)
             if (dispatch_[i].focus == *focused_) {

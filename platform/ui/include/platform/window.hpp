@@ -24,6 +24,7 @@
 #include "platform/focus.hpp"
 #include "platform/input_handler.hpp"
 #include "platform/key_context.hpp"
+#include "platform/keymap.hpp"
 #include "platform/keystroke.hpp"
 #include "platform/layout.hpp"
 #include "platform/scene.hpp"
