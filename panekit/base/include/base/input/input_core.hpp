@@ -211,8 +211,10 @@ private:
     bool has_editor_auto_close() const;
     void emit_change();
 
+    InputHost& host() const { return host_ ? *host_ : fallback_host_; }
+
     FieldKind kind_;
-    InputHost fallback_host_;
+    mutable InputHost fallback_host_;
     InputHost* host_;
 };
 
