@@ -238,6 +238,8 @@ void InputCore::replace_single_line(std::optional<Utf16Range> range, std::string
         push_history(undo_manager, before, target, t, kind, active_before, std::nullopt);
         host().on_item_edited(before, target, t, text);
     }
+    // A single line edits one place: other selections would point past the new value.
+    selections.keep_active();
     selections.active_mut() = Selection::cursor(selections.active().id, c);
     marked_range.reset();
     if (composing) {
