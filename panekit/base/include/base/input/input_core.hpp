@@ -204,6 +204,8 @@ private:
     std::size_t line_end_for(std::size_t head, bool affinity) const;
     void move_each(const std::function<std::size_t(const Selection&)>& target, bool affinity_after,
                    ScrollHint hint, bool padding);
+    // Extending by rows aims at the column the head had when the extension began.
+    void keep_preferred_columns();
     std::size_t vertical_head(const Selection& s, long delta) const;
     void select_each(const std::function<std::size_t(const Selection&)>& head_target);
     void replay(const std::optional<Replay>& r, bool undoing);

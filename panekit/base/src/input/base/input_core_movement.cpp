@@ -176,13 +176,24 @@ std::size_t InputCore::vertical_head(const Selection& s, long delta) const {
     return vertical_target(text, layout, head, pc, affinity, delta).offset;
 }
 
+void InputCore::keep_preferred_columns() {
+    const RowLayout* layout = host().row_layout();
+    if (!layout) return;
+    std::vector<Selection> list = selections.all();
+    for (Selection& s : list)
+        if (!s.preferred_column) s.preferred_column = preferred_column_at(text, layout, s.head(), selection_affinity(s));
+    selections.replace_all(std::move(list));
+}
+
 void InputCore::select_up() {
     if (is_single_line()) return;
+    keep_preferred_columns();
     select_each([&](const Selection& s) { return vertical_head(s, -1); });
 }
 
 void InputCore::select_down() {
     if (is_single_line()) return;
+    keep_preferred_columns();
     select_each([&](const Selection& s) { return vertical_head(s, 1); });
 }
 
