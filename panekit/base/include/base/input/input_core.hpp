@@ -70,6 +70,8 @@ public:
     // The typed-text hook after a typed (non-silent) replacement.
     virtual void on_text_typed(ByteRange /*target*/, std::string_view /*text*/) {}
     virtual void reset_highlighter() {}
+    // Undo and redo put back the folds and the scroll offset of a whole-text replacement.
+    virtual void restore_view(const UndoView&) {}
     // Mode hooks run after every movement (close menus, drop inline completions).
     virtual void after_movement() {}
     virtual SyntaxContext syntax_context_at(const Rope&, std::size_t) { return SyntaxContext::Code; }

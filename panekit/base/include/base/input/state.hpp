@@ -197,6 +197,11 @@ public:
     void pause_blink() override {
         if (cx_) (void)blink_cursor.update(cx_->app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.pause(bcx); });
     }
+    // The restored offset holds until the next paint; folds are the display map's.
+    void restore_view(const UndoView& view) override {
+        pending_scroll = view.scroll_offset;
+        keep_scroll_position = true;
+    }
     std::optional<ClipboardItem> read_clipboard() override {
         if (!cx_ || !cx_->app().services().clipboard) return std::nullopt;
         auto text = cx_->app().services().clipboard->read_text();

@@ -23,11 +23,7 @@ void InputCore::replay(const std::optional<Replay>& r, bool undoing) {
             selections.merge_overlapping();
         }
         auto_closed_pairs = is_editor() && r->auto_closed ? *r->auto_closed : AutoClosedPairs{};
-        if (r->view) {
-            // Folds and the scroll offset belong to the display map and the text
-            // element; they take the restored view from the host.
-            host().scroll_to(selections.active().head(), ScrollHint::None, false);
-        }
+        if (r->view) host().restore_view(*r->view);
     }
     undo_manager.set_ignoring(false);
 }
