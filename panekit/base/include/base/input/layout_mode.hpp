@@ -10,6 +10,7 @@
 
 #include "base/input/auto_close.hpp"
 #include "base/input/language_config.hpp"
+#include "base/input/rope_ext.hpp"
 
 namespace input {
 
@@ -42,6 +43,20 @@ struct CodeEditorLayout {
     bool auto_close = true;
     bool auto_indent = true;
 };
+
+// One edit as an incremental syntax parser takes it: byte offsets and points of
+// the start, the old end (in the text before) and the new end (in the text after).
+struct InputEdit {
+    std::size_t start_byte = 0;
+    std::size_t old_end_byte = 0;
+    std::size_t new_end_byte = 0;
+    Point start_point;
+    Point old_end_point;
+    Point new_end_point;
+    bool operator==(const InputEdit&) const = default;
+};
+
+InputEdit replacement_input_edit(const Rope& before, const Rope& after, ByteRange range, std::string_view inserted);
 
 class LayoutMode {
 public:

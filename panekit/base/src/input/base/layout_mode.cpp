@@ -4,6 +4,17 @@
 
 namespace input {
 
+InputEdit replacement_input_edit(const Rope& before, const Rope& after, ByteRange range, std::string_view inserted) {
+    InputEdit e;
+    e.start_byte = std::min(range.start, before.len());
+    e.old_end_byte = std::max(e.start_byte, std::min(range.end, before.len()));
+    e.new_end_byte = std::min(after.len(), e.start_byte + inserted.size());
+    e.start_point = offset_to_point(before, e.start_byte);
+    e.old_end_point = offset_to_point(before, e.old_end_byte);
+    e.new_end_point = offset_to_point(after, e.new_end_byte);
+    return e;
+}
+
 LayoutMode LayoutMode::auto_grow(std::size_t min_rows, std::size_t max_rows) {
     return LayoutMode(AutoGrowLayout{min_rows, min_rows, max_rows});
 }
