@@ -32,6 +32,9 @@ TEST(HighlighterLanguages, EveryRegisteredLanguageBuilds) {
             continue;
         }
         EXPECT_TRUE(built->has_grammar());
+        // Only these languages come without any query text.
+        bool bare = name == "csharp" || name == "swift";
+        EXPECT_EQ(config->highlights_text().empty(), bare);
         // The injection query compiles on its own, and it names the content.
         if (!config->injections_text().empty()) {
             auto injections = Query::compile(config->language, config->injections_text());
