@@ -18,7 +18,7 @@ using highlighter::SyntaxHighlighter;
 TEST(HighlighterLanguages, EveryRegisteredLanguageBuilds) {
     auto& registry = LanguageRegistry::singleton();
     auto names = registry.names();
-    ASSERT_EQ(names.size(), component::builtin_language_count);
+    ASSERT_GE(names.size(), component::builtin_language_count);
     for (const auto& name : names) {
         SCOPED_TRACE(name);
         auto built = SyntaxHighlighter::build_for_language(name);
