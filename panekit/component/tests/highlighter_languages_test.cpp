@@ -24,16 +24,17 @@ TEST(HighlighterLanguages, EveryRegisteredLanguageBuilds) {
         auto built = SyntaxHighlighter::build_for_language(name);
         EXPECT_TRUE(built.ok()) << built.error().full_message();
         if (!built.ok()) continue;
-        EXPECT_EQ(built->language(), name);
         auto config = registry.language(name);
         ASSERT_TRUE(config);
-        if (name == "text") {
+        EXPECT_EQ(built->language(), config->name);
+        if (config->name == "text") {
             EXPECT_FALSE(built->has_grammar());
             continue;
         }
+        EXPECT_NE(built->language(), "text") << "fell back";
         EXPECT_TRUE(built->has_grammar());
         // Only these languages come without any query text.
-        bool bare = name == "csharp" || name == "swift";
+        bool bare = config->name == "csharp" || config->name == "swift";
         EXPECT_EQ(config->highlights_text().empty(), bare);
         // The injection query compiles on its own, and it names the content.
         if (!config->injections_text().empty()) {
