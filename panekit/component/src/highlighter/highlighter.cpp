@@ -24,7 +24,10 @@ platform::Result<SyntaxHighlighter> SyntaxHighlighter::build_for_language(std::s
     SyntaxHighlighter highlighter;
     highlighter.language_ = config->name;
     highlighter.parser_ = new_parser();
-    if (!config->language) return highlighter;
+    if (!config->language) {
+        highlighter.provider_ = config->provider;
+        return highlighter;
+    }
 
     if (!ts_parser_set_language(highlighter.parser_.get(), config->language)) {
         return platform::Error("parse set_language");
@@ -175,17 +178,16 @@ std::optional<InjectionParseData> SyntaxHighlighter::injection_parse_data() cons
     return data;
 }
 
-namespace {
-
-struct CaptureEntry {
-    std::string_view name;
-    std::uint32_t start;
-    std::uint32_t end;
-};
-
-}  // namespace
-
 StyledSegments SyntaxHighlighter::styles(ByteRange range, const platform::HighlightStyleResolver& resolver) const {
+    if (provider_) {
+        std::vector<CaptureEntry> entries;
+        auto captures = provider_->captures(text_, range.start, range.end);
+        for (const auto& c : captures) {
+            entries.push_back({c.name, static_cast<std::uint32_t>(std::min<std::size_t>(c.start, UINT32_MAX)),
+                               static_cast<std::uint32_t>(std::min<std::size_t>(c.end, UINT32_MAX))});
+        }
+        return segments_of(entries, range, resolver);
+    }
     if (!tree_ || !query_) return {{range, {}}};
     const auto range_start = static_cast<uint32_t>(std::min<std::size_t>(range.start, UINT32_MAX));
     const auto range_end = static_cast<uint32_t>(std::min<std::size_t>(range.end, UINT32_MAX));
@@ -235,7 +237,11 @@ StyledSegments SyntaxHighlighter::styles(ByteRange range, const platform::Highli
         }
     }
     entries.insert(entries.end(), layer_entries.begin(), layer_entries.end());
+    return segments_of(entries, range, resolver);
+}
 
+StyledSegments SyntaxHighlighter::segments_of(const std::vector<CaptureEntry>& entries, ByteRange range,
+                                              const platform::HighlightStyleResolver& resolver) const {
     struct Styled {
         std::size_t start, end;
         platform::HighlightStyle style;

@@ -24,7 +24,7 @@ struct TreeSitterInputHighlighter::Pending {
 std::unique_ptr<TreeSitterInputHighlighter> TreeSitterInputHighlighter::create(
     std::string_view language, std::shared_ptr<HighlightScheduler> scheduler, InputHighlighterOptions options) {
     auto config = LanguageRegistry::singleton().language(language);
-    if (!config || !config->language) return nullptr;
+    if (!config || (!config->language && !config->provider)) return nullptr;
     std::unique_ptr<TreeSitterInputHighlighter> adapter(new TreeSitterInputHighlighter());
     adapter->highlighter_ = std::make_shared<SyntaxHighlighter>(SyntaxHighlighter::make(language));
     adapter->scheduler_ = std::move(scheduler);
@@ -141,6 +141,16 @@ std::vector<FoldRange> TreeSitterInputHighlighter::fold_ranges() const {
 }
 
 std::vector<FoldRange> TreeSitterInputHighlighter::fold_ranges_for_edit(std::size_t start, std::size_t end) const {
+    if (const auto& provider = highlighter_->provider()) {
+        const auto& text = highlighter_->text();
+        const std::size_t first = text.offset_to_line(std::min(start, text.len()));
+        const std::size_t last = text.offset_to_line(std::min(end, text.len()));
+        std::vector<FoldRange> folds;
+        for (auto [s, e] : provider->fold_ranges(text)) {
+            if (e >= first && s <= last && e >= s + 2) folds.push_back(FoldRange::make(s, e));
+        }
+        return clamp_fold_ranges(std::move(folds), text);
+    }
     const auto& tree = highlighter_->tree();
     if (!tree) return {};
     return clamp_fold_ranges(extract_fold_ranges_in_range(*tree, start, end, fold_node_types_), highlighter_->text());

@@ -106,6 +106,7 @@ public:
     std::optional<std::uint32_t> injection_language_capture() const { return injection_language_capture_; }
     const std::vector<InjectionLayer>& injection_layers() const { return injection_layers_; }
     bool has_grammar() const { return query_ != nullptr; }
+    const std::shared_ptr<const SyntaxProvider>& provider() const { return provider_; }
 
     // What a computation elsewhere needs to find and parse the injections again.
     std::optional<InjectionParseData> injection_parse_data() const;
@@ -120,13 +121,23 @@ public:
         bool* out_of_time = nullptr);
 
 private:
+    struct CaptureEntry {
+        std::string_view name;
+        std::uint32_t start;
+        std::uint32_t end;
+    };
     SyntaxHighlighter() = default;
+    // Contiguous styled segments over `range` from captures in order (later ones
+    // override the fields of those they lie inside).
+    StyledSegments segments_of(const std::vector<CaptureEntry>& entries, ByteRange range,
+                               const platform::HighlightStyleResolver& resolver) const;
     void edit_layers(const TSInputEdit& edit, const platform::Rope& new_text);
 
     platform::Rope text_;
     std::string language_;
     Parser parser_;
     SharedQuery query_;
+    std::shared_ptr<const SyntaxProvider> provider_;
     SharedQuery injection_query_;
     std::optional<std::uint32_t> injection_content_capture_;
     std::optional<std::uint32_t> injection_language_capture_;

@@ -55,7 +55,8 @@ using FoldCandidatesSink = std::function<void(std::vector<FoldRange>)>;
 
 class TreeSitterInputHighlighter {
 public:
-    // None for a language the registry lacks or one without grammar ("text").
+    // None for a language the registry lacks or one with neither grammar nor
+    // syntax provider ("text").
     static std::unique_ptr<TreeSitterInputHighlighter> create(std::string_view language,
                                                               std::shared_ptr<HighlightScheduler> scheduler,
                                                               InputHighlighterOptions options = {});

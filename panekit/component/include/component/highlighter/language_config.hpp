@@ -1,6 +1,8 @@
 #pragma once
 // One highlight language: its grammar and its three query texts.
 
+#include "component/highlighter/syntax_provider.hpp"
+
 #include <tree_sitter/api.h>
 
 #include <memory>
@@ -23,6 +25,8 @@ struct LanguageConfig {
     SharedText highlights;
     SharedText injections;
     SharedText locals;
+    // For a language without grammar: what names its captures instead.
+    std::shared_ptr<const SyntaxProvider> provider;
 
     static LanguageConfig make(std::string_view name, const TSLanguage* language,
                                std::vector<std::string> injection_languages,
