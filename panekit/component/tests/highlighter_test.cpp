@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpotCheck{"go", "package main\nfunc main() { x := f(y) }", "f(", "function"},
         SpotCheck{"go", "package main\nconst answer = 42\nvar b = true", "true", "boolean"},
         SpotCheck{"javascript", "const x = 1; // c", "const", "keyword"},
+        // The locals query names every identifier a reference; highlights still win.
+        SpotCheck{"javascript", "function foo() {}", "foo", "function"},
+        SpotCheck{"ruby", "def foo; end", "foo", "function.method"},
         SpotCheck{"typescript", "let x: number = 1;", "number", "type.builtin"},
         SpotCheck{"typescript", "let x: number = 1;", "let", "keyword"},
         SpotCheck{"tsx", "let x: number = 1;", "let", ""},  // only the TypeScript part
@@ -71,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpotCheck{"toml", "[a]\nb = true", "true", "boolean"},
         SpotCheck{"yaml", "a: true", "true", "boolean"},
         SpotCheck{"lua", "local x = nil", "local", "keyword"},
+        SpotCheck{"lua", "local x = nil", "nil", "boolean"},
+        SpotCheck{"lua", "print(self.y)", "print", "function"},
+        SpotCheck{"lua", "print(self.y)", "self", "variable.special"},
+        SpotCheck{"lua", "local MAX = 1", "MAX", "constant"},
+        SpotCheck{"lua", "local ffi = require('ffi')\nffi.cdef[[int f(void);]]", "int", "type"},
         SpotCheck{"zig", "const std = @import(\"std\");", "const", "keyword"},
         SpotCheck{"csharp", "class A {}", "class", ""},
         SpotCheck{"swift", "let a = 1", "let", ""}));

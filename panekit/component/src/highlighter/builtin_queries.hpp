@@ -9,6 +9,7 @@ namespace highlighter::queries {
 extern const std::string_view json_highlights;
 extern const std::string_view go_highlights;
 extern const std::string_view javascript_injections;
+extern const std::string_view lua_highlights;
 extern const std::string_view lua_injections;
 extern const std::string_view lua_locals;
 extern const std::string_view markdown_injections;

@@ -229,7 +229,11 @@ StyledSegments SyntaxHighlighter::styles(ByteRange range, const platform::Highli
             if (!query_->satisfies(match, text_)) continue;
             const TSQueryCapture& capture = match.captures[capture_index];
             std::uint32_t s = ts_node_start_byte(capture.node), e = ts_node_end_byte(capture.node);
-            if (!entries.empty() && entries.back().start == s && entries.back().end == e) {
+            // A locals capture (no scope tracking is done) never names the node for the
+            // highlight captures after it, or "every identifier is a reference" would
+            // take the place of every identifier highlight.
+            if (!entries.empty() && entries.back().start == s && entries.back().end == e &&
+                entries.back().name.rfind("local.", 0) != 0) {
                 entries.push_back({entries.back().name, s, e});
             } else {
                 entries.push_back({query_->capture_name(capture.index), s, e});

@@ -221,8 +221,7 @@ LanguageConfig LanguageInfo::config(Language language) {
     case Language::Kotlin:
         return make(tree_sitter_kotlin(), {}, published("tree-sitter-kotlin/queries/highlights.scm"), none, none);
     case Language::Lua:
-        return make(tree_sitter_lua(), {}, published("@tree-sitter-grammars/tree-sitter-lua/queries/highlights.scm"),
-                    q::lua_injections, q::lua_locals);
+        return make(tree_sitter_lua(), {}, q::lua_highlights, q::lua_injections, q::lua_locals);
     case Language::Make:
         return make(tree_sitter_make(), {}, published("tree-sitter-make/queries/highlights.scm"), none, none);
     case Language::Markdown:
