@@ -62,7 +62,7 @@ TEST(CodeBlockHighlighter, LanguageRegisteredLaterIsPickedUp) {
 
 TEST(CodeBlockHighlighter, BlockOverBudgetIsShownPlain) {
     std::string code;
-    while (code.size() < 8 * 1024 * 1024) code += "fn f() { let x = [1, 2, 3]; }\n";
+    while (code.size() < 2 * 1024 * 1024) code += "fn f() { let x = [1, 2, 3]; }\n";
     auto highlight = component::text::component_code_block_highlighter(theme_with_keyword("#ff0000"));
     auto huge = (*highlight)({"rust", code});
     ASSERT_EQ(huge.size(), 1u);

@@ -92,7 +92,7 @@ TEST(SyntaxHighlighter, SameTextTwiceDoesNotParse) {
 
 TEST(SyntaxHighlighter, BudgetExceededKeepsEditedOldTree) {
     std::string big;
-    for (int i = 0; i < 20000; ++i) big += "fn f" + std::to_string(i) + "() { let x = 1; }\n";
+    for (int i = 0; i < 3000; ++i) big += "fn f" + std::to_string(i) + "() { let x = 1; }\n";
     auto h = SyntaxHighlighter::make("rust");
     EXPECT_FALSE(h.update(std::nullopt, Rope(big), std::chrono::nanoseconds(0)));
     EXPECT_FALSE(h.tree());
