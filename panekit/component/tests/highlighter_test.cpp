@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpotCheck{"lua", "local MAX = 1", "MAX", "constant"},
         SpotCheck{"lua", "local ffi = require('ffi')\nffi.cdef[[int f(void);]]", "int", "type"},
         SpotCheck{"zig", "const std = @import(\"std\");", "const", "keyword"},
+        SpotCheck{"svelte", "{#if a}<p>x</p>{/if}", "if", "keyword.conditional"},
+        SpotCheck{"svelte", "{#each xs as x}{x}{/each}", "each", "keyword.repeat"},
         SpotCheck{"csharp", "class A {}", "class", ""},
         SpotCheck{"swift", "let a = 1", "let", ""}));
 
