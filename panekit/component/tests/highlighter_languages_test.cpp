@@ -34,7 +34,7 @@ TEST(HighlighterLanguages, EveryRegisteredLanguageBuilds) {
         EXPECT_NE(built->language(), "text") << "fell back";
         EXPECT_TRUE(built->has_grammar());
         // Only these languages come without any query text.
-        bool bare = config->name == "csharp" || config->name == "swift";
+        bool bare = config->name == "csharp";
         EXPECT_EQ(config->highlights_text().empty(), bare);
         // The injection query compiles on its own, and it names the content.
         if (!config->injections_text().empty()) {

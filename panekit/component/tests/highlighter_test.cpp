@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpotCheck{"zig", "const std = @import(\"std\");", "const", "keyword"},
         SpotCheck{"svelte", "{#if a}<p>x</p>{/if}", "if", "keyword.conditional"},
         SpotCheck{"svelte", "{#each xs as x}{x}{/each}", "each", "keyword.repeat"},
-        SpotCheck{"csharp", "class A {}", "class", ""},
-        SpotCheck{"swift", "let a = 1", "let", ""}));
+        SpotCheck{"csharp", "class A {}", "class", ""}));
 
 TEST(SyntaxHighlighter, SameTextTwiceDoesNotParse) {
     auto h = SyntaxHighlighter::make("rust");

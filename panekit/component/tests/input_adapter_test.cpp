@@ -75,7 +75,7 @@ private:
 
 component::InputHighlighterOptions generous() {
     component::InputHighlighterOptions options;
-    options.sync_parse_budget = 10s;  // no sanitizer build runs out of this
+    options.sync_parse_budget = std::nullopt;  // no clock in the way of the rule under test
     return options;
 }
 

@@ -14,7 +14,7 @@ TEST(LanguageRegistry, LookupByNameAndAlias) {
     EXPECT_EQ(registry.language("rs")->name, "rust");
     EXPECT_EQ(registry.language("c++")->name, "cpp");
     EXPECT_EQ(registry.language("yml")->name, "yaml");
-    for (const char* absent : {"Rust", "", "pyi", "cmake", "diff", "proto", "astro", "graphql", "averyverylongname"}) {
+    for (const char* absent : {"Rust", "", "pyi", "cmake", "diff", "proto", "astro", "graphql", "swift", "averyverylongname"}) {
         EXPECT_FALSE(registry.language(absent)) << absent;
     }
     for (const char* text : {"text", "plaintext", "plain"}) {
@@ -28,7 +28,7 @@ TEST(LanguageRegistry, LookupByNameAndAlias) {
     EXPECT_EQ(erb->language, ejs->language);
     EXPECT_EQ(erb->highlights_text(), ejs->highlights_text());
     EXPECT_EQ(erb->injections_text(), ejs->injections_text());
-    for (const char* bare : {"csharp", "swift"}) {
+    for (const char* bare : {"csharp"}) {
         auto config = registry.language(bare);
         EXPECT_NE(config->language, nullptr);
         EXPECT_TRUE(config->highlights_text().empty() && config->injections_text().empty() &&

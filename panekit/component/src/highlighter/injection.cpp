@@ -79,15 +79,11 @@ std::optional<InjectionLayer> SyntaxHighlighter::parse_injection_layer(
         return std::nullopt;
     }
     ParseLimits limits;
-    limits.deadline = Clock::now() + InjectionLimits::layer_parse_budget;
-    bool overall = false;
-    if (deadline && *deadline < *limits.deadline) {
-        limits.deadline = deadline;
-        overall = true;
-    }
+    limits.cpu_budget = InjectionLimits::layer_parse_budget;
+    limits.deadline = deadline;
     bool cancelled = false;
     Tree tree = parse_rope(parser.get(), text, old_tree, limits, &cancelled);
-    if (cancelled && overall && out_of_time) *out_of_time = true;
+    if (cancelled && deadline && Clock::now() > *deadline && out_of_time) *out_of_time = true;
     if (cancelled || !tree) return std::nullopt;
     auto bounds = bounding_byte_range(ranges);
     if (!bounds) return std::nullopt;

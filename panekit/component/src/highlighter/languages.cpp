@@ -35,7 +35,6 @@ const TSLanguage* tree_sitter_rust();
 const TSLanguage* tree_sitter_scala();
 const TSLanguage* tree_sitter_sql();
 const TSLanguage* tree_sitter_svelte();
-const TSLanguage* tree_sitter_swift();
 const TSLanguage* tree_sitter_toml();
 const TSLanguage* tree_sitter_tsx();
 const TSLanguage* tree_sitter_typescript();
@@ -55,7 +54,7 @@ constexpr std::array<Language, builtin_language_count> all_languages = {
     Language::Css, Language::Ejs, Language::Elixir, Language::Erb, Language::Go, Language::Html,
     Language::Java, Language::JavaScript, Language::JsDoc, Language::Kotlin, Language::Lua, Language::Make,
     Language::Markdown, Language::MarkdownInline, Language::Php, Language::Python, Language::Ruby,
-    Language::Rust, Language::Scala, Language::Sql, Language::Svelte, Language::Swift, Language::Toml,
+    Language::Rust, Language::Scala, Language::Sql, Language::Svelte, Language::Toml,
     Language::Tsx, Language::TypeScript, Language::Yaml, Language::Zig,
 };
 
@@ -124,7 +123,6 @@ std::optional<Language> LanguageInfo::from_name(std::string_view name) {
         {"scala", Language::Scala},
         {"sql", Language::Sql},
         {"svelte", Language::Svelte},
-        {"swift", Language::Swift},
         {"toml", Language::Toml},
         {"tsx", Language::Tsx},
         {"typescript", Language::TypeScript}, {"ts", Language::TypeScript},
@@ -166,7 +164,6 @@ std::string_view LanguageInfo::name(Language language) {
     case Language::Scala: return "scala";
     case Language::Sql: return "sql";
     case Language::Svelte: return "svelte";
-    case Language::Swift: return "swift";
     case Language::Toml: return "toml";
     case Language::Tsx: return "tsx";
     case Language::TypeScript: return "typescript";
@@ -249,7 +246,6 @@ LanguageConfig LanguageInfo::config(Language language) {
     case Language::Svelte:
         return make(tree_sitter_svelte(), {"svelte", "html", "css", "typescript"}, q::svelte_highlights,
                     q::svelte_injections, q::svelte_locals);
-    case Language::Swift: return make(tree_sitter_swift(), {}, none, none, none);
     case Language::Toml:
         return make(tree_sitter_toml(), {}, published("@tree-sitter-grammars/tree-sitter-toml/queries/highlights.scm"),
                     none, none);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace highlighter {
 
 Parser new_parser() { return Parser(ts_parser_new()); }
@@ -29,14 +31,24 @@ const char* read_rope(void* payload, uint32_t byte_index, TSPoint, uint32_t* byt
     return input->chunk.text.data() + local;
 }
 
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 struct ProgressState {
     const ParseLimits* limits;
+    std::chrono::nanoseconds cpu_start{};
     bool cancelled = false;
 };
 
 bool on_progress(TSParseState* state) {
     auto* progress = static_cast<ProgressState*>(state->payload);
     if (progress->limits->deadline && std::chrono::steady_clock::now() > *progress->limits->deadline) {
+        progress->cancelled = true;
+    } else if (progress->limits->cpu_budget &&
+               thread_cpu_time() - progress->cpu_start > *progress->limits->cpu_budget) {
         progress->cancelled = true;
     } else if (progress->limits->stop && progress->limits->stop()) {
         progress->cancelled = true;
@@ -50,7 +62,7 @@ Tree parse_rope(TSParser* parser, const platform::Rope& text, const Tree* old_tr
                 const ParseLimits& limits, bool* cancelled) {
     RopeInput input{&text, {}};
     TSInput ts_input{&input, read_rope, TSInputEncodingUTF8, nullptr};
-    ProgressState progress{&limits};
+    ProgressState progress{&limits, limits.cpu_budget ? thread_cpu_time() : std::chrono::nanoseconds{}};
     TSParseOptions options{&progress, on_progress};
     TSTree* tree = ts_parser_parse_with_options(parser, old_tree && *old_tree ? old_tree->get() : nullptr,
                                                 ts_input, options);

@@ -63,6 +63,7 @@ struct InjectionLimits {
     static constexpr std::size_t max_separate_injections = 512;
     static constexpr std::size_t max_ranges = 4096;
     static constexpr std::size_t max_bytes = 512 * 1024;
+    // Processor time of one layer's parse.
     static constexpr std::chrono::milliseconds layer_parse_budget{20};
 };
 

@@ -45,7 +45,8 @@ public:
 
 struct InputHighlighterOptions {
     std::size_t sync_parse_limit = 262'144;
-    std::chrono::nanoseconds sync_parse_budget = std::chrono::milliseconds(2);
+    // None: the synchronous parse always runs to its end (for tests).
+    std::optional<std::chrono::nanoseconds> sync_parse_budget = std::chrono::milliseconds(2);
     std::chrono::milliseconds background_delay{150};
 };
 

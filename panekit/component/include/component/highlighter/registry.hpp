@@ -19,10 +19,10 @@ namespace component {
 enum class Language : std::uint8_t {
     Json, Text, Bash, C, CSharp, Cpp, Css, Ejs, Elixir, Erb, Go, Html, Java, JavaScript,
     JsDoc, Kotlin, Lua, Make, Markdown, MarkdownInline, Php, Python, Ruby, Rust, Scala,
-    Sql, Svelte, Swift, Toml, Tsx, TypeScript, Yaml, Zig,
+    Sql, Svelte, Toml, Tsx, TypeScript, Yaml, Zig,
 };
 
-inline constexpr std::size_t builtin_language_count = 33;
+inline constexpr std::size_t builtin_language_count = 32;
 
 struct LanguageInfo {
     // Exact, case-sensitive alias table ("rs" -> Rust).

@@ -46,11 +46,14 @@ struct ParserDeleter {
 using Parser = std::unique_ptr<TSParser, ParserDeleter>;
 Parser new_parser();
 
-// Parses `text` read chunk by chunk from the rope. With a deadline the parse is
-// abandoned at the first progress report past it (`cancelled` then set); `stop`
+// Parses `text` read chunk by chunk from the rope. With a deadline (or a spent
+// processor-time budget) the parse is abandoned at the first progress report past it (`cancelled` then set); `stop`
 // abandons it the same way when it returns true.
 struct ParseLimits {
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Processor time of the calling thread: a bound on the work of one parse that
+    // a busy machine descheduling the thread does not eat into.
+    std::optional<std::chrono::nanoseconds> cpu_budget;
     std::function<bool()> stop;
 };
 Tree parse_rope(TSParser* parser, const platform::Rope& text, const Tree* old_tree,
