@@ -101,3 +101,13 @@ TEST(ElementExtensions, RoleOverrideAndIndexPath) {
     EXPECT_EQ(RoleOverride::from(Role::Switch).resolve(Role::Button, std::nullopt), Role::Switch);
     EXPECT_EQ((IndexPath{0, 12, 3}.to_string()), "IndexPath(section: 0, row: 12, column: 3)");
 }
+
+TEST(ElementExtensions, FlexShorthands) {
+    platform::Div row = styled::h_flex();
+    EXPECT_EQ(row.style().display, platform::Display::flex);
+    EXPECT_EQ(row.style().flex_direction, platform::FlexDirection::row);
+    EXPECT_EQ(row.style().align_items, platform::Align::center);
+    platform::Div col = styled::v_flex();
+    EXPECT_EQ(col.style().flex_direction, platform::FlexDirection::column);
+    EXPECT_FALSE(col.style().align_items);
+}

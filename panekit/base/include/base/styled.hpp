@@ -3,13 +3,23 @@
 // composition, the accessibility role override and the index of an item in
 // a sectioned list.
 
+#include "platform/div.hpp"
 #include "platform/style.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+namespace platform {
+class Window;
+}
+
 namespace styled {
+
+// A flex row whose items are centred on the cross axis.
+platform::Div h_flex();
+// A flex column; no alignment set.
+platform::Div v_flex();
 
 // The caller's style, then the value state's layer, then the disabled layer,
 // which wins over everything.
@@ -50,3 +60,9 @@ struct IndexPath {
 };
 
 }  // namespace base
+
+namespace macos_accessibility {
+// Makes accessibility hit tests on a window reach its content view. Linux's
+// accessibility bridge needs no such forwarder, so this does nothing here.
+inline void install_window_hit_test_forwarder(platform::Window&) {}
+}  // namespace macos_accessibility

@@ -4,6 +4,9 @@
 
 namespace styled {
 
+platform::Div h_flex() { return platform::div().flex_row().items(platform::Align::center); }
+platform::Div v_flex() { return platform::div().flex_col(); }
+
 platform::StyleRefinement compose_style(const platform::StyleRefinement& style,
                                         const platform::StyleRefinement* value_layer,
                                         const platform::StyleRefinement* disabled_layer) {
