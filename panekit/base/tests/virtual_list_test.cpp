@@ -77,3 +77,18 @@ TEST(VirtualList, ScrollToItem) {
     EXPECT_FLOAT_EQ(apply_scroll_request(l, {1000, 0, ScrollStrategy::Center}, -7, 100), -7);
     EXPECT_FLOAT_EQ(apply_scroll_request(l, {SIZE_MAX, 5, ScrollStrategy::Center}, -7, 100), -7);
 }
+
+#include "base/scroll_handles.hpp"
+
+TEST(VirtualListScrollHandle, DeferredRequestAndSharedState) {
+    VirtualListScrollHandle handle;
+    VirtualListScrollHandle copy = handle;
+    handle.scroll_to_item(3, ScrollStrategy::Top);
+    copy.scroll_to_item(50, ScrollStrategy::Center);  // replaces the pending one
+    auto req = handle.take_request();
+    ASSERT_TRUE(req);
+    EXPECT_EQ(req->index, 50u);
+    EXPECT_FALSE(copy.take_request());  // consumed
+    handle.set_offset({0, -5});
+    EXPECT_EQ(copy.offset(), handle.offset());
+}
