@@ -12,16 +12,16 @@
 
 namespace {
 
-struct Spec {
+struct BindingRow {
     const char* keys;
     const platform::Action& action;
     const char* context;
 };
 
 // The keystrokes and contexts are fixed texts; a failure is a programming error.
-void bind(platform::App& app, std::initializer_list<Spec> specs) {
+void bind(platform::App& app, std::initializer_list<BindingRow> rows) {
     std::vector<platform::KeyBinding> bindings;
-    for (const Spec& s : specs) {
+    for (const BindingRow& s : rows) {
         auto b = platform::KeyBinding::make(s.keys, s.action, s.context);
         if (!b) {
             std::fprintf(stderr, "bad built-in key binding %s: %s\n", s.keys, b.error().message().c_str());
