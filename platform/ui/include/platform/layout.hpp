@@ -1,0 +1,62 @@
+#pragma once
+
+// The layout engine. Nodes are requested bottom-up each frame (children
+// first), then `compute_layout` places a root and everything under it.
+//
+// Model: border-box sizes; block layout stacks children vertically and
+// stretches auto widths (margins do not collapse); flex lays out one axis with
+// grow, shrink, basis, wrap, gaps, align and justify; grid places children in
+// equal columns; an absolute child is placed against its parent's padding box
+// by its insets, or at its static position (where it would have flowed) when
+// it has none on an axis. A measured leaf asks its callback for its content size.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.hpp"
+#include "platform/style.hpp"
+
+namespace platform {
+
+using LayoutId = std::uint32_t;
+
+// known_width / known_height: sizes fixed by the parent; available: room offered.
+using MeasureFn = std::function<Size(std::optional<float> known_width, std::optional<float> known_height, Size available)>;
+
+class LayoutEngine {
+public:
+    LayoutId request_layout(const Style& style, std::vector<LayoutId> children);
+    LayoutId request_measured_layout(const Style& style, MeasureFn measure);
+    // Lays out `root` in `available` room with its origin at `origin`.
+    void compute_layout(LayoutId root, Size available, float rem_size, Point origin = {});
+    // Window coordinates (before element offsets such as scrolling).
+    Bounds layout_bounds(LayoutId id) const;
+    // The extent of a node's children measured from its own origin (scrollable size).
+    Size content_size(LayoutId id) const;
+    void clear();
+    std::size_t node_count() const { return nodes_.size(); }
+
+private:
+    struct Node {
+        Style style;
+        std::vector<LayoutId> children;
+        MeasureFn measure;
+        LayoutId parent = UINT32_MAX;
+        Point position;  // relative to the parent's border box
+        Size size;
+        Size content;
+        Point absolute;
+    };
+    struct Avail;
+    Size layout(LayoutId id, const Avail& a);
+    Size layout_children(LayoutId id, float content_w, std::optional<float> content_h, bool measuring, Point origin);
+    void place_absolute(LayoutId parent, LayoutId child, Point static_pos, Size parent_size);
+    void finish(LayoutId id, Point origin);
+
+    std::vector<Node> nodes_;
+    float rem_ = 16;
+};
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#include "platform/text_system.hpp"
+
+#include <algorithm>
+
+#include "platform/scene.hpp"
+#include "platform/unicode.hpp"
+
+namespace platform {
+
+float ShapedLine::x_for_index(std::size_t index) const {
+    auto it = std::lower_bound(glyphs.begin(), glyphs.end(), index,
+                               [](const ShapedGlyph& g, std::size_t ix) { return g.index < ix; });
+    return it == glyphs.end() ? width : it->x;
+}
+
+std::optional<std::size_t> ShapedLine::index_for_x(float x) const {
+    if (x < 0) return std::nullopt;
+    for (auto& g : glyphs)
+        if (x >= g.x && x < g.x + g.advance) return g.index;
+    return std::nullopt;
+}
+
+std::size_t ShapedLine::closest_index_for_x(float x) const {
+    for (auto& g : glyphs)
+        if (x < g.x + g.advance / 2) return g.index;
+    return text.size();
+}
+
+namespace {
+float baseline_y(const ShapedLine& line, Point origin, float line_height) {
+    float padding = (line_height - (line.ascent + line.descent)) / 2;
+    return origin.y + padding + line.ascent;
+}
+
+// Calls f(run, first glyph, end glyph, start x, end x) for each run.
+template <class F>
+void for_each_run(const ShapedLine& line, F&& f) {
+    std::size_t run_start = 0, g = 0;
+    for (auto& run : line.runs) {
+        std::size_t run_end = run_start + run.len;
+        std::size_t first = g;
+        while (g < line.glyphs.size() && line.glyphs[g].index < run_end) ++g;
+        float x0 = line.x_for_index(run_start), x1 = line.x_for_index(run_end);
+        f(run, first, g, x0, x1);
+        run_start = run_end;
+    }
+}
+}  // namespace
+
+void ShapedLine::paint(Point origin, float line_height, Scene& scene) const {
+    float base = baseline_y(*this, origin, line_height);
+    for_each_run(*this, [&](const TextRun& run, std::size_t first, std::size_t end, float x0, float x1) {
+        if (first == end) return;
+        GlyphRun gr;
+        gr.origin = {origin.x, base};
+        std::size_t byte0 = glyphs[first].index;
+        std::size_t byte1 = end < glyphs.size() ? glyphs[end].index : text.size();
+        gr.text = text.substr(byte0, byte1 - byte0);
+        gr.glyphs.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.begin() + static_cast<std::ptrdiff_t>(end));
+        gr.font_size = font_size;
+        gr.color = run.color;
+        scene.insert(std::move(gr));
+        if (run.underline) {
+            scene.insert(UnderlinePrimitive{{origin.x + x0, base + descent / 2}, x1 - x0, run.underline->thickness,
+                                            run.underline->color.value_or(run.color), run.underline->wavy, false});
+        }
+        if (run.strikethrough) {
+            scene.insert(UnderlinePrimitive{{origin.x + x0, base - ascent * 0.35f}, x1 - x0, run.strikethrough->thickness,
+                                            run.strikethrough->color.value_or(run.color), false, true});
+        }
+    });
+}
+
+void ShapedLine::paint_background(Point origin, float line_height, Scene& scene) const {
+    for_each_run(*this, [&](const TextRun& run, std::size_t, std::size_t, float x0, float x1) {
+        if (!run.background || x1 <= x0) return;
+        Quad q;
+        q.bounds = {{origin.x + x0, origin.y}, {x1 - x0, line_height}};
+        q.background = *run.background;
+        scene.insert(q);
+    });
+}
+
+std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font_size,
+                                    const std::vector<LineFragment>& fragments, float width, bool continuation_indent) {
+    std::vector<WrapBoundary> out;
+    auto fid = ts.font_id(font);
+    FontId id = fid ? *fid : 0;
+    float space = ts.advance(id, font_size, U' ');
+
+    // Leading white space of the first row, for the continuation indent.
+    std::size_t indent_cols = 0;
+    if (continuation_indent) {
+        for (auto& f : fragments) {
+            if (f.element_len) break;
+            std::size_t i = 0;
+            while (i < f.text.size() && (f.text[i] == ' ' || f.text[i] == '\t')) ++i, ++indent_cols;
+            if (i < f.text.size()) break;
+        }
+        indent_cols = std::min<std::size_t>(indent_cols, 256);
+        if (indent_cols * space >= width / 2) indent_cols = 0;  // keep room for text
+    }
+    float indent_w = static_cast<float>(indent_cols) * space;
+
+    float x = 0;
+    std::size_t offset = 0;     // byte offset of the current piece in the concatenation
+    std::size_t row_start = 0;  // where the current row starts
+    std::optional<std::size_t> break_at;  // last break opportunity in this row
+    float width_since_break = 0;
+    bool prev_space = false;
+
+    auto start_row = [&](std::size_t ix, float carried) {
+        out.push_back({ix, indent_cols});
+        row_start = ix;
+        x = indent_w + carried;
+        break_at.reset();
+        width_since_break = carried;
+    };
+
+    for (auto& f : fragments) {
+        if (f.element_len || f.element_width > 0) {
+            float w = f.element_width;
+            if (x + w > width && offset > row_start) {
+                if (break_at && *break_at > row_start) start_row(*break_at, width_since_break);
+                else start_row(offset, 0);
+            }
+            if (prev_space) {
+                break_at = offset;
+                width_since_break = 0;
+            }
+            x += w;
+            width_since_break += w;
+            prev_space = false;
+            offset += f.element_len;
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < f.text.size()) {
+            auto d = unicode::decode_at(f.text, i);
+            std::size_t next = i + std::max<std::size_t>(1, d.length);
+            char32_t c = d.code_point;
+            bool is_space = c == U' ' || c == U'\t';
+            if (c == U'\n') {
+                i = next;
+                continue;
+            }
+            float adv = ts.advance(id, font_size, c);
+            std::size_t here = offset + i;
+            if (!is_space && prev_space) {
+                break_at = here;
+                width_since_break = 0;
+            }
+            if (!is_space && x + adv > width && here > row_start) {
+                if (break_at && *break_at > row_start && *break_at <= here) start_row(*break_at, width_since_break);
+                else start_row(here, 0);
+            }
+            x += adv;
+            width_since_break += adv;
+            prev_space = is_space;
+            i = next;
+        }
+        offset += f.text.size();
+    }
+    return out;
+}
+
+FakeTextSystem::FakeTextSystem(float advance) : advance_em(advance) {}
+
+Result<FontId> FakeTextSystem::font_id(const Font& font) {
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i] == font) return static_cast<FontId>(i);
+    auto known = [&](const std::string& f) { return std::find(families.begin(), families.end(), f) != families.end(); };
+    bool found = known(font.family);
+    for (auto& fb : font.fallbacks) found = found || known(fb);
+    if (!found) return Error("Font family not found: " + font.family);
+    fonts.push_back(font);
+    return static_cast<FontId>(fonts.size() - 1);
+}
+
+FontMetrics FakeTextSystem::metrics(FontId, float size) const { return {0.8f * size, 0.2f * size, 0.7f * size, 0}; }
+
+float FakeTextSystem::advance(FontId, float size, char32_t) const { return advance_em * size; }
+
+ShapedLine FakeTextSystem::shape_line(std::string_view text, float font_size, const std::vector<TextRun>& runs) {
+    ShapedLine line;
+    line.text = std::string(text);
+    line.font_size = font_size;
+    line.runs = runs;
+    line.ascent = 0.8f * font_size;
+    line.descent = 0.2f * font_size;
+    float x = 0;
+    std::size_t i = 0;
+    std::size_t run_ix = 0, run_end = runs.empty() ? text.size() : runs[0].len;
+    while (i < text.size()) {
+        while (run_ix + 1 < runs.size() && i >= run_end) run_end += runs[++run_ix].len;
+        auto d = unicode::decode_at(text, i);
+        FontId fid = 0;
+        if (!runs.empty()) {
+            auto r = font_id(runs[run_ix].font);
+            fid = r ? *r : 0;
+        }
+        float adv = advance(fid, font_size, d.code_point);
+        line.glyphs.push_back({i, x, adv, fid, false});
+        x += adv;
+        i += std::max<std::size_t>(1, d.length);
+    }
+    line.width = x;
+    return line;
+}
+
+Result<void> FakeTextSystem::add_font_data(std::string data) {
+    if (data.empty()) return Error("Empty font data");
+    return success();
+}
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/div.hpp"
+#include "platform/test_app.hpp"
+#include "platform/text.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    std::function<AnyElement()> tree;
+    std::map<std::string, Bounds> expected;
+};
+
+Div box(const char* id) { return div().id(id); }
+
+}  // namespace
+
+namespace platform {
+std::ostream& operator<<(std::ostream& out, const Bounds& b) {
+    return out << "(" << b.origin.x << ", " << b.origin.y << ", " << b.size.width << ", " << b.size.height << ")";
+}
+}  // namespace platform
+
+TEST(Layout, Table) {
+    std::vector<LayoutCase> cases{
+        {"block stacks children and stretches auto widths",
+         [] {
+             return box("root").size_full()
+                 .child(box("a").h(px(20)))
+                 .child(box("b").h(px(30)).m(px(5)))
+                 .child(box("c").w(percent(50)).h(px(10)));
+         },
+         {{"root", bounds(0, 0, 400, 300)}, {"a", bounds(0, 0, 400, 20)}, {"b", bounds(5, 25, 390, 30)},
+          {"c", bounds(0, 60, 200, 10)}}},
+        {"padding and border around content",
+         [] { return box("box").w(px(100)).p(px(10)).border(2).child(box("inner").h(px(20))); },
+         {{"box", bounds(0, 0, 100, 44)}, {"inner", bounds(12, 12, 76, 20)}}},
+        {"flex row grows by factors around gaps and stretches across",
+         [] {
+             return box("root").flex().w(px(310)).h(px(100)).gap(px(10))
+                 .child(box("a").w(px(50)))
+                 .child(box("b").flex_grow(1))
+                 .child(box("c").flex_grow(2));
+         },
+         {{"a", bounds(0, 0, 50, 100)}, {"b", bounds(60, 0, 80, 100)}, {"c", bounds(150, 0, 160, 100)}}},
+        {"flex column centred on both axes",
+         [] {
+             return box("root").flex_col().w(px(200)).h(px(200)).justify(Justify::center).items(Align::center)
+                 .child(box("a").w(px(50)).h(px(20)))
+                 .child(box("b").w(px(100)).h(px(40)));
+         },
+         {{"a", bounds(75, 70, 50, 20)}, {"b", bounds(50, 90, 100, 40)}}},
+        {"flex items shrink by basis",
+         [] {
+             return box("root").flex().w(px(100)).h(px(10))
+                 .child(box("a").w(px(80)))
+                 .child(box("b").w(px(120)));
+         },
+         {{"a", bounds(0, 0, 40, 10)}, {"b", bounds(40, 0, 60, 10)}}},
+        {"flex wrap breaks lines with row gaps",
+         [] {
+             return box("root").flex().flex_wrap().w(px(100)).gap(px(10))
+                 .child(box("a").w(px(40)).h(px(10)))
+                 .child(box("b").w(px(40)).h(px(10)))
+                 .child(box("c").w(px(40)).h(px(10)));
+         },
+         {{"root", bounds(0, 0, 100, 30)}, {"a", bounds(0, 0, 40, 10)}, {"b", bounds(50, 0, 40, 10)},
+          {"c", bounds(0, 20, 40, 10)}}},
+        {"space between",
+         [] {
+             return box("root").flex().w(px(100)).h(px(10)).justify(Justify::space_between)
+                 .child(box("a").w(px(10)))
+                 .child(box("b").w(px(10)))
+                 .child(box("c").w(px(10)));
+         },
+         {{"a", bounds(0, 0, 10, 10)}, {"b", bounds(45, 0, 10, 10)}, {"c", bounds(90, 0, 10, 10)}}},
+        {"max width freezes an item and the rest takes the remainder",
+         [] {
+             return box("root").flex().w(px(300)).h(px(50))
+                 .child(box("a").flex_grow(1).max_w(px(100)))
+                 .child(box("b").flex_grow(1));
+         },
+         {{"a", bounds(0, 0, 100, 50)}, {"b", bounds(100, 0, 200, 50)}}},
+        {"grid of equal columns",
+         [] {
+             return box("root").grid(3).w(px(320)).gap(px(10))
+                 .child(box("a").h(px(20)))
+                 .child(box("b").h(px(30)))
+                 .child(box("c"))
+                 .child(box("d").h(px(20)));
+         },
+         {{"root", bounds(0, 0, 320, 60)}, {"a", bounds(0, 0, 100, 20)}, {"b", bounds(110, 0, 100, 30)},
+          {"c", bounds(220, 0, 100, 30)}, {"d", bounds(0, 40, 100, 20)}}},
+        {"absolute children by insets",
+         [] {
+             return box("root").w(px(200)).h(px(100)).border(1)
+                 .child(box("tr").absolute().w(px(50)).h(px(30)).style([](StyleRefinement& s) {
+                     s.top = px(10);
+                     s.right = px(20);
+                 }))
+                 .child(box("fill").absolute().inset(px(0), px(10), px(0), px(10)));
+         },
+         {{"tr", bounds(129, 11, 50, 30)}, {"fill", bounds(11, 1, 178, 98)}}},
+        {"absolute child without insets keeps its static position",
+         [] {
+             return box("root").w(px(200))
+                 .child(box("a").h(px(20)))
+                 .child(box("b").absolute().w(px(30)).h(px(30)))
+                 .child(box("c").h(px(10)));
+         },
+         {{"root", bounds(0, 0, 200, 30)}, {"b", bounds(0, 20, 30, 30)}, {"c", bounds(0, 20, 200, 10)}}},
+        {"min and max in block layout",
+         [] {
+             return box("root").w(px(300))
+                 .child(box("a").w(percent(50)).min_w(px(200)).h(px(10)))
+                 .child(box("b").max_w(px(100)).h(px(10)).min_h(px(15)));
+         },
+         {{"a", bounds(0, 0, 200, 10)}, {"b", bounds(0, 10, 100, 15)}}},
+        {"percentages of the parent and padding of the width",
+         [] {
+             return box("root").size_full()
+                 .child(box("a").w(percent(25)).h(percent(50)))
+                 .child(box("b").style([](StyleRefinement& s) { s.padding_top = s.padding_bottom = percent(10); }));
+         },
+         {{"a", bounds(0, 0, 100, 150)}, {"b", bounds(0, 150, 400, 80)}}},
+        {"rem lengths and negative margins",
+         [] {
+             return box("root").w(px(100))
+                 .child(box("a").w(rems(2)).h(rems(1)))
+                 .child(box("b").h(px(10)).style([](StyleRefinement& s) { s.margin_top = px(-5); }));
+         },
+         {{"a", bounds(0, 0, 32, 16)}, {"b", bounds(0, 11, 100, 10)}}},
+        {"text wraps to its width and sets the height",
+         [] { return box("t").w(px(50)).text_size(10).child("hello world foo"); },
+         {{"t", bounds(0, 0, 50, 25)}}},
+        {"a flex row sizes a text child to its content",
+         [] {
+             return box("root").flex().w(px(200)).text_size(10)
+                 .child(box("label").child("abcd"))
+                 .child(box("rest").flex_grow(1));
+         },
+         {{"label", bounds(0, 0, 20, 12.5f)}, {"rest", bounds(20, 0, 180, 12.5f)}}},
+        {"display none takes no room",
+         [] {
+             return box("root").flex().w(px(100)).h(px(10))
+                 .child(box("a").w(px(30)).style([](StyleRefinement& s) { s.display = Display::none; }))
+                 .child(box("b").w(px(30)));
+         },
+         {{"b", bounds(0, 0, 30, 10)}}},
+    };
+    for (auto& c : cases) {
+        TestApp t;
+        WindowOptions options;
+        options.size = {400, 300};
+        auto window = t.open_window([&](Window&, App&) { return c.tree(); }, options);
+        for (auto& [id, expected] : c.expected) {
+            auto got = window->bounds_of(ElementId(id));
+            ASSERT_TRUE(got.has_value()) << c.name << ": " << id;
+            EXPECT_EQ(*got, expected) << c.name << ": " << id;
+        }
+    }
+}
+
+TEST(Layout, SubtreeAsItsOwnRoot) {
+    TestApp t;
+    LayoutEngine engine;
+    Style leaf;
+    leaf.width = px(10);
+    leaf.height = px(10);
+    auto a = engine.request_layout(leaf, {});
+    Style row;
+    row.display = Display::flex;
+    row.gap_x = px(5);
+    auto b = engine.request_layout(leaf, {});
+    auto r = engine.request_layout(row, {a, b});
+    engine.compute_layout(r, {100, 100}, 16, {50, 60});
+    EXPECT_EQ(engine.layout_bounds(b), bounds(65, 60, 10, 10));
+    EXPECT_EQ(engine.layout_bounds(r), bounds(50, 60, 100, 10));
+}
