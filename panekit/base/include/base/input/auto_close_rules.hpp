@@ -25,6 +25,9 @@ bool is_escaped_at(const Rope& text, std::size_t offset);
 std::optional<std::string> auto_close_target(const Rope& text, const LanguageConfig& config,
                                              std::string_view typed, std::size_t cursor,
                                              const SyntaxContextAt& context);
+// The pair that closes, or none.
+std::optional<AutoClosingPair> auto_close_pair(const Rope& text, const LanguageConfig& config, std::string_view typed,
+                                               std::size_t cursor, const SyntaxContextAt& context);
 // The cursor after stepping over a closer, or none.
 std::optional<std::size_t> skip_over_target(const Rope& text, const LanguageConfig& config,
                                             const AutoClosedPairs& pairs, std::string_view typed,

@@ -43,6 +43,13 @@ bool contains_char(std::string_view set, char32_t c) {
 std::optional<std::string> auto_close_target(const Rope& text, const LanguageConfig& config,
                                              std::string_view typed, std::size_t cursor,
                                              const SyntaxContextAt& context) {
+    auto pair = auto_close_pair(text, config, typed, cursor, context);
+    if (!pair) return std::nullopt;
+    return pair->close;
+}
+
+std::optional<AutoClosingPair> auto_close_pair(const Rope& text, const LanguageConfig& config, std::string_view typed,
+                                               std::size_t cursor, const SyntaxContextAt& context) {
     if (u::char_count(typed) != 1) return std::nullopt;
     if (auto next = char_at(text, cursor)) {
         if (!u::is_white_space(*next) && !contains_char(config.auto_close_before, *next)) return std::nullopt;
@@ -60,7 +67,7 @@ std::optional<std::string> auto_close_target(const Rope& text, const LanguageCon
                 continue;
         }
         if (context && !pair.closes_in(context(open_start))) continue;
-        return pair.close;
+        return pair;
     }
     return std::nullopt;
 }
