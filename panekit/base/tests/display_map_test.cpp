@@ -152,9 +152,9 @@ TEST_F(Folds, EditsMoveAndDropFolds) {
 
 TEST_F(Folds, RangesFromAnOlderTextAreClampedToThisOne) {
     map.restore_folds({{30, 40}, {15, 90}, {2, 4}});
-    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{2, 4}, {15, 19}}));
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{2, 4}, {15, 20}}));
     map.set_fold_candidates({{25, 30}, {18, 60}, {9, 3}});
-    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{18, 19}}));
+    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{18, 20}}));
     map.fold_range(50, 60);
     map.add_fold_candidate(50, 60);
     EXPECT_EQ(map.fold_map().candidates().size(), 1u);

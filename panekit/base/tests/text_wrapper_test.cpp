@@ -71,12 +71,12 @@ TEST_F(Wrap, TagPaddingIsLeftOutOfTheWrap) {
 TEST_F(Wrap, InlineWidgetsTakeTheirWidth) {
     wrap("abc def ghi", 100);
     EXPECT_EQ(rows(0), (Rows{{0, 11}}));
-    EXPECT_TRUE(wrapper.set_inline_widgets({InlineWidget{{4, 7}, 80, 10, "img"}}));
-    EXPECT_FALSE(wrapper.set_inline_widgets({InlineWidget{{4, 7}, 80, 10, "img"}}));
+    EXPECT_TRUE(wrapper.set_inline_widgets({InlineWidget{"img", {4, 7}, 80, 10}}));
+    EXPECT_FALSE(wrapper.set_inline_widgets({InlineWidget{"img", {4, 7}, 80, 10}}));
     EXPECT_EQ(rows(0), (Rows{{0, 8}, {8, 11}}));
     EXPECT_EQ(wrapper.line_item(0)->indent, 0u);
     // A widget that does not fit its line is ignored.
-    wrapper.set_inline_widgets({InlineWidget{{9, 40}, 80, 10, "img"}});
+    wrapper.set_inline_widgets({InlineWidget{"img", {9, 40}, 80, 10}});
     EXPECT_EQ(rows(0), (Rows{{0, 11}}));
 }
 

@@ -62,7 +62,7 @@ std::optional<FoldRange> DisplayMap::fold_candidate_at(std::size_t line) const {
 void DisplayMap::add_fold_candidate(std::size_t start_line, std::size_t end_line) {
     if (start_line > end_line || start_line >= wrapper_.text().line_count()) return;
     if (fold_map_.is_fold_candidate(start_line)) return;
-    end_line = std::min(end_line, wrapper_.text().line_count() - 1);
+    end_line = std::min(end_line, wrapper_.text().line_count());
     auto& c = fold_map_.candidates_;
     auto it = std::find_if(c.begin(), c.end(), [&](const FoldRange& r) { return r.start_line >= start_line; });
     c.insert(it, FoldRange{start_line, end_line});

@@ -87,7 +87,8 @@ void FoldMap::clamp_to_lines(std::size_t line_count) {
     if (line_count == 0) line_count = 1;
     for (auto* list : {&folded_, &candidates_}) {
         std::erase_if(*list, [&](const FoldRange& f) { return f.start_line >= line_count || f.start_line > f.end_line; });
-        for (auto& f : *list) f.end_line = std::min(f.end_line, line_count - 1);
+        // An end at the line count still means "to the end of the text".
+        for (auto& f : *list) f.end_line = std::min(f.end_line, line_count);
     }
 }
 
