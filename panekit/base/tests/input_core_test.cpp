@@ -361,7 +361,6 @@ TEST(InputCore, ShiftUpAndDownExtendByRowsAtThePreferredColumn) {
     testing::FakeRows rows(f.core.text);
     f.host.rows = &rows;
     f.cursors({17});  // row 2, column 4
-    f.core.update_preferred_column();
     f.core.select_up();
     EXPECT_EQ(f.core.selections.active().range(), (ByteRange{12, 17}));  // end of the short row
     f.core.select_up();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -37,7 +38,14 @@ public:
 
     Div() = default;
     Div(Div&&) noexcept = default;
-    Div& operator=(Div&&) noexcept = default;
+    // Safe for `d = std::move(d).child(...)`, where the builder returns `d` itself.
+    Div& operator=(Div&& o) noexcept {
+        if (this != &o) {
+            this->~Div();
+            new (this) Div(std::move(o));
+        }
+        return *this;
+    }
 
     // ---- identity and structure
     Div&& id(ElementId id) && { id_ = std::move(id); return std::move(*this); }

@@ -70,6 +70,8 @@ public:
     // The typed-text hook after a typed (non-silent) replacement.
     virtual void on_text_typed(ByteRange /*target*/, std::string_view /*text*/) {}
     virtual void reset_highlighter() {}
+    // Undo and redo put back the folds and the scroll offset of a whole-text replacement.
+    virtual void restore_view(const UndoView&) {}
     // Mode hooks run after every movement (close menus, drop inline completions).
     virtual void after_movement() {}
     virtual SyntaxContext syntax_context_at(const Rope&, std::size_t) { return SyntaxContext::Code; }
@@ -204,6 +206,8 @@ private:
     std::size_t line_end_for(std::size_t head, bool affinity) const;
     void move_each(const std::function<std::size_t(const Selection&)>& target, bool affinity_after,
                    ScrollHint hint, bool padding);
+    // Extending by rows aims at the column the head had when the extension began.
+    void keep_preferred_columns();
     std::size_t vertical_head(const Selection& s, long delta) const;
     void select_each(const std::function<std::size_t(const Selection&)>& head_target);
     void replay(const std::optional<Replay>& r, bool undoing);
@@ -211,8 +215,10 @@ private:
     bool has_editor_auto_close() const;
     void emit_change();
 
+    InputHost& host() const { return host_ ? *host_ : fallback_host_; }
+
     FieldKind kind_;
-    InputHost fallback_host_;
+    mutable InputHost fallback_host_;
     InputHost* host_;
 };
 

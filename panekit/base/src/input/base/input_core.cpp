@@ -9,9 +9,9 @@ namespace input {
 
 namespace u = platform::unicode;
 
-InputCore::InputCore(FieldKind kind, InputHost* host) : kind_(kind), host_(host ? host : &fallback_host_) {}
+InputCore::InputCore(FieldKind kind, InputHost* host) : kind_(kind), host_(host) {}
 
-void InputCore::set_host(InputHost* host) { host_ = host ? host : &fallback_host_; }
+void InputCore::set_host(InputHost* host) { host_ = host; }
 
 std::size_t InputCore::cursor() const {
     if (marked_range) return marked_range->end;
@@ -29,13 +29,13 @@ ByteRange InputCore::range_from_utf16(Utf16Range range) const {
 }
 
 SyntaxContextAt InputCore::syntax_context() const {
-    return [this](std::size_t offset) { return host_->syntax_context_at(text, offset); };
+    return [this](std::size_t offset) { return host().syntax_context_at(text, offset); };
 }
 
 bool InputCore::has_editor_auto_close() const { return is_editor() && auto_close && language_config != nullptr; }
 
 void InputCore::emit_change() {
-    if (emit_change_events) host_->emit(InputEvent::change());
+    if (emit_change_events) host().emit(InputEvent::change());
 }
 
 // ---------------------------------------------------------------- ranged replacement
@@ -64,10 +64,10 @@ void InputCore::replace_text_in_ranges(std::vector<EditItem> items) {
         if (is_editor()) auto_closed_pairs.adjust(item.range, item.text.size());
         replace(text, item.range, item.text);
         recorded |= push_history(undo_manager, snapshot, item.range, item.text, kind, active_before, std::nullopt);
-        host_->on_item_edited(snapshot, item.range, item.text, text);
+        host().on_item_edited(snapshot, item.range, item.text, text);
     }
     if (several) undo_manager.commit_transaction();
-    host_->on_edits_done(text);
+    host().on_edits_done(text);
 
     // Where each item's inserted text ends in the new text, in ascending order.
     struct Entry {
@@ -114,7 +114,7 @@ void InputCore::replace_text_in_ranges(std::vector<EditItem> items) {
     marked_range.reset();
     update_preferred_column();
     emit_change();
-    host_->notify();
+    host().notify();
 }
 
 ByteRange InputCore::typing_target(std::optional<Utf16Range> range) const {
@@ -144,7 +144,7 @@ void InputCore::replace_multi_line(std::optional<Utf16Range> range, std::string_
     if (disabled || read_only) return;
     Selection active_before = selections.active();
     bool composing = marked_range.has_value();
-    host_->pause_blink();
+    host().pause_blink();
     std::string t = mask_pattern.is_number() ? normalize_number_input(std::string(typed)) : std::string(typed);
     ByteRange target = typing_target(range);
     bool at_single_cursor = !composing && !silent_replace_text && selections.size() == 1 &&
@@ -155,7 +155,7 @@ void InputCore::replace_multi_line(std::optional<Utf16Range> range, std::string_
         if (auto to = skip_over_target(text, *language_config, auto_closed_pairs, t, target.start, syntax_context())) {
             selections.active_mut() = Selection::cursor(selections.active().id, *to);
             update_preferred_column();
-            host_->notify();
+            host().notify();
             return;
         }
     }
@@ -197,7 +197,7 @@ void InputCore::replace_multi_line(std::optional<Utf16Range> range, std::string_
         }
     }
     if (composing) undo_manager.commit_transaction();
-    if (!silent_replace_text) host_->on_text_typed(target, t);
+    if (!silent_replace_text) host().on_text_typed(target, t);
 }
 
 void InputCore::replace_single_line(std::optional<Utf16Range> range, std::string_view typed) {
@@ -205,7 +205,7 @@ void InputCore::replace_single_line(std::optional<Utf16Range> range, std::string
     if (disabled || read_only) return;
     Selection active_before = selections.active();
     bool composing = marked_range.has_value();
-    host_->pause_blink();
+    host().pause_blink();
     std::string t = normalize_input(typed);
     ByteRange target = typing_target(range);
     target.start = text.clip_offset(target.start, Bias::Left);
@@ -233,11 +233,13 @@ void InputCore::replace_single_line(std::optional<Utf16Range> range, std::string
     if (mask_changed) {
         push_history(undo_manager, before, {0, before.len()}, text.to_string(), UndoKind::NoMerge, active_before,
                      Selection::cursor(0, c));
-        host_->on_item_edited(before, {0, before.len()}, text.to_string(), text);
+        host().on_item_edited(before, {0, before.len()}, text.to_string(), text);
     } else {
         push_history(undo_manager, before, target, t, kind, active_before, std::nullopt);
-        host_->on_item_edited(before, target, t, text);
+        host().on_item_edited(before, target, t, text);
     }
+    // A single line edits one place: other selections would point past the new value.
+    selections.keep_active();
     selections.active_mut() = Selection::cursor(selections.active().id, c);
     marked_range.reset();
     if (composing) {
@@ -245,9 +247,9 @@ void InputCore::replace_single_line(std::optional<Utf16Range> range, std::string
         undo_manager.commit_transaction();
     }
     update_preferred_column();
-    host_->on_edits_done(text);
+    host().on_edits_done(text);
     emit_change();
-    host_->notify();
+    host().notify();
 }
 
 void InputCore::insert(std::string_view t) {
@@ -267,7 +269,7 @@ void InputCore::replace_text(std::string_view t) {
     disabled = read_only = false;
     undo_manager.pending_kind = UndoKind::NoMerge;
     replace_text_in_range_silent(Utf16Range{0, text.utf16_len()}, t);
-    host_->reset_highlighter();
+    host().reset_highlighter();
     disabled = d;
     read_only = r;
 }
@@ -279,7 +281,7 @@ void InputCore::set_value(std::string_view value) {
     disabled = read_only = false;
     undo_manager.pending_kind = UndoKind::NoMerge;
     replace_text_in_range_silent(Utf16Range{0, text.utf16_len()}, value);
-    host_->reset_highlighter();
+    host().reset_highlighter();
     disabled = d;
     read_only = r;
     undo_manager.set_ignoring(false);
@@ -288,7 +290,7 @@ void InputCore::set_value(std::string_view value) {
     std::size_t at = is_editor() ? 0 : text.len();
     selections.active_mut() = Selection::cursor(selections.active().id, at);
     undo_manager.clear();
-    host_->notify();
+    host().notify();
 }
 
 void InputCore::default_value(std::string_view value) {

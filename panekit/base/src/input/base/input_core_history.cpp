@@ -23,11 +23,7 @@ void InputCore::replay(const std::optional<Replay>& r, bool undoing) {
             selections.merge_overlapping();
         }
         auto_closed_pairs = is_editor() && r->auto_closed ? *r->auto_closed : AutoClosedPairs{};
-        if (r->view) {
-            // Folds and the scroll offset belong to the display map and the text
-            // element; they take the restored view from the host.
-            host_->scroll_to(selections.active().head(), ScrollHint::None, false);
-        }
+        if (r->view) host().restore_view(*r->view);
     }
     undo_manager.set_ignoring(false);
 }
@@ -52,18 +48,18 @@ void InputCore::clean() {
     silent_replace_text = true;
     replace_text_in_range(Utf16Range{0, text.utf16_len()}, "");
     silent_replace_text = false;
-    host_->reset_highlighter();
+    host().reset_highlighter();
     disabled = d;
     read_only = r;
     selections.active_mut() = Selection::cursor(selections.active().id, 0);
-    host_->scroll_to(0, ScrollHint::None, false);
+    host().scroll_to(0, ScrollHint::None, false);
 }
 
 bool InputCore::escape() {
     if (selections.size() > 1) {
         undo_manager.break_transaction_coalescing();
         selections.keep_active();
-        host_->notify();
+        host().notify();
         return true;
     }
     if (marked_range) {
@@ -83,7 +79,7 @@ void InputCore::select_all() {
     Selection& a = selections.active_mut();
     a.start = 0;
     a.end = text.len();
-    host_->notify();
+    host().notify();
 }
 
 // ---------------------------------------------------------------- editing commands
@@ -142,7 +138,7 @@ void InputCore::delete_with(std::size_t (InputCore::*target)(const Selection&) c
     silent_replace_text = saved;
     undo_manager.record_selections(before, selections.all());
     undo_manager.commit_transaction();
-    host_->pause_blink();
+    host().pause_blink();
 }
 
 bool InputCore::backspace() {
@@ -175,7 +171,7 @@ void InputCore::copy() {
         if (i) joined += '\n';
         joined += texts[i];
     }
-    host_->write_clipboard(std::move(joined));
+    host().write_clipboard(std::move(joined));
 }
 
 void InputCore::cut() {
@@ -190,7 +186,7 @@ void InputCore::cut() {
 
 void InputCore::paste() {
     if (disabled || read_only) return;
-    auto item = host_->read_clipboard();
+    auto item = host().read_clipboard();
     // No item, or an item that carries no text: the selection stays as it is.
     if (!item || !item->text) return;
     std::string t = *item->text;
@@ -222,7 +218,7 @@ void InputCore::paste() {
             silent_replace_text = false;
         }
     }
-    host_->scroll_to(cursor(), ScrollHint::None, false);
+    host().scroll_to(cursor(), ScrollHint::None, false);
 }
 
 }  // namespace input

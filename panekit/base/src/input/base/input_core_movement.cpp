@@ -6,28 +6,28 @@
 namespace input {
 
 std::size_t InputCore::next_boundary(std::size_t offset) const {
-    return input::next_boundary(text, offset, host_->boundary_context());
+    return input::next_boundary(text, offset, host().boundary_context());
 }
 
 std::size_t InputCore::previous_boundary(std::size_t offset) const {
-    return input::previous_boundary(text, offset, host_->boundary_context());
+    return input::previous_boundary(text, offset, host().boundary_context());
 }
 
 std::size_t InputCore::line_start_for(std::size_t head, bool affinity) const {
     if (is_single_line()) return 0;
-    if (is_editor()) return start_of_line_at(text, head, affinity, host_->row_layout(), soft_wrap);
+    if (is_editor()) return start_of_line_at(text, head, affinity, host().row_layout(), soft_wrap);
     return line_start_offset(text, offset_to_point(text, head).row);
 }
 
 std::size_t InputCore::line_end_for(std::size_t head, bool affinity) const {
     if (is_single_line()) return text.len();
-    if (is_editor()) return end_of_line_at(text, head, affinity, host_->row_layout(), soft_wrap);
+    if (is_editor()) return end_of_line_at(text, head, affinity, host().row_layout(), soft_wrap);
     return line_end_offset(text, offset_to_point(text, head).row);
 }
 
 void InputCore::update_preferred_column() {
     selections.active_mut().preferred_column =
-        preferred_column_at(text, host_->row_layout(), cursor(), end_of_line_affinity);
+        preferred_column_at(text, host().row_layout(), cursor(), end_of_line_affinity);
 }
 
 void InputCore::move_each(const std::function<std::size_t(const Selection&)>& target, bool affinity_after,
@@ -37,16 +37,16 @@ void InputCore::move_each(const std::function<std::size_t(const Selection&)>& ta
     for (const Selection& s : selections.all()) {
         std::size_t o = clip_cursor(text, target(s));
         Selection c = Selection::cursor(s.id, o);
-        c.preferred_column = preferred_column_at(text, host_->row_layout(), o, false);
+        c.preferred_column = preferred_column_at(text, host().row_layout(), o, false);
         next.push_back(c);
     }
     end_of_line_affinity = affinity_after;
     selections.replace_all(std::move(next));
     selections.merge_overlapping();
-    host_->scroll_to(cursor(), hint, padding && is_editor());
-    host_->pause_blink();
-    host_->after_movement();
-    host_->notify();
+    host().scroll_to(cursor(), hint, padding && is_editor());
+    host().pause_blink();
+    host().after_movement();
+    host().notify();
 }
 
 bool InputCore::left() {
@@ -84,9 +84,9 @@ void InputCore::move_to_next_word() {
 }
 
 void InputCore::move_vertical(long delta, bool collapse) {
-    host_->pause_blink();
+    host().pause_blink();
     undo_manager.break_transaction_coalescing();
-    const RowLayout* layout = host_->row_layout();
+    const RowLayout* layout = host().row_layout();
     std::vector<Selection> next;
     bool active_affinity = false;
     for (const Selection& s : selections.all()) {
@@ -111,10 +111,10 @@ void InputCore::move_vertical(long delta, bool collapse) {
     end_of_line_affinity = active_affinity;
     selections.replace_all(std::move(next));
     selections.merge_overlapping();
-    host_->scroll_to(cursor(), delta < 0 ? ScrollHint::TowardsStart : ScrollHint::TowardsEnd, is_editor());
-    host_->pause_blink();
-    host_->after_movement();
-    host_->notify();
+    host().scroll_to(cursor(), delta < 0 ? ScrollHint::TowardsStart : ScrollHint::TowardsEnd, is_editor());
+    host().pause_blink();
+    host().after_movement();
+    host().notify();
 }
 
 void InputCore::move_to_with_affinity(std::size_t offset, bool affinity) {
@@ -123,26 +123,26 @@ void InputCore::move_to_with_affinity(std::size_t offset, bool affinity) {
     std::size_t o = clip_cursor(text, offset);
     end_of_line_affinity = affinity;
     selections.active_mut() = Selection::cursor(selections.active().id, o);
-    host_->scroll_to(o, ScrollHint::None, false);
-    host_->pause_blink();
+    host().scroll_to(o, ScrollHint::None, false);
+    host().pause_blink();
     update_preferred_column();
-    host_->after_movement();
-    host_->notify();
+    host().after_movement();
+    host().notify();
 }
 
 // ---------------------------------------------------------------- selection
 
 void InputCore::select_each(const std::function<std::size_t(const Selection&)>& head_target) {
     undo_manager.break_transaction_coalescing();
-    host_->pause_blink();
+    host().pause_blink();
     std::vector<Selection> next;
     for (const Selection& s : selections.all()) next.push_back(s.with_head(clip_cursor(text, head_target(s))));
     end_of_line_affinity = false;
     selections.replace_all(std::move(next));
     selections.merge_overlapping();
     if (selections.active().is_empty()) update_preferred_column();
-    host_->scroll_to(cursor(), ScrollHint::None, false);
-    host_->notify();
+    host().scroll_to(cursor(), ScrollHint::None, false);
+    host().notify();
 }
 
 void InputCore::select_left() {
@@ -158,7 +158,7 @@ void InputCore::select_right() {
 // start of the text and the last row to its end. Without a painted layout the
 // byte column of the head stands in for the preferred column.
 std::size_t InputCore::vertical_head(const Selection& s, long delta) const {
-    const RowLayout* layout = host_->row_layout();
+    const RowLayout* layout = host().row_layout();
     std::size_t head = s.head();
     bool affinity = selection_affinity(s);
     if (!layout) {
@@ -176,13 +176,24 @@ std::size_t InputCore::vertical_head(const Selection& s, long delta) const {
     return vertical_target(text, layout, head, pc, affinity, delta).offset;
 }
 
+void InputCore::keep_preferred_columns() {
+    const RowLayout* layout = host().row_layout();
+    if (!layout) return;
+    std::vector<Selection> list = selections.all();
+    for (Selection& s : list)
+        if (!s.preferred_column) s.preferred_column = preferred_column_at(text, layout, s.head(), selection_affinity(s));
+    selections.replace_all(std::move(list));
+}
+
 void InputCore::select_up() {
     if (is_single_line()) return;
+    keep_preferred_columns();
     select_each([&](const Selection& s) { return vertical_head(s, -1); });
 }
 
 void InputCore::select_down() {
     if (is_single_line()) return;
+    keep_preferred_columns();
     select_each([&](const Selection& s) { return vertical_head(s, 1); });
 }
 
@@ -220,7 +231,7 @@ void InputCore::set_selected_range(ByteRange range) {
     s.reversed = false;
     s = s.with_head(clip_cursor(text, b));
     if (s.is_empty()) update_preferred_column();
-    host_->notify();
+    host().notify();
 }
 
 void InputCore::set_cursor_position(Position position) {
@@ -230,9 +241,9 @@ void InputCore::set_cursor_position(Position position) {
 
 void InputCore::add_cursor_vertical(int direction) {
     if (!multi_cursor || is_single_line()) return;
-    host_->pause_blink();
+    host().pause_blink();
     undo_manager.break_transaction_coalescing();
-    const RowLayout* layout = host_->row_layout();
+    const RowLayout* layout = host().row_layout();
     struct Snap {
         std::size_t head;
         std::optional<PreferredColumn> pc;
@@ -255,8 +266,8 @@ void InputCore::add_cursor_vertical(int direction) {
         selections.add(c);
         last_added = target;
     }
-    if (last_added) host_->scroll_to(*last_added, ScrollHint::None, false);
-    host_->notify();
+    if (last_added) host().scroll_to(*last_added, ScrollHint::None, false);
+    host().notify();
 }
 
 // ---------------------------------------------------------------- input method
@@ -307,7 +318,7 @@ void InputCore::replace_and_mark_text_in_range(std::optional<Utf16Range> range, 
         if (opened) undo_manager.commit_transaction();
         return;
     }
-    host_->on_composition_edit(before, target, t, text);
+    host().on_composition_edit(before, target, t, text);
     Selection& active = selections.active_mut();
     if (!t.empty()) {
         marked_range = Selection::cursor(0, target.start);
@@ -333,7 +344,7 @@ void InputCore::replace_and_mark_text_in_range(std::optional<Utf16Range> range, 
         undo_manager.record_auto_closed_pairs(pairs_before, auto_closed_pairs);
     }
     if (t.empty()) undo_manager.commit_transaction();
-    host_->notify();
+    host().notify();
 }
 
 }  // namespace input

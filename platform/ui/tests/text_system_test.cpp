@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/channel.hpp"
+#include "platform/test_app.hpp"
+#include "platform/text_system.hpp"
+
+using namespace platform;
+
+namespace {
+Font sans() { return Font{"Sans", {}, FontStyle::normal, {}}; }
+TextRun run(std::size_t len) { return TextRun{len, sans(), black(), std::nullopt, std::nullopt, std::nullopt}; }
+}  // namespace
+
+TEST(TextSystem, FakeShapesWithFixedAdvances) {
+    FakeTextSystem ts(0.5f);
+    std::string text = "aé b";  // é is two bytes
+    auto line = ts.shape_line(text, 10, {run(text.size())});
+    ASSERT_EQ(line.glyphs.size(), 4u);
+    EXPECT_EQ(line.width, 20);
+    EXPECT_EQ(line.glyphs[2].index, 3u);
+    EXPECT_EQ(line.x_for_index(3), 10);
+    EXPECT_EQ(line.x_for_index(99), 20);
+    EXPECT_EQ(line.index_for_x(7), 1u);
+    EXPECT_FALSE(line.index_for_x(25));
+    EXPECT_FALSE(line.index_for_x(-1));
+    EXPECT_EQ(line.closest_index_for_x(8), 3u);  // past the middle of é
+    EXPECT_EQ(line.closest_index_for_x(7), 1u);
+    EXPECT_EQ(line.closest_index_for_x(100), text.size());
+    auto m = ts.metrics(0, 10);
+    EXPECT_EQ(m.ascent, 8);
+    EXPECT_EQ(m.descent, 2);
+    EXPECT_FALSE(ts.font_id(Font{"Nope", {}, FontStyle::normal, {}}).ok());
+    EXPECT_TRUE(ts.font_id(Font{"Nope", {}, FontStyle::normal, {"Mono"}}).ok());
+}
+
+TEST(LineWrapper, Boundaries) {
+    FakeTextSystem ts(1.0f);  // 1 px per character at size 1: widths count characters
+    auto wrap = [&](std::vector<LineFragment> fs, float width, bool indent = false) {
+        std::vector<std::pair<std::size_t, std::size_t>> out;
+        for (auto& b : wrap_line(ts, sans(), 1, fs, width, indent)) out.push_back({b.ix, b.next_indent});
+        return out;
+    };
+    using V = std::vector<std::pair<std::size_t, std::size_t>>;
+    EXPECT_EQ(wrap({LineFragment::of_text("aaa bbb ccc")}, 8), (V{{8, 0}}));
+    EXPECT_EQ(wrap({LineFragment::of_text("aaa bbb ccc")}, 4), (V{{4, 0}, {8, 0}}));
+    EXPECT_EQ(wrap({LineFragment::of_text("abcdefgh")}, 3), (V{{3, 0}, {6, 0}}));  // inside a word
+    EXPECT_EQ(wrap({LineFragment::of_text("short")}, 80), V{});
+    EXPECT_EQ(wrap({LineFragment::of_text("ééé")}, 2), (V{{4, 0}}));  // character boundaries
+    // An element fragment never breaks and counts its own width.
+    EXPECT_EQ(wrap({LineFragment::of_text("ab "), LineFragment::element(5, 1), LineFragment::of_text(" cd")}, 6),
+              (V{{3, 0}, {5, 0}}));
+    // Continuation indent: the first row's leading blanks.
+    EXPECT_EQ(wrap({LineFragment::of_text("  aaa bbb")}, 7, true), (V{{6, 2}}));
+    // ... at most 256 columns of it; the word moves to the next row, then breaks inside.
+    std::string deep(300, ' ');
+    deep += std::string(400, 'x');
+    EXPECT_EQ(wrap({LineFragment::of_text(deep)}, 600, true), (V{{300, 256}, {644, 256}}));
+}
+
+TEST(Channel, MessagesFromAnotherThreadArriveOnTheUiThread) {
+    TestApp t;
+    std::vector<int> got;
+    auto [sender, sub] = open_channel<int>(t.app, t.app.shared_dispatcher(), [&](int v, App&) { got.push_back(v); });
+    std::thread worker([s = sender] {
+        for (int i = 0; i < 3; ++i) s.send(i);
+    });
+    worker.join();
+    EXPECT_TRUE(got.empty());
+    t.run_until_parked();
+    EXPECT_EQ(got, (std::vector<int>{0, 1, 2}));
+    sub.reset();
+    EXPECT_FALSE(sender.send(9));
+}
+
+TEST(Services, FakeClipboardAndUrlOpener) {
+    TestApp t;
+    auto& clip = *t.app.services().clipboard;
+    EXPECT_FALSE(clip.read_text());
+    clip.write_text("a\xff" "b");
+    EXPECT_EQ(clip.read_text(), std::string("a\xEF\xBF\xBD" "b"));
+    t.app.services().url_opener->open_url("https://example.com");
+    EXPECT_EQ(t.url_opener().opened, std::vector<std::string>{"https://example.com"});
+    EXPECT_EQ(t.clipboard().writes.size(), 1u);
+}

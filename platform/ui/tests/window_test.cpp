@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include "platform/anchored.hpp"
+#include "platform/canvas.hpp"
+#include "platform/deferred.hpp"
+#include "platform/div.hpp"
+#include "platform/svg.hpp"
+#include "platform/test_app.hpp"
+#include "platform/text.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct Counter {
+    int count = 0;
+    int renders = 0;
+    AnyElement render(Window&, Context<Counter>&) {
+        ++renders;
+        return div().id("counter").child("count " + std::to_string(count));
+    }
+};
+
+WindowOptions sized(float w, float h) {
+    WindowOptions o;
+    o.size = {w, h};
+    return o;
+}
+
+}  // namespace
+
+TEST(Window, NotifiedViewRedrawsAndASteadyOneStops) {
+    TestApp t;
+    auto counter = t.app.new_entity(Counter{});
+    auto window = t.open_window(counter);
+    EXPECT_EQ(window->scene().text(), "count 0");
+    auto frames = window->frame_count();
+    t.run_until_parked();
+    EXPECT_EQ(window->frame_count(), frames);  // nothing changed: no frame
+    counter.update(t.app, [](Counter& c, Context<Counter>& cx) {
+        c.count = 1;
+        cx.notify();
+    });
+    EXPECT_TRUE(window->is_dirty());
+    t.run_until_parked();
+    EXPECT_EQ(window->scene().text(), "count 1");
+    EXPECT_EQ(window->frame_count(), frames + 1);
+}
+
+TEST(Window, NotifyDuringPaintSchedulesOneMoreFrame) {
+    TestApp t;
+    struct Animating {
+        int frames_left = 3;
+        AnyElement render(Window&, Context<Animating>& cx) {
+            auto weak = cx.weak_entity();
+            return canvas(nullptr, [weak](Bounds, Window&, App& app) {
+                (void)weak.update(app, [](Animating& a, Context<Animating>& cx) {
+                    if (a.frames_left > 0) {
+                        --a.frames_left;
+                        cx.notify();
+                    }
+                });
+            });
+        }
+    };
+    auto e = t.app.new_entity(Animating{});
+    auto window = t.open_window(e);
+    EXPECT_TRUE(window->is_dirty());  // asked for one more frame, did not recurse
+    EXPECT_EQ(window->frame_count(), 1u);
+    t.run_until_parked();
+    EXPECT_EQ(window->frame_count(), 4u);
+    EXPECT_FALSE(window->is_dirty());
+}
+
+TEST(Window, KeyedStateLivesWhileItsIdIsDrawn) {
+    TestApp t;
+    bool show = true;
+    int made = 0;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        auto d = div().id("root");
+        if (show)
+            d = std::move(d).child(canvas([&](Bounds, Window& w, App&) {
+                int& n = w.element_state<int>(ElementId("clicks"), [&] {
+                    ++made;
+                    return 0;
+                });
+                ++n;
+            }, nullptr));
+        return d;
+    });
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(made, 1);  // kept across consecutive frames
+    show = false;
+    window->refresh();
+    window->draw();
+    show = true;
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(made, 2);  // a frame without the id dropped it
+}
+
+TEST(Window, DeferredOverlayIsHitTestedBeforeMainContent) {
+    TestApp t;
+    std::vector<std::string> clicks;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root").size_full()
+            .child(div().id("button").w(px(100)).h(px(40)).on_click([&](const ClickEvent&, Window&, App&) {
+                clicks.push_back("button");
+            }))
+            .child(deferred(anchored().position({50, 20}).child(
+                div().id("menu").w(px(80)).h(px(60)).block_mouse().cursor(CursorStyle::pointing_hand)
+                    .on_click([&](const ClickEvent&, Window&, App&) { clicks.push_back("menu"); })))
+                       .priority(1));
+    }, sized(400, 300));
+    EXPECT_EQ(window->bounds_of(ElementId("menu")), bounds(50, 20, 80, 60));
+    window->simulate_click({60, 30});  // inside both: the overlay wins
+    window->simulate_click({10, 10});  // only the button
+    EXPECT_EQ(clicks, (std::vector<std::string>{"menu", "button"}));
+    EXPECT_EQ(window->cursor_style_at({60, 30}), CursorStyle::pointing_hand);
+    EXPECT_EQ(window->cursor_style_at({10, 10}), CursorStyle::arrow);
+}
+
+TEST(Window, AnchoredFlipsToStayInside) {
+    EXPECT_EQ(Anchored::place({390, 290}, {50, 20}, AnchorCorner::top_left, {}, AnchorFit::flip, {400, 300}),
+              (Point{340, 270}));
+    EXPECT_EQ(Anchored::place({10, 10}, {50, 20}, AnchorCorner::top_left, {}, AnchorFit::flip, {400, 300}), (Point{10, 10}));
+    EXPECT_EQ(Anchored::place({390, 10}, {500, 20}, AnchorCorner::top_left, {}, AnchorFit::snap_to_window, {400, 300}),
+              (Point{0, 10}));
+}
+
+TEST(Window, HoverAndActiveStylesAndGroups) {
+    TestApp t;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root").size_full()
+            .child(div().id("row").group("row").w(px(100)).h(px(20))
+                       .hover([](StyleRefinement& s) { s.background = Background(white()); })
+                       .active([](StyleRefinement& s) { s.height = px(30); })
+                       .child(div().id("icon").w(px(10)).h(px(10)).group_hover("row", [](StyleRefinement& s) {
+                           s.width = px(15);
+                       })));
+    }, sized(200, 100));
+    auto quads = [&] { return window->scene().all<Quad>().size(); };
+    EXPECT_EQ(quads(), 0u);
+    window->simulate_mouse_move({50, 10});
+    EXPECT_EQ(quads(), 1u);
+    EXPECT_EQ(window->bounds_of(ElementId("icon"))->size.width, 15);
+    window->simulate_mouse_down({50, 10});
+    EXPECT_EQ(window->bounds_of(ElementId("row"))->size.height, 30);
+    window->simulate_mouse_up({50, 10});
+    window->simulate_mouse_move({150, 80});
+    EXPECT_EQ(quads(), 0u);
+    EXPECT_EQ(window->bounds_of(ElementId("row"))->size.height, 20);
+    EXPECT_EQ(window->bounds_of(ElementId("icon"))->size.width, 10);
+}
+
+TEST(Window, MouseListenersCaptureThenBubbleAndStop) {
+    TestApp t;
+    std::vector<std::string> log;
+    bool stop_inner = false;
+    auto window = t.open_window([&](Window& w, App&) -> AnyElement {
+        w.on_mouse_event<MouseDownEvent>([&](const MouseDownEvent&, DispatchPhase p, Window&, App&) {
+            log.push_back(p == DispatchPhase::capture ? "window capture" : "window bubble");
+        });
+        return div().id("outer").size_full()
+            .on_mouse_down(MouseButton::left, [&](const MouseDownEvent&, Window&, App&) { log.push_back("outer"); })
+            .capture_mouse_down(MouseButton::left, [&](const MouseDownEvent&, Window&, App&) { log.push_back("outer capture"); })
+            .child(div().id("inner").w(px(10)).h(px(10)).on_mouse_down(MouseButton::left, [&](const MouseDownEvent& e, Window& w, App&) {
+                log.push_back("inner " + std::to_string(e.click_count));
+                if (stop_inner) w.stop_propagation();
+            }))
+            .child(div().id("elsewhere").w(px(10)).h(px(10)).on_mouse_down_out([&](const MouseDownEvent&, Window&, App&) {
+                log.push_back("outside elsewhere");
+            }));
+    }, sized(100, 100));
+    window->simulate_mouse_down({5, 5}, MouseButton::left, {}, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"window capture", "outer capture", "outside elsewhere", "inner 2", "outer",
+                                             "window bubble"}));
+    log.clear();
+    stop_inner = true;
+    window->refresh();
+    window->simulate_mouse_down({5, 5});
+    EXPECT_EQ(log, (std::vector<std::string>{"window capture", "outer capture", "outside elsewhere", "inner 1"}));
+}
+
+TEST(Window, DragWithATypedPayloadDropsOnATarget) {
+    TestApp t;
+    struct FileDrag {
+        std::string path;
+    };
+    std::vector<std::string> dropped;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root").size_full().flex()
+            .child(div().id("source").w(px(50)).h(px(50)).on_drag<FileDrag>(FileDrag{"a.org"}, [](const FileDrag& d, Window&, App&) -> AnyElement {
+                return div().id("ghost").w(px(20)).h(px(10)).child(d.path);
+            }))
+            .child(div().id("target").w(px(50)).h(px(50))
+                       .drag_over<FileDrag>([](StyleRefinement& s) { s.border_top = 2; })
+                       .on_drop<FileDrag>([&](const FileDrag& d, Window&, App&) { dropped.push_back(d.path); }));
+    }, sized(200, 100));
+    window->simulate_mouse_move({10, 10});
+    window->simulate_mouse_down({10, 10});
+    window->simulate_mouse_move({80, 20}, MouseButton::left);
+    ASSERT_TRUE(window->has_active_drag());
+    ASSERT_NE(window->active_drag<FileDrag>(), nullptr);
+    EXPECT_EQ(window->bounds_of(ElementId("ghost")), bounds(70, 10, 20, 10));  // follows the grab point
+    window->simulate_mouse_move({81, 20}, MouseButton::left);
+    EXPECT_EQ(window->scene().all<Quad>().size(), 1u);  // the drag-over border
+    window->simulate_mouse_up({81, 20});
+    EXPECT_EQ(dropped, std::vector<std::string>{"a.org"});
+    EXPECT_FALSE(window->has_active_drag());
+}
+
+TEST(Window, ScrollWheelMovesWithinTheContent) {
+    TestApp t;
+    ScrollHandle handle;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        auto list = div().id("list").w(px(100)).h(px(50)).overflow_y_scroll().track_scroll(handle);
+        for (int i = 0; i < 10; ++i) list = std::move(list).child(div().id(ElementId("item", i)).h(px(20)));
+        return list;
+    }, sized(200, 200));
+    EXPECT_EQ(handle.max_offset(), (Point{0, 150}));
+    window->simulate_scroll({10, 10}, ScrollDelta{{0, -30}, false});
+    EXPECT_EQ(handle.offset(), (Point{0, -30}));
+    EXPECT_EQ(window->bounds_of(ElementId("item", 2))->origin.y, 10);
+    window->simulate_scroll({10, 10}, ScrollDelta{{0, -100}, true});  // lines, clamped to the end
+    EXPECT_EQ(handle.offset(), (Point{0, -150}));
+}
+
+namespace {
+// A minimal input: ASCII text, UTF-16 offsets equal byte offsets.
+struct Field final : InputHandler {
+    std::string text;
+    std::optional<Utf16Range> marked;
+    std::optional<std::string> text_for_range(Utf16Range r, std::optional<Utf16Range>* adjusted) override {
+        if (adjusted) *adjusted = r;
+        return text.substr(r.start, r.end - r.start);
+    }
+    std::optional<Utf16Selection> selected_text_range(bool) override { return Utf16Selection{{text.size(), text.size()}}; }
+    std::optional<Utf16Range> marked_text_range() override { return marked; }
+    void unmark_text() override { marked.reset(); }
+    void replace_text_in_range(std::optional<Utf16Range> r, std::string_view t) override {
+        Utf16Range at = r ? *r : marked ? *marked : Utf16Range{text.size(), text.size()};
+        text.replace(at.start, at.end - at.start, t);
+        marked.reset();
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range> r, std::string_view t, std::optional<Utf16Range>) override {
+        Utf16Range at = r ? *r : marked ? *marked : Utf16Range{text.size(), text.size()};
+        text.replace(at.start, at.end - at.start, t);
+        marked = Utf16Range{at.start, at.start + t.size()};
+    }
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
+    std::optional<std::size_t> character_index_for_point(Point) override { return std::nullopt; }
+};
+}  // namespace
+
+TEST(Window, FocusOrderListenersAndTextInput) {
+    TestApp t;
+    FocusHandle first(t.app), second(t.app), skipped(t.app);
+    first.tab_stop(true);
+    second.tab_stop(true);
+    auto field = std::make_shared<Field>();
+    auto window = t.open_window([&](Window& w, App&) -> AnyElement {
+        return div().id("root").track_focus(skipped)
+            .child(div().id("a").track_focus(first))
+            .child(canvas(nullptr, [&](Bounds, Window& w2, App&) { w2.handle_input(second, field); }))
+            .child(div().id("b").track_focus(second));
+        (void)w;
+    });
+    std::vector<std::string> log;
+    auto s1 = window->on_focus(second, [&](Window&, App&) { log.push_back("focus second"); });
+    auto s2 = window->on_blur(first, [&](Window&, App&) { log.push_back("blur first"); });
+    window->focus_next();
+    EXPECT_TRUE(first.is_focused(*window));
+    window->focus_next();
+    t.run_until_parked();
+    EXPECT_TRUE(second.is_focused(*window));
+    EXPECT_TRUE(skipped.contains_focused(*window));
+    EXPECT_FALSE(first.contains_focused(*window));
+    EXPECT_EQ(log, (std::vector<std::string>{"blur first", "focus second"}));
+    window->focus_next();  // wraps
+    EXPECT_TRUE(first.is_focused(*window));
+    window->focus_prev();
+    EXPECT_TRUE(second.is_focused(*window));
+
+    window->simulate_keystrokes("h i");
+    window->simulate_keystrokes("ctrl-x");  // a command, not typing
+    window->simulate_input(" there");
+    EXPECT_EQ(field->text, "hi there");
+    window->simulate_ime_compose("ni");
+    EXPECT_EQ(field->marked, (Utf16Range{8, 10}));
+    window->simulate_ime_compose("nih");
+    window->simulate_ime_commit("!");
+    EXPECT_EQ(field->text, "hi there!");
+    EXPECT_FALSE(field->marked);
+    window->simulate_input("\xff");  // invalid UTF-8 is mended at the boundary
+    EXPECT_EQ(field->text, "hi there!\xEF\xBF\xBD");
+}
+
+TEST(Window, ActivationAndAccessibility) {
+    TestApp t;
+    auto one = t.open_window([](Window&, App&) -> AnyElement {
+        return div().id("list").accessibility({"list", "Files", "", "", {}, std::nullopt, std::nullopt});
+    });
+    auto two = t.open_window([](Window&, App&) -> AnyElement { return div(); });
+    int changes = 0;
+    auto sub = one->observe_activation([&](Window&, App&) { ++changes; });
+    two->activate();
+    EXPECT_FALSE(one->is_active());
+    EXPECT_EQ(changes, 1);
+    one->activate();
+    EXPECT_TRUE(one->is_active());
+    EXPECT_FALSE(two->is_active());
+    EXPECT_EQ(one->accessibility_of(ElementId("list"))->label, "Files");
+}
+
+TEST(Scene, RecordsPrimitivesWithMasksAndOpacity) {
+    TestApp t;
+    auto window = t.open_window([](Window&, App&) -> AnyElement {
+        return div().id("root").w(px(100)).h(px(50)).overflow_hidden().opacity(0.5f)
+            .bg(Background(linear_gradient(90, {black(), 0}, {white(), 1})))
+            .shadow({BoxShadow{black(), {0, 2}, 4, 1}})
+            .rounded(4)
+            .text_color(hsla(0.5f, 1, 0.5f, 1))
+            .child(svg().path("icons/close.svg").size(px(16)).rotate(90))
+            .child(img("cover.png").size(px(10), px(10)))
+            .child(Text("red bit").highlights({{0, 3, [] {
+                TextStyleRefinement r;
+                r.underline = UnderlineStyle{1, std::nullopt, true};
+                r.background_color = white();
+                return r;
+            }()}}));
+    });
+    const Scene& s = window->scene();
+    ASSERT_EQ(s.all<Shadow>().size(), 1u);
+    ASSERT_EQ(s.all<Quad>().size(), 2u);  // the box and the highlight background
+    EXPECT_TRUE(s.all<Quad>()[0]->background.is_gradient());
+    EXPECT_EQ(s.all<Quad>()[0]->corner_radii.top_left, 4);
+    ASSERT_EQ(s.all<SvgPrimitive>().size(), 1u);
+    EXPECT_EQ(s.all<SvgPrimitive>()[0]->tint, hsla(0.5f, 1, 0.5f, 1));  // inherited text colour
+    EXPECT_EQ(s.all<SvgPrimitive>()[0]->rotation_degrees, 90);
+    EXPECT_EQ(s.all<ImagePrimitive>().size(), 1u);
+    ASSERT_EQ(s.all<UnderlinePrimitive>().size(), 1u);
+    EXPECT_TRUE(s.all<UnderlinePrimitive>()[0]->wavy);
+    EXPECT_EQ(s.text(), "red\n bit");
+    for (auto& item : s.items()) {
+        EXPECT_EQ(item.opacity, 0.5f);
+        if (!std::holds_alternative<Shadow>(item.primitive) && !std::holds_alternative<Quad>(item.primitive)) {
+            ASSERT_TRUE(item.mask.has_value());
+            EXPECT_EQ(*item.mask, bounds(0, 0, 100, 50));
+        }
+    }
+}
+
+TEST(Window, BoundsMinimumSizeAndFullScreen) {
+    TestApp t;
+    WindowOptions o;
+    o.min_size = Size{200, 100};
+    auto window = t.open_window([](Window&, App&) -> AnyElement { return div().id("root").size_full(); }, o);
+    int changes = 0;
+    auto sub = window->observe_bounds([&](Window&, App&) { ++changes; });
+    window->set_window_bounds(bounds(10, 20, 50, 300));
+    EXPECT_EQ(window->window_bounds(), bounds(10, 20, 200, 300));
+    t.run_until_parked();
+    EXPECT_EQ(window->bounds_of(ElementId("root")), bounds(0, 0, 200, 300));
+    window->toggle_fullscreen();
+    EXPECT_TRUE(window->is_fullscreen());
+    EXPECT_EQ(changes, 2);
+}
