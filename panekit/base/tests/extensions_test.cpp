@@ -28,6 +28,7 @@ struct OrgLikeEditor : InputHost {
         map.adjust_folds_for_edit(before, range, inserted);
         map.on_text_changed(after, range, inserted);
     }
+    void restore_view(const UndoView& saved) override { input::restore_view(view, saved); }
     void set(std::string_view value, Position cursor) {
         set_value_undoable_and_reposition(core, *this, view, value, cursor, now);
     }
@@ -127,6 +128,27 @@ TEST(SetValueUndoable, TheTopLineKeepsItsPlace) {
     value = e.text() + "tail\n";
     e.set(value, {0, 0});
     EXPECT_FLOAT_EQ(e.view.scroll.y, -(40 * 20));
+}
+
+TEST(SetValueUndoable, OneUndoRestoresTextFoldsAndScroll) {
+    OrgLikeEditor e(lines(50));
+    e.map.fold_range(30, 35);              // hides lines 31 to 34
+    e.view.scroll = {0, -((40 - 4) * 20)};  // line 40 at the top
+    std::string value = lines(50);
+    value.insert(0, "top\n");
+    value.erase(value.find("line 32"), 7);  // inside the fold: it goes
+    e.set(value, {0, 0});
+    ASSERT_TRUE(e.map.save_folds().empty());
+    EXPECT_FLOAT_EQ(e.view.scroll.y, -(41 * 20));  // the same line, now line 41, unfolded above
+    e.view.pending_scroll.reset();
+    e.core.undo();
+    EXPECT_EQ(e.text(), lines(50));
+    EXPECT_EQ(e.map.save_folds(), (std::vector<FoldRange>{{30, 35}}));
+    EXPECT_FLOAT_EQ(e.view.scroll.y, -((40 - 4) * 20));
+    e.core.redo();
+    EXPECT_EQ(e.text(), value);
+    EXPECT_TRUE(e.map.save_folds().empty());
+    EXPECT_FLOAT_EQ(e.view.scroll.y, -(41 * 20));
 }
 
 TEST(SetValueUndoable, DisabledOrReadOnlyInputsIgnoreTheValue) {

@@ -57,6 +57,17 @@ std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds) {
     return out;
 }
 
+void restore_view(EditorView& view, const UndoView& saved) {
+    std::vector<FoldRange> folds;
+    for (const auto& f : saved.folds) {
+        if (f.start_line <= f.end_line) folds.push_back({f.start_line, f.end_line});
+    }
+    view.display_map->restore_folds(std::move(folds));
+    view.scroll = saved.scroll_offset;
+    view.pending_scroll = saved.scroll_offset;
+    view.keep_scroll_position = true;
+}
+
 void end_fold_animation(EditorView& view) {
     if (!view.fold_animation) return;
     FoldAnimation a = *view.fold_animation;

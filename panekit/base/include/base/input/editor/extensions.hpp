@@ -90,6 +90,9 @@ void start_swap_animation(EditorView& view, std::vector<std::size_t> lines_moved
                           std::vector<std::size_t> lines_moved_up, float distance_rows, Instant now);
 float swap_y_offset(const EditorView& view, std::size_t line, Instant now);
 void set_extra_fold_ranges(EditorView& view, std::vector<FoldRange> ranges);
+// Puts back the folds and scroll offset that undo or redo hand over; the scroll
+// holds until the next layout.
+void restore_view(EditorView& view, const UndoView& saved);
 // Ends a fold animation early; a closing fold closes now.
 void end_fold_animation(EditorView& view);
 
