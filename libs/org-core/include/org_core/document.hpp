@@ -1,0 +1,80 @@
+#pragma once
+// The buffer behind the Org editor: the current text of one Org file, the text
+// as last read from or written to disk, and the file's two companions on disk —
+// the backup copy ("notes.org~", made once per document before its first save
+// over an existing file) and the autosave file ("#notes.org#", written while
+// there are unsaved changes and removed by the next successful save).
+//
+// Every write goes through a temporary file and a rename, so a crash or a full
+// disk never leaves a truncated Org or autosave file.
+
+#include "platform/fs.hpp"
+#include "platform/result.hpp"
+#include "platform/rope.hpp"
+#include "platform/time.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace document {
+
+using Path = platform::fs::Path;
+
+class OrgDocument {
+public:
+    // The text of the file as last read or successfully written; empty for a new document.
+    std::string saved_text;
+    // Absent for an untitled buffer.
+    std::optional<Path> file_path;
+    // The current text.
+    platform::Rope rope;
+    // There are changes that are not on disk.
+    bool dirty = false;
+    // A backup copy has been made since the document was created or opened.
+    bool backup_created = false;
+
+    // A new untitled document: empty, no path, clean.
+    OrgDocument() = default;
+
+    // Reads the file whole as UTF-8: "Failed to read {path}".
+    static platform::Result<OrgDocument> open(const Path& path);
+    // The text comes from the autosave file of `path` ("Failed to read autosave
+    // {autosave path}"), the saved text from the file itself (empty when it
+    // cannot be read); dirty when the two differ.
+    static platform::Result<OrgDocument> open_from_autosave(const Path& path);
+    // True when the autosave file of `path` exists and is strictly newer than
+    // the file, or the file itself is missing.
+    static bool has_autosave(const Path& path);
+
+    // Backup (first save over an existing file), write, clean, remove the
+    // autosave file. "No file path set for this document" without a path,
+    // "Failed to write {path}" when the write fails (the document stays dirty).
+    platform::Result<void> save();
+    // Writes under `path` and adopts it; the old path's autosave file is removed
+    // only once the new file is written. A failure ("Failed to write {path}")
+    // changes nothing.
+    platform::Result<void> save_as(const Path& path);
+    // Writes the text to the autosave file when dirty and titled; the document
+    // does not change. "Failed to write autosave {autosave path}".
+    platform::Result<void> autosave() const;
+
+    // Replaces the text unless it is unchanged; dirty = differs from saved_text.
+    void set_text(std::string_view text);
+    std::string text() const { return rope.to_string(); }
+    // Replaces the path; nothing else changes.
+    void set_file_path(Path path) { file_path = std::move(path); }
+    // The file name of the path, else local_timestamp_name().
+    std::string display_name() const;
+};
+
+// The file's folder joined with "#" + file name + "#" (notes/plan.org →
+// notes/#plan.org#; plan.org → #plan.org#; no file name → "##"; no folder → ".").
+Path autosave_path(const Path& path);
+// The path with "~" appended to its last component (notes.org → notes.org~).
+Path backup_path(const Path& path);
+
+// The local time as "2024.03.07_09.05" (year, month, day, hour, minute).
+std::string local_timestamp_name(const platform::time::Clock& clock = platform::time::system_clock());
+
+}  // namespace document

@@ -1,0 +1,126 @@
+#pragma once
+// The note graph of a folder: one node per Org file, one link per link written
+// in a file that leads to another file of the folder, and the questions the
+// navigation panels ask of it (backlinks, outgoing links, neighbourhoods,
+// degrees, tags, communities).
+//
+// Building reads files and canonicalises paths; everything else is pure
+// computation over the finished value, which may be read from several threads.
+// Headings follow the graph's own rule: a run of stars at a line start followed
+// by any white space (a tab or even a line break).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace graph {
+
+using Path = std::filesystem::path;
+
+// Only Reference is ever produced here; the other kinds keep their numbers
+// for callers that add links of their own, and the queries ignore them.
+enum class LinkType : std::uint8_t { Reference = 0, Reserved1 = 1, Reserved2 = 2, Reserved3 = 3, Reserved4 = 4 };
+
+struct GraphNode {
+    std::string id;  // file_node_id of the file's path
+    std::string title;
+    Path path;  // canonical path, or the path as listed when that failed
+    std::vector<std::string> tags;      // "#+FILETAGS:" tags in file order, repeats kept
+    std::vector<std::string> headings;  // normalised heading titles
+    std::unordered_map<std::string, std::string> properties;  // empty after a folder scan
+    unsigned level = 0;       // 0: the node stands for a whole file
+    std::size_t offset = 0;   // where the node's text starts in the file
+};
+
+struct GraphLink {
+    std::string source;
+    std::string target;
+    LinkType link_type = LinkType::Reference;
+    bool operator==(const GraphLink&) const = default;
+};
+
+// One line of the backlinks panel.
+struct BacklinkEntry {
+    std::string title;
+    std::string path;
+    bool operator==(const BacklinkEntry&) const = default;
+};
+
+struct GraphData {
+    std::vector<GraphNode> nodes;
+    std::vector<GraphLink> links;
+    std::unordered_map<std::string, std::size_t> node_index;
+    // Every link index under both endpoints, ascending.
+    std::unordered_map<std::string, std::vector<std::size_t>> link_index;
+
+    // Must run again after `nodes` or `links` change.
+    void rebuild_indices();
+
+    // Looks the path up as passed, without canonicalising it.
+    std::optional<std::size_t> node_index_for_file(const Path& path) const;
+    std::size_t degree(std::string_view id) const;
+    std::size_t max_degree() const;
+    // The other end of every link of the node, in link order (repeats kept).
+    std::vector<std::string> neighbors(std::string_view id) const;
+    // The start ids and every node within `hops` links of them.
+    std::unordered_set<std::string> n_hop_neighbors(const std::vector<std::string>& starts, std::size_t hops) const;
+    std::vector<std::pair<const GraphNode*, const GraphLink*>> backlinks_for_node(std::string_view id) const;
+    std::vector<BacklinkEntry> backlinks_for_file(const Path& path) const;
+    std::vector<BacklinkEntry> outgoing_links_for_file(const Path& path) const;
+    // Distinct file tags, most frequent first.
+    std::vector<std::string> all_tags_by_frequency() const;
+
+    // One community label per node, numbered by first appearance (node 0 has 0):
+    // the local-moving phase of modularity optimisation on the undirected links.
+    std::vector<std::size_t> detect_communities() const;
+};
+
+// Records that live only while a folder is scanned.
+struct HeadingInfo {
+    unsigned level = 0;
+    std::string title;
+    std::vector<std::string> tags;
+    std::unordered_map<std::string, std::string> properties;  // first drawer within 500 bytes
+    std::size_t offset = 0;
+};
+
+struct RawLink {
+    std::string target;  // as written, escapes kept
+    std::size_t offset = 0;
+};
+
+struct FileRecord {
+    Path path;
+    std::vector<HeadingInfo> headings;
+    std::vector<RawLink> links;
+};
+
+struct ScannedFile {
+    GraphNode node;
+    std::vector<HeadingInfo> headings;
+    std::vector<RawLink> links;
+};
+
+// Builds the whole graph; an unreadable folder gives an empty graph. A leading
+// "~" is not expanded.
+GraphData scan_directory(const Path& folder);
+// Walks the tree depth first (links to folders followed, each folder entered
+// once so link loops end; folders starting with "." skipped) and scans every
+// regular file with the extension "org".
+void scan_dir_recursive(const Path& folder, std::vector<GraphNode>& nodes, std::vector<FileRecord>& records);
+// Absent when the file cannot be read as UTF-8.
+std::optional<ScannedFile> scan_file(const Path& path);
+std::vector<HeadingInfo> extract_headings(std::string_view text);
+std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records);
+
+// The path as text, invalid UTF-8 replaced by U+FFFD.
+std::string file_node_id(const Path& path);
+
+}  // namespace graph

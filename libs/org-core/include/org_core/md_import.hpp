@@ -1,0 +1,146 @@
+#pragma once
+// Markdown import: Markdown text becomes Org text in one pass. The Markdown is
+// read into a stream of events (start and end of a construct, text, code, math,
+// HTML, breaks, rules, task markers); an OrgEmitter turns the events into Org
+// text. The conversion never fails: every input gives an Org text.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace md_import {
+
+// Markdown text → Org text. Empty or blank input gives the empty text; any
+// other result ends with exactly one line feed.
+std::string markdown_to_org(std::string_view markdown);
+
+// True when the file name's extension (the text after its last ".", for a name
+// that does not begin with that ".") is "md" or "markdown" in any ASCII case.
+bool is_markdown_file(const std::filesystem::path& path);
+
+// ---- The event stream ------------------------------------------------------
+
+enum class EventKind {
+    Start,              // a construct opens (see Construct)
+    End,                // the innermost open construct closes
+    Text,               // text; also the content of code blocks and front matter
+    Code,               // inline code
+    InlineMath,         // $...$
+    DisplayMath,        // $$...$$
+    Html,               // a piece of block HTML
+    InlineHtml,
+    FootnoteReference,  // text holds the label
+    SoftBreak,
+    HardBreak,
+    Rule,               // horizontal rule
+    TaskMarker,         // checked tells whether it is ticked
+};
+
+enum class Construct {
+    Paragraph,
+    Heading,            // level 1 to 6
+    BlockQuote,         // alert tells its kind
+    CodeBlock,          // fenced, text holds the info string
+    HtmlBlock,
+    List,               // ordered, start
+    Item,
+    FootnoteDefinition, // text holds the label
+    DefinitionList,
+    DefinitionTerm,
+    Definition,
+    Table,              // alignments
+    TableHead,
+    TableRow,
+    TableCell,
+    Emphasis,
+    Strong,
+    Strikethrough,
+    Superscript,
+    Subscript,
+    Link,               // text holds the destination
+    Image,              // text holds the destination
+    FrontMatter,        // front_matter tells "---" (YAML) or "+++" (TOML)
+};
+
+enum class Alignment { None, Left, Center, Right };
+enum class AlertKind { None, Note, Tip, Important, Warning, Caution };
+enum class FrontMatterStyle { Yaml, Toml };
+
+struct Event {
+    EventKind kind = EventKind::Text;
+    Construct construct = Construct::Paragraph;  // for Start and End
+    std::string text;
+    int level = 0;
+    std::uint64_t start = 1;
+    bool ordered = false;
+    bool fenced = false;
+    bool checked = false;
+    AlertKind alert = AlertKind::None;
+    FrontMatterStyle front_matter = FrontMatterStyle::Yaml;
+    std::vector<Alignment> alignments;
+};
+
+// ---- The Org emitter -------------------------------------------------------
+
+// The state of one conversion. Feed it every event in order, then take the
+// Org text from finish().
+class OrgEmitter {
+public:
+    void handle(const Event& event);
+    // Appends the footnote definitions, trims trailing white space and ends
+    // the text with one line feed (or gives the empty text).
+    std::string finish();
+
+    // Appends text to the innermost open capture (front matter, table cell,
+    // footnote definition, image description, link text), else to the document.
+    void push_text(std::string_view text);
+    // A line feed unless the current output is empty or already ends with one.
+    void ensure_newline();
+    // When the last block asked for a blank line and the current output is not
+    // empty, makes it end with an empty line and clears the request.
+    void ensure_blank_line();
+    // One table line: "| cell | cell |", each cell padded to its column width
+    // following its column's alignment.
+    void emit_table_row(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths);
+
+private:
+    enum class CaptureKind { Metadata, Cell, Footnote, Image, Link };
+    struct Capture {
+        CaptureKind kind;
+        std::string text;
+        std::string target;        // link or image destination, footnote label
+        bool saved_need_blank_line = false;
+        FrontMatterStyle front_matter = FrontMatterStyle::Yaml;
+    };
+    struct ListLevel {
+        std::uint64_t counter = 0;
+        bool ordered = false;
+    };
+
+    std::string& sink();
+    void start(const Event& event);
+    void end(const Event& event);
+    void begin_block();
+    void end_image(Capture image);
+    void end_link(Capture link);
+    void write_table();
+    bool in_capture(CaptureKind kind) const;
+
+    std::string out_;
+    std::vector<ListLevel> list_stack_;
+    std::vector<std::string> quote_stack_;
+    std::vector<Alignment> table_alignments_;
+    std::vector<std::vector<std::string>> table_rows_;
+    std::vector<std::string> current_row_;
+    std::vector<Capture> captures_;
+    std::vector<std::pair<std::string, std::string>> footnotes_;
+    bool need_blank_line_ = false;
+    bool in_heading_ = false;
+    bool in_code_block_ = false;
+    bool at_code_line_start_ = true;
+};
+
+}  // namespace md_import

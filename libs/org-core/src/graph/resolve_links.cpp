@@ -1,0 +1,112 @@
+// Turning the raw links of every scanned file into links between nodes.
+#include "org_core/graph.hpp"
+#include "org_core/link_resolver.hpp"
+
+#include "platform/fs.hpp"
+#include "platform/unicode.hpp"
+
+#include <set>
+
+namespace graph {
+
+namespace {
+
+namespace fs = platform::fs;
+namespace unicode = platform::unicode;
+
+struct PathHash {
+    // Consistent with path equality, which compares component by component.
+    std::size_t operator()(const Path& path) const { return std::filesystem::hash_value(path); }
+};
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool ends_with(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+struct Lookups {
+    std::unordered_map<Path, std::string, PathHash> by_path;
+    std::unordered_map<std::string, std::vector<std::string>> by_title;
+    std::unordered_map<std::string, std::string> by_id;
+    std::unordered_map<std::string, std::string> by_custom_id;
+
+    Lookups(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
+        for (const auto& node : nodes) {
+            if (node.level == 0) by_path.insert_or_assign(node.path, node.id);
+        }
+        for (const auto& node : nodes) by_title[unicode::to_lower(node.title)].push_back(node.id);
+        for (const auto& record : records) {
+            const std::string file_id = file_node_id(record.path);
+            for (const auto& heading : record.headings) {
+                by_title[unicode::to_lower(heading.title)].push_back(file_id);
+                if (auto id = heading.properties.find("ID"); id != heading.properties.end()) {
+                    by_id.insert_or_assign(id->second, file_id);
+                }
+                if (auto id = heading.properties.find("CUSTOM_ID"); id != heading.properties.end()) {
+                    by_custom_id.insert_or_assign(id->second, file_id);
+                }
+            }
+        }
+    }
+
+    std::optional<std::string> title(std::string_view text) const {
+        const auto found = by_title.find(unicode::to_lower(unicode::trim(text)));
+        if (found == by_title.end() || found->second.empty()) return std::nullopt;
+        return found->second.front();
+    }
+
+    static std::optional<std::string> in(const std::unordered_map<std::string, std::string>& map,
+                                         std::string_view key) {
+        const auto found = map.find(std::string(key));
+        if (found == map.end()) return std::nullopt;
+        return found->second;
+    }
+
+    std::optional<std::string> path(std::string_view text, const Path& source) const {
+        const std::string_view path_part = text.substr(0, text.find("::"));
+        if (path_part.empty()) return std::nullopt;
+        Path joined;
+        if (starts_with(path_part, "/") || starts_with(path_part, "~")) {
+            joined = link_resolver::expand_tilde(path_part);
+        } else {
+            const Path parent = source.parent_path();
+            joined = (parent.empty() ? Path(".") : parent) / Path(path_part);
+        }
+        const auto found = by_path.find(fs::canonical_or_self(joined));
+        if (found == by_path.end()) return std::nullopt;
+        return found->second;
+    }
+
+    std::optional<std::string> destination(std::string_view t, const Path& source) const {
+        if (t.size() >= 3 && starts_with(t, "id:")) return in(by_id, t.substr(3));
+        if (t.empty()) return title(t);
+        if (starts_with(t, "#")) return in(by_custom_id, t.substr(1));
+        if (starts_with(t, "*")) return title(t.substr(1));
+        if (starts_with(t, "file:")) return path(t.substr(5), source);
+        if (t.find("://") != std::string_view::npos || (t.size() >= 7 && starts_with(t, "mailto:"))) {
+            return std::nullopt;
+        }
+        if (ends_with(t, ".org") || t.find('/') != std::string_view::npos) return path(t, source);
+        return title(t);
+    }
+};
+
+}  // namespace
+
+std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
+    const Lookups lookups(nodes, records);
+    std::vector<GraphLink> links;
+    std::set<std::pair<std::string, std::string>> linked;
+    for (const auto& record : records) {
+        const std::string source = file_node_id(record.path);
+        for (const auto& raw : record.links) {
+            auto target = lookups.destination(raw.target, record.path);
+            if (!target || *target == source) continue;
+            if (!linked.emplace(source, *target).second) continue;
+            links.push_back(GraphLink{source, std::move(*target), LinkType::Reference});
+        }
+    }
+    return links;
+}
+
+}  // namespace graph

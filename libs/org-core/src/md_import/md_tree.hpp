@@ -1,0 +1,104 @@
+#pragma once
+// The Markdown document as our own small tree: what the CommonMark parser
+// reads, before the passes that add the constructs it lacks and before it is
+// flattened into the event stream the Org emitter reads.
+
+#include "org_core/md_import.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace md_import {
+
+enum class NodeKind {
+    Document,
+    Paragraph,
+    Heading,
+    BlockQuote,
+    CodeBlock,
+    HtmlBlock,
+    List,
+    Item,
+    FootnoteDefinition,
+    DefinitionList,
+    DefinitionTerm,
+    Definition,
+    Table,
+    TableHead,
+    TableRow,
+    TableCell,
+    ThematicBreak,
+    Text,
+    SoftBreak,
+    HardBreak,
+    Code,
+    InlineHtml,
+    Emphasis,
+    Strong,
+    Strikethrough,
+    Superscript,
+    Subscript,
+    Link,
+    Image,
+    FootnoteReference,
+    InlineMath,
+    DisplayMath,
+};
+
+struct MdNode {
+    NodeKind kind = NodeKind::Text;
+    // Literal text, code, math or HTML; link and image destination; code
+    // block info string; footnote label.
+    std::string text;
+    int level = 0;               // heading
+    std::uint64_t start = 1;     // ordered list
+    bool ordered = false;        // list
+    bool tight = false;          // list
+    bool fenced = false;         // code block
+    bool task = false;           // item with a task marker
+    bool checked = false;        // ticked task marker
+    AlertKind alert = AlertKind::None;
+    std::vector<Alignment> alignments;  // table
+    int end_line = 0;            // where the construct ends in the source
+    int end_column = 0;
+    std::vector<MdNode> children;
+};
+
+inline MdNode make_node(NodeKind kind, std::string text = {}) {
+    MdNode node;
+    node.kind = kind;
+    node.text = std::move(text);
+    return node;
+}
+
+// The CommonMark parser with its extensions (tables, strike-through, task
+// lists, autolinks, footnotes, smart punctuation) and math. Footnote
+// definitions come last, in the order they end in the source.
+MdNode parse_commonmark(std::string_view markdown);
+
+// Passes over the parsed tree for what the parser does not read itself.
+void apply_alerts(MdNode& document);
+void apply_definition_lists(MdNode& document);
+void strip_heading_attributes(MdNode& document);
+void apply_inline_extras(MdNode& document);  // wiki links, superscript, subscript
+
+// Front matter at the very top of the text, between "---" lines (YAML) or
+// "+++" lines (TOML).
+struct FrontMatterSplit {
+    bool found = false;
+    FrontMatterStyle style = FrontMatterStyle::Yaml;
+    std::string_view content;  // the lines between the delimiters
+    std::string_view rest;     // the Markdown after the closing line
+};
+FrontMatterSplit split_front_matter(std::string_view markdown);
+
+// The Org keyword lines for captured front matter.
+std::string front_matter_keywords(std::string_view content, FrontMatterStyle style);
+
+// The event stream of a document tree, handed over one event at a time.
+using EventSink = std::function<void(const Event&)>;
+void for_each_event(const MdNode& document, const EventSink& sink);
+
+}  // namespace md_import

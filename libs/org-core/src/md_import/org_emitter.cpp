@@ -1,0 +1,388 @@
+// The Org emitter: turns the Markdown event stream into Org text.
+
+#include "org_core/md_import.hpp"
+#include "md_import/md_tree.hpp"
+#include "md_import/text_util.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace md_import {
+namespace {
+
+const char* block_name(AlertKind alert) {
+    switch (alert) {
+    case AlertKind::Note: return "NOTE";
+    case AlertKind::Tip: return "TIP";
+    case AlertKind::Important: return "IMPORTANT";
+    case AlertKind::Warning: return "WARNING";
+    case AlertKind::Caution: return "CAUTION";
+    case AlertKind::None: break;
+    }
+    return "QUOTE";
+}
+
+bool is_line_break_tag(std::string_view html) {
+    const std::string tag = ascii_lower(trim(html));
+    return tag == "<br>" || tag == "<br/>" || tag == "<br />";
+}
+
+// Lines of a source block that Org would read as a heading or a block line
+// get a leading comma, as Org itself escapes them.
+void append_code(std::string& sink, std::string_view code, bool& at_line_start) {
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (at_line_start) {
+            at_line_start = false;
+            std::size_t marker = i;
+            while (marker < code.size() && (code[marker] == ' ' || code[marker] == '\t')) ++marker;
+            const std::size_t blanks_end = marker;
+            while (marker < code.size() && code[marker] == ',') ++marker;
+            if (marker < code.size() && (code[marker] == '*' || code.compare(marker, 2, "#+") == 0)) {
+                sink.append(code.substr(i, blanks_end - i));
+                sink.push_back(',');
+                i = blanks_end;
+            }
+        }
+        sink.push_back(code[i]);
+        if (code[i] == '\n') at_line_start = true;
+    }
+}
+
+}  // namespace
+
+std::string& OrgEmitter::sink() { return captures_.empty() ? out_ : captures_.back().text; }
+
+bool OrgEmitter::in_capture(CaptureKind kind) const {
+    return std::any_of(captures_.begin(), captures_.end(), [kind](const Capture& c) { return c.kind == kind; });
+}
+
+void OrgEmitter::push_text(std::string_view text) {
+    if (in_code_block_) {
+        append_code(sink(), text, at_code_line_start_);
+    } else {
+        sink() += text;
+    }
+}
+
+void OrgEmitter::ensure_newline() {
+    std::string& target = sink();
+    if (!target.empty() && target.back() != '\n') target += '\n';
+}
+
+void OrgEmitter::ensure_blank_line() {
+    std::string& target = sink();
+    if (!need_blank_line_ || target.empty()) return;
+    if (!target.ends_with("\n\n")) {
+        if (target.back() != '\n') target += '\n';
+        target += '\n';
+    }
+    need_blank_line_ = false;
+}
+
+// Every block begin line starts a line of its own, also right after the text
+// of a tight list item.
+void OrgEmitter::begin_block() {
+    ensure_blank_line();
+    ensure_newline();
+}
+
+void OrgEmitter::emit_table_row(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
+    std::string& target = sink();
+    target += '|';
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const std::string_view cell = i < cells.size() ? trim(cells[i]) : std::string_view{};
+        const std::size_t chars = char_count(cell);
+        const std::size_t free = widths[i] > chars ? widths[i] - chars : 0;
+        const Alignment alignment = i < table_alignments_.size() ? table_alignments_[i] : Alignment::None;
+        std::size_t before = 0;
+        if (alignment == Alignment::Center) before = free / 2;
+        if (alignment == Alignment::Right) before = free;
+        target += ' ';
+        target.append(before, ' ');
+        target += cell;
+        target.append(free - before, ' ');
+        target += " |";
+    }
+    target += '\n';
+}
+
+void OrgEmitter::write_table() {
+    std::size_t columns = 0;
+    for (const auto& row : table_rows_) columns = std::max(columns, row.size());
+    if (table_rows_.empty() || columns == 0) return;
+    std::vector<std::size_t> widths(columns, 1);
+    for (const auto& row : table_rows_) {
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], trim(row[i]).size());
+    }
+    emit_table_row(table_rows_.front(), widths);
+    std::string& target = sink();
+    target += '|';
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (i > 0) target += '+';
+        target += '-';
+        target.append(widths[i], '-');
+        target += '-';
+    }
+    target += "|\n";
+    for (std::size_t r = 1; r < table_rows_.size(); ++r) emit_table_row(table_rows_[r], widths);
+}
+
+void OrgEmitter::end_link(Capture link) {
+    std::string& target = sink();
+    if (link.text.empty() || link.text == link.target) {
+        target += "[[" + link.target + "]]";
+    } else {
+        target += "[[" + link.target + "][" + link.text + "]]";
+    }
+}
+
+void OrgEmitter::end_image(Capture image) {
+    std::string& target = sink();
+    if (!captures_.empty() && captures_.back().kind == CaptureKind::Link) {
+        // An image inside a link text becomes that text: its description or
+        // its destination (a link cannot hold another link).
+        target += image.text.empty() ? image.target : image.text;
+    } else if (!captures_.empty() && captures_.back().kind == CaptureKind::Cell) {
+        // A table cell is one line: no caption line there.
+        target += image.text.empty() ? "[[" + image.target + "]]" : "[[" + image.target + "][" + image.text + "]]";
+    } else {
+        if (!image.text.empty()) target += "#+CAPTION: " + image.text + "\n";
+        target += "[[" + image.target + "]]";
+    }
+}
+
+void OrgEmitter::handle(const Event& event) {
+    const bool in_cell = !captures_.empty() && captures_.back().kind == CaptureKind::Cell;
+    switch (event.kind) {
+    case EventKind::Start: start(event); return;
+    case EventKind::End: end(event); return;
+    case EventKind::Text: push_text(event.text); return;
+    case EventKind::Code: push_text("~" + event.text + "~"); return;
+    case EventKind::InlineMath: sink() += "$" + event.text + "$"; return;
+    case EventKind::DisplayMath:
+        if (in_cell) {
+            sink() += "\\[" + event.text + "\\]";
+            return;
+        }
+        ensure_blank_line();
+        sink() += "\\[" + event.text + "\\]\n";
+        need_blank_line_ = true;
+        return;
+    case EventKind::Html: {
+        if (trim(event.text).empty()) return;
+        ensure_newline();
+        std::string& target = sink();
+        target += "#+BEGIN_EXPORT html\n";
+        target += event.text;
+        if (target.back() != '\n') target += '\n';
+        target += "#+END_EXPORT\n";
+        need_blank_line_ = true;
+        return;
+    }
+    case EventKind::InlineHtml:
+        if (is_line_break_tag(event.text)) {
+            push_text(in_cell ? " " : "\\\\\n");
+        } else {
+            push_text(event.text);
+        }
+        return;
+    case EventKind::FootnoteReference: sink() += "[fn:" + event.text + "]"; return;
+    case EventKind::SoftBreak: push_text(in_cell ? " " : "\n"); return;
+    case EventKind::HardBreak: push_text(in_cell ? " " : "\\\\\n"); return;
+    case EventKind::Rule:
+        begin_block();
+        sink() += "-----\n";
+        need_blank_line_ = true;
+        return;
+    case EventKind::TaskMarker: sink() += event.checked ? "[X] " : "[ ] "; return;
+    }
+}
+
+void OrgEmitter::start(const Event& event) {
+    switch (event.construct) {
+    case Construct::Paragraph:
+        if (!(in_heading_ || in_capture(CaptureKind::Cell) || in_capture(CaptureKind::Image) ||
+              !list_stack_.empty() || !quote_stack_.empty())) {
+            ensure_blank_line();
+        }
+        return;
+    case Construct::Heading:
+        begin_block();
+        sink() += std::string(static_cast<std::size_t>(std::clamp(event.level, 1, 6)), '*') + " ";
+        in_heading_ = true;
+        return;
+    case Construct::BlockQuote: {
+        begin_block();
+        std::string name = block_name(event.alert);
+        sink() += "#+BEGIN_" + name + "\n";
+        quote_stack_.push_back(std::move(name));
+        need_blank_line_ = false;
+        return;
+    }
+    case Construct::CodeBlock: {
+        begin_block();
+        const std::string_view info = trim(event.text);
+        sink() += event.fenced && !info.empty() ? "#+BEGIN_SRC " + std::string(info) + "\n" : "#+BEGIN_SRC\n";
+        in_code_block_ = true;
+        at_code_line_start_ = true;
+        return;
+    }
+    case Construct::HtmlBlock: return;
+    case Construct::List:
+        if (list_stack_.empty()) ensure_blank_line();
+        list_stack_.push_back(event.ordered ? ListLevel{event.start == 0 ? 0 : event.start - 1, true}
+                                            : ListLevel{0, false});
+        return;
+    case Construct::Item: {
+        ensure_newline();
+        const std::size_t depth = list_stack_.size();
+        const std::string indent(depth > 0 ? 2 * (depth - 1) : 0, ' ');
+        if (!list_stack_.empty() && list_stack_.back().ordered) {
+            ++list_stack_.back().counter;
+            sink() += indent + std::to_string(list_stack_.back().counter) + ". ";
+        } else {
+            sink() += indent + "- ";
+        }
+        return;
+    }
+    case Construct::FootnoteDefinition:
+        captures_.push_back(Capture{CaptureKind::Footnote, {}, event.text, need_blank_line_, {}});
+        need_blank_line_ = false;
+        return;
+    case Construct::DefinitionList: ensure_blank_line(); return;
+    case Construct::DefinitionTerm:
+        ensure_newline();
+        sink() += "- ";
+        return;
+    case Construct::Definition: sink() += " :: "; return;
+    case Construct::Table:
+        begin_block();
+        table_alignments_ = event.alignments;
+        table_rows_.clear();
+        return;
+    case Construct::TableHead:
+    case Construct::TableRow: current_row_.clear(); return;
+    case Construct::TableCell: captures_.push_back(Capture{CaptureKind::Cell, {}, {}, false, {}}); return;
+    case Construct::Emphasis: push_text("/"); return;
+    case Construct::Strong: push_text("*"); return;
+    case Construct::Strikethrough: push_text("+"); return;
+    case Construct::Superscript:
+    case Construct::Subscript: return;
+    case Construct::Link: captures_.push_back(Capture{CaptureKind::Link, {}, event.text, false, {}}); return;
+    case Construct::Image: captures_.push_back(Capture{CaptureKind::Image, {}, event.text, false, {}}); return;
+    case Construct::FrontMatter:
+        captures_.push_back(Capture{CaptureKind::Metadata, {}, {}, false, event.front_matter});
+        return;
+    }
+}
+
+void OrgEmitter::end(const Event& event) {
+    auto pop = [this](CaptureKind kind) -> std::optional<Capture> {
+        if (captures_.empty() || captures_.back().kind != kind) return std::nullopt;
+        Capture capture = std::move(captures_.back());
+        captures_.pop_back();
+        return capture;
+    };
+    switch (event.construct) {
+    case Construct::Paragraph:
+        if (!(in_heading_ || in_capture(CaptureKind::Cell))) {
+            ensure_newline();
+            need_blank_line_ = true;
+        }
+        return;
+    case Construct::Heading:
+        ensure_newline();
+        need_blank_line_ = false;
+        in_heading_ = false;
+        return;
+    case Construct::BlockQuote: {
+        std::string name = "QUOTE";
+        if (!quote_stack_.empty()) {
+            name = std::move(quote_stack_.back());
+            quote_stack_.pop_back();
+        }
+        ensure_newline();
+        sink() += "#+END_" + name + "\n";
+        need_blank_line_ = true;
+        return;
+    }
+    case Construct::CodeBlock:
+        in_code_block_ = false;
+        if (sink().empty() || sink().back() != '\n') sink() += '\n';
+        sink() += "#+END_SRC\n";
+        need_blank_line_ = true;
+        return;
+    case Construct::HtmlBlock: return;
+    case Construct::List:
+        if (!list_stack_.empty()) list_stack_.pop_back();
+        if (list_stack_.empty()) need_blank_line_ = true;
+        return;
+    case Construct::Item: ensure_newline(); return;
+    case Construct::FootnoteDefinition:
+        if (auto footnote = pop(CaptureKind::Footnote)) {
+            footnotes_.emplace_back(footnote->target, std::string(trim(footnote->text)));
+            need_blank_line_ = footnote->saved_need_blank_line;
+        }
+        return;
+    case Construct::DefinitionList: need_blank_line_ = true; return;
+    case Construct::DefinitionTerm: return;
+    case Construct::Definition: ensure_newline(); return;
+    case Construct::Table:
+        write_table();
+        need_blank_line_ = true;
+        return;
+    case Construct::TableHead:
+    case Construct::TableRow: table_rows_.push_back(std::move(current_row_)); current_row_.clear(); return;
+    case Construct::TableCell:
+        if (auto cell = pop(CaptureKind::Cell)) {
+            // A bar inside a cell would split it in two.
+            std::string text;
+            for (char c : cell->text) {
+                if (c == '|') {
+                    text += "\\vert{}";
+                } else {
+                    text += c;
+                }
+            }
+            current_row_.push_back(std::move(text));
+        }
+        return;
+    case Construct::Emphasis: push_text("/"); return;
+    case Construct::Strong: push_text("*"); return;
+    case Construct::Strikethrough: push_text("+"); return;
+    case Construct::Superscript:
+    case Construct::Subscript: return;
+    case Construct::Link:
+        if (auto link = pop(CaptureKind::Link)) end_link(std::move(*link));
+        return;
+    case Construct::Image:
+        if (auto image = pop(CaptureKind::Image)) end_image(std::move(*image));
+        return;
+    case Construct::FrontMatter:
+        if (auto metadata = pop(CaptureKind::Metadata)) {
+            sink() += front_matter_keywords(metadata->text, metadata->front_matter);
+        }
+        return;
+    }
+}
+
+std::string OrgEmitter::finish() {
+    // A construct left open keeps its text.
+    while (!captures_.empty()) {
+        std::string text = std::move(captures_.back().text);
+        captures_.pop_back();
+        sink() += text;
+    }
+    if (!footnotes_.empty()) {
+        ensure_newline();
+        out_ += '\n';
+        for (const auto& [label, text] : footnotes_) out_ += "[fn:" + label + "] " + text + "\n";
+    }
+    const std::size_t end = platform::unicode::trim_end(out_).size();
+    if (end == 0) return {};
+    out_.resize(end);
+    out_ += '\n';
+    return std::move(out_);
+}
+
+}  // namespace md_import

@@ -1,0 +1,141 @@
+#include "org_core/graph.hpp"
+
+#include "notes_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+using graph::BacklinkEntry;
+using graph::GraphData;
+using Entries = std::vector<BacklinkEntry>;
+using Ids = std::vector<std::string>;
+
+namespace {
+
+std::vector<std::string> titles(const GraphData& g) {
+    std::vector<std::string> out;
+    for (const auto& node : g.nodes) out.push_back(node.title);
+    return out;
+}
+
+BacklinkEntry entry(const NotesFolder& notes, const char* title, const char* relative) {
+    return BacklinkEntry{title, platform::fs::lossy(notes.file(relative))};
+}
+
+}  // namespace
+
+TEST(GraphHeadings, TitlesTagsAndDrawers) {
+    const std::string text =
+        "* TODO [#A] Plan :work: [1/3]\n"
+        "** DONE Ship :a:b:\n"
+        "*\tTabbed\n"
+        "***\nNext line\n"
+        "* Bare\n"
+        "* Owner\n:PROPERTIES:\n:ID: abc\n:Name:  Some value  \n:ID: later\n:END:\n"
+        "* CRLF\r\n:PROPERTIES:\r\n:CUSTOM_ID: crlf\r\n:END:\r\n";
+    const auto headings = graph::extract_headings(text);
+    ASSERT_EQ(headings.size(), 7u);
+    EXPECT_EQ(headings[0].title, "Plan :work:");  // tags before a cookie stay
+    EXPECT_TRUE(headings[0].tags.empty());
+    EXPECT_EQ(headings[0].level, 1u);
+    EXPECT_EQ(headings[1].title, "Ship");
+    EXPECT_EQ(headings[1].tags, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(headings[1].level, 2u);
+    EXPECT_EQ(headings[2].title, "Tabbed");
+    EXPECT_EQ(headings[3].title, "Next line");  // stars alone, then the text on the next line
+    EXPECT_EQ(headings[3].offset, text.find("***"));
+    // No drawer of its own, but one within reach.
+    EXPECT_EQ(headings[4].title, "Bare");
+    EXPECT_EQ(headings[4].properties.at("ID"), "later");
+    EXPECT_EQ(headings[5].properties.at("Name"), "Some value");
+    EXPECT_EQ(headings[5].properties.count("name"), 0u);
+    EXPECT_EQ(headings[6].title, "CRLF");
+    EXPECT_EQ(headings[6].properties.at("CUSTOM_ID"), "crlf");
+
+    // The drawer window is 500 bytes and never splits a character.
+    const std::string far = "* A\n" + std::string(498, 'x') + "é:PROPERTIES:\n:ID: z\n:END:\n";
+    EXPECT_TRUE(graph::extract_headings(far)[0].properties.empty());
+}
+
+TEST(GraphScan, FixtureFolderNodes) {
+    NotesFolder notes;
+    // Ends although "loop" and "sub/up" lead back to the top.
+    const GraphData g = graph::scan_directory(notes.root());
+    EXPECT_EQ(titles(g), (std::vector<std::string>{".scratch", "Alpha", "c", "meeting notes", "b"}));
+    const graph::GraphNode& a = g.nodes[1];
+    EXPECT_EQ(a.path, notes.file("a.org"));
+    EXPECT_EQ(a.id, platform::fs::lossy(notes.file("a.org")));
+    EXPECT_EQ(a.tags, (std::vector<std::string>{"work", "home"}));
+    EXPECT_EQ(a.headings, (std::vector<std::string>{"Intro"}));
+    EXPECT_EQ(a.level, 0u);
+    EXPECT_EQ(g.nodes[3].headings, (std::vector<std::string>{"Project X"}));
+    EXPECT_EQ(g.all_tags_by_frequency(), (std::vector<std::string>{"work", "home"}));
+    EXPECT_EQ(g.node_index_for_file(notes.file("c.org")), 2u);
+    EXPECT_EQ(g.node_index_for_file(notes.file("bad.org")), std::nullopt);
+    EXPECT_EQ(g.node_index_for_file(notes.file("loop/c.org")), std::nullopt);  // not canonicalised here
+
+    EXPECT_TRUE(graph::scan_directory(notes.file("missing")).nodes.empty());
+    EXPECT_EQ(graph::scan_file(notes.file("bad.org")), std::nullopt);
+}
+
+TEST(GraphScan, FixtureFolderLinks) {
+    NotesFolder notes;
+    const GraphData g = graph::scan_directory(notes.root());
+    const auto id = [&](const char* relative) { return graph::file_node_id(notes.file(relative)); };
+    const std::vector<graph::GraphLink> expected = {
+        {id(".scratch.org"), id("a.org"), graph::LinkType::Reference},       // [[Alpha]]: a title
+        {id("a.org"), id("sub/b.org"), graph::LinkType::Reference},          // file link with a search part
+        {id("a.org"), id("meeting notes.org"), graph::LinkType::Reference},  // the file stem as title
+        {id("a.org"), id("c.org"), graph::LinkType::Reference},              // id: of a heading's drawer
+        {id("sub/b.org"), id("a.org"), graph::LinkType::Reference},          // relative to the source's folder
+        {id("sub/b.org"), id("meeting notes.org"), graph::LinkType::Reference},  // a heading title, once
+    };
+    EXPECT_EQ(g.links, expected);
+
+    EXPECT_EQ(g.backlinks_for_file(notes.file("a.org")),
+              (Entries{entry(notes, ".scratch", ".scratch.org"), entry(notes, "b", "sub/b.org")}));
+    // A path through a link to a folder names the same file.
+    EXPECT_EQ(g.backlinks_for_file(notes.file("loop/a.org")), g.backlinks_for_file(notes.file("a.org")));
+    EXPECT_EQ(g.outgoing_links_for_file(notes.file("a.org")),
+              (Entries{entry(notes, "b", "sub/b.org"), entry(notes, "meeting notes", "meeting notes.org"),
+                       entry(notes, "c", "c.org")}));
+    EXPECT_EQ(g.backlinks_for_file(notes.file("meeting notes.org")),
+              (Entries{entry(notes, "Alpha", "a.org"), entry(notes, "b", "sub/b.org")}));
+    EXPECT_TRUE(g.backlinks_for_file(notes.file("bad.org")).empty());
+    EXPECT_TRUE(g.outgoing_links_for_file(notes.file("nowhere.org")).empty());
+
+    EXPECT_EQ(g.neighbors(id("a.org")),
+              (Ids{id(".scratch.org"), id("sub/b.org"), id("meeting notes.org"), id("c.org"), id("sub/b.org")}));
+    EXPECT_EQ(g.degree(id("a.org")), 5u);
+    EXPECT_EQ(g.degree("unknown"), 0u);
+    EXPECT_EQ(g.max_degree(), 5u);
+}
+
+TEST(GraphQueries, HopsAndLinkKinds) {
+    GraphData g;
+    for (const char* name : {"/n/a.org", "/n/b.org", "/n/c.org", "/n/d.org"}) {
+        graph::GraphNode node;
+        node.id = name;
+        node.path = name;
+        node.title = name;
+        g.nodes.push_back(node);
+    }
+    g.links = {{"/n/a.org", "/n/b.org", graph::LinkType::Reference},
+               {"/n/b.org", "/n/c.org", graph::LinkType::Reference},
+               {"/n/c.org", "/n/d.org", graph::LinkType::Reserved2}};
+    g.rebuild_indices();
+    using Set = std::unordered_set<std::string>;
+    EXPECT_EQ(g.n_hop_neighbors({"/n/a.org", "ghost"}, 0), (Set{"/n/a.org", "ghost"}));
+    EXPECT_EQ(g.n_hop_neighbors({"/n/a.org"}, 2), (Set{"/n/a.org", "/n/b.org", "/n/c.org"}));
+    EXPECT_EQ(g.n_hop_neighbors({"/n/a.org"}, 5).size(), 4u);
+    // Only references count as backlinks and outgoing links.
+    EXPECT_TRUE(g.backlinks_for_node("/n/d.org").empty());
+    EXPECT_TRUE(g.outgoing_links_for_file("/n/c.org").empty());
+    EXPECT_EQ(g.backlinks_for_file("/n/c.org"), (Entries{{"/n/b.org", "/n/b.org"}}));
+    EXPECT_TRUE(GraphData{}.all_tags_by_frequency().empty());
+    EXPECT_EQ(GraphData{}.max_degree(), 0u);
+}
