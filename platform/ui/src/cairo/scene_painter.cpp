@@ -215,8 +215,10 @@ void ScenePainter::underline(cairo_t* cr, const UnderlinePrimitive& u) {
         for (float x = 1; x <= u.width; x += 1)
             cairo_line_to(cr, u.origin.x + x, u.origin.y + amp * std::sin(x / period * 2 * std::numbers::pi_v<float>));
     } else {
-        cairo_move_to(cr, u.origin.x, u.origin.y + u.thickness / 2);
-        cairo_line_to(cr, u.origin.x + u.width, u.origin.y + u.thickness / 2);
+        // Snapped to the pixel grid so a thin line stays crisp.
+        double y = std::round(u.origin.y * options_.scale_factor) / options_.scale_factor + u.thickness / 2;
+        cairo_move_to(cr, u.origin.x, y);
+        cairo_line_to(cr, u.origin.x + u.width, y);
     }
     cairo_stroke(cr);
 }
