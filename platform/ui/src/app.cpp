@@ -186,6 +186,10 @@ bool App::dispatch_action(const Action& action) {
     return run_app_action_handlers(action);
 }
 
+void App::refresh_windows() {
+    for (Window* w : windows_) detail::window_refresh(*w);
+}
+
 void App::register_window(Window* w) { windows_.push_back(w); }
 void App::unregister_window(Window* w) { windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end()); }
 

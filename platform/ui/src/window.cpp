@@ -13,6 +13,7 @@ namespace detail {
 void window_entity_notified(Window& window, EntityId id) { window.entity_notified(id); }
 bool window_dispatch_action(Window& window, const Action& action) { return window.dispatch_action(action); }
 bool window_is_active(const Window& window) { return window.is_active(); }
+void window_refresh(Window& window) { window.refresh(); }
 }  // namespace detail
 
 Window::Window(App& app, WindowOptions options, RootFn root) : app_(app), options_(std::move(options)), root_(std::move(root)) {
@@ -23,9 +24,34 @@ Window::Window(App& app, WindowOptions options, RootFn root) : app_(app), option
 
 Window::~Window() { app_.unregister_window(this); }
 
-void Window::resize(Size size) {
-    options_.size = size;
+void Window::resize(Size size) { set_window_bounds({options_.origin, size}); }
+
+void Window::set_window_bounds(Bounds b) {
+    if (b == window_bounds()) return;
+    options_.origin = b.origin;
+    options_.size = b.size;
+    if (options_.min_size) {
+        options_.size.width = std::max(options_.size.width, options_.min_size->width);
+        options_.size.height = std::max(options_.size.height, options_.min_size->height);
+    }
     refresh();
+    auto fs = bounds_listeners_;
+    for (auto& [id, f] : fs) f(*this, app_);
+}
+
+void Window::toggle_fullscreen() {
+    options_.fullscreen = !options_.fullscreen;
+    refresh();
+    auto fs = bounds_listeners_;
+    for (auto& [id, f] : fs) f(*this, app_);
+}
+
+Subscription Window::observe_bounds(std::function<void(Window&, App&)> f) {
+    auto hid = app_.fresh_id();
+    bounds_listeners_[hid] = std::move(f);
+    return Subscription([this, alive = std::weak_ptr<bool>(alive_), hid] {
+        if (!alive.expired()) bounds_listeners_.erase(hid);
+    });
 }
 
 void Window::set_rem_size(float rem) {
@@ -279,7 +305,8 @@ void Window::record_accessibility(AccessibilityInfo info) { next_a11y_[element_p
 std::vector<std::size_t> Window::focus_path() const {
     std::vector<std::size_t> path;
     if (dispatch_.empty()) return path;
-    std::size_t at = 0;
+    // Without a focused element drawn, actions go to the root element.
+    std::size_t at = dispatch_.size() > 1 && dispatch_[1].parent == 0 ? 1 : 0;
     if (focused_) {
         for (std::size_t i = 0; i < dispatch_.size(); ++i)
             if (dispatch_[i].focus == *focused_) {

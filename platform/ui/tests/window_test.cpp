@@ -351,3 +351,19 @@ TEST(Scene, RecordsPrimitivesWithMasksAndOpacity) {
         }
     }
 }
+
+TEST(Window, BoundsMinimumSizeAndFullScreen) {
+    TestApp t;
+    WindowOptions o;
+    o.min_size = Size{200, 100};
+    auto window = t.open_window([](Window&, App&) -> AnyElement { return div().id("root").size_full(); }, o);
+    int changes = 0;
+    auto sub = window->observe_bounds([&](Window&, App&) { ++changes; });
+    window->set_window_bounds(bounds(10, 20, 50, 300));
+    EXPECT_EQ(window->window_bounds(), bounds(10, 20, 200, 300));
+    t.run_until_parked();
+    EXPECT_EQ(window->bounds_of(ElementId("root")), bounds(0, 0, 200, 300));
+    window->toggle_fullscreen();
+    EXPECT_TRUE(window->is_fullscreen());
+    EXPECT_EQ(changes, 2);
+}

@@ -41,6 +41,7 @@ namespace detail {
 void window_entity_notified(Window& window, EntityId id);
 bool window_dispatch_action(Window& window, const Action& action);
 bool window_is_active(const Window& window);
+void window_refresh(Window& window);
 }  // namespace detail
 
 class App {
@@ -176,6 +177,8 @@ public:
     bool reduced_motion() const { return reduced_motion_; }
     void set_reduced_motion(bool on) { reduced_motion_ = on; }
     const std::vector<Window*>& windows() const { return windows_; }
+    // Asks every window for a new frame.
+    void refresh_windows();
     Window* active_window() const;
 
     // ---- internals shared with the templates and the window

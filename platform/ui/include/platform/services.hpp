@@ -4,6 +4,7 @@
 // the clipboard (plain text only), opening URLs and files, and the
 // platform's preferences the layer reads.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,30 @@ public:
     virtual void open_url(const std::string& url) = 0;
 };
 
+// The system's open and save dialogs; the answer comes back through the
+// callback (none when the user cancels).
+struct OpenDialogOptions {
+    bool files = true;
+    bool directories = false;
+    bool multiple = false;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    virtual void prompt_for_paths(OpenDialogOptions options,
+                                  std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
+    virtual void prompt_for_new_path(std::string directory, std::string suggested_name,
+                                     std::function<void(std::optional<std::string>)> done) = 0;
+};
+
+class Trash {
+public:
+    virtual ~Trash() = default;
+    // An error text on failure.
+    virtual std::optional<std::string> move_to_trash(const std::string& path) = 0;
+};
+
 struct SystemPreferences {
     bool scrollbars_hide_automatically = true;
     bool dark_appearance = false;
@@ -32,6 +57,8 @@ struct SystemPreferences {
 struct Services {
     std::shared_ptr<Clipboard> clipboard;
     std::shared_ptr<UrlOpener> url_opener;
+    std::shared_ptr<FileDialogs> file_dialogs;
+    std::shared_ptr<Trash> trash;
     SystemPreferences preferences;
 };
 
@@ -50,6 +77,28 @@ class FakeUrlOpener final : public UrlOpener {
 public:
     void open_url(const std::string& url) override { opened.push_back(url); }
     std::vector<std::string> opened;
+};
+
+// Answers every dialog with the next queued answer (cancel when none is queued).
+class FakeFileDialogs final : public FileDialogs {
+public:
+    void prompt_for_paths(OpenDialogOptions options,
+                          std::function<void(std::optional<std::vector<std::string>>)> done) override;
+    void prompt_for_new_path(std::string directory, std::string suggested_name,
+                             std::function<void(std::optional<std::string>)> done) override;
+    std::vector<std::optional<std::vector<std::string>>> open_answers;
+    std::vector<std::optional<std::string>> save_answers;
+    std::vector<OpenDialogOptions> open_requests;
+    std::vector<std::pair<std::string, std::string>> save_requests;  // (directory, suggested name)
+};
+
+class FakeTrash final : public Trash {
+public:
+    std::optional<std::string> move_to_trash(const std::string& path) override {
+        trashed.push_back(path);
+        return std::nullopt;
+    }
+    std::vector<std::string> trashed;
 };
 
 // Fakes for every service: what a new App starts with.

@@ -13,6 +13,7 @@
 #include "platform/app.hpp"
 #include "platform/dispatcher.hpp"
 #include "platform/services.hpp"
+#include "platform/text_system.hpp"
 #include "platform/window.hpp"
 
 namespace platform {

@@ -24,6 +24,7 @@
 #include "platform/focus.hpp"
 #include "platform/input_handler.hpp"
 #include "platform/key_context.hpp"
+#include "platform/keymap.hpp"
 #include "platform/keystroke.hpp"
 #include "platform/layout.hpp"
 #include "platform/scene.hpp"
@@ -32,7 +33,9 @@
 namespace platform {
 
 struct WindowOptions {
+    Point origin;  // on the screen
     Size size{800, 600};
+    bool fullscreen = false;
     float scale_factor = 1;
     float rem_size = 16;
     std::string title;
@@ -76,6 +79,12 @@ public:
     // ---- geometry
     Size viewport_size() const { return options_.size; }
     void resize(Size size);
+    // Screen bounds; a change (move, resize, full screen) runs the bounds observers.
+    Bounds window_bounds() const { return {options_.origin, options_.size}; }
+    void set_window_bounds(Bounds b);
+    bool is_fullscreen() const { return options_.fullscreen; }
+    void toggle_fullscreen();
+    Subscription observe_bounds(std::function<void(Window&, App&)> f);
     float scale_factor() const { return options_.scale_factor; }
     float rem_size() const { return options_.rem_size; }
     void set_rem_size(float rem);
@@ -84,6 +93,8 @@ public:
     void draw();
     // Marks the window for another frame (notify of a drawn view does this).
     void refresh() { dirty_ = true; }
+    // Animations ask for the next frame the same way.
+    void request_animation_frame() { refresh(); }
     bool is_dirty() const { return dirty_; }
     // Draws while dirty, at most `max_frames`; returns the frames drawn.
     int run_until_settled(int max_frames = 16);
@@ -314,7 +325,7 @@ private:
 
     std::optional<FocusId> focused_;
     std::multimap<FocusId, std::pair<std::uint64_t, std::function<void(Window&, App&)>>> focus_listeners_, blur_listeners_;
-    std::map<std::uint64_t, std::function<void(Window&, App&)>> activation_listeners_, pending_listeners_;
+    std::map<std::uint64_t, std::function<void(Window&, App&)>> activation_listeners_, pending_listeners_, bounds_listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     std::vector<Keystroke> pending_;
