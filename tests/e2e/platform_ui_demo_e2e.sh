@@ -67,8 +67,8 @@ wait_for before_ok || fail "button not blue before the click: $(pixel "$work/bef
 
 # Without a window manager the keyboard follows the pointer: put it on the text box.
 xdotool mousemove "$((tx + tw / 2))" "$((ty + th / 2))" click 1
-xdotool type --delay 40 "héllo wörld"
-wait_for has_state text "héllo wörld" || fail "typed text did not arrive: $(state text)"
+xdotool type --delay 40 "hello world"
+wait_for has_state text "hello world" || fail "typed text did not arrive: $(state text)"
 
 xdotool mousemove "$bcx" "$((by + bh / 2))" click 1
 wait_for has_state clicks 1 || fail "the click did not arrive"

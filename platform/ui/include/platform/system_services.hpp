@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/color.hpp"
+#include "platform/dispatcher.hpp"
 #include "platform/result.hpp"
 #include "platform/services.hpp"
 
@@ -44,6 +45,27 @@ struct FileDialogOptions {
 // thread). The chosen paths; none when cancelled. Fails with "unavailable"
 // when zenity is not installed, so the caller can prompt in the minibuffer.
 Result<std::vector<std::string>> run_file_dialog(const FileDialogOptions& options);
+
+// The dialogs through zenity, run off the UI thread, answered on it. When
+// zenity is missing every prompt answers "cancelled" at once; callers check
+// `available()` first and prompt in the minibuffer instead.
+class ZenityFileDialogs final : public FileDialogs {
+public:
+    explicit ZenityFileDialogs(std::shared_ptr<Dispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}
+    static bool available();
+    void prompt_for_paths(OpenDialogOptions options,
+                          std::function<void(std::optional<std::vector<std::string>>)> done) override;
+    void prompt_for_new_path(std::string directory, std::string suggested_name,
+                             std::function<void(std::optional<std::string>)> done) override;
+
+private:
+    std::shared_ptr<Dispatcher> dispatcher_;
+};
+
+class GioTrash final : public Trash {
+public:
+    std::optional<std::string> move_to_trash(const std::string& path) override;
+};
 
 // Moves a file or folder to the desktop trash. Where the file system has no
 // trash this fails: the file is never deleted instead.

@@ -98,6 +98,8 @@ struct NativeWindow {
     bool skip_text_input = false;  // the key-down of this text was a handled binding
     bool text_input_on = false;
     std::uint64_t painted_frame = 0;
+    Bounds shown;            // the bounds SDL last reported or was given
+    bool shown_fullscreen = false;
 };
 
 struct SdlPlatform::Impl {
@@ -123,7 +125,24 @@ struct SdlPlatform::Impl {
     void update_text_input(NativeWindow& nw);
     void update_cursor(NativeWindow& nw);
     void close(Uint32 id);
+    void sync_bounds(NativeWindow& nw);
 };
+
+// Bounds and full screen set on the window by the application go to SDL.
+void SdlPlatform::Impl::sync_bounds(NativeWindow& nw) {
+    Window& w = *nw.window;
+    if (w.is_fullscreen() != nw.shown_fullscreen) {
+        nw.shown_fullscreen = w.is_fullscreen();
+        SDL_SetWindowFullscreen(nw.sdl, nw.shown_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    Bounds want = w.window_bounds();
+    if (nw.shown_fullscreen || want == nw.shown) return;
+    if (want.origin != nw.shown.origin)
+        SDL_SetWindowPosition(nw.sdl, static_cast<int>(want.origin.x), static_cast<int>(want.origin.y));
+    if (want.size != nw.shown.size)
+        SDL_SetWindowSize(nw.sdl, static_cast<int>(want.size.width), static_cast<int>(want.size.height));
+    nw.shown = want;
+}
 
 void SdlPlatform::Impl::present(NativeWindow& nw) {
     Window& w = *nw.window;
@@ -196,12 +215,14 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (!nw) return;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    nw->window->resize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+                    nw->shown.size = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+                    nw->window->set_window_bounds(nw->shown);
                     if (nw->observers.resized) nw->observers.resized(nw->window->viewport_size());
                     break;
                 case SDL_WINDOWEVENT_MOVED:
-                    if (nw->observers.moved)
-                        nw->observers.moved({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+                    nw->shown.origin = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+                    nw->window->set_window_bounds(nw->shown);
+                    if (nw->observers.moved) nw->observers.moved(nw->shown.origin);
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: nw->painted_frame = 0; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -335,6 +356,8 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     impl->app->set_text_system(impl->text);
     impl->app->services().clipboard = std::make_shared<SdlClipboard>();
     impl->app->services().url_opener = std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto"});
+    impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
+    impl->app->services().trash = std::make_shared<GioTrash>();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -390,6 +413,12 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     ro.scale_factor = wo.scale_factor;
     ro.asset_dirs = options.asset_dirs;
     nw->painter = std::make_unique<ScenePainter>(impl_->text.get(), ro, nw->images.get());
+    int px = 0, py = 0;
+    SDL_GetWindowPosition(sdl, &px, &py);
+    wo.origin = {static_cast<float>(px), static_cast<float>(py)};
+    wo.fullscreen = options.fullscreen;
+    nw->shown = {wo.origin, wo.size};
+    nw->shown_fullscreen = options.fullscreen;
     nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
     Window* out = nw->window.get();
     impl_->windows[SDL_GetWindowID(sdl)] = std::move(nw);
@@ -415,8 +444,10 @@ bool SdlPlatform::is_fullscreen(Window* window) const {
 }
 
 void SdlPlatform::toggle_fullscreen(Window* window) {
-    if (auto* nw = impl_->find(window))
-        SDL_SetWindowFullscreen(nw->sdl, is_fullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (auto* nw = impl_->find(window)) {
+        window->toggle_fullscreen();
+        impl_->sync_bounds(*nw);
+    }
 }
 
 std::optional<Bounds> SdlPlatform::window_bounds(Window* window) const {
@@ -461,6 +492,7 @@ void SdlPlatform::run() {
         for (Uint32 id : ids) {
             NativeWindow* nw = im.by_id(id);
             if (!nw) continue;
+            im.sync_bounds(*nw);
             bool drew = false;
             if (nw->window->is_dirty()) {
                 nw->window->draw();

@@ -35,3 +35,40 @@ Result<std::vector<std::string>> run_file_dialog(const FileDialogOptions& option
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool ZenityFileDialogs::available() { return process::find_program("zenity").has_value(); }
+
+void ZenityFileDialogs::prompt_for_paths(OpenDialogOptions options,
+                                         std::function<void(std::optional<std::vector<std::string>>)> done) {
+    FileDialogOptions o;
+    o.kind = options.directories && !options.files ? FileDialogKind::open_folder
+             : options.multiple                    ? FileDialogKind::open_files
+                                                   : FileDialogKind::open_file;
+    auto dispatcher = dispatcher_;
+    dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
+        auto r = run_file_dialog(o);
+        std::optional<std::vector<std::string>> answer;
+        if (r && !r->empty()) answer = std::move(*r);
+        dispatcher->post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+    });
+}
+
+void ZenityFileDialogs::prompt_for_new_path(std::string directory, std::string suggested_name,
+                                            std::function<void(std::optional<std::string>)> done) {
+    FileDialogOptions o;
+    o.kind = FileDialogKind::save_file;
+    std::string start = directory;
+    if (!start.empty() && start.back() != '/') start += '/';
+    o.start_path = start + suggested_name;
+    auto dispatcher = dispatcher_;
+    dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
+        auto r = run_file_dialog(o);
+        std::optional<std::string> answer;
+        if (r && !r->empty()) answer = r->front();
+        dispatcher->post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
+    });
+}
+
+}  // namespace platform

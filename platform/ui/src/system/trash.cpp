@@ -16,3 +16,13 @@ Result<void> move_to_trash(const std::string& path) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::optional<std::string> GioTrash::move_to_trash(const std::string& path) {
+    auto r = platform::move_to_trash(path);
+    if (r) return std::nullopt;
+    return r.error().message();
+}
+
+}  // namespace platform
