@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pango/pango_text_system_impl.hpp"
 #include "platform/unicode.hpp"
 
@@ -97,4 +99,13 @@ TEST_F(Shaping, WrapBoundariesFallAfterSpaces) {
     std::vector<std::size_t> at;
     for (auto& r : rows) at.push_back(r.ix);
     EXPECT_EQ(at, (std::vector<std::size_t>{10, 15, 25}));
+}
+
+TEST_F(Shaping, BundledFacesRegisterWhenBuilt) {
+    if (register_bundled_fonts() == 0) GTEST_SKIP() << "the build found no bundled faces";
+    PangoTextSystem fresh;
+    auto families = fresh.all_font_families();
+    EXPECT_NE(std::find(families.begin(), families.end(), "IBM Plex Mono"), families.end());
+    EXPECT_NE(std::find(families.begin(), families.end(), "IBM Plex Sans"), families.end());
+    EXPECT_EQ(resolve_font_family("Menlo", families), "IBM Plex Mono");
 }
