@@ -49,7 +49,9 @@ npm_dir="$root/third_party/npm"
 if [[ -f "$npm_dir/package-lock.json" ]]; then
   if [[ ! -d "$npm_dir/node_modules" || "$npm_dir/package-lock.json" -nt "$npm_dir/node_modules" ]]; then
     echo "install-deps: npm ci in third_party/npm"
-    (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
+    # Grammar packages carry native build scripts for their node bindings; we only
+    # want their C sources, so no package script runs.
+    (cd "$npm_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
     touch "$npm_dir/node_modules"
   fi
 fi

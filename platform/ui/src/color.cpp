@@ -90,8 +90,10 @@ Hsla Hsla::opacity(float factor) const {
 }
 
 Hsla Hsla::blend(Hsla above) const {
-    const float t = unit(above.a);
-    if (t <= 0.0f) return *this;
+    // An opaque colour simply covers; a transparent one leaves this colour as it is.
+    if (above.a >= 1.0f) return above;
+    if (!(above.a > 0.0f)) return *this;
+    const float t = above.a;
     const Rgba lo = to_rgba();
     const Rgba hi = above.to_rgba();
     return Rgba{lerp(lo.r, hi.r, t), lerp(lo.g, hi.g, t), lerp(lo.b, hi.b, t), lo.a}.to_hsla();

@@ -28,7 +28,8 @@ struct Hsla {
     Rgba to_rgba() const;
     // Alpha times `factor`, clamped to 0..1.
     Hsla opacity(float factor) const;
-    // `above` laid over this colour through RGB; the result keeps this colour's alpha.
+    // `above` laid over this colour through RGB, keeping this colour's alpha; an
+    // opaque `above` is returned as it is, a fully transparent one changes nothing.
     Hsla blend(Hsla above) const;
     bool is_transparent() const { return a <= 0.0f; }
     bool is_opaque() const { return a >= 1.0f; }

@@ -1,0 +1,163 @@
+#include "org_core/tags.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace tags;
+using Strings = std::vector<std::string>;
+
+TEST(TagsLine, ExtractAndFormat) {
+    const std::vector<std::pair<std::string, Strings>> cases = {
+        {"* Title :a:b:", {"a", "b"}},
+        {"* A :x: b :y:", {"y"}},
+        {"* Title :a::b:", {"a", "b"}},
+        {"* :a:", {"a"}},
+        {"* Title :@home:é:  ", {"@home", "é"}},
+        {"* Title:a:", {}},
+        {"* Title", {}},
+    };
+    for (const auto& [line, tags] : cases) EXPECT_EQ(extract_tags(line), tags) << line;
+    EXPECT_EQ(format_tag_string({"a", "b"}), ":a:b:");
+    EXPECT_EQ(format_tag_string({}), "");
+}
+
+TEST(TagsAlign, OneLine) {
+    struct Case {
+        std::string line;
+        std::size_t column;
+        std::optional<std::string> aligned;
+    };
+    const std::vector<Case> cases = {
+        {"* Title :a:b:", 20, "* Title" + std::string(8, ' ') + ":a:b:"},
+        {"* Title :a:b:", 10, "* Title :a:b:"},
+        {"* Title     :a:   ", 77, "* Title" + std::string(67, ' ') + ":a:"},
+        {"** Tâche :a:", 20, "** Tâche" + std::string(8, ' ') + ":a:"},  // bytes, not characters
+        {"* Title :é:", 77, std::nullopt},
+        {"Text :a:", 77, std::nullopt},
+        {"* Title", 77, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = align_tags(c.line, c.column);
+        EXPECT_EQ(got, c.aligned) << c.line;
+        if (got && c.column > c.line.size()) {
+            EXPECT_EQ(got->size(), c.column) << c.line;
+        }
+    }
+}
+
+TEST(TagsAlign, HugeColumnIsClamped) {
+    const auto aligned = align_tags("* T :a:", static_cast<std::size_t>(-1));
+    ASSERT_TRUE(aligned);
+    EXPECT_EQ(aligned->size(), MAX_TAGS_COLUMN);
+    EXPECT_EQ(set_heading_tags("* T", {"a"}, static_cast<std::size_t>(-1))->size(), MAX_TAGS_COLUMN);
+}
+
+TEST(TagsAlign, WholeTextKeepsLineEnds) {
+    const std::string pad20 = std::string(8, ' ');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"* Title :a:b:\nbody :x:\n", "* Title" + pad20 + ":a:b:\nbody :x:\n"},
+        {"* Title :a:b:\r\nbody\r\n\r\n", "* Title" + pad20 + ":a:b:\r\nbody\r\n\r\n"},
+        {"a\n\n", "a\n\n"},
+        {"", ""},
+        {"\n", "\n"},
+        {"* Title :a:b:", "* Title" + pad20 + ":a:b:"},
+    };
+    for (const auto& [before, after] : cases) EXPECT_EQ(align_all_tags(before, 20), after) << before;
+}
+
+TEST(TagsSet, ReplaceToggleAndInput) {
+    const auto set = set_heading_tags("* Task   :old:  ", {"a"}, 77);
+    EXPECT_EQ(set, "* Task" + std::string(68, ' ') + ":a:");
+    EXPECT_EQ(set->size(), 77u);
+    EXPECT_EQ(set_heading_tags("* Task   :old:  ", {}, 77), "* Task");
+    EXPECT_EQ(set_heading_tags("* :old:", {}, 77), "*");
+    EXPECT_EQ(set_heading_tags("* Task :é:", {"b"}, 10), "* Task :b:");
+    EXPECT_EQ(set_heading_tags("Task", {"b"}, 10), std::nullopt);
+
+    const std::vector<TagGroup> groups = {
+        {{{"@work", U'w'}, {"@home", U'h'}}, {}, std::nullopt, true},
+        {{{"work", U'k'}}, {}, std::nullopt, false},
+    };
+    EXPECT_EQ(toggle_tag({"a", "b", "a"}, "a", groups), Strings{"b"});
+    EXPECT_EQ(toggle_tag({"urgent", "@work"}, "@home", groups), (Strings{"urgent", "@home"}));
+
+    const std::vector<std::pair<std::string, std::optional<std::string>>> inputs = {
+        {"[ ] work (k)", "work"},
+        {"[x] @home (h)", "@home"},
+        {"  w  ", "@work"},
+        {"z", "z"},
+        {"   ", std::nullopt},
+        {"[ ] ", std::nullopt},
+        {"new tag (xy)", "new tag (xy)"},
+        {"é", "é"},
+    };
+    for (const auto& [input, tag] : inputs) EXPECT_EQ(resolve_tag_input(input, groups), tag) << input;
+
+    EXPECT_EQ(format_tag_completions({"@work", "home", "work"}, {"work"}, groups),
+              (Strings{"[ ] @work (w)", "[ ] home", "[x] work (k)"}));
+}
+
+TEST(TagsCollect, AllAndAvailable) {
+    const std::string t = "#+TAGS: { @work @home } plain\n#+FILETAGS: :f:\n* A :b:a:\nnot :z:\n** B :a:c:\n";
+    EXPECT_EQ(collect_all_tags(t), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(collect_available_tags(t), (Strings{"@home", "@work", "a", "b", "c", "plain"}));
+}
+
+TEST(TagsHeadings, OwningHeading) {
+    const std::string t = "intro\n* A\n** B\nbody\n";
+    EXPECT_EQ(find_heading_at_offset(t, t.find("body") + 2), (HeadingLineRef{2, t.find("** B"), t.find("** B") + 4}));
+    EXPECT_EQ(find_heading_at_offset(t, 1), std::nullopt);
+    EXPECT_EQ(find_heading_at_offset(t, t.size())->line_index, 2u);
+    EXPECT_EQ(find_heading_at_offset("", 0), std::nullopt);
+    const std::string crlf = "* A\r\nx\r\n";
+    EXPECT_EQ(find_heading_at_offset(crlf, 3), (HeadingLineRef{0, 0, 3}));
+    EXPECT_EQ(find_heading_at_offset(crlf, 4), (HeadingLineRef{0, 0, 3}));
+}
+
+TEST(TagsHeadings, EffectiveTagsAndSparseTree) {
+    const std::string t = "#+FILETAGS: :f:\n* A :a:\n** B :b:\n*** C :c:a:\n";
+    EXPECT_EQ(effective_tags_for_heading(t, 3), (HeadingTags{{"c", "a"}, {"f", "b", "a", "c"}}));
+    EXPECT_EQ(effective_tags_for_heading(t, 0), (HeadingTags{{}, {"f"}}));
+    EXPECT_EQ(effective_tags_for_heading(t, 99), (HeadingTags{{}, {"f"}}));
+    EXPECT_EQ(effective_tags_for_heading("* A :a:\n*** C\n", 1), (HeadingTags{{}, {"a"}}));
+
+    const auto tree = sparse_tree_tag_search(t, "b");
+    ASSERT_EQ(tree.matches.size(), 2u);
+    EXPECT_EQ(tree.matches[0], (TagSearchMatch{"** B :b:", {"f", "a", "b"}, 2, 2, t.find("** B")}));
+    EXPECT_EQ(tree.matches[1].line, "*** C :c:a:");
+    EXPECT_EQ(tree.matches[1].tags, (Strings{"f", "b", "a", "c"}));
+    EXPECT_EQ(tree.ancestor_lines, (std::vector<std::size_t>{1, 2}));
+
+    // The search agrees with the per-heading inheritance on a mixed outline.
+    const std::string mixed = "* A :x:\n*** B\n** C :y:\ntext :x:\n**** D\n* E\n** F :x:\n";
+    const auto x = sparse_tree_tag_search(mixed, "x");
+    for (const auto& m : x.matches) EXPECT_EQ(m.tags, effective_tags_for_heading(mixed, m.line_index).effective);
+    EXPECT_EQ(x.matches.size(), 5u);
+    EXPECT_EQ(x.ancestor_lines, (std::vector<std::size_t>{0, 2, 5}));
+}
+
+TEST(TagsGroups, GroupTagsAndPatternsMatchInFull) {
+    const std::string t = "#+TAGS: [ GTD : Work {P@.+} ]\n#+TAGS: [ AB : {a|b} ]\n#+TAGS: [ Bad : {a)|(.*} {x(} ]\n"
+                          "* W :Work:\n* H :P@home:\n* N :Play:\n* ABC :abc:\n* B :b:\n* Z :zzz:\n";
+    const auto gtd = sparse_tree_tag_search(t, "GTD");
+    ASSERT_EQ(gtd.matches.size(), 2u);
+    EXPECT_EQ(gtd.matches[0].line, "* W :Work:");
+    EXPECT_EQ(gtd.matches[1].line, "* H :P@home:");
+    // "a|b" matches a whole tag only: "b" but not "abc".
+    const auto ab = sparse_tree_tag_search(t, "AB");
+    ASSERT_EQ(ab.matches.size(), 1u);
+    EXPECT_EQ(ab.matches[0].line, "* B :b:");
+    // A member that would escape its anchoring, or does not compile, matches nothing.
+    EXPECT_TRUE(sparse_tree_tag_search(t, "Bad").matches.empty());
+
+    const auto groups = parse_tag_definitions(t);
+    EXPECT_TRUE(is_tag_match("Work", {"Work"}, groups));
+    EXPECT_TRUE(is_tag_match("GTD", {"x", "P@x"}, groups));
+    EXPECT_FALSE(is_tag_match("GTD", {"P@"}, groups));
+    EXPECT_FALSE(is_tag_match("work", {"Work"}, groups));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "base/init.hpp"
+
+#include "base/actions.hpp"
+#include "base/focus_trap.hpp"
+#include "base/global_state.hpp"
+#include "base/theme.hpp"
+#include "platform/app.hpp"
+#include "platform/keymap.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct BindingRow {
+    const char* keys;
+    const platform::Action& action;
+    const char* context;
+};
+
+// The keystrokes and contexts are fixed texts; a failure is a programming error.
+void bind(platform::App& app, std::initializer_list<BindingRow> rows) {
+    std::vector<platform::KeyBinding> bindings;
+    for (const BindingRow& s : rows) {
+        auto b = platform::KeyBinding::make(s.keys, s.action, s.context);
+        if (!b) {
+            std::fprintf(stderr, "bad built-in key binding %s: %s\n", s.keys, b.error().message().c_str());
+            std::abort();
+        }
+        bindings.push_back(std::move(b).value());
+    }
+    app.keymap().add(std::move(bindings));
+}
+
+}  // namespace
+
+namespace base {
+
+namespace popover {
+void init(platform::App& app) {
+    bind(app, {{"escape", ui::Cancel{}, "Popover"},
+               {"enter", ui::Confirm{false}, "Popover"},
+               {"space", ui::Confirm{false}, "Popover"}});
+}
+}  // namespace popover
+
+namespace combobox {
+void init(platform::App& app) {
+    bind(app, {{"up", ui::SelectUp{}, "Combobox"},
+               {"down", ui::SelectDown{}, "Combobox"},
+               {"enter", ui::Confirm{false}, "Combobox"},
+               {"secondary-enter", ui::Confirm{true}, "Combobox"},
+               {"escape", ui::Cancel{}, "Combobox"}});
+}
+}  // namespace combobox
+
+namespace select {
+void init(platform::App& app) {
+    bind(app, {{"up", ui::SelectUp{}, "Select"},
+               {"down", ui::SelectDown{}, "Select"},
+               {"enter", ui::Confirm{false}, "Select"},
+               {"secondary-enter", ui::Confirm{true}, "Select"},
+               {"escape", ui::Cancel{}, "Select"}});
+}
+}  // namespace select
+
+namespace tree {
+void init(platform::App& app) {
+    bind(app, {{"up", ui::SelectUp{}, "Tree"},
+               {"down", ui::SelectDown{}, "Tree"},
+               {"left", ui::SelectLeft{}, "Tree"},
+               {"right", ui::SelectRight{}, "Tree"}});
+}
+}  // namespace tree
+
+void init(platform::App& app) {
+    Theme::global_mut(app);
+    GlobalState::init(app);
+    bind(app, {{"escape", ui::Cancel{}, "Dialog"}, {"enter", ui::Confirm{false}, "Dialog"}});
+    focus_trap::install_empty_manager(app);
+    popover::init(app);
+    bind(app, {{"escape", ui::Cancel{}, "Sheet"}});
+    combobox::init(app);
+    bind(app, {{"enter", ui::Confirm{false}, "ColorPicker"}, {"escape", ui::Cancel{}, "ColorPicker"}});
+    select::init(app);
+    bind(app, {{"up", number_input::Increment{}, "NumberInput"}, {"down", number_input::Decrement{}, "NumberInput"}});
+    // The text input's and the rich text view's own bindings are added by
+    // their modules' start-up, which runs here once those modules exist.
+    tree::init(app);
+}
+
+}  // namespace base

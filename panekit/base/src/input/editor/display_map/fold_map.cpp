@@ -1,0 +1,147 @@
+#include <algorithm>
+
+#include "base/input/editor/display_map.hpp"
+
+namespace input {
+
+namespace {
+
+bool by_start(const FoldRange& a, const FoldRange& b) { return a.start_line < b.start_line; }
+
+// Stable sort by start, keeping the first of several ranges with one start.
+void sort_unique_by_start(std::vector<FoldRange>& ranges) {
+    std::stable_sort(ranges.begin(), ranges.end(), by_start);
+    ranges.erase(std::unique(ranges.begin(), ranges.end(),
+                             [](const FoldRange& a, const FoldRange& b) { return a.start_line == b.start_line; }),
+                 ranges.end());
+}
+
+std::size_t shift(std::size_t line, std::ptrdiff_t delta) {
+    auto moved = std::ptrdiff_t(line) + delta;
+    return moved < 0 ? 0 : std::size_t(moved);
+}
+
+const FoldRange* find_start(const std::vector<FoldRange>& ranges, std::size_t line) {
+    auto it = std::lower_bound(ranges.begin(), ranges.end(), FoldRange{line, line}, by_start);
+    return it != ranges.end() && it->start_line == line ? &*it : nullptr;
+}
+
+}  // namespace
+
+void FoldMap::set_folded(std::size_t line, bool folded) {
+    if (folded) {
+        const FoldRange* candidate = find_start(candidates_, line);
+        if (!candidate || is_folded_at(line)) return;
+        FoldRange fold = *candidate;
+        folded_.insert(std::upper_bound(folded_.begin(), folded_.end(), fold, by_start), fold);
+    } else {
+        std::erase_if(folded_, [&](const FoldRange& f) { return f.start_line == line; });
+    }
+    dirty_ = true;
+}
+
+bool FoldMap::is_folded_at(std::size_t line) const {
+    return std::any_of(folded_.begin(), folded_.end(), [&](const FoldRange& f) { return f.start_line == line; });
+}
+
+bool FoldMap::is_fold_candidate(std::size_t line) const { return find_start(candidates_, line) != nullptr; }
+
+void FoldMap::set_candidates(std::vector<FoldRange> candidates) {
+    // Ranges from a provider are not trusted to be ordered.
+    std::erase_if(candidates, [](const FoldRange& r) { return r.start_line > r.end_line; });
+    sort_unique_by_start(candidates);
+    candidates_ = std::move(candidates);
+    std::erase_if(folded_, [&](const FoldRange& f) { return !find_start(candidates_, f.start_line); });
+    dirty_ = true;
+}
+
+void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last_line, std::vector<FoldRange> fresh) {
+    std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line >= first_line && c.start_line <= last_line; });
+    std::erase_if(fresh, [](const FoldRange& r) { return r.start_line > r.end_line; });
+    candidates_.insert(candidates_.end(), fresh.begin(), fresh.end());
+    sort_unique_by_start(candidates_);
+}
+
+void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t delta) {
+    if (delta != 0) {
+        std::erase_if(folded_, [&](const FoldRange& f) { return f.start_line <= b && f.end_line >= a; });
+    } else {
+        // An edit within the start line that adds no line keeps the fold.
+        std::erase_if(folded_, [&](const FoldRange& f) { return f.start_line < b && f.end_line >= a; });
+    }
+    std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line <= b && c.end_line >= a; });
+    if (delta != 0) {
+        for (auto* list : {&folded_, &candidates_}) {
+            for (auto& f : *list) {
+                if (f.start_line > b) {
+                    f.start_line = shift(f.start_line, delta);
+                    f.end_line = shift(f.end_line, delta);
+                }
+            }
+        }
+    }
+    dirty_ = true;
+}
+
+void FoldMap::clamp_to_lines(std::size_t line_count) {
+    if (line_count == 0) line_count = 1;
+    for (auto* list : {&folded_, &candidates_}) {
+        std::erase_if(*list, [&](const FoldRange& f) { return f.start_line >= line_count || f.start_line > f.end_line; });
+        // An end at the line count still means "to the end of the text".
+        for (auto& f : *list) f.end_line = std::min(f.end_line, line_count);
+    }
+}
+
+std::optional<std::size_t> FoldMap::wrap_to_display(std::size_t wrap_row) const {
+    if (folded_.empty()) return wrap_row < row_count_ ? std::optional(wrap_row) : std::nullopt;
+    return wrap_row < wrap_to_display_.size() ? wrap_to_display_[wrap_row] : std::nullopt;
+}
+
+std::size_t FoldMap::display_to_wrap(std::size_t display_row) const {
+    if (folded_.empty()) return display_row;
+    return display_row < display_to_wrap_.size() ? display_to_wrap_[display_row] : 0;
+}
+
+std::size_t FoldMap::nearest_visible_display_row(std::size_t w) const {
+    if (folded_.empty()) return row_count_ == 0 ? 0 : std::min(w, row_count_ - 1);
+    if (w < wrap_to_display_.size() && wrap_to_display_[w]) return *wrap_to_display_[w];
+    if (display_to_wrap_.empty()) return 0;
+    auto it = std::upper_bound(display_to_wrap_.begin(), display_to_wrap_.end(), w);
+    if (it == display_to_wrap_.begin()) return 0;
+    return std::size_t(it - display_to_wrap_.begin()) - 1;
+}
+
+void FoldMap::rebuild(const TextWrapper& wrapper) {
+    if (!dirty_ && wrapper.total_rows() == row_count_) return;
+    row_count_ = wrapper.total_rows();
+    wrap_to_display_.assign(row_count_, std::nullopt);
+    display_to_wrap_.clear();
+    std::vector<ByteRange> hidden;
+    for (const auto& f : folded_) {
+        if (!f.hides_rows()) continue;
+        std::size_t start = wrapper.buffer_line_to_wrap_row_range(f.start_line + 1).start;
+        std::size_t end = f.end_line < wrapper.line_count() ? wrapper.buffer_line_to_wrap_row_range(f.end_line).start
+                                                            : row_count_;
+        if (start < end) hidden.push_back({start, end});
+    }
+    std::sort(hidden.begin(), hidden.end(), [](const ByteRange& x, const ByteRange& y) { return x.start < y.start; });
+    std::vector<ByteRange> merged;
+    for (const auto& r : hidden) {
+        if (!merged.empty() && r.start <= merged.back().end) {
+            merged.back().end = std::max(merged.back().end, r.end);
+        } else {
+            merged.push_back(r);
+        }
+    }
+    display_to_wrap_.reserve(row_count_);
+    std::size_t next = 0;
+    for (std::size_t row = 0; row < row_count_; ++row) {
+        while (next < merged.size() && merged[next].end <= row) ++next;
+        if (next < merged.size() && merged[next].start <= row) continue;
+        wrap_to_display_[row] = display_to_wrap_.size();
+        display_to_wrap_.push_back(row);
+    }
+    dirty_ = false;
+}
+
+}  // namespace input

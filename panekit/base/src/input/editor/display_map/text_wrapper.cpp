@@ -1,0 +1,231 @@
+#include "base/input/editor/text_wrapper.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace input {
+
+TextWrapper::TextWrapper(platform::TextSystem* text_system, platform::Font font, float font_size,
+                         std::optional<float> wrap_width)
+    : text_system_(text_system), wrap_width_(wrap_width), font_(std::move(font)), font_size_(font_size) {}
+
+void TextWrapper::set_wrap_width(std::optional<float> width) {
+    if (width == wrap_width_) return;
+    wrap_width_ = width;
+    wrap_all(text_);
+}
+
+void TextWrapper::set_font(platform::Font font, float font_size) {
+    if (font == font_ && font_size == font_size_) return;
+    font_ = std::move(font);
+    font_size_ = font_size;
+    recompute_space_width();
+    wrap_all(text_);
+}
+
+void TextWrapper::set_wrapping_indent(bool on) {
+    if (on == wrapping_indent_) return;
+    wrapping_indent_ = on;
+    wrap_all(text_);
+}
+
+void TextWrapper::set_line_indent_chars(std::vector<std::uint32_t> chars) {
+    if (chars == line_indent_chars_) return;
+    line_indent_chars_ = std::move(chars);
+    recompute_space_width();
+    wrap_all(text_);
+}
+
+void TextWrapper::set_tag_padding_ranges(std::vector<ByteRange> ranges) {
+    if (ranges == tag_padding_ranges_) return;
+    tag_padding_ranges_ = std::move(ranges);
+    wrap_all(text_);
+}
+
+bool TextWrapper::set_inline_widgets(std::vector<InlineWidget> widgets) {
+    if (widgets == inline_widgets_) return false;
+    inline_widgets_ = std::move(widgets);
+    wrap_all(text_);
+    return true;
+}
+
+void TextWrapper::recompute_space_width() {
+    space_width_ = 0;
+    if (!text_system_) return;
+    auto id = text_system_->font_id(font_);
+    if (id) space_width_ = text_system_->advance(*id, font_size_, U' ');
+}
+
+float TextWrapper::width_for_line(std::size_t line) const {
+    float indent = line < line_indent_chars_.size() ? float(line_indent_chars_[line]) * space_width_ : 0.0f;
+    return std::max(*wrap_width_ - indent, min_wrap_width);
+}
+
+LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, const std::string& content) const {
+    LineItem item;
+    item.len = content.size();
+    if (!wrap_width_ || !text_system_) {
+        item.rows.push_back({0, item.len});
+        return item;
+    }
+    float width = width_for_line(line);
+
+    // Tag padding is blank room that must not push the tags onto a row of their own.
+    std::optional<ByteRange> cut;
+    for (const auto& r : tag_padding_ranges_) {
+        if (r.start <= line_start || r.empty() || r.end > line_start + item.len) continue;
+        std::size_t s = r.start - line_start, e = r.end - line_start;
+        if (!text_.is_char_boundary(r.start) || !text_.is_char_boundary(r.end)) continue;
+        cut = ByteRange{s, e};
+        break;
+    }
+    std::string wrapped_text = content;
+    if (cut) wrapped_text = content.substr(0, cut->start) + content.substr(cut->end);
+
+    auto bounds = platform::wrap_line(*text_system_, font_, font_size_,
+                                      {platform::LineFragment::of_text(wrapped_text)}, width, wrapping_indent_);
+    item.indent = wrapping_indent_ && !bounds.empty() ? std::uint32_t(std::min<std::size_t>(bounds[0].next_indent, 256)) : 0;
+    auto map_back = [&](std::size_t ix) { return cut && ix > cut->start ? ix + cut->len() : ix; };
+    std::size_t row_start = 0;
+    for (const auto& b : bounds) {
+        std::size_t ix = map_back(b.ix);
+        if (ix <= row_start || ix > item.len) continue;
+        item.rows.push_back({row_start, ix});
+        row_start = ix;
+    }
+    if (item.rows.empty() || row_start < item.len) item.rows.push_back({row_start, item.len});
+    return item;
+}
+
+void TextWrapper::rewrap_inline_widget_lines() {
+    if (!wrap_width_ || !text_system_ || inline_widgets_.empty()) return;
+    std::vector<InlineWidget> widgets = inline_widgets_;
+    std::sort(widgets.begin(), widgets.end(), [](const auto& a, const auto& b) { return a.range.start < b.range.start; });
+    std::size_t i = 0;
+    while (i < widgets.size()) {
+        std::size_t line = text_.offset_to_line(widgets[i].range.start);
+        if (line >= lines_.size()) break;
+        std::size_t line_start = text_.line_to_offset(line);
+        std::size_t line_end = line_start + lines_[line].len;
+        std::string content = text_.slice_string(line_start, line_end);
+        std::vector<platform::LineFragment> pieces;
+        std::size_t pos = 0;
+        for (; i < widgets.size() && widgets[i].range.start < line_end + 1 &&
+               text_.offset_to_line(widgets[i].range.start) == line;
+             ++i) {
+            const auto& w = widgets[i].range;
+            // A widget that does not fit its line, or overlaps the previous one, is ignored.
+            if (w.end > line_end || w.start < line_start + pos || w.start > w.end) continue;
+            std::size_t s = w.start - line_start;
+            if (s > pos) pieces.push_back(platform::LineFragment::of_text(std::string_view(content).substr(pos, s - pos)));
+            pieces.push_back(platform::LineFragment::element(widgets[i].width, w.len()));
+            pos = w.end - line_start;
+        }
+        if (pieces.empty()) continue;
+        if (pos < content.size()) pieces.push_back(platform::LineFragment::of_text(std::string_view(content).substr(pos)));
+        auto bounds = platform::wrap_line(*text_system_, font_, font_size_, pieces, width_for_line(line), false);
+        LineItem& item = lines_[line];
+        item.rows.clear();
+        item.indent = 0;
+        std::size_t row_start = 0;
+        for (const auto& b : bounds) {
+            if (b.ix <= row_start || b.ix > item.len) continue;
+            item.rows.push_back({row_start, b.ix});
+            row_start = b.ix;
+        }
+        if (item.rows.empty() || row_start < item.len) item.rows.push_back({row_start, item.len});
+    }
+}
+
+void TextWrapper::wrap_all(const Rope& text) {
+    update(text, ByteRange{0, text_.len()}, text.to_string());
+}
+
+void TextWrapper::update(const Rope& new_text, ByteRange range, std::string_view inserted) {
+    std::size_t old_first = 0, old_last = 0;
+    if (!lines_.empty()) {
+        old_first = std::min(text_.offset_to_line(range.start), lines_.size() - 1);
+        old_last = std::min(text_.offset_to_line(range.end), lines_.size() - 1);
+        old_last = std::max(old_last, old_first);
+    }
+    std::size_t new_first = new_text.offset_to_line(range.start);
+    std::size_t new_last = new_text.offset_to_line(std::min(range.start + inserted.size(), new_text.len()));
+    if (lines_.empty()) {
+        // Nothing wrapped yet: the whole text is new.
+        new_first = 0;
+        new_last = new_text.line_count() - 1;
+    }
+
+    text_ = new_text;
+    std::vector<LineItem> fresh;
+    fresh.reserve(new_last - new_first + 1);
+    for (std::size_t line = new_first; line <= new_last; ++line) {
+        fresh.push_back(wrap_line_item(line, line_start_offset(new_text, line), slice_line(new_text, line)));
+    }
+    if (lines_.empty()) {
+        lines_ = std::move(fresh);
+    } else {
+        auto first = lines_.begin() + std::ptrdiff_t(old_first);
+        auto last = lines_.begin() + std::ptrdiff_t(old_last) + 1;
+        first = lines_.erase(first, last);
+        lines_.insert(first, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    }
+    rewrap_inline_widget_lines();
+    rebuild_prefix();
+}
+
+void TextWrapper::rebuild_prefix() {
+    row_prefix_.resize(lines_.size() + 1);
+    row_prefix_[0] = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) row_prefix_[i + 1] = row_prefix_[i] + lines_[i].rows.size();
+}
+
+const LineItem* TextWrapper::line_item(std::size_t line) const {
+    return line < lines_.size() ? &lines_[line] : nullptr;
+}
+
+ByteRange TextWrapper::buffer_line_to_wrap_row_range(std::size_t line) const {
+    if (line >= lines_.size()) return {total_rows(), total_rows()};
+    return {row_prefix_[line], row_prefix_[line + 1]};
+}
+
+std::size_t TextWrapper::wrap_row_to_buffer_line(std::size_t row) const {
+    if (lines_.empty()) return 0;
+    if (row >= total_rows()) return lines_.size() - 1;
+    // The last line whose first row is at or before the row.
+    auto it = std::upper_bound(row_prefix_.begin(), row_prefix_.end() - 1, row);
+    return std::size_t(it - row_prefix_.begin()) - 1;
+}
+
+DisplayPoint TextWrapper::offset_to_display_point_with_affinity(std::size_t offset, bool affinity) const {
+    offset = std::min(offset, text_.len());
+    std::size_t line = text_.offset_to_line(offset);
+    if (line >= lines_.size()) return {total_rows(), 0, 0};
+    std::size_t d = offset - text_.line_to_offset(line);
+    const auto& rows = lines_[line].rows;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if ((rows[k].start <= d && d < rows[k].end) || (affinity && d == rows[k].end)) {
+            return {row_prefix_[line] + k, k, d - rows[k].start};
+        }
+    }
+    std::size_t k = rows.size() - 1;
+    return {row_prefix_[line] + k, k, rows[k].len()};
+}
+
+std::size_t TextWrapper::display_point_to_offset(DisplayPoint point) const {
+    if (point.row >= total_rows()) return text_.len();
+    std::size_t line = wrap_row_to_buffer_line(point.row);
+    std::size_t line_start = text_.line_to_offset(line);
+    const auto& item = lines_[line];
+    std::size_t k = point.row - row_prefix_[line];
+    if (k >= item.rows.size()) return line_start + item.len;
+    const auto& r = item.rows[k];
+    return text_.clip_offset(line_start + std::min(r.end, r.start + point.column), platform::Rope::Bias::Left);
+}
+
+Point TextWrapper::display_point_to_point(DisplayPoint point) const {
+    return offset_to_point(text_, display_point_to_offset(point));
+}
+
+}  // namespace input

@@ -1,0 +1,230 @@
+#include "base/input/editor/extensions.hpp"
+
+#include <algorithm>
+
+namespace input {
+
+namespace {
+
+float progress(Instant started, std::chrono::milliseconds duration, Instant now) {
+    float elapsed = std::chrono::duration<float>(now - started).count();
+    float total = std::chrono::duration<float>(duration).count();
+    return total <= 0 ? 1.0f : std::clamp(elapsed / total, 0.0f, 1.0f);
+}
+
+bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+float line_height_of(const EditorView& view, float row_height, std::size_t line, Instant now) {
+    float factor = view.fold_animation ? view.fold_animation->height_factor(line, now) : 1.0f;
+    return row_height * float(view.display_map->visible_wrap_row_count_for_line(line)) * factor;
+}
+
+}  // namespace
+
+float FoldAnimation::height_factor(std::size_t line, Instant now) const {
+    if (line < first_line || line > last_line) return 1.0f;
+    float t = progress(started, duration, now);
+    float eased = 1.0f - (1.0f - t) * (1.0f - t);
+    return opening ? eased : 1.0f - eased;
+}
+
+float SwapAnimation::y_offset(std::size_t line, Instant now) const {
+    float t = progress(started, duration, now);
+    float d = distance_rows * (1.0f - t) * (1.0f - t);
+    if (std::find(lines_moved_down.begin(), lines_moved_down.end(), line) != lines_moved_down.end()) return -d;
+    if (std::find(lines_moved_up.begin(), lines_moved_up.end(), line) != lines_moved_up.end()) return d;
+    return 0.0f;
+}
+
+ChangedSpan changed_span(std::string_view old_text, std::string_view new_text) {
+    std::size_t limit = std::min(old_text.size(), new_text.size());
+    std::size_t prefix = std::mismatch(old_text.begin(), old_text.begin() + std::ptrdiff_t(limit), new_text.begin()).first -
+                         old_text.begin();
+    // Whole characters only: back off to the start of a character both texts share.
+    while (prefix > 0 && ((prefix < old_text.size() && is_utf8_continuation(old_text[prefix])) ||
+                          (prefix < new_text.size() && is_utf8_continuation(new_text[prefix]))))
+        --prefix;
+    std::size_t suffix = 0, room = std::min(old_text.size(), new_text.size()) - prefix;
+    while (suffix < room && old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix]) ++suffix;
+    while (suffix > 0 && is_utf8_continuation(old_text[old_text.size() - suffix])) --suffix;
+    return {prefix, old_text.size() - suffix, new_text.size() - suffix};
+}
+
+std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds) {
+    std::vector<FoldedLines> out;
+    out.reserve(folds.size());
+    for (const auto& f : folds) out.push_back({f.start_line, f.end_line});
+    return out;
+}
+
+void restore_view(EditorView& view, const UndoView& saved) {
+    std::vector<FoldRange> folds;
+    for (const auto& f : saved.folds) {
+        if (f.start_line <= f.end_line) folds.push_back({f.start_line, f.end_line});
+    }
+    view.display_map->restore_folds(std::move(folds));
+    view.scroll = saved.scroll_offset;
+    view.pending_scroll = saved.scroll_offset;
+    view.keep_scroll_position = true;
+}
+
+void end_fold_animation(EditorView& view) {
+    if (!view.fold_animation) return;
+    FoldAnimation a = *view.fold_animation;
+    view.fold_animation.reset();
+    if (!a.opening) view.display_map->set_folded(a.fold_line, true);
+}
+
+void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorView& view, std::string_view value,
+                                       Position cursor, Instant now) {
+    if (core.disabled || core.read_only) return;
+    DisplayMap& map = *view.display_map;
+    const float row_height = view.line_height.value_or(24.0f);
+    const ScrollOffset scroll = view.pending_scroll.value_or(view.scroll);
+    const float top = -scroll.y;
+    const std::vector<FoldRange> folds_before = map.save_folds();
+    const Rope old_rope = core.text;
+    const std::size_t old_lines = old_rope.line_count();
+
+    // The first line still visible at the top, and how far into it the view starts.
+    std::size_t anchor_line = 0;
+    float anchor_top = 0, acc = 0;
+    for (std::size_t line = 0; line < old_lines; ++line) {
+        float h = line_height_of(view, row_height, line, now);
+        if (h > 0 && acc + h > top) {
+            anchor_line = line;
+            anchor_top = acc;
+            break;
+        }
+        acc += h;
+    }
+    const float inside = top - anchor_top;
+
+    const std::string old_text = old_rope.to_string();
+    const ChangedSpan span = changed_span(old_text, value);
+    const auto delta = std::ptrdiff_t(span.new_end) - std::ptrdiff_t(span.old_end);
+    std::size_t anchor_offset = old_rope.line_to_offset(anchor_line);
+    anchor_offset = anchor_offset >= span.old_end ? std::size_t(std::ptrdiff_t(anchor_offset) + delta)
+                                                  : std::min(anchor_offset, span.prefix);
+
+    // Folds travel by byte offsets; one whose lines the edit rewrote is dropped.
+    struct Carried {
+        std::size_t start, end;
+        bool to_end;
+    };
+    std::vector<Carried> carried;
+    for (const auto& f : folds_before) {
+        std::size_t s = old_rope.line_to_offset(f.start_line), e = old_rope.line_to_offset(f.end_line);
+        if (span.prefix <= s && s < span.old_end &&
+            old_text.find('\n', s) < span.old_end)
+            continue;
+        bool dropped = false;
+        auto map_offset = [&](std::size_t o) {
+            if (o >= span.old_end) return std::size_t(std::ptrdiff_t(o) + delta);
+            if (o > span.prefix) dropped = true;
+            return o;
+        };
+        std::size_t ns = map_offset(s), ne = map_offset(e);
+        if (!dropped) carried.push_back({ns, ne, f.end_line >= old_lines});
+    }
+    const std::vector<Selection> selections_before = core.selections.all();
+    view.keep_scroll_position = true;
+    const bool changed = old_text != value;
+
+    if (changed) {
+        view.fold_animation.reset();
+        view.swap_animation.reset();
+        core.undo_manager.pending_kind = UndoKind::NoMerge;
+        core.replace_text_in_ranges(
+            {{{span.prefix, span.old_end}, std::string(value.substr(span.prefix, span.new_end - span.prefix))}});
+        const Rope& text = core.text;
+        std::vector<FoldRange> kept;
+        for (const auto& c : carried) {
+            std::size_t start_line = text.offset_to_line(std::min(c.start, text.len()));
+            std::size_t end_line = c.to_end ? text.line_count() : text.offset_to_line(std::min(c.end, text.len()));
+            if (end_line >= start_line + 2) kept.push_back(FoldRange::make(start_line, end_line));
+        }
+        map.restore_folds(std::move(kept));
+        anchor_line = text.offset_to_line(std::min(anchor_offset, text.len()));
+    }
+
+    std::size_t offset = std::min(position_to_offset(core.text, cursor), core.text.len());
+    core.set_selected_range({offset, offset});
+    if (changed) core.undo_manager.record_selections(selections_before, core.selections.all());
+    host.pause_blink();
+
+    float new_top = 0;
+    std::size_t counted = std::min(anchor_line, core.text.line_count() - 1);
+    for (std::size_t line = 0; line < counted; ++line) new_top += line_height_of(view, row_height, line, now);
+    ScrollOffset new_scroll{scroll.x, -(new_top + inside)};
+    view.scroll = new_scroll;
+    view.pending_scroll = new_scroll;
+    if (changed) {
+        core.undo_manager.record_view(UndoView{to_folded_lines(folds_before), scroll},
+                                      UndoView{to_folded_lines(map.save_folds()), new_scroll});
+    }
+    host.notify();
+}
+
+void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std::string_view value, Instant now) {
+    const Selection& active = core.selections.active();
+    std::size_t offset = core.marked_range ? core.marked_range->end : active.head();
+    set_value_undoable_and_reposition(core, host, view, value, offset_to_position(core.text, offset), now);
+}
+
+void toggle_fold_at_line(EditorView& view, std::size_t line, Instant now) {
+    if (!view.folding) return;
+    DisplayMap& map = *view.display_map;
+    auto candidate = map.fold_candidate_at(line);
+    if (!candidate) return;
+    end_fold_animation(view);
+    if (view.animations && candidate->hides_rows()) {
+        bool was_folded = map.fold_map().is_folded_at(line);
+        if (was_folded) map.set_folded(line, false);
+        view.fold_animation = FoldAnimation{now, std::chrono::milliseconds(150), candidate->start_line + 1,
+                                            candidate->end_line - 1, candidate->start_line, was_folded};
+    } else {
+        map.toggle_fold(line);
+    }
+}
+
+void set_animations_value(EditorView& view, bool enabled) {
+    view.animations = enabled;
+    if (!enabled) {
+        end_fold_animation(view);
+        view.swap_animation.reset();
+    }
+}
+
+void start_swap_animation(EditorView& view, std::vector<std::size_t> lines_moved_down,
+                          std::vector<std::size_t> lines_moved_up, float distance_rows, Instant now) {
+    if (!view.animations) return;
+    view.swap_animation = SwapAnimation{std::move(lines_moved_down), std::move(lines_moved_up), now,
+                                        std::chrono::milliseconds(120), distance_rows};
+}
+
+float swap_y_offset(const EditorView& view, std::size_t line, Instant now) {
+    return view.swap_animation ? view.swap_animation->y_offset(line, now) : 0.0f;
+}
+
+void set_extra_fold_ranges(EditorView& view, std::vector<FoldRange> ranges) {
+    if (ranges == view.extra_fold_ranges) return;
+    DisplayMap& map = *view.display_map;
+    auto in = [](const std::vector<FoldRange>& list, const FoldRange& f) {
+        return std::find(list.begin(), list.end(), f) != list.end();
+    };
+    std::vector<FoldRange> saved;
+    for (const auto& f : map.save_folds()) {
+        if (!(in(view.extra_fold_ranges, f) && !in(ranges, f))) saved.push_back(f);
+    }
+    std::vector<FoldRange> candidates;
+    for (const auto& c : map.fold_map().candidates()) {
+        if (!in(view.extra_fold_ranges, c)) candidates.push_back(c);
+    }
+    candidates.insert(candidates.end(), ranges.begin(), ranges.end());
+    map.set_fold_candidates(std::move(candidates));
+    map.restore_folds(std::move(saved));
+    view.extra_fold_ranges = std::move(ranges);
+}
+
+}  // namespace input

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/input/editor/display_map.hpp"
+
+namespace input {
+namespace {
+
+platform::Font mono() {
+    platform::Font f;
+    f.family = "Mono";
+    return f;
+}
+
+// A text of `n` lines "l0".."l{n-1}", no soft wrap.
+std::string numbered_lines(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) s += '\n';
+        s += "l" + std::to_string(i);
+    }
+    return s;
+}
+
+struct Folds : ::testing::Test {
+    Rope text{numbered_lines(20)};
+    DisplayMap map{nullptr, mono(), 10};
+
+    void SetUp() override { map.ensure_text_prepared(text); }
+
+    std::vector<bool> visible_lines() {
+        std::vector<bool> v;
+        for (std::size_t line = 0; line < text.line_count(); ++line)
+            v.push_back(map.buffer_line_to_display_row_range(line).has_value());
+        return v;
+    }
+    std::vector<std::size_t> hidden() {
+        std::vector<std::size_t> h;
+        auto v = visible_lines();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (!v[i]) h.push_back(i);
+        return h;
+    }
+    void edit(ByteRange range, std::string inserted) {
+        Rope old = text;
+        text.replace(range.start, range.end, inserted);
+        map.adjust_folds_for_edit(old, range, inserted);
+        map.on_text_changed(text, range, inserted);
+    }
+};
+
+using Lines = std::vector<std::size_t>;
+
+TEST_F(Folds, HideTheLinesStrictlyBetweenStartAndEnd) {
+    struct Case {
+        std::vector<FoldRange> folds;
+        Lines hidden;
+    } cases[] = {
+        {{{3, 7}}, {4, 5, 6}},
+        {{{3, 4}}, {}},
+        {{{3, 3}}, {}},
+        {{{17, 19}}, {18}},
+        {{{17, 40}}, {18, 19}},                  // end beyond the text: everything after the start
+        {{{2, 10}, {5, 12}}, {3, 4, 5, 6, 7, 8, 9, 10, 11}},  // overlap: one block
+        {{{2, 10}, {4, 6}}, {3, 4, 5, 6, 7, 8, 9}},          // nested
+        {{{2, 5}, {5, 8}}, {3, 4, 6, 7}},                     // end line of one is the start of the next
+    };
+    for (const auto& c : cases) {
+        map.clear_folds();
+        for (auto f : c.folds) map.fold_range(f.start_line, f.end_line);
+        EXPECT_EQ(hidden(), c.hidden) << c.folds.size() << " folds from " << c.folds[0].start_line;
+        std::size_t rows = text.line_count() - c.hidden.size();
+        EXPECT_EQ(map.display_row_count(), rows);
+    }
+}
+
+TEST_F(Folds, CloseNeedsACandidateButFoldRangeDoesNot) {
+    map.set_folded(3, true);
+    EXPECT_TRUE(map.fold_map().folded().empty());
+    map.set_fold_candidates({{8, 12}, {3, 7}, {3, 9}});
+    EXPECT_EQ(map.fold_candidate_at(3), (FoldRange{3, 7}));  // first of equal starts stays
+    map.set_folded(3, true);
+    map.set_folded(3, true);  // no second fold at one start
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{3, 7}}));
+    map.toggle_fold(3);
+    EXPECT_TRUE(map.save_folds().empty());
+    map.fold_range(10, 15);
+    EXPECT_EQ(hidden(), (Lines{11, 12, 13, 14}));
+}
+
+TEST_F(Folds, OpeningTheOuterFoldShowsTheInnerStillClosed) {
+    map.set_fold_candidates({{2, 12}, {4, 8}});
+    map.set_folded(4, true);
+    map.set_folded(2, true);
+    EXPECT_EQ(hidden(), (Lines{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    map.set_folded(2, false);
+    EXPECT_EQ(hidden(), (Lines{5, 6, 7}));
+}
+
+TEST_F(Folds, LosingTheCandidateOpensTheFold) {
+    map.set_fold_candidates({{3, 7}, {10, 14}});
+    map.set_folded(3, true);
+    map.set_folded(10, true);
+    map.set_fold_candidates({{10, 14}});
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{10, 14}}));
+    EXPECT_EQ(hidden(), (Lines{11, 12, 13}));
+}
+
+TEST_F(Folds, RowLookupsAroundAFold) {
+    map.fold_range(3, 7);
+    EXPECT_EQ(map.buffer_line_to_display_row(3), 3u);
+    EXPECT_EQ(map.buffer_line_to_display_row(5), 3u);  // hidden: the fold's start line
+    EXPECT_EQ(map.buffer_line_to_display_row(7), 4u);
+    EXPECT_EQ(map.display_row_to_buffer_line(4), 7u);
+    EXPECT_EQ(map.buffer_line_to_display_row(500), map.display_row_count() - 1);
+    // A row past the end is the last row, not the first.
+    EXPECT_EQ(map.display_row_to_buffer_line(500), 19u);
+    EXPECT_EQ(map.display_row_column_to_offset(500, 1), text.line_to_offset(19) + 1);
+    EXPECT_EQ(map.display_row_column_to_offset(4, 99), text.line_to_offset(7) + 2);
+    map.clear_folds();
+    EXPECT_EQ(map.display_row_to_buffer_line(500), 19u);
+    EXPECT_EQ(map.display_row_column_to_offset(1000, 0), text.line_to_offset(19));
+}
+
+TEST_F(Folds, EditsMoveAndDropFolds) {
+    map.set_fold_candidates({{3, 7}, {12, 15}});
+    map.set_folded(3, true);
+    map.set_folded(12, true);
+
+    // Typing on the start line without a new line keeps the fold.
+    edit({text.line_to_offset(3) + 1, text.line_to_offset(3) + 1}, "xy");
+    EXPECT_EQ(map.save_folds().size(), 2u);
+    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{12, 15}}));  // the edited line's candidate awaits the highlighter
+
+    // Two lines inserted above move both folds down by two.
+    edit({text.line_to_offset(1), text.line_to_offset(1)}, "a\nb\n");
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{5, 9}, {14, 17}}));
+    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{14, 17}}));
+    EXPECT_EQ(hidden(), (Lines{6, 7, 8, 15, 16}));
+
+    // A line break on the start line removes that fold only.
+    edit({text.line_to_offset(5) + 1, text.line_to_offset(5) + 1}, "\n");
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{15, 18}}));
+
+    // Deleting lines above pulls the fold up.
+    edit({text.line_to_offset(0), text.line_to_offset(3)}, "");
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{12, 15}}));
+    EXPECT_EQ(hidden(), (Lines{13, 14}));
+}
+
+TEST_F(Folds, RangesFromAnOlderTextAreClampedToThisOne) {
+    map.restore_folds({{30, 40}, {15, 90}, {2, 4}});
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{2, 4}, {15, 20}}));
+    map.set_fold_candidates({{25, 30}, {18, 60}, {9, 3}});
+    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{18, 20}}));
+    map.fold_range(50, 60);
+    map.add_fold_candidate(50, 60);
+    EXPECT_EQ(map.fold_map().candidates().size(), 1u);
+}
+
+TEST_F(Folds, MergingCandidatesForAnEditKeepsFolds) {
+    map.set_fold_candidates({{1, 4}, {6, 9}, {12, 14}});
+    map.set_folded(6, true);
+    map.fold_map_mut().merge_candidates_for_edit(5, 7, {{7, 10}, {5, 5}});
+    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{1, 4}, {5, 5}, {7, 10}, {12, 14}}));
+    EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{6, 9}}));
+}
+
+TEST(DisplayMapEmpty, AnEmptyTextHasOneRow) {
+    DisplayMap map{nullptr, mono(), 10};
+    map.ensure_text_prepared(Rope{});
+    EXPECT_EQ(map.display_row_count(), 1u);
+    EXPECT_EQ(map.display_row_to_buffer_line(7), 0u);
+    EXPECT_EQ(map.display_row_column_to_offset(7, 3), 0u);
+    map.fold_range(0, 5);
+    EXPECT_EQ(map.display_row_count(), 1u);
+}
+
+}  // namespace
+}  // namespace input

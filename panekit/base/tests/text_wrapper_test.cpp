@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "base/input/editor/display_map.hpp"
+
+namespace input {
+namespace {
+
+using Rows = std::vector<ByteRange>;
+
+// Every character 5 px wide (font size 10, half an em).
+struct Wrap : ::testing::Test {
+    platform::FakeTextSystem text_system;
+    platform::Font font = [] {
+        platform::Font f;
+        f.family = "Mono";
+        return f;
+    }();
+    TextWrapper wrapper{&text_system, font, 10, std::nullopt};
+
+    Rows rows(std::size_t line) const { return wrapper.line_item(line)->rows; }
+    void wrap(std::string_view text, std::optional<float> width) {
+        wrapper.set_wrap_width(width);
+        wrapper.wrap_all(Rope(text));
+    }
+};
+
+TEST_F(Wrap, WithoutAWidthEveryLineIsOneRow) {
+    wrap("aaaa bbbb cccc\n\nxy", std::nullopt);
+    EXPECT_EQ(rows(0), (Rows{{0, 14}}));
+    EXPECT_EQ(rows(1), (Rows{{0, 0}}));
+    EXPECT_EQ(wrapper.total_rows(), 3u);
+}
+
+TEST_F(Wrap, BreaksAtTheWidthAndFloorsNarrowLines) {
+    wrap("aaaa bbbb cccc\nabcdefghij\nabcdefghij", 50);
+    EXPECT_EQ(rows(0), (Rows{{0, 10}, {10, 14}}));
+    EXPECT_EQ(rows(1), (Rows{{0, 10}}));
+    // A line indent that leaves 20 px or less wraps the line at 20 px (4 characters).
+    wrapper.set_line_indent_chars({0, 0, 30});
+    EXPECT_EQ(rows(2), (Rows{{0, 4}, {4, 8}, {8, 10}}));
+    EXPECT_EQ(rows(1), (Rows{{0, 10}}));
+}
+
+TEST_F(Wrap, ContinuationIndent) {
+    wrap("  aaaa bbbb cccc dddd", 50);
+    const LineItem* on = wrapper.line_item(0);
+    EXPECT_EQ(on->indent, 2u);
+    Rows indented = on->rows;
+    wrapper.set_wrapping_indent(false);
+    EXPECT_EQ(wrapper.line_item(0)->indent, 0u);
+    // Continuation rows now use the full width, so they hold at least as much.
+    EXPECT_LE(rows(0).size(), indented.size());
+    for (auto r : rows(0)) EXPECT_LE(r.len(), 10u);
+}
+
+TEST_F(Wrap, TagPaddingIsLeftOutOfTheWrap) {
+    // "* Heading", ten blanks of padding, ":tag:"; 20 characters fit.
+    std::string line = "* Heading" + std::string(10, ' ') + ":tag:";
+    wrap("x\n" + line, 100);
+    EXPECT_EQ(rows(1), (Rows{{0, 19}, {19, 24}}));
+    wrapper.set_tag_padding_ranges({{2 + 9, 2 + 19}});
+    EXPECT_EQ(rows(1), (Rows{{0, 24}}));
+    // Padding that starts at the line start is kept.
+    wrap(std::string(10, ' ') + "abcdefghijklmn", 100);
+    wrapper.set_tag_padding_ranges({{0, 10}});
+    EXPECT_EQ(rows(0).size(), 2u);
+}
+
+TEST_F(Wrap, InlineWidgetsTakeTheirWidth) {
+    wrap("abc def ghi", 100);
+    EXPECT_EQ(rows(0), (Rows{{0, 11}}));
+    EXPECT_TRUE(wrapper.set_inline_widgets({InlineWidget{"img", {4, 7}, 80, 10}}));
+    EXPECT_FALSE(wrapper.set_inline_widgets({InlineWidget{"img", {4, 7}, 80, 10}}));
+    EXPECT_EQ(rows(0), (Rows{{0, 8}, {8, 11}}));
+    EXPECT_EQ(wrapper.line_item(0)->indent, 0u);
+    // A widget that does not fit its line is ignored.
+    wrapper.set_inline_widgets({InlineWidget{"img", {9, 40}, 80, 10}});
+    EXPECT_EQ(rows(0), (Rows{{0, 11}}));
+}
+
+TEST_F(Wrap, OffsetsAndDisplayPoints) {
+    wrap("aaaa bbbb cccc\nxy", 50);
+    EXPECT_EQ(wrapper.offset_to_display_point_with_affinity(10, true), (DisplayPoint{0, 0, 10}));
+    EXPECT_EQ(wrapper.offset_to_display_point_with_affinity(10, false), (DisplayPoint{1, 1, 0}));
+    EXPECT_EQ(wrapper.offset_to_display_point(14), (DisplayPoint{1, 1, 4}));
+    EXPECT_EQ(wrapper.offset_to_display_point(16), (DisplayPoint{2, 0, 1}));
+    EXPECT_EQ(wrapper.display_point_to_offset({0, 0, 99}), 10u);
+    EXPECT_EQ(wrapper.display_point_to_offset({1, 1, 2}), 12u);
+    EXPECT_EQ(wrapper.display_point_to_offset({9, 0, 0}), 17u);
+    EXPECT_EQ(wrapper.display_point_to_point({2, 0, 1}), (Point{1, 1}));
+    EXPECT_EQ(wrapper.buffer_line_to_wrap_row_range(0), (ByteRange{0, 2}));
+    EXPECT_EQ(wrapper.buffer_line_to_wrap_row_range(7), (ByteRange{3, 3}));
+    EXPECT_EQ(wrapper.wrap_row_to_buffer_line(1), 0u);
+    EXPECT_EQ(wrapper.wrap_row_to_buffer_line(2), 1u);
+    EXPECT_EQ(wrapper.wrap_row_to_buffer_line(99), 1u);
+    TextWrapper empty{&text_system, font, 10, 50.0f};
+    EXPECT_EQ(empty.wrap_row_to_buffer_line(3), 0u);
+}
+
+TEST_F(Wrap, EditsRewrapOnlyTheirLinesAndAgreeWithAFullWrap) {
+    std::mt19937 rng(7);
+    std::string words[] = {"alpha ", "be ", "\n", "gamma-delta ", "  ", "\xC3\xA9t\xC3\xA9 ", "x"};
+    std::string s;
+    for (int i = 0; i < 200; ++i) s += words[rng() % 7];
+    Rope text(s);
+    wrap(s, 40);
+    for (int step = 0; step < 300; ++step) {
+        std::size_t a = text.clip_offset(rng() % (text.len() + 1), Bias::Left);
+        std::size_t b = text.clip_offset(std::min(text.len(), a + rng() % 12), Bias::Right);
+        std::string inserted = words[rng() % 7];
+        text.replace(a, b, inserted);
+        wrapper.update(text, {a, b}, inserted);
+        ASSERT_EQ(wrapper.line_count(), text.line_count());
+    }
+    TextWrapper fresh{&text_system, font, 10, 40.0f};
+    fresh.wrap_all(text);
+    ASSERT_EQ(fresh.total_rows(), wrapper.total_rows());
+    for (std::size_t line = 0; line < text.line_count(); ++line)
+        ASSERT_EQ(fresh.line_item(line)->rows, wrapper.line_item(line)->rows) << line;
+}
+
+TEST_F(Wrap, FoldsHideWholeWrappedLines) {
+    DisplayMap map{&text_system, font, 10};
+    Rope text("head\naaaa bbbb cccc\nmid\nend");
+    map.on_layout_changed(50);
+    map.ensure_text_prepared(text);
+    EXPECT_EQ(map.display_row_count(), 5u);
+    EXPECT_EQ(map.visible_wrap_row_count_for_line(1), 2u);
+    map.fold_range(0, 3);
+    EXPECT_EQ(map.display_row_count(), 2u);
+    EXPECT_EQ(map.visible_wrap_row_count_for_line(1), 0u);
+    EXPECT_EQ(map.buffer_line_to_display_row(3), 1u);
+    EXPECT_EQ(map.buffer_line_to_display_row(2), 0u);
+    map.on_layout_changed(std::nullopt);
+    EXPECT_EQ(map.display_row_count(), 2u);
+    map.clear_folds();
+    EXPECT_EQ(map.display_row_count(), 4u);
+    EXPECT_EQ(map.buffer_line_to_display_row_range(1), (ByteRange{1, 2}));
+}
+
+}  // namespace
+}  // namespace input

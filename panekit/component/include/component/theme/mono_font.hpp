@@ -1,0 +1,43 @@
+#pragma once
+// The monospace font choice: the default family "Menlo" is replaced by the
+// first installed of a few look-alikes; a family a theme names stays as named.
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace theme::mono_font {
+
+inline constexpr std::string_view kSystemUiFont = ".SystemUIFont";
+inline constexpr std::string_view kDefaultMonoFamily = "Menlo";
+
+// `preferred` when installed (exact bytes), else the first installed candidate,
+// else ".SystemUIFont" (also when nothing is installed).
+std::string first_installed(std::string_view preferred, const std::vector<std::string>& candidates,
+                            const std::vector<std::string>& installed);
+
+// Lists the installed font families (the text system's list).
+using InstalledFamilies = std::function<std::vector<std::string>()>;
+
+// The installed replacement of "Menlo", computed on first use and then kept:
+// later calls neither ask `installed` again nor warn again.
+class DefaultMonoFont {
+public:
+    const std::string& get(const InstalledFamilies& installed);
+
+private:
+    std::once_flag once_;
+    std::string family_;
+};
+
+// The process-wide cell.
+DefaultMonoFont& process_default_mono_font();
+
+// `family` when it is anything but "Menlo", else the installed replacement.
+std::string resolve_default_mono_font(std::string_view family, DefaultMonoFont& cell,
+                                      const InstalledFamilies& installed);
+
+}  // namespace theme::mono_font

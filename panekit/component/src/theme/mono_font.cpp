@@ -1,0 +1,41 @@
+#include "component/theme/mono_font.hpp"
+
+#include "platform/log.hpp"
+
+#include <algorithm>
+
+namespace theme::mono_font {
+
+std::string first_installed(std::string_view preferred, const std::vector<std::string>& candidates,
+                            const std::vector<std::string>& installed) {
+    if (installed.empty()) return std::string(kSystemUiFont);
+    auto has = [&](std::string_view name) { return std::find(installed.begin(), installed.end(), name) != installed.end(); };
+    if (has(preferred)) return std::string(preferred);
+    for (const auto& candidate : candidates)
+        if (has(candidate)) return candidate;
+    return std::string(kSystemUiFont);
+}
+
+const std::string& DefaultMonoFont::get(const InstalledFamilies& installed) {
+    std::call_once(once_, [&] {
+        const std::vector<std::string> families = installed ? installed() : std::vector<std::string>{};
+        family_ = first_installed(kDefaultMonoFamily, {"Monaco", "Courier New"}, families);
+        if (family_ != kDefaultMonoFamily)
+            platform::log::warn("component::theme::mono_font", "Monospace font \"{}\" is not installed, using \"{}\" instead.",
+                                kDefaultMonoFamily, family_);
+    });
+    return family_;
+}
+
+DefaultMonoFont& process_default_mono_font() {
+    static DefaultMonoFont cell;
+    return cell;
+}
+
+std::string resolve_default_mono_font(std::string_view family, DefaultMonoFont& cell,
+                                      const InstalledFamilies& installed) {
+    if (family != kDefaultMonoFamily) return std::string(family);
+    return cell.get(installed);
+}
+
+}  // namespace theme::mono_font
