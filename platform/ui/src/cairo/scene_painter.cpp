@@ -1,0 +1,290 @@
+#include "cairo/scene_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "pango/pango_text_system_impl.hpp"
+
+namespace platform {
+
+namespace {
+
+void set_rgba(cairo_t* cr, Hsla c) {
+    Rgba r = c.to_rgba();
+    cairo_set_source_rgba(cr, r.r, r.g, r.b, r.a);
+}
+
+Corners<float> clamp_radii(Bounds b, Corners<float> r) {
+    float max = std::max(0.0f, std::min(b.size.width, b.size.height) / 2);
+    auto c = [&](float v) { return std::clamp(v, 0.0f, max); };
+    return {c(r.top_left), c(r.top_right), c(r.bottom_right), c(r.bottom_left)};
+}
+
+}  // namespace
+
+void rounded_rect_path(cairo_t* cr, Bounds b, Corners<float> radii) {
+    auto r = clamp_radii(b, radii);
+    double l = b.left(), t = b.top(), rt = b.right(), bt = b.bottom();
+    constexpr double pi = std::numbers::pi;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, rt - r.top_right, t + r.top_right, r.top_right, -pi / 2, 0);
+    cairo_arc(cr, rt - r.bottom_right, bt - r.bottom_right, r.bottom_right, 0, pi / 2);
+    cairo_arc(cr, l + r.bottom_left, bt - r.bottom_left, r.bottom_left, pi / 2, pi);
+    cairo_arc(cr, l + r.top_left, t + r.top_left, r.top_left, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void set_source_background(cairo_t* cr, const Background& bg, Bounds b) {
+    if (auto g = bg.gradient()) {
+        // 0 degrees points up, 90 right; the line spans the box's projection.
+        double a = g->angle * std::numbers::pi / 180.0;
+        double dx = std::sin(a), dy = -std::cos(a);
+        double half = std::abs(b.size.width / 2 * dx) + std::abs(b.size.height / 2 * dy);
+        Point c = b.center();
+        cairo_pattern_t* p = cairo_pattern_create_linear(c.x - dx * half, c.y - dy * half, c.x + dx * half, c.y + dy * half);
+        Rgba f = g->from.color.to_rgba(), t = g->to.color.to_rgba();
+        cairo_pattern_add_color_stop_rgba(p, std::clamp(g->from.percentage, 0.0f, 1.0f), f.r, f.g, f.b, f.a);
+        cairo_pattern_add_color_stop_rgba(p, std::clamp(g->to.percentage, 0.0f, 1.0f), t.r, t.g, t.b, t.a);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+    } else {
+        set_rgba(cr, bg.solid().value_or(transparent_black()));
+    }
+}
+
+ScenePainter::ScenePainter(TextSystem* text, RasterOptions options, ImageCache* images)
+    : text_(text), options_(std::move(options)), images_(images) {}
+
+ScenePainter::~ScenePainter() {
+    for (auto& [k, h] : svgs_)
+        if (h) g_object_unref(h);
+}
+
+void ScenePainter::paint(cairo_t* cr, const Scene& scene) {
+    cairo_save(cr);
+    cairo_scale(cr, options_.scale_factor, options_.scale_factor);
+    for (auto& item : scene.items()) {
+        if (item.opacity <= 0) continue;
+        if (std::holds_alternative<LayerMark>(item.primitive)) continue;
+        cairo_save(cr);
+        if (item.mask) {
+            cairo_rectangle(cr, item.mask->left(), item.mask->top(), item.mask->size.width, item.mask->size.height);
+            cairo_clip(cr);
+        }
+        if (item.opacity < 1) {
+            cairo_push_group(cr);
+            paint_item(cr, item.primitive);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, item.opacity);
+        } else {
+            paint_item(cr, item.primitive);
+        }
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+}
+
+void ScenePainter::paint_item(cairo_t* cr, const Primitive& p) {
+    std::visit(
+        [&](auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Quad>) quad(cr, v);
+            else if constexpr (std::is_same_v<T, Shadow>) shadow(cr, v);
+            else if constexpr (std::is_same_v<T, PathPrimitive>) path(cr, v);
+            else if constexpr (std::is_same_v<T, GlyphRun>) glyphs(cr, v);
+            else if constexpr (std::is_same_v<T, UnderlinePrimitive>) underline(cr, v);
+            else if constexpr (std::is_same_v<T, SvgPrimitive>) svg(cr, v);
+            else if constexpr (std::is_same_v<T, ImagePrimitive>) image(cr, v);
+        },
+        p);
+}
+
+void ScenePainter::quad(cairo_t* cr, const Quad& q) {
+    if (q.bounds.size.width <= 0 || q.bounds.size.height <= 0) return;
+    if (!q.background.is_transparent()) {
+        rounded_rect_path(cr, q.bounds, q.corner_radii);
+        set_source_background(cr, q.background, q.bounds);
+        cairo_fill(cr);
+    }
+    auto& w = q.border_widths;
+    if (q.border_color.is_transparent() || (w.top <= 0 && w.right <= 0 && w.bottom <= 0 && w.left <= 0)) return;
+    // The border is the outer shape minus the inner one, so edges may differ in width.
+    Bounds inner{{q.bounds.left() + w.left, q.bounds.top() + w.top},
+                 {std::max(0.0f, q.bounds.size.width - w.left - w.right),
+                  std::max(0.0f, q.bounds.size.height - w.top - w.bottom)}};
+    auto r = clamp_radii(q.bounds, q.corner_radii);
+    Corners<float> ir{std::max(0.0f, r.top_left - std::max(w.top, w.left)),
+                      std::max(0.0f, r.top_right - std::max(w.top, w.right)),
+                      std::max(0.0f, r.bottom_right - std::max(w.bottom, w.right)),
+                      std::max(0.0f, r.bottom_left - std::max(w.bottom, w.left))};
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    rounded_rect_path(cr, q.bounds, r);
+    if (inner.size.width > 0 && inner.size.height > 0) rounded_rect_path(cr, inner, ir);
+    set_rgba(cr, q.border_color);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void ScenePainter::shadow(cairo_t* cr, const Shadow& s) {
+    // Blur approximated by stacked rounded boxes, each a step smaller and
+    // equally faint, which ramps the alpha from the box edge outwards.
+    Bounds box = s.bounds.offset(s.offset);
+    auto grow = [](Bounds b, float by) {
+        return Bounds{{b.left() - by, b.top() - by}, {std::max(0.0f, b.size.width + 2 * by), std::max(0.0f, b.size.height + 2 * by)}};
+    };
+    auto radii = [&](float by) {
+        auto r = s.corner_radii;
+        auto g = [&](float v) { return std::max(0.0f, v + by); };
+        return Corners<float>{g(r.top_left), g(r.top_right), g(r.bottom_right), g(r.bottom_left)};
+    };
+    // Paint only outside the casting box, so a translucent box never shows it.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, -1e5, -1e5, 2e5, 2e5);
+    rounded_rect_path(cr, s.bounds, s.corner_radii);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    Rgba c = s.color.to_rgba();
+    int steps = s.blur_radius <= 0.5f ? 1 : std::clamp(static_cast<int>(std::ceil(s.blur_radius / 2)), 2, 12);
+    for (int i = 0; i < steps; ++i) {
+        float t = steps == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(steps - 1);
+        float by = s.spread_radius + s.blur_radius * (1 - t) - s.blur_radius / 2;
+        Bounds b = grow(box, by);
+        if (b.size.width <= 0 || b.size.height <= 0) continue;
+        rounded_rect_path(cr, b, radii(by));
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a / static_cast<float>(steps));
+        cairo_fill(cr);
+    }
+}
+
+void ScenePainter::path(cairo_t* cr, const PathPrimitive& p) {
+    cairo_new_path(cr);
+    float minx = 1e9f, miny = 1e9f, maxx = -1e9f, maxy = -1e9f;
+    auto see = [&](Point q) {
+        minx = std::min(minx, q.x), miny = std::min(miny, q.y), maxx = std::max(maxx, q.x), maxy = std::max(maxy, q.y);
+    };
+    for (auto& c : p.commands) {
+        switch (c.kind) {
+            case PathCommand::Kind::move_to: cairo_move_to(cr, c.to.x, c.to.y); see(c.to); break;
+            case PathCommand::Kind::line_to: cairo_line_to(cr, c.to.x, c.to.y); see(c.to); break;
+            case PathCommand::Kind::curve_to:
+                cairo_curve_to(cr, c.control1.x, c.control1.y, c.control2.x, c.control2.y, c.to.x, c.to.y);
+                see(c.to);
+                break;
+            case PathCommand::Kind::close: cairo_close_path(cr); break;
+        }
+    }
+    if (p.fill) {
+        set_source_background(cr, *p.fill, {{minx, miny}, {maxx - minx, maxy - miny}});
+        if (p.stroke) cairo_fill_preserve(cr);
+        else cairo_fill(cr);
+    }
+    if (p.stroke) {
+        set_rgba(cr, *p.stroke);
+        cairo_set_line_width(cr, p.stroke_width);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void ScenePainter::glyphs(cairo_t* cr, const GlyphRun& g) {
+    if (auto* pango = dynamic_cast<PangoTextSystem*>(text_)) {
+        pango->paint_glyph_run(cr, g);
+        return;
+    }
+    // Without real fonts each glyph is a box of its advance, cap-high.
+    set_rgba(cr, g.color);
+    for (auto& glyph : g.glyphs) {
+        std::size_t end = glyph.index;
+        (void)end;
+        cairo_rectangle(cr, g.origin.x + glyph.x + glyph.advance * 0.1, g.origin.y - g.font_size * 0.7,
+                        glyph.advance * 0.8, g.font_size * 0.7);
+    }
+    cairo_fill(cr);
+}
+
+void ScenePainter::underline(cairo_t* cr, const UnderlinePrimitive& u) {
+    if (u.width <= 0) return;
+    set_rgba(cr, u.color);
+    cairo_set_line_width(cr, std::max(u.thickness, 0.5f));
+    if (u.wavy) {
+        // A sine of period 4 × thickness + 2, one segment per pixel.
+        float amp = std::max(1.0f, u.thickness * 1.5f), period = 4 * u.thickness + 2;
+        cairo_move_to(cr, u.origin.x, u.origin.y);
+        for (float x = 1; x <= u.width; x += 1)
+            cairo_line_to(cr, u.origin.x + x, u.origin.y + amp * std::sin(x / period * 2 * std::numbers::pi_v<float>));
+    } else {
+        // Snapped to the pixel grid so a thin line stays crisp.
+        double y = std::round(u.origin.y * options_.scale_factor) / options_.scale_factor + u.thickness / 2;
+        cairo_move_to(cr, u.origin.x, y);
+        cairo_line_to(cr, u.origin.x + u.width, y);
+    }
+    cairo_stroke(cr);
+}
+
+std::string ScenePainter::find_asset(const std::string& path) const {
+    std::error_code ec;
+    if (path.empty() || path.front() == '/') return path;
+    for (auto& dir : options_.asset_dirs) {
+        auto candidate = std::filesystem::path(dir) / path;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return path;
+}
+
+RsvgHandle* ScenePainter::svg_handle(const SvgPrimitive& s) {
+    std::string key = s.path.empty() ? "data:" + s.data : "path:" + s.path;
+    if (auto it = svgs_.find(key); it != svgs_.end()) return it->second;
+    RsvgHandle* h = nullptr;
+    GError* error = nullptr;
+    if (!s.path.empty()) {
+        std::string file = find_asset(s.path);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) <= options_.max_image_bytes)
+            h = rsvg_handle_new_from_file(file.c_str(), &error);
+    } else {
+        h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(s.data.data()), s.data.size(), &error);
+    }
+    if (error) g_error_free(error);
+    svgs_[key] = h;
+    return h;
+}
+
+void ScenePainter::svg(cairo_t* cr, const SvgPrimitive& s) {
+    RsvgHandle* h = svg_handle(s);
+    if (!h || s.bounds.size.width <= 0 || s.bounds.size.height <= 0) return;
+    Point c = s.bounds.center();
+    cairo_translate(cr, c.x, c.y);
+    if (s.rotation_degrees != 0) cairo_rotate(cr, s.rotation_degrees * std::numbers::pi / 180.0);
+    cairo_translate(cr, -s.bounds.size.width / 2, -s.bounds.size.height / 2);
+    RsvgRectangle viewport{0, 0, s.bounds.size.width, s.bounds.size.height};
+    if (s.tint) {
+        // The icon's alpha masks the tint colour: icons take the current colour.
+        cairo_push_group(cr);
+        rsvg_handle_render_document(h, cr, &viewport, nullptr);
+        cairo_pattern_t* mask = cairo_pop_group(cr);
+        set_rgba(cr, *s.tint);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+    } else {
+        rsvg_handle_render_document(h, cr, &viewport, nullptr);
+    }
+}
+
+void ScenePainter::image(cairo_t* cr, const ImagePrimitive& i) {
+    if (!images_ || i.bounds.size.width <= 0 || i.bounds.size.height <= 0) return;
+    cairo_surface_t* s = images_->get(find_asset(i.source), i.grayscale);
+    if (!s) return;
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    if (w <= 0 || h <= 0) return;
+    rounded_rect_path(cr, i.bounds, i.corner_radii);
+    cairo_clip(cr);
+    cairo_translate(cr, i.bounds.left(), i.bounds.top());
+    cairo_scale(cr, i.bounds.size.width / w, i.bounds.size.height / h);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+}
+
+}  // namespace platform

@@ -1,0 +1,406 @@
+#include "pango/pango_text_system_impl.hpp"
+
+#include <fontconfig/fontconfig.h>
+#include <glib.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/unicode.hpp"
+
+namespace platform {
+
+namespace {
+
+int pango_weight(FontWeight w) { return static_cast<int>(std::clamp(w.value, 100.0f, 1000.0f)); }
+
+PangoStyle pango_style(FontStyle s) {
+    switch (s) {
+        case FontStyle::italic: return PANGO_STYLE_ITALIC;
+        case FontStyle::oblique: return PANGO_STYLE_OBLIQUE;
+        default: return PANGO_STYLE_NORMAL;
+    }
+}
+
+float from_pango(int units) { return static_cast<float>(units) / PANGO_SCALE; }
+
+void append_key(std::string& key, const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); }
+
+std::string cache_key(std::string_view text, float size, const std::vector<TextRun>& runs) {
+    std::string key;
+    key.reserve(text.size() + 16 + runs.size() * 48);
+    append_key(key, &size, sizeof size);
+    for (auto& r : runs) {
+        append_key(key, &r.len, sizeof r.len);
+        key += r.font.family;
+        key += '\0';
+        append_key(key, &r.font.weight.value, sizeof(float));
+        append_key(key, &r.font.style, sizeof r.font.style);
+        append_key(key, &r.color, sizeof r.color);
+        key += r.background ? 'b' : '-';
+        if (r.background) append_key(key, &*r.background, sizeof(Hsla));
+        key += r.underline ? (r.underline->wavy ? 'w' : 'u') : '-';
+        if (r.underline) {
+            append_key(key, &r.underline->thickness, sizeof(float));
+            if (r.underline->color) append_key(key, &*r.underline->color, sizeof(Hsla));
+        }
+        key += r.strikethrough ? 's' : '-';
+        if (r.strikethrough && r.strikethrough->color) append_key(key, &*r.strikethrough->color, sizeof(Hsla));
+    }
+    key += '\x01';
+    key += text;
+    return key;
+}
+
+constexpr std::size_t max_cached_lines = 8192;
+
+}  // namespace
+
+std::size_t register_font_folder(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return 0;
+    std::size_t added = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        auto ext = entry.path().extension().string();
+        if (!entry.is_regular_file(ec) || (ext != ".ttf" && ext != ".otf")) continue;
+        auto path = entry.path().string();
+        if (FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) ++added;
+    }
+    return added;
+}
+
+std::size_t register_bundled_fonts() {
+    const char* env = std::getenv("QUORVEL_FONT_DIR");
+    std::string dir = env && *env ? env : QUORVEL_FONT_DIR;
+    return register_font_folder(dir);
+}
+
+std::optional<std::string> resolve_font_family(const std::string& family, const std::vector<std::string>& installed) {
+    auto has = [&](std::string_view f) {
+        return std::any_of(installed.begin(), installed.end(), [&](const std::string& i) {
+            return i.size() == f.size() && std::equal(i.begin(), i.end(), f.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   });
+        });
+    };
+    if (has(family)) return family;
+    static const std::vector<std::string> ui_names{".SystemUIFont", "SF Pro Text", "SF Pro", "Helvetica Neue", "Helvetica"};
+    static const std::vector<std::string> mono_names{"SF Mono", "Menlo", "Monaco", "Courier New", "Courier"};
+    auto first_of = [&](std::initializer_list<const char*> options) -> std::optional<std::string> {
+        for (auto* o : options)
+            if (has(o)) return std::string(o);
+        return std::nullopt;
+    };
+    if (std::find(ui_names.begin(), ui_names.end(), family) != ui_names.end())
+        return first_of({"SF Pro Text", "IBM Plex Sans", "DejaVu Sans", "Liberation Sans", "Sans"}).value_or("Sans");
+    if (std::find(mono_names.begin(), mono_names.end(), family) != mono_names.end())
+        return first_of({"IBM Plex Mono", "DejaVu Sans Mono", "Liberation Mono", "Monospace"}).value_or("Monospace");
+    // Fontconfig's generic aliases always resolve.
+    for (auto* generic : {"Sans", "Sans-serif", "Serif", "Monospace", "Mono"})
+        if (g_ascii_strcasecmp(family.c_str(), generic) == 0) return family;
+    return std::nullopt;
+}
+
+PangoTextSystem::PangoTextSystem() { reset_font_map(); }
+
+PangoTextSystem::~PangoTextSystem() {
+    if (context_) g_object_unref(context_);
+    if (font_map_) g_object_unref(font_map_);
+    if (!font_dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(font_dir_, ec);
+    }
+}
+
+void PangoTextSystem::reset_font_map() {
+    if (context_) g_object_unref(context_);
+    if (font_map_) g_object_unref(font_map_);
+    // A map of our own sees the application fonts added before it was made.
+    font_map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!font_map_) font_map_ = pango_cairo_font_map_new();
+    context_ = pango_font_map_create_context(font_map_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context_, FALSE);
+    cache_.clear();
+    advances_.clear();
+    metrics_.clear();
+}
+
+std::vector<std::string> PangoTextSystem::all_font_families() const {
+    PangoFontFamily** families = nullptr;
+    int n = 0;
+    pango_font_map_list_families(font_map_, &families, &n);
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.emplace_back(pango_font_family_get_name(families[i]));
+    g_free(families);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+Result<FontId> PangoTextSystem::font_id(const Font& font) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i] == font) return static_cast<FontId>(i);
+    auto installed = all_font_families();
+    std::string families;
+    if (auto r = resolve_font_family(font.family, installed)) families = *r;
+    for (auto& fb : font.fallbacks)
+        if (auto r = resolve_font_family(fb, installed)) families += (families.empty() ? "" : ",") + *r;
+    if (families.empty()) return Error("Font family not found: " + font.family);
+    fonts_.push_back(font);
+    families_.push_back(families);
+    return static_cast<FontId>(fonts_.size() - 1);
+}
+
+PangoFontDescription* PangoTextSystem::description(FontId font, float size) const {
+    PangoFontDescription* d = pango_font_description_new();
+    if (font < fonts_.size()) {
+        pango_font_description_set_family(d, families_[font].c_str());
+        pango_font_description_set_weight(d, static_cast<PangoWeight>(pango_weight(fonts_[font].weight)));
+        pango_font_description_set_style(d, pango_style(fonts_[font].style));
+    } else {
+        pango_font_description_set_family(d, "Sans");
+    }
+    pango_font_description_set_absolute_size(d, std::max(size, 1.0f) * PANGO_SCALE);
+    return d;
+}
+
+FontMetrics PangoTextSystem::metrics(FontId font, float font_size) const {
+    auto key = std::make_pair(font, static_cast<int>(std::lround(font_size * 64)));
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    PangoFontDescription* d = description(font, font_size);
+    PangoFontMetrics* m = pango_context_get_metrics(context_, d, nullptr);
+    FontMetrics out;
+    out.ascent = from_pango(pango_font_metrics_get_ascent(m));
+    out.descent = from_pango(pango_font_metrics_get_descent(m));
+    int height = pango_font_metrics_get_height(m);
+    out.line_gap = height > 0 ? std::max(0.0f, from_pango(height) - out.ascent - out.descent) : 0;
+    // Pango does not report the cap height; the ink top of "H" gives it.
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_font_description(layout, d);
+    pango_layout_set_text(layout, "H", 1);
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    out.cap_height = static_cast<float>(pango_layout_get_baseline(layout)) / PANGO_SCALE - static_cast<float>(ink.y);
+    g_object_unref(layout);
+    pango_font_metrics_unref(m);
+    pango_font_description_free(d);
+    metrics_[key] = out;
+    return out;
+}
+
+float PangoTextSystem::advance(FontId font, float font_size, char32_t c) const {
+    std::uint64_t key = (static_cast<std::uint64_t>(font) << 53) ^
+                        (static_cast<std::uint64_t>(std::lround(font_size * 64)) << 21) ^ c;
+    if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+    std::string text = unicode::encode_utf8(c);
+    PangoFontDescription* d = description(font, font_size);
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_font_description(layout, d);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    float w = from_pango(logical.width);
+    g_object_unref(layout);
+    pango_font_description_free(d);
+    advances_[key] = w;
+    return w;
+}
+
+ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size, const std::vector<TextRun>& runs_in) {
+    std::string text = unicode::is_valid_utf8(text_in) ? std::string(text_in) : unicode::to_valid_utf8_lossy(text_in);
+    // Runs must cover the text exactly; a short list is extended by its last run.
+    std::vector<TextRun> runs = runs_in;
+    std::size_t covered = 0;
+    for (auto& r : runs) covered += r.len;
+    if (covered != text.size()) {
+        if (runs.empty()) runs.push_back(TextRun{});
+        std::size_t rest = 0;
+        for (std::size_t i = 0; i + 1 < runs.size(); ++i) rest += runs[i].len;
+        if (rest > text.size()) {
+            runs.resize(1);
+            runs[0].len = text.size();
+        } else {
+            runs.back().len = text.size() - rest;
+        }
+    }
+
+    std::string key = cache_key(text, font_size, runs);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+    ShapedLine line;
+    line.text = text;
+    line.font_size = font_size;
+    line.runs = runs;
+
+    std::vector<FontId> run_fonts;
+    PangoAttrList* attrs = pango_attr_list_new();
+    std::size_t start = 0;
+    for (auto& r : runs) {
+        auto id = font_id(r.font);
+        FontId fid = id ? *id : 0;
+        if (!id && fonts_.empty()) {
+            Font sans;
+            sans.family = "Sans";
+            fid = font_id(sans).value_or(0);
+        }
+        run_fonts.push_back(fid);
+        PangoFontDescription* d = description(fid, font_size);
+        PangoAttribute* a = pango_attr_font_desc_new(d);
+        a->start_index = static_cast<guint>(start);
+        a->end_index = static_cast<guint>(start + r.len);
+        pango_attr_list_insert(attrs, a);
+        pango_font_description_free(d);
+        start += r.len;
+    }
+    auto font_at = [&](std::size_t byte) {
+        std::size_t s = 0;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            s += runs[i].len;
+            if (byte < s) return run_fonts[i];
+        }
+        return run_fonts.empty() ? FontId{0} : run_fonts.back();
+    };
+
+    PangoLayout* layout = pango_layout_new(context_);
+    PangoFontDescription* base = description(run_fonts.empty() ? 0 : run_fonts[0], font_size);
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    FontMetrics m = metrics(run_fonts.empty() ? 0 : run_fonts[0], font_size);
+    line.ascent = m.ascent;
+    line.descent = m.descent;
+
+    if (PangoLayoutLine* pl = pango_layout_get_line_readonly(layout, 0)) {
+        float x = 0;
+        for (GSList* it = pl->runs; it; it = it->next) {
+            auto* run = static_cast<PangoGlyphItem*>(it->data);
+            PangoGlyphString* gs = run->glyphs;
+            int item_offset = run->item->offset;
+            for (int i = 0; i < gs->num_glyphs; ++i) {
+                float adv = from_pango(gs->glyphs[i].geometry.width);
+                std::size_t index = static_cast<std::size_t>(item_offset + gs->log_clusters[i]);
+                // Several glyphs of one cluster (marks) make one entry.
+                auto same = std::find_if(line.glyphs.begin(), line.glyphs.end(),
+                                         [&](const ShapedGlyph& g) { return g.index == index; });
+                if (same != line.glyphs.end()) {
+                    same->advance += adv;
+                } else {
+                    ShapedGlyph g;
+                    g.index = index;
+                    g.x = x;
+                    g.advance = adv;
+                    g.font = font_at(index);
+                    char32_t c = unicode::decode_at(text, index).code_point;
+                    g.is_emoji = c >= 0x1F300 && c <= 0x1FAFF;
+                    line.glyphs.push_back(g);
+                }
+                x += adv;
+            }
+        }
+        line.width = x;
+        // Right-to-left runs come in visual order; queries want text order.
+        std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
+                         [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.index < b.index; });
+        // A cluster of several characters (a ligature) lends its start to the
+        // characters inside it, so every character boundary has an x.
+        std::vector<ShapedGlyph> full;
+        for (std::size_t gi = 0; gi < line.glyphs.size(); ++gi) {
+            auto g = line.glyphs[gi];
+            std::size_t end = gi + 1 < line.glyphs.size() ? line.glyphs[gi + 1].index : text.size();
+            std::vector<std::size_t> inner;
+            for (std::size_t b = g.index; b < end;) {
+                inner.push_back(b);
+                b = unicode::next_char(text, b);
+            }
+            if (inner.size() <= 1) {
+                full.push_back(g);
+                continue;
+            }
+            float part = g.advance / static_cast<float>(inner.size());
+            for (std::size_t k = 0; k < inner.size(); ++k) {
+                ShapedGlyph p = g;
+                p.index = inner[k];
+                p.x = g.x + part * static_cast<float>(k);
+                p.advance = part;
+                full.push_back(p);
+            }
+        }
+        line.glyphs = std::move(full);
+    }
+    g_object_unref(layout);
+
+    if (cache_.size() >= max_cached_lines) cache_.clear();
+    cache_.emplace(std::move(key), line);
+    return line;
+}
+
+Result<void> PangoTextSystem::add_font_data(std::string data) {
+    if (font_dir_.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "quorvel-fonts-XXXXXX").string();
+        if (!g_mkdtemp(tmpl.data())) return Error("Failed to create a folder for fonts");
+        font_dir_ = tmpl;
+    }
+    std::string path = font_dir_ + "/font-" + std::to_string(added_fonts_++) + ".ttf";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out) return Error("Failed to write font data");
+    }
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())))
+        return Error("Not a font file fontconfig can read");
+    reset_font_map();
+    return {};
+}
+
+void PangoTextSystem::paint_glyph_run(cairo_t* cr, const GlyphRun& run) const {
+    if (run.glyphs.empty() || run.text.empty()) return;
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_layout_set_font_description(layout, nullptr);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout),
+                                         pango_cairo_context_get_font_options(context_));
+    pango_context_set_round_glyph_positions(pango_layout_get_context(layout), FALSE);
+    // Re-shape with the same fonts through the shared font map's faces.
+    PangoAttrList* attrs = pango_attr_list_new();
+    std::size_t base = run.glyphs.front().index;
+    for (std::size_t i = 0; i < run.glyphs.size();) {
+        std::size_t j = i;
+        while (j < run.glyphs.size() && run.glyphs[j].font == run.glyphs[i].font) ++j;
+        std::size_t s = run.glyphs[i].index - base;
+        std::size_t e = j < run.glyphs.size() ? run.glyphs[j].index - base : run.text.size();
+        PangoFontDescription* d = description(run.glyphs[i].font, run.font_size);
+        PangoAttribute* a = pango_attr_font_desc_new(d);
+        a->start_index = static_cast<guint>(s);
+        a->end_index = static_cast<guint>(e);
+        pango_attr_list_insert(attrs, a);
+        pango_font_description_free(d);
+        i = j;
+    }
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_text(layout, run.text.data(), static_cast<int>(run.text.size()));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+    auto c = run.color.to_rgba();
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+    if (PangoLayoutLine* pl = pango_layout_get_line_readonly(layout, 0)) {
+        cairo_move_to(cr, run.origin.x + run.glyphs.front().x, run.origin.y);
+        pango_cairo_show_layout_line(cr, pl);
+    }
+    g_object_unref(layout);
+}
+
+std::shared_ptr<TextSystem> make_pango_text_system() { return std::make_shared<PangoTextSystem>(); }
+
+}  // namespace platform

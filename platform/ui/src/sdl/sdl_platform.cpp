@@ -1,0 +1,508 @@
+#include "platform/sdl_platform.hpp"
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "cairo/image_cache.hpp"
+#include "cairo/scene_painter.hpp"
+#include "platform/dispatcher.hpp"
+#include "platform/pango_text_system.hpp"
+#include "platform/services.hpp"
+#include "platform/system_services.hpp"
+#include "platform/unicode.hpp"
+#include "sdl/key_translation.hpp"
+#include "sdl/sdl_clipboard.hpp"
+
+namespace platform {
+
+namespace {
+
+Uint32 wake_event_type() {
+    static Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void push_wake() {
+    SDL_Event e{};
+    e.type = wake_event_type();
+    SDL_PushEvent(&e);
+}
+
+Uint32 timer_wake(Uint32, void*) {
+    push_wake();
+    return 0;
+}
+
+// The thread dispatcher, with every post also waking SDL's event wait so the
+// loop can sleep in SDL_WaitEvent and still run posted work and timers.
+class SdlDispatcher final : public Dispatcher {
+public:
+    void post(std::function<void()> work) override {
+        inner.post(std::move(work));
+        push_wake();
+    }
+    void post_after(Duration delay, std::function<void()> work) override {
+        inner.post_after(delay, std::move(work));
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
+        SDL_AddTimer(static_cast<Uint32>(std::clamp<long long>(ms, 1, 1LL << 30)), timer_wake, nullptr);
+    }
+    void post_background(std::function<void()> work) override { inner.post_background(std::move(work)); }
+    Instant now() const override { return inner.now(); }
+    const time::Clock& clock() const override { return inner.clock(); }
+    ThreadDispatcher inner;
+};
+
+MouseButton button_from_sdl(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_RIGHT: return MouseButton::right;
+        case SDL_BUTTON_MIDDLE: return MouseButton::middle;
+        case SDL_BUTTON_X1: return MouseButton::back;
+        case SDL_BUTTON_X2: return MouseButton::forward;
+        default: return MouseButton::left;
+    }
+}
+
+SDL_SystemCursor sdl_cursor(CursorStyle c) {
+    switch (c) {
+        case CursorStyle::pointing_hand: return SDL_SYSTEM_CURSOR_HAND;
+        case CursorStyle::ibeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case CursorStyle::crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case CursorStyle::closed_hand: case CursorStyle::open_hand: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case CursorStyle::resize_left_right: case CursorStyle::resize_column: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case CursorStyle::resize_up_down: case CursorStyle::resize_row: return SDL_SYSTEM_CURSOR_SIZENS;
+        case CursorStyle::not_allowed: return SDL_SYSTEM_CURSOR_NO;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+}  // namespace
+
+std::string display_id(const std::string& name, Bounds b) {
+    return fmt::format("{}@{}x{}+{}+{}", name, static_cast<int>(b.size.width), static_cast<int>(b.size.height),
+                       static_cast<int>(b.origin.x), static_cast<int>(b.origin.y));
+}
+
+struct NativeWindow {
+    SDL_Window* sdl = nullptr;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ImageCache> images;
+    std::unique_ptr<ScenePainter> painter;
+    WindowObservers observers;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool skip_text_input = false;  // the key-down of this text was a handled binding
+    bool text_input_on = false;
+    std::uint64_t painted_frame = 0;
+    Bounds shown;            // the bounds SDL last reported or was given
+    bool shown_fullscreen = false;
+};
+
+struct SdlPlatform::Impl {
+    std::shared_ptr<SdlDispatcher> dispatcher = std::make_shared<SdlDispatcher>();
+    std::unique_ptr<App> app;
+    std::shared_ptr<TextSystem> text;
+    std::map<Uint32, std::unique_ptr<NativeWindow>> windows;
+    std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
+    bool quitting = false;
+    int captured = 0;
+
+    NativeWindow* find(Window* w) {
+        for (auto& [id, nw] : windows)
+            if (nw->window.get() == w) return nw.get();
+        return nullptr;
+    }
+    NativeWindow* by_id(Uint32 id) {
+        auto it = windows.find(id);
+        return it == windows.end() ? nullptr : it->second.get();
+    }
+    void handle(const SDL_Event& e);
+    void present(NativeWindow& nw);
+    void update_text_input(NativeWindow& nw);
+    void update_cursor(NativeWindow& nw);
+    void close(Uint32 id);
+    void sync_bounds(NativeWindow& nw);
+};
+
+// Bounds and full screen set on the window by the application go to SDL.
+void SdlPlatform::Impl::sync_bounds(NativeWindow& nw) {
+    Window& w = *nw.window;
+    if (w.is_fullscreen() != nw.shown_fullscreen) {
+        nw.shown_fullscreen = w.is_fullscreen();
+        SDL_SetWindowFullscreen(nw.sdl, nw.shown_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    Bounds want = w.window_bounds();
+    if (nw.shown_fullscreen || want == nw.shown) return;
+    if (want.origin != nw.shown.origin)
+        SDL_SetWindowPosition(nw.sdl, static_cast<int>(want.origin.x), static_cast<int>(want.origin.y));
+    if (want.size != nw.shown.size)
+        SDL_SetWindowSize(nw.sdl, static_cast<int>(want.size.width), static_cast<int>(want.size.height));
+    nw.shown = want;
+}
+
+void SdlPlatform::Impl::present(NativeWindow& nw) {
+    Window& w = *nw.window;
+    int dw = 0, dh = 0;
+    SDL_GetWindowSize(nw.sdl, &dw, &dh);
+    SDL_Surface* target = SDL_GetWindowSurface(nw.sdl);
+    if (!target) return;
+    int pw = target->w, ph = target->h;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
+    cairo_t* cr = cairo_create(surface);
+    auto prefs = app->services().preferences;
+    Rgba bg = prefs.dark_appearance ? rgb_hex(0x1e1e1e) : rgb_hex(0xffffff);
+    cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
+    cairo_paint(cr);
+    nw.painter->paint(cr, w.scene());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), pw, ph, 32,
+                                                          cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_RGB888);
+    if (src) {
+        SDL_BlitSurface(src, nullptr, target, nullptr);
+        SDL_FreeSurface(src);
+    }
+    cairo_surface_destroy(surface);
+    SDL_UpdateWindowSurface(nw.sdl);
+    nw.painted_frame = w.frame_count();
+}
+
+void SdlPlatform::Impl::update_text_input(NativeWindow& nw) {
+    InputHandler* h = nw.window->focused_input_handler();
+    bool want = h && h->accepts_text_input() && (SDL_GetWindowFlags(nw.sdl) & SDL_WINDOW_INPUT_FOCUS);
+    if (want && !nw.text_input_on) SDL_StartTextInput();
+    if (!want && nw.text_input_on) SDL_StopTextInput();
+    nw.text_input_on = want;
+    if (!want) return;
+    // The candidate window goes under the selection's start.
+    if (auto sel = h->selected_text_range(false)) {
+        if (auto b = h->bounds_for_range({sel->range.start, sel->range.start})) {
+            SDL_Rect r{static_cast<int>(b->left()), static_cast<int>(b->top()), std::max(1, static_cast<int>(b->size.width)),
+                       std::max(1, static_cast<int>(b->size.height))};
+            SDL_SetTextInputRect(&r);
+        }
+    }
+}
+
+void SdlPlatform::Impl::update_cursor(NativeWindow& nw) {
+    auto style = sdl_cursor(nw.window->cursor_style_at(nw.window->mouse_position()));
+    auto& c = cursors[style];
+    if (!c) c = SDL_CreateSystemCursor(style);
+    if (c && SDL_GetCursor() != c) SDL_SetCursor(c);
+}
+
+void SdlPlatform::Impl::close(Uint32 id) {
+    auto it = windows.find(id);
+    if (it == windows.end()) return;
+    auto nw = std::move(it->second);
+    windows.erase(it);
+    *nw->alive = false;
+    nw->painter.reset();
+    nw->window.reset();
+    SDL_DestroyWindow(nw->sdl);
+}
+
+void SdlPlatform::Impl::handle(const SDL_Event& e) {
+    if (e.type == wake_event_type()) return;
+    switch (e.type) {
+        case SDL_QUIT: quitting = true; return;
+        case SDL_WINDOWEVENT: {
+            NativeWindow* nw = by_id(e.window.windowID);
+            if (!nw) return;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    nw->shown.size = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+                    nw->window->set_window_bounds(nw->shown);
+                    if (nw->observers.resized) nw->observers.resized(nw->window->viewport_size());
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    nw->shown.origin = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+                    nw->window->set_window_bounds(nw->shown);
+                    if (nw->observers.moved) nw->observers.moved(nw->shown.origin);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: nw->painted_frame = 0; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    nw->window->activate();
+                    if (nw->observers.focus) nw->observers.focus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    nw->window->deactivate();
+                    if (nw->observers.focus) nw->observers.focus(false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (!nw->observers.should_close || nw->observers.should_close()) close(e.window.windowID);
+                    return;
+                default: break;
+            }
+            return;
+        }
+        case SDL_KEYDOWN: {
+            NativeWindow* nw = by_id(e.key.windowID);
+            if (!nw) return;
+            auto ks = keystroke_from_sdl(e.key.keysym.sym, e.key.keysym.mod);
+            if (!ks) return;
+            // Typing comes through text-input events (layouts, dead keys, IME);
+            // the key-down still runs the bindings, and a handled one eats the text.
+            bool types = ks->key_char && !ks->modifiers.is_command() && nw->text_input_on;
+            Keystroke dispatched = *ks;
+            if (types) dispatched.key_char.reset();
+            bool handled = nw->window->dispatch_keystroke(dispatched);
+            nw->skip_text_input = types && handled;
+            return;
+        }
+        case SDL_TEXTINPUT: {
+            NativeWindow* nw = by_id(e.text.windowID);
+            if (!nw) return;
+            if (std::exchange(nw->skip_text_input, false)) return;
+            std::string text = e.text.text;
+            if (!unicode::is_valid_utf8(text)) text = unicode::to_valid_utf8_lossy(text);
+            if (InputHandler* h = nw->window->focused_input_handler(); h && h->accepts_text_input()) {
+                app->begin_update();
+                h->replace_text_in_range(std::nullopt, text);
+                app->end_update();
+            }
+            return;
+        }
+        case SDL_TEXTEDITING: {
+            NativeWindow* nw = by_id(e.edit.windowID);
+            if (!nw) return;
+            std::string text = e.edit.text;
+            if (!unicode::is_valid_utf8(text)) text = unicode::to_valid_utf8_lossy(text);
+            if (InputHandler* h = nw->window->focused_input_handler(); h && h->accepts_text_input()) {
+                app->begin_update();
+                if (text.empty()) {
+                    h->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
+                    h->unmark_text();
+                } else {
+                    // SDL counts characters; the handler counts UTF-16 units.
+                    auto units = [&](int chars) {
+                        return unicode::utf16_length(std::string_view(text).substr(
+                            0, unicode::offset_of_char(text, static_cast<std::size_t>(std::max(chars, 0)))));
+                    };
+                    Utf16Range sel{units(e.edit.start), units(e.edit.start + e.edit.length)};
+                    h->replace_and_mark_text_in_range(std::nullopt, text, sel);
+                }
+                app->end_update();
+            }
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            NativeWindow* nw = by_id(e.motion.windowID);
+            if (!nw) return;
+            MouseMoveEvent m;
+            m.position = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            if (e.motion.state & SDL_BUTTON_LMASK) m.pressed_button = MouseButton::left;
+            else if (e.motion.state & SDL_BUTTON_RMASK) m.pressed_button = MouseButton::right;
+            else if (e.motion.state & SDL_BUTTON_MMASK) m.pressed_button = MouseButton::middle;
+            m.modifiers = modifiers_from_sdl(SDL_GetModState());
+            nw->window->dispatch_mouse_move(m);
+            update_cursor(*nw);
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: {
+            NativeWindow* nw = by_id(e.button.windowID);
+            if (!nw) return;
+            Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            Modifiers mods = modifiers_from_sdl(SDL_GetModState());
+            int clicks = std::max<int>(1, e.button.clicks);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                // Capture keeps drags alive when the pointer leaves the window.
+                if (captured++ == 0) SDL_CaptureMouse(SDL_TRUE);
+                nw->window->dispatch_mouse_down({button_from_sdl(e.button.button), p, mods, clicks});
+            } else {
+                if (captured > 0 && --captured == 0) SDL_CaptureMouse(SDL_FALSE);
+                nw->window->dispatch_mouse_up({button_from_sdl(e.button.button), p, mods, clicks});
+            }
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            NativeWindow* nw = by_id(e.wheel.windowID);
+            if (!nw) return;
+            ScrollWheelEvent w;
+            w.position = nw->window->mouse_position();
+            float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            w.delta = {{e.wheel.preciseX * dir, e.wheel.preciseY * dir}, true};
+            w.modifiers = modifiers_from_sdl(SDL_GetModState());
+            nw->window->dispatch_scroll_wheel(w);
+            return;
+        }
+        default: return;
+    }
+}
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SdlPlatform::~SdlPlatform() {
+    while (!impl_->windows.empty()) impl_->close(impl_->windows.begin()->first);
+    impl_->app.reset();
+    for (auto& [k, c] : impl_->cursors) SDL_FreeCursor(c);
+    SDL_Quit();
+}
+
+Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        return Error(std::string("Failed to start the window system: ") + SDL_GetError());
+    SDL_StopTextInput();
+    register_bundled_fonts();
+    auto impl = std::make_unique<Impl>();
+    impl->app = std::make_unique<App>(impl->dispatcher);
+    impl->text = make_pango_text_system();
+    impl->app->set_text_system(impl->text);
+    impl->app->services().clipboard = std::make_shared<SdlClipboard>();
+    impl->app->services().url_opener = std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto"});
+    impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
+    impl->app->services().trash = std::make_shared<GioTrash>();
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+App& SdlPlatform::app() { return *impl_->app; }
+
+std::vector<DisplayInfo> SdlPlatform::displays() const {
+    std::vector<DisplayInfo> out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        const char* name = SDL_GetDisplayName(i);
+        Bounds b = bounds(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h));
+        out.push_back({display_id(name ? name : "display", b), name ? name : "display", b});
+    }
+    return out;
+}
+
+Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::RootFn root) {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.origin) {
+        // Saved bounds are restored only on the display they were saved on.
+        auto ds = displays();
+        bool display_ok = !options.display_id ||
+                          std::any_of(ds.begin(), ds.end(), [&](const DisplayInfo& d) { return d.id == *options.display_id; });
+        if (display_ok) {
+            x = static_cast<int>(options.origin->x);
+            y = static_cast<int>(options.origin->y);
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    auto& wo = options.window;
+    SDL_Window* sdl = SDL_CreateWindow(wo.title.c_str(), x, y, static_cast<int>(wo.size.width),
+                                       static_cast<int>(wo.size.height), flags);
+    if (!sdl) return Error(std::string("Failed to open a window: ") + SDL_GetError());
+    if (wo.min_size) SDL_SetWindowMinimumSize(sdl, static_cast<int>(wo.min_size->width), static_cast<int>(wo.min_size->height));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    wo.size = {static_cast<float>(w), static_cast<float>(h)};
+    int pw = w, ph = h;
+    SDL_GetWindowSizeInPixels(sdl, &pw, &ph);
+    wo.scale_factor = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+
+    auto nw = std::make_unique<NativeWindow>();
+    nw->sdl = sdl;
+    std::weak_ptr<bool> alive = nw->alive;
+    NativeWindow* raw = nw.get();
+    nw->images = std::make_unique<ImageCache>(impl_->dispatcher, 64u << 20, [alive, raw] {
+        if (alive.lock()) raw->window->refresh();
+    });
+    RasterOptions ro;
+    ro.scale_factor = wo.scale_factor;
+    ro.asset_dirs = options.asset_dirs;
+    nw->painter = std::make_unique<ScenePainter>(impl_->text.get(), ro, nw->images.get());
+    int px = 0, py = 0;
+    SDL_GetWindowPosition(sdl, &px, &py);
+    wo.origin = {static_cast<float>(px), static_cast<float>(py)};
+    wo.fullscreen = options.fullscreen;
+    nw->shown = {wo.origin, wo.size};
+    nw->shown_fullscreen = options.fullscreen;
+    nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
+    Window* out = nw->window.get();
+    impl_->windows[SDL_GetWindowID(sdl)] = std::move(nw);
+    return out;
+}
+
+void SdlPlatform::close_window(Window* window) {
+    for (auto& [id, nw] : impl_->windows)
+        if (nw->window.get() == window) return impl_->close(id);
+}
+
+void SdlPlatform::set_observers(Window* window, WindowObservers observers) {
+    if (auto* nw = impl_->find(window)) nw->observers = std::move(observers);
+}
+
+void SdlPlatform::activate_window(Window* window) {
+    if (auto* nw = impl_->find(window)) SDL_RaiseWindow(nw->sdl);
+}
+
+bool SdlPlatform::is_fullscreen(Window* window) const {
+    auto* nw = impl_->find(window);
+    return nw && (SDL_GetWindowFlags(nw->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlPlatform::toggle_fullscreen(Window* window) {
+    if (auto* nw = impl_->find(window)) {
+        window->toggle_fullscreen();
+        impl_->sync_bounds(*nw);
+    }
+}
+
+std::optional<Bounds> SdlPlatform::window_bounds(Window* window) const {
+    auto* nw = impl_->find(window);
+    if (!nw) return std::nullopt;
+    int x, y, w, h;
+    SDL_GetWindowPosition(nw->sdl, &x, &y);
+    SDL_GetWindowSize(nw->sdl, &w, &h);
+    return bounds(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+}
+
+std::optional<std::string> SdlPlatform::window_display(Window* window) const {
+    auto* nw = impl_->find(window);
+    if (!nw) return std::nullopt;
+    int i = SDL_GetWindowDisplayIndex(nw->sdl);
+    auto ds = displays();
+    if (i < 0 || static_cast<std::size_t>(i) >= ds.size()) return std::nullopt;
+    return ds[static_cast<std::size_t>(i)].id;
+}
+
+void SdlPlatform::quit() {
+    impl_->quitting = true;
+    push_wake();
+}
+
+void SdlPlatform::wake() { push_wake(); }
+
+void SdlPlatform::run() {
+    auto& im = *impl_;
+    bool animating = false;
+    while (!im.quitting && !im.windows.empty()) {
+        SDL_Event e;
+        // Sleep in the event queue unless a frame is due; an animation is
+        // paced at about 60 frames a second.
+        bool got = animating ? SDL_WaitEventTimeout(&e, 16) : SDL_WaitEvent(&e);
+        if (got) im.handle(e);
+        while (!im.quitting && SDL_PollEvent(&e)) im.handle(e);
+        im.dispatcher->inner.run_ready();
+        animating = false;
+        std::vector<Uint32> ids;
+        for (auto& [id, nw] : im.windows) ids.push_back(id);
+        for (Uint32 id : ids) {
+            NativeWindow* nw = im.by_id(id);
+            if (!nw) continue;
+            im.sync_bounds(*nw);
+            bool drew = false;
+            if (nw->window->is_dirty()) {
+                nw->window->draw();
+                drew = true;
+            }
+            if (drew || nw->painted_frame != nw->window->frame_count()) im.present(*nw);
+            im.update_text_input(*nw);
+            if (nw->window->is_dirty()) animating = true;
+        }
+    }
+}
+
+}  // namespace platform
