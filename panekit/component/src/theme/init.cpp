@@ -1,7 +1,10 @@
 #include "component/theme/registry.hpp"
 #include "component/theme/theme.hpp"
 
+#include "scrollbar_timing.hpp"
+
 #include "platform/app.hpp"
+#include "platform/services.hpp"
 #include "platform/text_system.hpp"
 #include "platform/window.hpp"
 
@@ -37,7 +40,15 @@ void init(platform::App& app) {
         app.set_global(ThemeRegistry::with_default_themes());
         app.observe_global<ThemeRegistry>([](platform::App& a) { reload_active_theme(a); }).detach();
     }
-    if (!app.has_global<component::Theme>()) component::Theme::change(ThemeMode::light, nullptr, app);
+    if (app.has_global<component::Theme>()) return;
+    component::Theme::change(ThemeMode::light, nullptr, app);
+
+    // The first switch built the scrollbar entries from the initial mode; now
+    // that the system's setting is known they are written again.
+    const auto show = app.services().preferences.scrollbars_hide_automatically ? base::ScrollbarShow::Scrolling
+                                                                               : base::ScrollbarShow::Always;
+    app.update_global<component::Theme>([&](component::Theme& t, platform::App&) { t.scrollbar_show = show; });
+    write_scrollbar_timing(base::Theme::global_mut(app), show);
 }
 
 }  // namespace theme
@@ -51,6 +62,8 @@ void Theme::change(ThemeMode mode, platform::Window* window, platform::App& app)
     app.update_global<Theme>([&](Theme& t, platform::App& a) {
         t.switch_mode(mode, theme::mono_font::process_default_mono_font(), theme::installed_families(a));
     });
+    // The base layer reads its own global; it is replaced whole on every switch.
+    app.set_global(Theme::global(app).base_theme());
     if (window != nullptr) window->refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "component/theme/registry.hpp"
 #include "component/theme/schema.hpp"
 #include "component/theme/theme_color.hpp"
+#include "base/theme.hpp"
 #include "platform/color.hpp"
 
 #include <functional>
@@ -41,6 +42,8 @@ public:
     ThemeMode mode = ThemeMode::light;
     bool shadow = true;
     bool focus_ring_halo = true;
+    // How scrollbars show by default; `theme::init` sets it from the system.
+    base::ScrollbarShow scrollbar_show = base::ScrollbarShow::Scrolling;
 
     // The initial values with `colors`; both slots hold an empty light theme.
     static Theme from(const theme::ThemeColor& colors);
@@ -65,12 +68,18 @@ public:
     // when there is one. Returns the mode to switch to.
     ThemeMode reload_from(const theme::ThemeRegistry& registry);
 
+    // The base layer's design tokens derived from this theme; pure.
+    base::TypographyTokens typography_tokens() const;
+    base::SemanticThemeTokens semantic_tokens() const;
+    base::Theme base_theme() const;
+
     // The active theme global; `theme::init` must have run.
     static const Theme& global(const platform::App& app);
 
     // Switches the active theme to `mode`: creates the global on first use (from
     // the registry's default themes), applies the theme of that mode's slot,
-    // picks the installed monospace family, and refreshes `window` when given.
+    // picks the installed monospace family, installs the base theme tokens
+    // derived from it, and refreshes `window` when given.
     static void change(ThemeMode mode, platform::Window* window, platform::App& app);
 
     // The theme filed for `mode`.
