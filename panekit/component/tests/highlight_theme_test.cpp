@@ -80,9 +80,9 @@ TEST(HighlightTheme, ReadsEditorStatusAndSyntax) {
     EXPECT_EQ(style.status.warning, hex("#a48819"));
     EXPECT_EQ(style.status.hint_border, hex("#aabbcc"));
     EXPECT_EQ(style.syntax.style("comment.doc")->color, hex("#7c7e86"));
-    EXPECT_EQ(style.syntax.style("emphasis")->font_style, platform::FontStyle::Italic);
+    EXPECT_EQ(style.syntax.style("emphasis")->font_style, platform::FontStyle::italic);
     auto link = style.syntax.style("link_text");
-    EXPECT_EQ(link->font_style, platform::FontStyle::Normal);
+    EXPECT_EQ(link->font_style, platform::FontStyle::normal);
     EXPECT_FALSE(link->underline);
     EXPECT_EQ(style.syntax.style("emphasis.strong")->font_weight, 700.0f);
     EXPECT_EQ(style.syntax.style("title")->font_weight, 400.0f);

@@ -44,7 +44,7 @@ platform::HighlightStyle ThemeStyle::to_highlight_style() const {
     if (font_weight) style.font_weight = static_cast<float>(*font_weight);
     if (font_style) {
         // "underline" is read but draws no underline: it means the normal style.
-        style.font_style = *font_style == FontStyle::italic ? platform::FontStyle::Italic : platform::FontStyle::Normal;
+        style.font_style = *font_style == FontStyle::italic ? platform::FontStyle::italic : platform::FontStyle::normal;
     }
     return style;
 }

@@ -40,7 +40,7 @@ InputHighlighterFactory input_highlighter_factory(std::shared_ptr<HighlightSched
 
 bool TreeSitterInputHighlighter::has_pending_parse() const { return pending_ && !pending_->cancel->load(); }
 
-const std::string& TreeSitterInputHighlighter::language() const { return highlighter_->language(); }
+std::string TreeSitterInputHighlighter::language() const { return highlighter_->language(); }
 
 void TreeSitterInputHighlighter::set_fold_node_types(std::optional<std::vector<std::string>> types) {
     fold_node_types_ = std::move(types);

@@ -4,28 +4,12 @@
 // by field, a set field of the later style replacing this one's.
 
 #include "platform/color.hpp"
+#include "platform/text_system.hpp"  // FontStyle, UnderlineStyle, StrikethroughStyle
 
 #include <optional>
 #include <string_view>
 
 namespace platform {
-
-enum class FontStyle { Normal, Italic, Oblique };
-
-struct UnderlineStyle {
-    std::optional<Hsla> color;
-    float thickness = 1.0f;
-    bool wavy = false;
-
-    bool operator==(const UnderlineStyle&) const = default;
-};
-
-struct StrikethroughStyle {
-    std::optional<Hsla> color;
-    float thickness = 1.0f;
-
-    bool operator==(const StrikethroughStyle&) const = default;
-};
 
 struct HighlightStyle {
     std::optional<Hsla> color;

@@ -6,6 +6,7 @@
 // out of budget, is re-parsed in the background 150 ms after the last change,
 // and that result is taken only if the text has not changed meanwhile.
 
+#include "base/input/editor/providers.hpp"
 #include "component/highlighter/highlighter.hpp"
 
 #include <atomic>
@@ -54,17 +55,19 @@ struct InputHighlighterOptions {
 // apply_highlighter_fold_candidates); not called once the input is gone.
 using FoldCandidatesSink = std::function<void(std::vector<FoldRange>)>;
 
-class TreeSitterInputHighlighter {
+// Implements the code editor's InputHighlighter; the overloads taking the
+// editor's types convert and forward to the ones below.
+class TreeSitterInputHighlighter final : public input::InputHighlighter {
 public:
     // None for a language the registry lacks or one with neither grammar nor
     // syntax provider ("text").
     static std::unique_ptr<TreeSitterInputHighlighter> create(std::string_view language,
                                                               std::shared_ptr<HighlightScheduler> scheduler,
                                                               InputHighlighterOptions options = {});
-    ~TreeSitterInputHighlighter();
+    ~TreeSitterInputHighlighter() override;
 
-    const std::string& language() const;
-    void set_fold_node_types(std::optional<std::vector<std::string>> types);
+    std::string language() const override;
+    void set_fold_node_types(std::optional<std::vector<std::string>> types) override;
     void update(const std::optional<TSInputEdit>& edit, const platform::Rope& text, bool folding,
                 FoldCandidatesSink on_fold_candidates);
     highlighter::StyledSegments styles(highlighter::ByteRange range,
@@ -74,6 +77,18 @@ public:
 
     // A background re-parse is scheduled or running and has not delivered yet.
     bool has_pending_parse() const;
+
+    // ---- the code editor's interface
+    // Where the folds of a background parse go when the editor drives the update.
+    void set_fold_candidates_sink(FoldCandidatesSink sink);
+    // The scheduler given at creation starts the background parse; window and app are not needed.
+    void update(const std::optional<input::InputEdit>& edit, const platform::Rope& text, bool folding,
+                platform::Window& window, platform::App& cx) override;
+    std::vector<std::pair<input::ByteRange, input::HighlightStyle>> styles(
+        input::ByteRange range, const input::HighlightStyleResolver& resolver) const override;
+    std::vector<input::FoldRange> fold_ranges(const platform::Rope& text) const override;
+    std::vector<input::FoldRange> fold_ranges_for_edit(std::size_t start, std::size_t end,
+                                                       const platform::Rope& text) const override;
     const highlighter::SyntaxHighlighter& highlighter() const { return *highlighter_; }
 
 private:
@@ -85,6 +100,7 @@ private:
     std::shared_ptr<HighlightScheduler> scheduler_;
     InputHighlighterOptions options_;
     std::unique_ptr<Pending> pending_;
+    FoldCandidatesSink fold_candidates_sink_;
 };
 
 using InputHighlighterFactory = std::function<std::unique_ptr<TreeSitterInputHighlighter>(std::string_view)>;
