@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "component/highlighter/capture_name_resolver.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,25 +24,7 @@
 
 namespace {
 
-class NameResolver : public platform::HighlightStyleResolver {
-public:
-    std::optional<platform::HighlightStyle> style(std::string_view name) const override {
-        auto [it, inserted] = ids_.emplace(std::string(name), static_cast<float>(ids_.size() + 1));
-        platform::HighlightStyle style;
-        style.font_weight = it->second;
-        return style;
-    }
-    std::string name_of(const platform::HighlightStyle& style) const {
-        if (!style.font_weight) return "-";
-        for (const auto& [name, id] : ids_) {
-            if (id == *style.font_weight) return name;
-        }
-        return "?";
-    }
-
-private:
-    mutable std::map<std::string, float> ids_;
-};
+using NameResolver = highlighter::CaptureNameResolver;
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -89,7 +73,7 @@ int main(int argc, char** argv) {
     }
     NameResolver resolver;
     for (const auto& [range, style] : highlighter.styles({0, rope.len()}, resolver)) {
-        std::cout << fmt::format("{}..{} {} {}\n", range.start, range.end, resolver.name_of(style),
+        std::cout << fmt::format("{}..{} {} {}\n", range.start, range.end, resolver.name_of(style, "-"),
                                  escaped(rope.slice_string(range.start, range.end)));
     }
     return 0;

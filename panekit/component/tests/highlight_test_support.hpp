@@ -2,6 +2,7 @@
 // Helpers for highlighter tests: a resolver that gives every capture name its
 // own style, and edits of a rope with their tree-sitter edit records.
 
+#include "component/highlighter/capture_name_resolver.hpp"
 #include "component/highlighter/highlighter.hpp"
 
 #include <map>
@@ -10,26 +11,7 @@
 
 namespace highlight_test {
 
-// Styles each capture name with a distinct font weight and can tell the name back.
-class NameResolver : public platform::HighlightStyleResolver {
-public:
-    std::optional<platform::HighlightStyle> style(std::string_view name) const override {
-        auto [it, inserted] = ids_.emplace(std::string(name), static_cast<float>(ids_.size() + 1));
-        platform::HighlightStyle style;
-        style.font_weight = it->second;
-        return style;
-    }
-    std::string name_of(const platform::HighlightStyle& style) const {
-        if (!style.font_weight) return "";
-        for (const auto& [name, id] : ids_) {
-            if (id == *style.font_weight) return name;
-        }
-        return "?";
-    }
-
-private:
-    mutable std::map<std::string, float> ids_;
-};
+using NameResolver = highlighter::CaptureNameResolver;
 
 // The capture name that styles the first byte of `needle` in `text`.
 inline std::string capture_at(const highlighter::SyntaxHighlighter& h, const NameResolver& resolver,
