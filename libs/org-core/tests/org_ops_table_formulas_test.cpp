@@ -143,7 +143,7 @@ TEST(OrgOpsTableFormulas, RowReferences) {
     TableContext context;
     context.hline_rows = {2, 5};
     context.row_count = 6;
-    struct Case { const char* spec; std::size_t current; std::optional<std::size_t> row; };
+    struct Case { const char* reference; std::size_t current; std::optional<std::size_t> row; };
     const Case cases[] = {
         {"@0", 4, 4},        {"@<", 4, 1},       {"@>", 4, 6},        {"@-I", 4, 2},
         {"@+I", 4, 5},       {"@-I", 1, nullopt}, {"@+I", 5, nullopt}, {"@-I", 5, 5},
@@ -154,7 +154,7 @@ TEST(OrgOpsTableFormulas, RowReferences) {
         {"@", 4, nullopt},   {"3", 4, nullopt},   {"@99999999999999999999999", 4, nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(resolve_row_spec(c.spec, c.current, context), c.row) << c.spec << " from " << c.current;
+        EXPECT_EQ(resolve_row_spec(c.reference, c.current, context), c.row) << c.reference << " from " << c.current;
     }
 }
 
@@ -162,13 +162,13 @@ TEST(OrgOpsTableFormulas, ColumnReferences) {
     TableContext context;
     context.column_count = 4;
     context.column_names = {{"qty", 2}};
-    struct Case { const char* spec; std::optional<std::size_t> column; };
+    struct Case { const char* reference; std::optional<std::size_t> column; };
     const Case cases[] = {
         {"<", 1},  {"<<", 2}, {">", 4},        {">>", 3},       {">>>>>", nullopt}, {"0", 2},
         {"+1", 3}, {"-1", 1}, {"+3", nullopt}, {"-2", nullopt}, {"7", 7},           {"qty", 2},
         {"nope", nullopt},    {"", nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(resolve_col_spec(c.spec, 2, context), c.column) << c.spec;
+    for (const auto& c : cases) EXPECT_EQ(resolve_col_spec(c.reference, 2, context), c.column) << c.reference;
 }
 
 TEST(OrgOpsTableFormulas, Substitution) {

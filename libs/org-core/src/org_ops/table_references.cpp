@@ -234,10 +234,10 @@ private:
 
 }  // namespace
 
-std::optional<std::size_t> resolve_row_spec(std::string_view spec, std::size_t current_row,
+std::optional<std::size_t> resolve_row_spec(std::string_view reference, std::size_t current_row,
                                             const TableContext& context) {
-    if (spec.size() < 2 || spec[0] != '@') return std::nullopt;
-    std::string_view s = spec.substr(1);
+    if (reference.size() < 2 || reference[0] != '@') return std::nullopt;
+    std::string_view s = reference.substr(1);
     const auto& hlines = context.hline_rows;
     if (s == "0") return current_row;
     if (s == "<") return 1;

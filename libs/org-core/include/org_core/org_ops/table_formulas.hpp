@@ -73,11 +73,11 @@ std::unordered_map<std::string, double> read_table_constants(std::string_view te
 
 // "@..." row reference -> row number ("@0" current, "@<", "@>", "@-I", "@+I",
 // "@+2", "@-1", "@3", "@II", "@I+1" ...); absent when it does not resolve.
-std::optional<std::size_t> resolve_row_spec(std::string_view spec, std::size_t current_row,
+std::optional<std::size_t> resolve_row_spec(std::string_view reference, std::size_t current_row,
                                             const TableContext& context);
 // Column reference without its "$" -> column number ("<", ">", "0", "+1",
 // "-2", "3", or a column name); absent when it does not resolve.
-std::optional<std::size_t> resolve_col_spec(std::string_view spec, std::size_t current_column,
+std::optional<std::size_t> resolve_col_spec(std::string_view reference, std::size_t current_column,
                                             const TableContext& context);
 
 // The expression with every resolvable reference replaced by its value: "@#"
