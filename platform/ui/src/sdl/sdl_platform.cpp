@@ -18,6 +18,7 @@
 #include "platform/unicode.hpp"
 #include "sdl/key_translation.hpp"
 #include "sdl/sdl_clipboard.hpp"
+#include "sdl/text_input_switch.hpp"
 
 namespace platform {
 
@@ -96,7 +97,7 @@ struct NativeWindow {
     WindowObservers observers;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool skip_text_input = false;  // the key-down of this text was a handled binding
-    bool text_input_on = false;
+    TextInputSwitch text_input{[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
     std::uint64_t painted_frame = 0;
     Bounds shown;            // the bounds SDL last reported or was given
     bool shown_fullscreen = false;
@@ -173,10 +174,8 @@ void SdlPlatform::Impl::present(NativeWindow& nw) {
 
 void SdlPlatform::Impl::update_text_input(NativeWindow& nw) {
     InputHandler* h = nw.window->focused_input_handler();
-    bool want = h && h->accepts_text_input() && (SDL_GetWindowFlags(nw.sdl) & SDL_WINDOW_INPUT_FOCUS);
-    if (want && !nw.text_input_on) SDL_StartTextInput();
-    if (!want && nw.text_input_on) SDL_StopTextInput();
-    nw.text_input_on = want;
+    bool want = wants_text_input(h, (SDL_GetWindowFlags(nw.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    nw.text_input.set(want);
     if (!want) return;
     // The candidate window goes under the selection's start.
     if (auto sel = h->selected_text_range(false)) {
@@ -247,7 +246,7 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (!ks) return;
             // Typing comes through text-input events (layouts, dead keys, IME);
             // the key-down still runs the bindings, and a handled one eats the text.
-            bool types = ks->key_char && !ks->modifiers.is_command() && nw->text_input_on;
+            bool types = ks->key_char && !ks->modifiers.is_command() && nw->text_input.on();
             Keystroke dispatched = *ks;
             if (types) dispatched.key_char.reset();
             bool handled = nw->window->dispatch_keystroke(dispatched);
@@ -272,7 +271,9 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (!nw) return;
             std::string text = e.edit.text;
             if (!unicode::is_valid_utf8(text)) text = unicode::to_valid_utf8_lossy(text);
-            if (InputHandler* h = nw->window->focused_input_handler(); h && h->accepts_text_input()) {
+            // A composition still queued when a masked input took the focus is dropped.
+            if (InputHandler* h = nw->window->focused_input_handler();
+                h && h->accepts_text_input() && !h->is_masked()) {
                 app->begin_update();
                 if (text.empty()) {
                     h->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
