@@ -140,6 +140,12 @@ TEST(ThemeFile, HighlightPartReadWithTheFile) {
     ASSERT_TRUE(keyword);
     EXPECT_EQ(keyword->font_weight, 700.0f);
     EXPECT_TRUE(t.highlight->syntax.style("comment.doc"));
+    // The positional form of a theme carries it last.
+    auto set = ThemeSet::parse(R"({"themes": [[false, "p", "dark", null, null, null, null, null, null, null, null,
+        {"syntax": {"tag": {}}}]]})");
+    ASSERT_TRUE(set.ok()) << set.error().message();
+    ASSERT_TRUE(set->themes[0].highlight);
+    EXPECT_TRUE(set->themes[0].highlight->syntax.style("tag.doctype"));
 
     // A fault in the highlight part fails the whole file, saying what and where.
     struct Case {
