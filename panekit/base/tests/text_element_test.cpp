@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/input/range_paths.hpp"
+#include "base/input/scroll_metrics.hpp"
 #include "base/input/state.hpp"
 #include "base/theme.hpp"
 #include "platform/div.hpp"
@@ -377,6 +379,145 @@ TEST(TextElement, InputMethodGeometryComesFromTheLastLayout) {
     EXPECT_EQ(handler.character_index_for_point({17, 25}), 6u);
     EXPECT_EQ(handler.character_index_for_point({2, 5}), 0u);
     EXPECT_FALSE(handler.character_index_for_point({2, 500}));
+}
+
+TEST(TextElement, InlineImageTakesItsScaledWidthAndGoesThroughThePlatformImage) {
+    Harness<TextareaMode> h("abXYZcd");
+    h.update([](auto& s, auto& cx) {
+        s.view.inline_widgets.push_back(InlineWidget{"/tmp/picture.png", {2, 5}, 400, 200});
+        cx.notify();
+    });
+    h.draw();
+    auto images = h.scene().all<ImagePrimitive>();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->source, "/tmp/picture.png");
+    EXPECT_EQ(images[0]->bounds, (Bounds{{16, 0}, {40, 20}}));
+    // The three blanks under it shape 24 wide: every later glyph moves 16 right.
+    const auto& row = (*h.layout().lines)[0].rows()[0];
+    auto c = std::find_if(row.glyphs.begin(), row.glyphs.end(), [](const ShapedGlyph& g) { return g.index == 5; });
+    ASSERT_NE(c, row.glyphs.end());
+    EXPECT_FLOAT_EQ(c->x, 56);
+    EXPECT_FLOAT_EQ(row.width, 7 * 8 + 16);
+}
+
+TEST(TextElement, WrappedOrgLinesHangAfterTheirBulletOrStars) {
+    // Wrap width 100 - 10 = 90: 11 characters a row.
+    struct Case {
+        const char* line;
+        float indent;
+    };
+    for (const Case& c : {Case{"** title words here more", 3 * 8}, Case{"  - item words here more", 4 * 8},
+                          Case{"*emph* words here more", 0}}) {
+        Harness<TextareaMode> h(c.line, LayoutMode::plain(), 100, 200);
+        const LineLayout& l = (*h.layout().lines)[0];
+        ASSERT_GE(l.rows().size(), 2u) << c.line;
+        EXPECT_FLOAT_EQ(l.wrap_indent, c.indent) << c.line;
+    }
+}
+
+TEST(TextElement, DiagnosticsAreWavyUnderlinesInTheirSeverityColour) {
+    Harness<EditorMode> h("let x = 1", editor(false, false));
+    DiagnosticSet diagnostics(Rope("let x = 1"));
+    DiagnosticEntry e;
+    e.lsp_range = {{0, 4}, {0, 5}};
+    e.severity = DiagnosticSeverity::Warning;
+    diagnostics.set_entries({e});
+    const Hsla warn = hsla(0.1f, 1, 0.5f, 1);
+    h.update([&](auto& s, auto& cx) {
+        s.view.diagnostics = &diagnostics;
+        s.view.resolved_style.diagnostic_colors[2] = warn;
+        cx.notify();
+    });
+    h.draw();
+    auto lines = h.scene().all<UnderlinePrimitive>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]->wavy);
+    EXPECT_EQ(lines[0]->color, warn);
+    EXPECT_FLOAT_EQ(lines[0]->origin.x, 10 + 4 * 8);
+    h.update([](auto& s, auto&) { s.view.diagnostics = nullptr; });
+}
+
+TEST(TextElement, HorizontalFollowKeepsTheCaretInsideTheRightMargin) {
+    Harness<InputMode> h(std::string(30, 'a'), LayoutMode::plain(), 200, 20);
+    h.focus();
+    h.place_caret(25);  // x 200
+    h.draw();
+    auto q = h.quads_of(caret);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0]->bounds.origin.x, 190);
+}
+
+TEST(TextElement, ScrollToWithPaddingShowsTheRowAndHonoursHints) {
+    Harness<TextareaMode> h(lines_of(100));
+    auto& core = h.state->read(h.t.app).core();
+    auto& view = h.view();
+    ASSERT_TRUE(scroll_to_with_padding(core, view, 2 * 50, ScrollHint::None, false));
+    EXPECT_FLOAT_EQ(view.pending_scroll->y, -(50 * 20 + 20 + 20 - 200));
+    view.pending_scroll.reset();
+    ASSERT_TRUE(scroll_to_with_padding(core, view, 2 * 50, ScrollHint::TowardsStart, false));
+    EXPECT_FLOAT_EQ(view.pending_scroll->y, 0);  // never towards the end
+    view.keep_scroll_position = true;
+    EXPECT_FALSE(scroll_to_with_padding(core, view, 0, ScrollHint::None, false));
+    view.keep_scroll_position = false;
+    view.pending_scroll.reset();
+    h.draw();
+}
+
+TEST(TextElement, RequestedHeightByLayoutMode) {
+    struct Case {
+        const char* name;
+        FieldKind kind;
+        LayoutMode mode;
+        std::size_t wrap_rows;
+        float min_height;
+    };
+    for (Case c : {Case{"auto grow, 3 rows of 5", FieldKind::Textarea, LayoutMode::auto_grow(1, 5), 3, 60},
+                   Case{"auto grow, 8 rows of 5", FieldKind::Textarea, LayoutMode::auto_grow(1, 5), 8, 100},
+                   Case{"plain rows", FieldKind::Editor, LayoutMode::plain(4), 4, 20}}) {
+        c.mode.update_auto_grow(c.wrap_rows);
+        Style s = text_element_style(c.kind, c.mode, 20);
+        EXPECT_EQ(s.min_height, px(c.min_height)) << c.name;
+        EXPECT_EQ(s.flex_grow, 1.0f) << c.name;
+    }
+    EXPECT_EQ(text_element_style(FieldKind::SingleLine, LayoutMode::plain(), 20).height, px(20));
+    EXPECT_FLOAT_EQ(clamp_auto_grow_vertical_scroll_offset(LayoutMode::auto_grow(1, 9), -50, 200, 300), 0);
+    EXPECT_FLOAT_EQ(clamp_auto_grow_vertical_scroll_offset(LayoutMode::auto_grow(1, 9), -250, 500, 300), -200);
+    EXPECT_FLOAT_EQ(clamp_auto_grow_vertical_scroll_offset(LayoutMode::plain(), -250, 500, 300), -250);
+}
+
+TEST(RangePaths, WrappedRangeAndCollapsingLine) {
+    FakeTextSystem ts;
+    auto row = [&](std::string t) {
+        TextRun r;
+        r.len = t.size();
+        return ts.shape_line(t, 16, {r});
+    };
+    LastLayout l;
+    l.visible_lines = {0};
+    l.line_starts = {0};
+    l.line_height = 20;
+    l.visible_end = 12;
+    LineLayout line = LineLayout().lines({row("abcd"), row("efgh"), row("ijkl")});
+    line.wrap_indent = 4;
+    l.lines = std::make_shared<std::vector<LineLayout>>(std::vector<LineLayout>{line});
+    auto path = layout_match_range({2, 9}, l, {0, 0});
+    ASSERT_TRUE(path);
+    std::vector<Pt> pts;
+    for (const auto& c : path->commands)
+        if (c.kind != PathCommand::Kind::close) pts.push_back(c.to);
+    // Rows: [16, 36) x [0, 20); [4, 40) x [20, 40); [4, 12) x [40, 60) (wrap indent 4).
+    ASSERT_GE(pts.size(), 9u);
+    EXPECT_EQ(pts[0], (Pt{36, 0}));
+    EXPECT_EQ(pts[3], (Pt{40, 20}));
+    EXPECT_EQ(pts[7], (Pt{12, 60}));
+    l.row_heights = {0.5f};
+    auto cut = layout_match_range({2, 9}, l, {0, 0});
+    ASSERT_TRUE(cut);
+    float lowest = 0;
+    for (const auto& c : cut->commands) lowest = std::max(lowest, c.to.y);
+    EXPECT_FLOAT_EQ(lowest, 30);
+    EXPECT_FALSE(layout_match_range({2, 2}, l, {0, 0}));
+    EXPECT_FALSE(layout_match_range({2, 20}, l, {0, 0}));
 }
 
 TEST(LastLayout, LineLookupTopsAndResolvedStyle) {
