@@ -520,6 +520,45 @@ TEST(RangePaths, WrappedRangeAndCollapsingLine) {
     EXPECT_FALSE(layout_match_range({2, 20}, l, {0, 0}));
 }
 
+TEST(TextElement, InlineCompletionGhostLinesPushTheFollowingLinesDown) {
+    Harness<EditorMode> h("one\ntwo", editor(true, false));
+    h.focus();
+    h.place_caret(3);
+    h.update([](auto& s, auto& cx) {
+        s.view.inline_completion = "abc\ndef\nghi";
+        cx.notify();
+    });
+    h.draw();
+    auto first = h.runs_with("abc"), def = h.runs_with("def"), one = h.runs_with("one"), two = h.runs_with("two");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(def.size(), 1u);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_FLOAT_EQ(first[0]->origin.x, h.layout().gutter_width + 24 + 2);  // right after the caret
+    EXPECT_FLOAT_EQ(def[0]->origin.y - one[0]->origin.y, 20);
+    EXPECT_FLOAT_EQ(two[0]->origin.y - one[0]->origin.y, 60);
+    // The number of the second line moves down with it.
+    auto n2 = h.runs_with(" 2"), n1 = h.runs_with(" 1");
+    ASSERT_EQ(n2.size(), 1u);
+    EXPECT_FLOAT_EQ(n2[0]->origin.y - n1[0]->origin.y, 60);
+}
+
+TEST(TextElement, SmoothedCursorMovesAThirdOfTheWayPerFrameUntilSettled) {
+    Harness<TextareaMode> h(lines_of(8));
+    h.focus();
+    h.update([](auto& s, auto&) { s.view.animations = true; });
+    h.place_caret(0);
+    h.draw();
+    h.place_caret(2 * 5);  // 100 px down
+    h.window->refresh();
+    h.window->draw();
+    ASSERT_TRUE(h.view().smoothed_cursor);
+    float start = 1.5f;
+    EXPECT_NEAR(h.view().smoothed_cursor->y - start, 35, 1e-3);
+    EXPECT_TRUE(h.window->is_dirty());  // asks for the next frame
+    h.t.run_until_parked();
+    EXPECT_NEAR(h.view().smoothed_cursor->y, start + 100, 1e-3);
+}
+
 TEST(LastLayout, LineLookupTopsAndResolvedStyle) {
     LastLayout l;
     l.visible_lines = {2, 3, 7};

@@ -69,7 +69,7 @@ struct PrepaintState {
     std::optional<std::vector<std::vector<platform::ShapedLine>>> line_numbers;
     std::optional<platform::PathPrimitive> hover_symbol_path;
     std::optional<platform::PathPrimitive> indent_guides;
-    std::optional<platform::Bounds> hover_definition_bounds;
+    std::optional<platform::HitboxId> hover_definition_hitbox;
     std::optional<platform::ShapedLine> ghost_first_line;
     platform::Size scroll_size;
     platform::Point scroll_offset;

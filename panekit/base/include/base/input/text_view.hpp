@@ -26,6 +26,8 @@
 namespace platform {
 class App;
 class TextSystem;
+class Window;
+using HitboxId = std::uint64_t;
 }  // namespace platform
 
 namespace input {
@@ -60,6 +62,8 @@ public:
     }
     virtual std::optional<ByteRange> hover_symbol_range() const { return std::nullopt; }
     virtual std::optional<HighlightEntry> hover_definition_style(const InputEditorStyle&) const { return std::nullopt; }
+    // A hitbox over the hovered definition link (the pointer shows a hand over it).
+    virtual std::optional<platform::HitboxId> hover_definition_hitbox(platform::Window&) const { return std::nullopt; }
     // While a completion or code-action menu is open the editor paints as focused.
     virtual bool context_menu_open() const { return false; }
     // Whether a drag selection's edge auto-scroll runs (prepaint leaves the vertical offset to it).

@@ -237,6 +237,20 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
 
     if (view.swap_animation || animating) out.request_frame = true;
 
+    // With alt held the input view shows its crosshair instead.
+    if (ps.hover_definition_hitbox && !window.modifiers().alt)
+        window.set_cursor_style(platform::CursorStyle::pointing_hand, *ps.hover_definition_hitbox);
+
+    // The first line of an inline completion, right after the active cursor.
+    if (in.focused && ps.ghost_first_line && cursor_line_top) {
+        auto active = std::find_if(cursors.begin(), cursors.end(), [](const CursorLayout& c) { return c.is_active; });
+        if (active != cursors.end()) {
+            float x = active->bounds.right();
+            window.paint_quad(fill({{x, *cursor_line_top}, {ps.ghost_first_line->width + 4, lh}}, background));
+            ps.ghost_first_line->paint({x, *cursor_line_top}, lh, scene);
+        }
+    }
+
     // Store the frame.
     bool unchanged = view.last_bounds && *view.last_bounds == text_bounds && view.last_element_bounds == bounds &&
                      view.last_scroll_size == ps.scroll_size && view.last_layout &&

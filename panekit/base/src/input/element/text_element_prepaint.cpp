@@ -626,6 +626,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     }
     if (editor_mode) {
         if (auto r = view.extras().hover_symbol_range()) ps.hover_symbol_path = layout_match_range(*r, ll, text_origin);
+        ps.hover_definition_hitbox = view.extras().hover_definition_hitbox(window);
         for (const auto& s : swatches)
             if (auto p = layout_match_range(s.range, ll, text_origin)) ps.color_swatch_paths.push_back({std::move(*p), s.color});
     }
