@@ -559,6 +559,25 @@ TEST(TextElement, SmoothedCursorMovesAThirdOfTheWayPerFrameUntilSettled) {
     EXPECT_NEAR(h.view().smoothed_cursor->y, start + 100, 1e-3);
 }
 
+TEST(TextElement, CompositionIsUnderlinedAndTheCaretSitsAtItsEnd) {
+    Harness<TextareaMode> h("ab");
+    h.focus();
+    h.place_caret(2);
+    h.draw();
+    InputStateHandler<TextareaMode> handler(h.t.app, *h.state);
+    handler.replace_and_mark_text_in_range(std::nullopt, "xyz", platform::Utf16Range{0, 1});
+    h.draw();
+    auto lines = h.scene().all<UnderlinePrimitive>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(lines[0]->wavy);
+    EXPECT_FLOAT_EQ(lines[0]->origin.x, 16);
+    EXPECT_FLOAT_EQ(lines[0]->width, 24);
+    EXPECT_TRUE(h.scene().all<PathPrimitive>().empty());  // the selected part of the composition is not drawn
+    auto q = h.quads_of(caret);
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_FLOAT_EQ(q[0]->bounds.origin.x, 40);
+}
+
 TEST(LastLayout, LineLookupTopsAndResolvedStyle) {
     LastLayout l;
     l.visible_lines = {2, 3, 7};

@@ -718,7 +718,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
                 auto toggle = in.toggle_fold;
                 platform::AnyElement chevron =
                     platform::div()
-                        .id(platform::ElementId(folded ? "fold" : "fold", k))
+                        .id(platform::ElementId("fold", k))
                         .size(platform::px(16))
                         .child(std::move(icon))
                         .on_mouse_down(platform::MouseButton::left,
