@@ -370,6 +370,27 @@ TEST(TextElement, VerticalMovementSkipsFoldedLinesAndCountsWrappedRows) {
     EXPECT_EQ(h.state->read(h.t.app).core().text.offset_to_line(h.state->read(h.t.app).core().cursor()), 4u);
 }
 
+TEST(TextElement, CharacterStepsCrossAClosedFoldAndAnInlineWidgetAtOnce) {
+    Harness<EditorMode> h("ab\nc\nd\neXYZf", editor(false, true));
+    h.update([](auto& s, auto& cx) {
+        s.view.map().set_fold_candidates({{0, 3}});
+        s.view.map().set_folded(0, true);
+        s.view.inline_widgets.push_back(InlineWidget{"/tmp/i.png", {7, 10}, 16, 16});
+        cx.notify();
+    });
+    h.draw();
+    auto right = [&] {
+        h.update([](auto& s, auto& cx) { s.edit(cx, [](InputCore& c) { c.right(); }); });
+        return h.state->read(h.t.app).core().cursor();
+    };
+    h.place_caret(2);  // the end of the fold's first line
+    std::size_t after_fold = right();
+    std::size_t line = h.state->read(h.t.app).core().text.offset_to_line(after_fold);
+    EXPECT_EQ(line, 3u) << after_fold;  // lines 1 and 2 are hidden
+    h.place_caret(7);
+    EXPECT_EQ(right(), 10u);
+}
+
 TEST(TextElement, InputMethodGeometryComesFromTheLastLayout) {
     Harness<TextareaMode> h("abc\ndefg");
     InputStateHandler<TextareaMode> handler(h.t.app, *h.state);

@@ -223,6 +223,13 @@ public:
     void scroll_to(std::size_t offset, ScrollHint hint, bool with_padding) override {
         if (scroll_to_with_padding(core_, view, offset, hint, with_padding) && cx_) cx_->notify();
     }
+    // Character steps go over an inline widget's text and a closed fold's hidden lines at once.
+    BoundaryContext boundary_context() const override {
+        boundary_widgets_.clear();
+        for (const auto& w : view.inline_widgets) boundary_widgets_.push_back(w.range);
+        boundary_folds_ = to_folded_lines(view.map().save_folds());
+        return BoundaryContext{boundary_widgets_, boundary_folds_};
+    }
     const RowLayout* row_layout() const override {
         row_layout_.emplace(view, core_.text);
         return &*row_layout_;
@@ -246,6 +253,8 @@ private:
     InputCore core_;
     std::vector<platform::Subscription> subscriptions_;
     mutable std::optional<DisplayRowLayout> row_layout_;
+    mutable std::vector<ByteRange> boundary_widgets_;
+    mutable std::vector<FoldedLines> boundary_folds_;
     Cx* cx_ = nullptr;
 };
 
