@@ -5,6 +5,7 @@
 #include "base/input/range_paths.hpp"
 #include "base/input/scroll_metrics.hpp"
 #include "base/input/text_element.hpp"
+#include "base/theme.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
 
@@ -92,6 +93,9 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     const bool single = in.kind == FieldKind::SingleLine;
     const bool editor_mode = in.kind == FieldKind::Editor;
     const CodeEditorLayout* code = view.mode.code_editor();
+    // Until the input view resolves the style, paint with the theme's colours.
+    if (view.resolved_style.foreground.a == 0 && view.resolved_style.cursor_color.a == 0)
+        view.resolved_style = view.editor_style.resolved(base::Theme::global(app));
     const InputEditorStyle& es = view.resolved_style;
     const Instant now = view_now(app);
 
