@@ -37,12 +37,14 @@ struct Editor {
         register_bundled_fonts();
         t.app.set_text_system(make_pango_text_system());
         // 60 lines of 20 px.
+        WindowOptions options;
+        options.size = {900, 1200};
         window = t.open_window(
             [this](Window&, App&) -> AnyElement {
                 if (!state) return div();
                 return div().w(px(900)).h(px(1200)).child(input::text_element(*state, ""));
             },
-            WindowOptions{{}, {900, 1200}});
+            options);
         state = t.app.new_entity<State>([&](State::Cx& cx) {
             auto s = State::make(*window, cx);
             s.view.mode = input::LayoutMode::code_editor("text");
@@ -61,6 +63,7 @@ struct Editor {
 
 void BM_CodeEditorFrame(benchmark::State& st) {
     Editor e;
+    if (e.window->scene().all<GlyphRun>().size() < 60) st.SkipWithError("the editor did not show 60 lines");
     for (auto _ : st) {
         e.state->update(e.t.app, [](State& s, State::Cx& cx) { cx.notify(); (void)s; });
         e.frame();
