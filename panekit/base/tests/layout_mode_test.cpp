@@ -37,9 +37,9 @@ TEST(LayoutMode, ReplacementInputEdit) {
     EXPECT_EQ(e.start_byte, 3u);
     EXPECT_EQ(e.old_end_byte, 5u);
     EXPECT_EQ(e.new_end_byte, 6u);
-    EXPECT_EQ(e.start_point, (Point{1, 0}));
-    EXPECT_EQ(e.old_end_point, (Point{1, 2}));
-    EXPECT_EQ(e.new_end_point, (Point{1, 3}));
+    EXPECT_EQ(e.start_position, (Point{1, 0}));
+    EXPECT_EQ(e.old_end_position, (Point{1, 2}));
+    EXPECT_EQ(e.new_end_position, (Point{1, 3}));
     InputEdit past = replacement_input_edit(before, after, {9, 12}, "");
     EXPECT_EQ(past.start_byte, 5u);
     EXPECT_EQ(past.old_end_byte, 5u);

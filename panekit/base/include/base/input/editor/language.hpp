@@ -93,6 +93,7 @@ void set_language_provider(std::shared_ptr<const LanguageProvider> provider, pla
 
 class EditorLanguage {
 public:
+    // Null settings: the default configuration and no syntax contexts.
     explicit EditorLanguage(std::shared_ptr<LanguageSettingsCell> settings);
 
     const std::string& name() const { return name_; }
