@@ -254,6 +254,26 @@ public:
         return done;
     }
 
+    // Tab at the cursors: a shown inline completion is taken first (code editor).
+    bool indent_inline(Cx& cx) {
+        if constexpr (is_editor_mode) {
+            if (accept_inline_completion(*this, cx)) return true;
+        }
+        return apply_indent(false, false, cx);
+    }
+
+    // Escape: an open menu takes it first (code editor), then the inline
+    // completion goes; false when the key should propagate.
+    bool escape(Cx& cx, const platform::Action* action = nullptr) {
+        if constexpr (is_editor_mode) {
+            if (action && handle_action_for_context_menu(*this, cx, *action, true)) return true;
+            clear_inline_completion(*this, cx);
+        }
+        bool handled = edit(cx, [](InputCore& c) { return c.escape(); });
+        if (!handled) cx.app().propagate();
+        return handled;
+    }
+
     TabSize tab_size() const { return mode.tab_size() ? *mode.tab_size() : TabSize{}; }
 
     // ---- search
@@ -351,6 +371,19 @@ public:
             refresh_fold_candidates = true;
         }
         return std::move(*this);
+    }
+    // A new language rebuilds the highlighter on the next render; the same
+    // language (after canonicalisation) keeps it.
+    void set_language(std::string name, Cx& cx) {
+        auto* ce = mode.code_editor();
+        if (!ce) return;
+        bool same = ce->language.canonical_name() == ce->language.canonical_name_of(name);
+        ce->language.set_name(std::move(name));
+        if (!same) {
+            mode.reset_highlighter();
+            refresh_fold_candidates = true;
+        }
+        cx.notify();
     }
     void set_line_number(bool show, Cx& cx) {
         if (auto* ce = mode.code_editor()) ce->line_number = show;

@@ -52,6 +52,12 @@ void set_language_provider(std::shared_ptr<const LanguageProvider> provider, pla
 EditorLanguage::EditorLanguage(std::shared_ptr<LanguageSettingsCell> settings)
     : settings_(std::move(settings)), syntax_cache_(std::make_shared<std::optional<LanguageSyntax>>()) {}
 
+std::string EditorLanguage::canonical_name_of(std::string_view name) const {
+    if (!settings_) return DefaultLanguages().language_name(name);
+    auto provider = settings_->read([](const LanguageSettings& s) { return s.provider; });
+    return provider->language_name(name);
+}
+
 void EditorLanguage::set_name(std::string name) {
     name_ = std::move(name);
     syntax_cache_ = std::make_shared<std::optional<LanguageSyntax>>();

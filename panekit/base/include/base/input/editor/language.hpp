@@ -97,6 +97,9 @@ public:
     explicit EditorLanguage(std::shared_ptr<LanguageSettingsCell> settings);
 
     const std::string& name() const { return name_; }
+    // The name as the provider in force canonicalises it.
+    std::string canonical_name() const { return canonical_name_of(name_); }
+    std::string canonical_name_of(std::string_view name) const;
     // Always starts a new syntax cache, also for the same name.
     void set_name(std::string name);
     // The configuration for this language: the latest override whose canonical
