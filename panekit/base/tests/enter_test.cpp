@@ -141,7 +141,7 @@ TEST(IndentOfNextLine, OnlyTheCodeEditorFollowsTheLanguage) {
     StateScenario<EditorMode> editor;
     editor.edit([](InputCore& c) { c.replace_text_in_range_silent(std::nullopt, "  if {"); });
     EXPECT_EQ(editor.read().indent_of_next_line_at(6), "    ");
-    editor.with([](auto& st, auto&) { st.mode.code_editor()->auto_indent = false; });
+    editor.with([](auto& st, auto&) { st.view.mode.code_editor()->auto_indent = false; });
     EXPECT_EQ(editor.read().indent_of_next_line_at(6), "  ");
 }
 

@@ -42,7 +42,7 @@ std::shared_ptr<const HighlighterFactory> fake_factory(std::shared_ptr<FakeHighl
     });
 }
 
-bool has_highlighter(const InputBaseState<EditorMode>& s) { return s.mode.code_editor()->highlighter->has_value(); }
+bool has_highlighter(const InputBaseState<EditorMode>& s) { return s.view.mode.code_editor()->highlighter->has_value(); }
 
 TEST(EditorHighlighter, CreatedOnTheFirstEditAndKeptForTheSameLanguage) {
     StateScenario<EditorMode> s;
@@ -73,7 +73,7 @@ TEST(EditorHighlighter, CreatedOnTheFirstEditAndKeptForTheSameLanguage) {
     EXPECT_EQ(log->created, 2);
     EXPECT_EQ(log->languages.back(), "python");
     // The render rebuilt the fold candidates from the fresh highlighter.
-    EXPECT_TRUE(s.read().display_map.fold_map().is_fold_candidate(0));
+    EXPECT_TRUE(s.read().view.map().fold_map().is_fold_candidate(0));
     EXPECT_FALSE(s.read().refresh_fold_candidates);
 }
 
@@ -84,10 +84,10 @@ TEST(EditorHighlighter, SetValueDropsItAndBackgroundFoldsLandWithTheExtraRanges)
     s.type("a\nb\nc\nd\ne\nf\ng");
     ASSERT_TRUE(has_highlighter(s.read()));
     ASSERT_TRUE(log->sink);
-    s.with([](auto& st, auto&) { st.extra_fold_ranges = {FoldRange::make(4, 6)}; });
+    s.with([](auto& st, auto&) { st.view.extra_fold_ranges = {FoldRange::make(4, 6)}; });
     log->sink({FoldRange::make(1, 3)});  // a background parse finished
     s.t.run_until_parked();
-    const auto& candidates = s.read().display_map.fold_map().candidates();
+    const auto& candidates = s.read().view.map().fold_map().candidates();
     EXPECT_EQ(candidates, (std::vector<FoldRange>{FoldRange::make(1, 3), FoldRange::make(4, 6)}));
 
     s.with([](auto& st, auto& cx) { st.set_value("x\ny", cx); });
@@ -99,9 +99,9 @@ TEST(EditorHighlighter, SetValueDropsItAndBackgroundFoldsLandWithTheExtraRanges)
 
 TEST(EditorHighlighter, TextAreasHaveNone) {
     StateScenario<TextareaMode> s;
-    EXPECT_FALSE(s.read().mode.is_code_editor());
+    EXPECT_FALSE(s.read().view.mode.is_code_editor());
     s.type("a");
-    EXPECT_EQ(s.read().mode.language_config(), nullptr);
+    EXPECT_EQ(s.read().view.mode.language_config(), nullptr);
 }
 
 TEST(InputSearch, OpensOnlyWhereSearchableWithTheSelectedText) {

@@ -36,14 +36,14 @@ struct Fixture {
         });
         t.run_until_parked();
     }
-    const input::FoldMap& folds() { return editor->read(t.app).display_map.fold_map(); }
+    const input::FoldMap& folds() { return editor->read(t.app).view.map().fold_map(); }
 };
 
 TEST(CodeEditorHighlighting, ASmallTextFoldsAtOnce) {
     Fixture f;
     f.set_and_render("fn f() {\n    let x = 1;\n}\n");
     EXPECT_TRUE(f.folds().is_fold_candidate(0));
-    auto* ce = f.editor->read(f.t.app).mode.code_editor();
+    auto* ce = f.editor->read(f.t.app).view.mode.code_editor();
     ASSERT_TRUE(ce->highlighter->has_value());
 }
 

@@ -34,6 +34,8 @@ class HighlighterCell {
 public:
     bool has_value() const { return value_ != nullptr; }
     bool is_borrowed() const { return borrowed_; }
+    // For painting between edits; never kept across a call that may reset the cell.
+    InputHighlighter* get() const { return value_.get(); }
     // Runs `f(InputHighlighter*)` (null when empty) with the cell borrowed.
     // False when the cell was already borrowed and `f` did not run.
     template <class F>

@@ -1,6 +1,6 @@
 #pragma once
 // The state entity behind every text field: a single-line input, a text area
-// or a code editor, one generic type over a mode. It owns the editing core, the
+// or a code editor, one generic type over a view.mode. It owns the editing core, the
 // focus handle, the cursor blink and its subscriptions, and connects the core
 // to its entity: events, repaints, the blink pause and the clipboard.
 //
@@ -24,6 +24,9 @@
 #include "base/input/layout_mode.hpp"
 #include "base/input/movement.hpp"
 #include "platform/action.hpp"
+#include "base/input/display_row_layout.hpp"
+#include "base/input/text_geometry.hpp"
+#include "base/input/text_view.hpp"
 #include "platform/app.hpp"
 #include "platform/focus.hpp"
 #include "platform/input_handler.hpp"
@@ -72,22 +75,27 @@ using ContextMenuActionHandler =
     std::function<bool(int menu_kind, const platform::Action& action, platform::Window& window, platform::App& cx)>;
 
 template <class M>
+class InputStateHandler;
+
+template <class M>
 class InputBaseState final : public InputHost {
 public:
     using Cx = platform::Context<InputBaseState<M>>;
     static constexpr bool is_editor_mode = M::kind == FieldKind::Editor;
+    using Handler = InputStateHandler<M>;
+    static constexpr FieldKind mode_kind = M::kind;
 
     // Builds the state inside `App::new_entity`; the window gives the focus and
     // blur listeners and its activation.
     static InputBaseState make(platform::Window& window, Cx& cx) {
-        InputBaseState s;
+        InputBaseState s(&cx.app().text_system());
         s.focus_handle = window.focus_handle();
         s.focus_handle.tab_stop(true);
         s.blink_cursor = cx.app().template new_entity<BlinkCursor>([](BlinkCursor::Cx&) { return BlinkCursor{}; });
         s.searchable = M::kind == FieldKind::Editor;
         s.window_ = &window;
-        s.display_map = DisplayMap(&cx.app().text_system(), window.text_style().font(), window.rem_size());
-        if constexpr (is_editor_mode) s.mode = LayoutMode::code_editor(EditorLanguage(Languages::global(cx.app())));
+        s.view.map().set_font(window.text_style().font(), window.rem_size());
+        if constexpr (is_editor_mode) s.view.mode = LayoutMode::code_editor(EditorLanguage(Languages::global(cx.app())));
         auto weak = cx.weak_entity();
         auto blink = s.blink_cursor.downgrade();
         platform::FocusHandle focus = s.focus_handle;
@@ -144,7 +152,7 @@ public:
     }
     void set_value(std::string_view value, Cx& cx) {
         edit(cx, [&](InputCore& c) { c.set_value(value); });
-        pending_scroll = ScrollOffset{0, 0};
+        view.pending_scroll = ScrollOffset{0, 0};
         if constexpr (is_editor_mode) {
             refresh_fold_candidates = true;
             reset_language_features(*this);
@@ -169,6 +177,11 @@ public:
         return p;
     }
     InputCore& configure() { return core_; }  // flags and masks, before or between edits
+    // The text element lays out and stores its frame through these.
+    InputCore& core_mut() {
+        core_.set_host(this);
+        return core_;
+    }
 
     // Enter of a single-line field: never edits; the key event propagates.
     void enter_single_line(bool secondary, bool shift, Cx& cx) {
@@ -245,7 +258,7 @@ public:
     // Indent or outdent (lines or at the cursors). False: the action goes on to
     // the next handler (disabled, read-only or auto-growing input).
     bool apply_indent(bool outdent, bool block, Cx& cx) {
-        if (!mode.tab_size()) {
+        if (!view.mode.tab_size()) {
             cx.app().propagate();
             return false;
         }
@@ -274,7 +287,7 @@ public:
         return handled;
     }
 
-    TabSize tab_size() const { return mode.tab_size() ? *mode.tab_size() : TabSize{}; }
+    TabSize tab_size() const { return view.mode.tab_size() ? *view.mode.tab_size() : TabSize{}; }
 
     // ---- search
 
@@ -357,17 +370,18 @@ public:
             refresh_language_features(*this, cx);
         }
         refresh_fold_candidates = false;
+        sync_view();
     }
 
     // The code editor's highlighter factory (installed once, by the framed input).
     void ensure_highlighter_factory(std::shared_ptr<const HighlighterFactory> factory) {
-        mode.ensure_highlighter_factory(std::move(factory));
+        view.mode.ensure_highlighter_factory(std::move(factory));
     }
     // Builder: the language of a code editor; the next render builds its highlighter.
     InputBaseState&& language(std::string name) && {
-        if (auto* ce = mode.code_editor()) {
+        if (auto* ce = view.mode.code_editor()) {
             ce->language.set_name(std::move(name));
-            mode.reset_highlighter();
+            view.mode.reset_highlighter();
             refresh_fold_candidates = true;
         }
         return std::move(*this);
@@ -375,20 +389,35 @@ public:
     // A new language rebuilds the highlighter on the next render; the same
     // language (after canonicalisation) keeps it.
     void set_language(std::string name, Cx& cx) {
-        auto* ce = mode.code_editor();
+        auto* ce = view.mode.code_editor();
         if (!ce) return;
         bool same = ce->language.canonical_name() == ce->language.canonical_name_of(name);
         ce->language.set_name(std::move(name));
         if (!same) {
-            mode.reset_highlighter();
+            view.mode.reset_highlighter();
             refresh_fold_candidates = true;
         }
         cx.notify();
     }
     void set_line_number(bool show, Cx& cx) {
-        if (auto* ce = mode.code_editor()) ce->line_number = show;
+        if (auto* ce = view.mode.code_editor()) ce->line_number = show;
         cx.notify();
     }
+    // Points the text element's view at what this state owns: the search, the
+    // diagnostics, the highlighter, the inline completion and (code editor) the
+    // per-frame hooks. The input view calls it on every render; edits call it too.
+    void sync_view() {
+        view.search = &search;
+        auto* ce = view.mode.code_editor();
+        view.diagnostics = ce ? &ce->diagnostics : nullptr;
+        view.highlighter = ce ? ce->highlighter->get() : nullptr;
+        if constexpr (is_editor_mode) {
+            view.inline_completion.reset();
+            if (extras.inline_completion.item) view.inline_completion = extras.inline_completion.item->insert_text;
+            sync_editor_hooks(*this);
+        }
+    }
+
     // The window the state was made in, while it is open.
     platform::Window* window(platform::App& app) const {
         for (platform::Window* w : app.windows())
@@ -401,22 +430,20 @@ public:
     platform::Entity<BlinkCursor> blink_cursor;
     std::string placeholder;
     std::optional<NumberStep> number_step = NumberStep{};
-    std::optional<ScrollOffset> pending_scroll;
+    // What the text element reads and writes: layout mode, display map, style,
+    // decorations, the last layout and the scroll position.
+    TextViewState view;
     bool loading = false;
     bool searchable = false;
     bool replace_enabled = true;
     bool show_frame = false;
     bool submit_on_enter = false;
-    bool keep_scroll_position = false;
 
     // ---- layout, folds, search and language features
-    LayoutMode mode = LayoutMode::plain();
-    DisplayMap display_map{nullptr, platform::Font{}, 16.0f};
     SearchSession search;
     std::uint64_t search_requests = 0;
     [[no_unique_address]] std::conditional_t<is_editor_mode, EditorExtras, NoExtras> extras;
     std::optional<std::vector<std::string>> fold_node_types;
-    std::vector<FoldRange> extra_fold_ranges;
     std::shared_ptr<const DiagnosticEntry> hovered_diagnostic;
     ContextMenuActionHandler context_menu_action_handler;
     // The document this editor shows; a definition target elsewhere is not a place in it.
@@ -424,7 +451,6 @@ public:
     bool refresh_fold_candidates = false;
     bool inserting_completion = false;
     bool selecting = false;
-    bool syntax_highlighting = true;
 
     // ---- InputHost
     void emit(const InputEvent& e) override {
@@ -437,9 +463,13 @@ public:
         if (cx_) (void)blink_cursor.update(cx_->app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.pause(bcx); });
     }
     // The restored offset holds until the next paint; folds are the display map's.
-    void restore_view(const UndoView& view) override {
-        pending_scroll = view.scroll_offset;
-        keep_scroll_position = true;
+    void restore_view(const UndoView& saved) override { input::restore_view(view, saved); }
+    void scroll_to(std::size_t offset, ScrollHint hint, bool with_padding) override {
+        if (scroll_to_with_padding(core_, view, offset, hint, with_padding) && cx_) cx_->notify();
+    }
+    const RowLayout* row_layout() const override {
+        row_layout_.emplace(view, core_.text);
+        return &*row_layout_;
     }
     std::optional<ClipboardItem> read_clipboard() override {
         if (!cx_ || !cx_->app().services().clipboard) return std::nullopt;
@@ -451,8 +481,8 @@ public:
         if (cx_ && cx_->app().services().clipboard) cx_->app().services().clipboard->write_text(std::move(text));
     }
     void on_item_edited(const Rope& before, ByteRange range, std::string_view inserted, const Rope& after) override {
-        display_map.adjust_folds_for_edit(before, range, inserted);
-        if (display_map.is_prepared()) display_map.on_text_changed(after, range, inserted);
+        view.map().adjust_folds_for_edit(before, range, inserted);
+        if (view.map().is_prepared()) view.map().on_text_changed(after, range, inserted);
         HighlighterUpdate request{range, &before, &after, inserted.size(),
                                   fold_node_types.value_or(std::vector<std::string>{}), true};
         update_highlighter(request);
@@ -462,11 +492,11 @@ public:
         }
     }
     void on_edits_done(const Rope& text) override {
-        display_map.ensure_text_prepared(text);
-        if (M::kind != FieldKind::SingleLine) mode.update_auto_grow(display_map.wrapper().total_rows());
+        view.map().ensure_text_prepared(text);
+        if (M::kind != FieldKind::SingleLine) view.mode.update_auto_grow(view.map().wrapper().total_rows());
         if (search.open) search.matcher.update(text);
         if constexpr (is_editor_mode) {
-            if (auto* ce = mode.code_editor()) ce->diagnostics.reset(text);
+            if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(text);
             if (cx_) refresh_language_features(*this, *cx_);
         }
     }
@@ -479,7 +509,7 @@ public:
         }
     }
     void reset_highlighter() override {
-        mode.reset_highlighter();
+        view.mode.reset_highlighter();
         if (cx_) cx_->notify();
     }
     void after_movement() override {
@@ -491,33 +521,33 @@ public:
         }
     }
     SyntaxContext syntax_context_at(const Rope& text, std::size_t offset) override {
-        return mode.syntax_context_at(text, offset);
+        return view.mode.syntax_context_at(text, offset);
     }
 
     // Where the fold ranges of a highlighter's background parse land: the
     // candidates of the whole text, then the embedding view's own.
     void apply_highlighter_fold_candidates(std::vector<FoldRange> ranges) {
-        if (auto* ce = mode.code_editor(); !ce || !ce->folding) return;
-        ranges.insert(ranges.end(), extra_fold_ranges.begin(), extra_fold_ranges.end());
-        display_map.ensure_text_prepared(core_.text);
-        display_map.set_fold_candidates(std::move(ranges));
+        if (auto* ce = view.mode.code_editor(); !ce || !ce->folding) return;
+        ranges.insert(ranges.end(), view.extra_fold_ranges.begin(), view.extra_fold_ranges.end());
+        view.map().ensure_text_prepared(core_.text);
+        view.map().set_fold_candidates(std::move(ranges));
     }
 
 private:
-    InputBaseState() : core_(M::kind) {}
-
+    explicit InputBaseState(platform::TextSystem* text_system) : view(text_system), core_(M::kind) {}
     void sync_core_with_mode() {
-        if (auto* ce = mode.code_editor()) {
+        if (auto* ce = view.mode.code_editor()) {
             core_.auto_close = ce->auto_close;
-            core_.language_config = mode.language_config();
+            core_.language_config = view.mode.language_config();
         }
+        sync_view();
     }
 
     std::shared_ptr<const LanguageConfig> auto_indent_config(std::size_t offset) const {
-        const auto* ce = mode.code_editor();
+        const auto* ce = view.mode.code_editor();
         if (!ce || !ce->auto_indent) return nullptr;
-        auto config = mode.language_config();
-        if (!config || mode.syntax_context_at(core_.text, offset) != SyntaxContext::Code) return nullptr;
+        auto config = view.mode.language_config();
+        if (!config || view.mode.syntax_context_at(core_.text, offset) != SyntaxContext::Code) return nullptr;
         return config;
     }
 
@@ -562,10 +592,10 @@ private:
     }
 
     void update_highlighter(const HighlighterUpdate& request) {
-        if (!mode.is_code_editor() || !syntax_highlighting) return;
+        if (!view.mode.is_code_editor() || !view.syntax_highlighting) return;
         platform::Window* w = cx_ ? window(cx_->app()) : nullptr;
         auto weak = cx_ ? std::optional<platform::WeakEntity<InputBaseState>>(cx_->weak_entity()) : std::nullopt;
-        mode.update_highlighter(
+        view.mode.update_highlighter(
             request,
             [&](HighlighterCell& cell, const InputEdit& e, const Rope& text, bool folding) {
                 if (!w || !cx_) return;
@@ -588,7 +618,7 @@ private:
     }
 
     void apply_all_fold_candidates() {
-        auto* ce = mode.code_editor();
+        auto* ce = view.mode.code_editor();
         if (!ce || !ce->folding) return;
         std::vector<FoldRange> ranges;
         bool present = false;
@@ -602,8 +632,8 @@ private:
     }
 
     void merge_fold_candidates_for_edit(const Rope& text, std::size_t start, std::size_t end) {
-        auto* ce = mode.code_editor();
-        if (!ce || !ce->folding || !display_map.is_prepared()) return;
+        auto* ce = view.mode.code_editor();
+        if (!ce || !ce->folding || !view.map().is_prepared()) return;
         std::vector<FoldRange> fresh;
         bool present = false;
         ce->highlighter->with([&](InputHighlighter* h) {
@@ -615,9 +645,9 @@ private:
         if (!present) return;
         std::size_t first = text.offset_to_line(std::min(start, text.len()));
         std::size_t last = text.offset_to_line(std::min(end, text.len()));
-        display_map.fold_map_mut().merge_candidates_for_edit(first, last, std::move(fresh));
-        display_map.fold_map_mut().clamp_to_lines(text.line_count());
-        display_map.refresh();
+        view.map().fold_map_mut().merge_candidates_for_edit(first, last, std::move(fresh));
+        view.map().fold_map_mut().clamp_to_lines(text.line_count());
+        view.map().refresh();
     }
 
     void select_match(ByteRange m, Cx& cx) {
@@ -636,6 +666,7 @@ private:
 
     InputCore core_;
     std::vector<platform::Subscription> subscriptions_;
+    mutable std::optional<DisplayRowLayout> row_layout_;
     Cx* cx_ = nullptr;
     platform::Window* window_ = nullptr;
 };
@@ -650,6 +681,8 @@ public:
 
     std::optional<std::string> text_for_range(platform::Utf16Range range,
                                               std::optional<platform::Utf16Range>* adjusted) override {
+        // A masked input never hands its text out.
+        if (entity_.read(app_).core().masked) return std::nullopt;
         return run([&](InputCore& c) {
             Utf16Range got;
             std::string text = c.text_for_range({range.start, range.end}, &got);
@@ -685,8 +718,14 @@ public:
     }
     // Geometry comes from the last painted layout, which the text element keeps;
     // without one there is no answer.
-    std::optional<platform::Bounds> bounds_for_range(platform::Utf16Range) override { return std::nullopt; }
-    std::optional<std::size_t> character_index_for_point(platform::Point) override { return std::nullopt; }
+    std::optional<platform::Bounds> bounds_for_range(platform::Utf16Range range) override {
+        const auto& s = entity_.read(app_);
+        return input::bounds_for_range(s.core(), s.view, Utf16Range{range.start, range.end});
+    }
+    std::optional<std::size_t> character_index_for_point(platform::Point point) override {
+        const auto& s = entity_.read(app_);
+        return input::character_index_for_point(s.core(), s.view, point);
+    }
     bool accepts_text_input() override {
         const InputCore& c = entity_.read(app_).core();
         return !c.disabled && !c.read_only;

@@ -1,6 +1,7 @@
 #include "base/input/editor/editor_features.hpp"
 
 #include <chrono>
+#include <limits>
 
 #include "base/input/editor/definitions.hpp"
 #include "base/input/state.hpp"
@@ -356,7 +357,7 @@ void go_to_definition(EditorState& s, EditorCx& cx, const lsp::LocationLink& lin
         c.end_of_line_affinity = false;
         c.selections.keep_active();
         c.selections.active_mut() = Selection::cursor(c.selections.active().id, start);
-        if (!s.keep_scroll_position) s.scroll_to(start, ScrollHint::None, false);
+        if (!s.view.keep_scroll_position) s.scroll_to(start, ScrollHint::None, false);
         s.pause_blink();
         c.update_preferred_column();
         hide_context_menu(s, cx);
@@ -378,6 +379,72 @@ std::optional<std::pair<ByteRange, HighlightStyle>> hover_definition_style(const
     if (!style) return std::nullopt;
     style->underline = true;
     return std::pair{d.range, *style};
+}
+
+// ---------------------------------------------------------------- painting
+
+namespace {
+
+platform::HighlightStyle to_platform(const HighlightStyle& s) {
+    platform::HighlightStyle out;
+    if (s.color) out.color = platform::rgba_hex(*s.color).to_hsla();
+    if (s.background) out.background_color = platform::rgba_hex(*s.background).to_hsla();
+    if (s.weight) out.font_weight = *s.weight;
+    if (s.italic) out.font_style = platform::FontStyle::italic;
+    if (s.underline) out.underline = platform::UnderlineStyle{};
+    if (s.strikethrough) out.strikethrough = platform::StrikethroughStyle{};
+    return out;
+}
+
+// What the text element asks of the code editor at every frame.
+class EditorElementHooks final : public TextElementHooks {
+public:
+    explicit EditorElementHooks(const EditorState* s) : state(s) {}
+    const EditorState* state;
+
+    std::vector<HighlightList> decoration_layers() const override {
+        std::vector<HighlightList> out;
+        for (const auto& layer : state->extras.decorations.layers) {
+            HighlightList list;
+            for (const auto& d : layer) list.push_back({d.range, to_platform(d.style)});
+            out.push_back(std::move(list));
+        }
+        return out;
+    }
+    HighlightList semantic_token_styles(const Rope& text, ByteRange visible,
+                                        const HighlightStyleResolver* resolver) const override {
+        if (!resolver) return {};
+        HighlightList out;
+        for (auto& [r, style] : input::semantic_token_styles(state->extras.lsp.semantic_tokens, text, visible, *resolver))
+            out.push_back({r, to_platform(style)});
+        return out;
+    }
+    std::vector<ColorSwatch> document_color_swatches(const Rope& text, std::size_t first_line) const override {
+        std::vector<ColorSwatch> out;
+        for (auto& [r, color] : input::document_color_swatches(state->extras.lsp.document_colors, text, first_line,
+                                                               std::numeric_limits<std::size_t>::max()))
+            out.push_back({r, color});
+        return out;
+    }
+    std::optional<ByteRange> hover_symbol_range() const override {
+        if (!state->extras.hover_popover) return std::nullopt;
+        return state->extras.hover_popover->symbol_range;
+    }
+    std::optional<HighlightEntry> hover_definition_style(const InputEditorStyle& style) const override {
+        if (!style.highlight_styles) return std::nullopt;
+        auto link = input::hover_definition_style(*state, *style.highlight_styles);
+        if (!link) return std::nullopt;
+        return HighlightEntry{link->first, to_platform(link->second)};
+    }
+    bool context_menu_open() const override { return menu_open(state->extras); }
+};
+
+}  // namespace
+
+void sync_editor_hooks(EditorState& s) {
+    auto* current = dynamic_cast<EditorElementHooks*>(s.view.hooks.get());
+    if (current && current->state == &s) return;
+    s.view.hooks = std::make_shared<EditorElementHooks>(&s);
 }
 
 // ---------------------------------------------------------------- code actions

@@ -62,6 +62,10 @@ void go_to_definition(EditorState& s, EditorCx& cx, const lsp::LocationLink& lin
 std::optional<std::pair<ByteRange, HighlightStyle>> hover_definition_style(const EditorState& s,
                                                                            const HighlightStyleResolver& resolver);
 
+// ---- painting
+// Installs (or re-points) the text element's hooks at this editor's extras.
+void sync_editor_hooks(EditorState& s);
+
 // ---- code actions
 void toggle_code_actions(EditorState& s, EditorCx& cx);
 void perform_code_action(EditorState& s, EditorCx& cx, const CodeActionItem& item);
