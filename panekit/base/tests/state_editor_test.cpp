@@ -104,6 +104,42 @@ TEST(EditorHighlighter, TextAreasHaveNone) {
     EXPECT_EQ(s.read().view.mode.language_config(), nullptr);
 }
 
+struct LinkStyle final : HighlightStyleResolver {
+    std::optional<HighlightStyle> style(std::string_view name) const override {
+        if (name != "link_text") return std::nullopt;
+        HighlightStyle s;
+        s.color = 0x0000ffff;
+        return s;
+    }
+};
+
+TEST(EditorPaintHooks, DecorationsFollowEditsAndTheLinkIsUnderlined) {
+    StateScenario<EditorMode> s;
+    s.type("0123456789abc");
+    s.with([](auto& st, auto&) { st.extras.decorations.layers = {{Decoration{{5, 10}, {}}}}; });
+    s.edit([](InputCore& c) { c.move_to_with_affinity(0, false); });
+    s.type("ab");
+    s.with([](auto& st, auto&) { st.sync_view(); });
+    const TextViewState& view = s.read().view;
+    ASSERT_TRUE(view.hooks);
+    auto layers = view.hooks->decoration_layers();
+    ASSERT_EQ(layers.size(), 1u);
+    ASSERT_EQ(layers[0].size(), 1u);
+    EXPECT_EQ(layers[0][0].range, (ByteRange{7, 12}));
+    EXPECT_EQ(view.search, &s.read().search);
+    EXPECT_EQ(view.diagnostics, &s.read().view.mode.code_editor()->diagnostics);
+
+    InputEditorStyle style;
+    style.highlight_styles = std::make_shared<LinkStyle>();
+    EXPECT_FALSE(view.hooks->hover_definition_style(style));
+    s.with([](auto& st, auto&) { st.extras.hover_definition.update({0, 2}, {lsp::LocationLink{}}); });
+    auto link = s.read().view.hooks->hover_definition_style(style);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->range, (ByteRange{0, 2}));
+    EXPECT_TRUE(link->style.underline.has_value());
+    EXPECT_TRUE(link->style.color.has_value());
+}
+
 TEST(InputSearch, OpensOnlyWhereSearchableWithTheSelectedText) {
     StateScenario<TextareaMode> area;
     area.with([](auto& st, auto& cx) { st.open_search(false, cx); });
