@@ -157,11 +157,12 @@ TEST(InputSearch, OpensOnlyWhereSearchableWithTheSelectedText) {
     EXPECT_TRUE(search.open);
     EXPECT_FALSE(search.replace_mode);  // read-only: no replace row
     EXPECT_EQ(search.query, "bar");
+    EXPECT_EQ(search.matcher.matches()->size(), 1u);
     EXPECT_EQ(s.read().search_requests, 1u);
-    // A selection across lines does not become the query.
+    // Nothing selected: the last query stays.
     s.with([](auto& st, auto& cx) {
         st.configure().read_only = false;
-        st.edit(cx, [](InputCore& c) { c.set_selected_range({0, 11}); });
+        st.edit(cx, [](InputCore& c) { c.move_to_with_affinity(0, false); });
         st.open_search(true, cx);
     });
     EXPECT_EQ(s.read().search.query, "bar");
@@ -172,20 +173,27 @@ TEST(InputSearch, OpensOnlyWhereSearchableWithTheSelectedText) {
 TEST(InputSearch, NextWrapsAndReplaceAllIsOneUndoableEdit) {
     StateScenario<EditorMode> s;
     s.type("Foo bar foo");
-    s.edit([](InputCore& c) { c.move_to_with_affinity(0, false); });
     s.with([](auto& st, auto& cx) {
         st.open_search(true, cx);
         st.set_search_query("foo", true, cx);
     });
     ASSERT_EQ(s.read().search.matcher.matches()->size(), 2u);
-    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.select_next_match(false, cx); }), (ByteRange{8, 11}));
-    EXPECT_EQ(s.core().selections.active().range(), (ByteRange{8, 11}));
-    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.select_next_match(false, cx); }), (ByteRange{0, 3}));
-    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.select_next_match(true, cx); }), (ByteRange{8, 11}));
+    EXPECT_EQ(s.read().search.matcher.current_match(), (ByteRange{0, 3}));
+    auto next = [&](bool back) { return s.with([&](auto& st, auto& cx) { return st.search_next(back, cx); }); };
+    EXPECT_EQ(next(false), (ByteRange{8, 11}));
+    EXPECT_EQ(next(false), (ByteRange{0, 3}));  // wraps around
+    EXPECT_EQ(next(true), (ByteRange{8, 11}));
+    EXPECT_EQ(s.core().cursor(), 11u);  // stepping leaves the selections alone
+
+    // The edit path keeps the matches in step with the text.
+    s.edit([](InputCore& c) { c.move_to_with_affinity(11, false); });  // a separate undo step
+    s.type(" foo");
+    EXPECT_EQ(s.read().search.matcher.matches()->size(), 3u);
+    s.edit([](InputCore& c) { c.undo(); });
 
     std::size_t history = s.core().undo_manager.undo_stack().size();
     s.events.clear();
-    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.replace_all("qux", cx); }), 2u);
+    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.replace_all_search_matches("qux", cx); }), 2u);
     EXPECT_EQ(s.text(), "qux bar qux");
     EXPECT_EQ(s.count(InputEvent::change()), 1u);
     EXPECT_EQ(s.core().undo_manager.undo_stack().size(), history + 1);
@@ -194,8 +202,25 @@ TEST(InputSearch, NextWrapsAndReplaceAllIsOneUndoableEdit) {
     EXPECT_EQ(s.text(), "Foo bar foo");
 
     s.with([](auto& st, auto&) { st.replace_enabled = false; });
-    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.replace_all("qux", cx); }), 0u);
+    EXPECT_EQ(s.with([](auto& st, auto& cx) { return st.replace_all_search_matches("qux", cx); }), 0u);
+    EXPECT_FALSE(s.with([](auto& st, auto& cx) { return st.replace_current_search_match("qux", cx); }));
     EXPECT_EQ(s.text(), "Foo bar foo");
+}
+
+TEST(InputSearch, ReplaceAllOfTheTextWorksOnAReadOnlyEditor) {
+    StateScenario<EditorMode> s;
+    s.type("old text");
+    s.with([](auto& st, auto& cx) {
+        st.configure().read_only = true;
+        st.replace_all("new", cx);
+    });
+    EXPECT_EQ(s.text(), "new");
+    EXPECT_EQ(s.core().cursor(), 0u);
+    EXPECT_TRUE(s.core().read_only);
+    EXPECT_TRUE(s.read().refresh_fold_candidates);
+    s.with([](auto& st, auto&) { st.configure().read_only = false; });
+    s.edit([](InputCore& c) { c.undo(); });
+    EXPECT_EQ(s.text(), "old text");
 }
 
 }  // namespace

@@ -291,66 +291,71 @@ public:
 
     // ---- search
 
-    // Opens the find panel (and the replace row when asked and allowed); the
-    // query starts from the selected text of one line, else the last query.
+    // Opens the find panel (the replace row when asked and allowed) with the
+    // selected text as the query, or the last query when nothing is selected.
     void open_search(bool replace, Cx& cx) {
         if (!searchable) return;
-        const Selection& active = core_.selections.active();
-        std::string selected = core_.text.slice_string(active.start, active.end);
-        if (!selected.empty() && selected.find('\n') == std::string::npos && !core_.masked)
-            search.update_query(selected, search.case_insensitive);
+        ++search_requests;
         search.open = true;
         search.replace_mode = replace && can_replace(core_, replace_enabled);
+        ByteRange sel = core_.range_from_utf16(core_.range_to_utf16(core_.selections.active().range()));
+        std::string candidate = core_.text.slice_string(sel.start, sel.end);
+        if (candidate.empty()) candidate = search.query;
+        bool changed = candidate != search.query;
+        if (changed) {
+            search.match_anchor.reset();
+            if (view.last_layout) search.match_anchor = view.last_layout->visible_start;
+            search.query = std::move(candidate);
+            search.matcher.update_query(search.query, search.case_insensitive);
+        } else {
+            search.match_anchor.reset();
+        }
         search.matcher.update(core_.text);
-        search.match_anchor = core_.cursor();
-        search.matcher.update_cursor_by_offset(core_.cursor());
-        ++search_requests;
+        if (changed && search.match_anchor) search.matcher.update_cursor_by_offset(*search.match_anchor);
         cx.notify();
     }
-    void close_search(Cx& cx) {
-        search.open = false;
-        cx.notify();
-    }
+    // The find panel's query field changed.
     void set_search_query(std::string_view query, bool case_insensitive, Cx& cx) {
         search.update_query(query, case_insensitive);
         search.matcher.update(core_.text);
-        if (search.match_anchor) search.matcher.update_cursor_by_offset(*search.match_anchor);
         cx.notify();
     }
-    // Selects the next (or previous) match, wrapping around.
-    std::optional<ByteRange> select_next_match(bool backwards, Cx& cx) {
+    // The next (or previous) match becomes current, wrapping around, and is
+    // scrolled into view; the selections stay.
+    std::optional<ByteRange> search_next(bool backwards, Cx& cx) {
+        (void)cx;
         search.matcher.update(core_.text);
         auto m = backwards ? search.matcher.next_back() : search.matcher.next();
-        if (m) select_match(*m, cx);
+        if (m) scroll_to(backwards ? m->start : m->end, ScrollHint::None, is_editor_mode);
         return m;
     }
-    // Selects the current match without moving on.
-    std::optional<ByteRange> select_current_match(Cx& cx) {
-        search.matcher.update(core_.text);
-        auto m = search.matcher.current_match();
-        if (m) select_match(*m, cx);
-        return m;
-    }
-    bool replace_current_match(std::string_view replacement, Cx& cx) {
+    bool replace_current_search_match(std::string_view replacement, Cx& cx) {
         search.matcher.update(core_.text);
         return edit(cx, [&](InputCore& c) {
-            return replace_current_search_match(c, *this, search, replacement, replace_enabled);
+            return input::replace_current_search_match(c, *this, search, replacement, replace_enabled);
         });
     }
     // Every match replaced as one undoable edit; answers how many.
-    std::size_t replace_all(std::string_view replacement, Cx& cx) {
+    std::size_t replace_all_search_matches(std::string_view replacement, Cx& cx) {
         search.matcher.update(core_.text);
-        std::size_t n = edit(cx, [&](InputCore& c) {
-            return replace_all_search_matches(c, *this, search, replacement, replace_enabled);
+        return edit(cx, [&](InputCore& c) {
+            return input::replace_all_search_matches(c, *this, search, replacement, replace_enabled);
         });
-        if (n > 0) {
-            if constexpr (is_editor_mode) {
-                refresh_fold_candidates = true;
-                reset_language_features(*this);
-            }
-            cx.notify();
+    }
+    // The programmatic replacement of the whole text (also on a disabled or
+    // read-only input): one undoable edit, the cursor at 0.
+    void replace_all(std::string_view text, Cx& cx) {
+        edit(cx, [&](InputCore& c) {
+            c.replace_text(text);
+            c.selections.keep_active();
+            c.selections.active_mut() = Selection::cursor(c.selections.active().id, 0);
+        });
+        if constexpr (is_editor_mode) {
+            refresh_fold_candidates = true;
+            reset_language_features(*this);
         }
-        return n;
+        view.pending_scroll = ScrollOffset{0, 0};
+        cx.notify();
     }
 
     // ---- the render's steps
@@ -501,7 +506,7 @@ public:
     void on_edits_done(const Rope& text) override {
         view.map().ensure_text_prepared(text);
         if (M::kind != FieldKind::SingleLine) view.mode.update_auto_grow(view.map().wrapper().total_rows());
-        if (search.open) search.matcher.update(text);
+        search.matcher.update(text);
         if constexpr (is_editor_mode) {
             if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(text);
             if (cx_) refresh_language_features(*this, *cx_);
@@ -655,16 +660,6 @@ private:
         view.map().fold_map_mut().merge_candidates_for_edit(first, last, std::move(fresh));
         view.map().fold_map_mut().clamp_to_lines(text.line_count());
         view.map().refresh();
-    }
-
-    void select_match(ByteRange m, Cx& cx) {
-        edit(cx, [&](InputCore& c) {
-            c.move_to_with_affinity(m.start, false);
-            c.selections.active_mut().end = m.end;
-            c.selections.active_mut().start = m.start;
-        });
-        scroll_to(m.end, ScrollHint::None, true);
-        cx.notify();
     }
 
     void start_blink(Cx& cx) {
