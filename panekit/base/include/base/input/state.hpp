@@ -136,6 +136,11 @@ public:
         cx_ = &cx;
         core_.set_host(this);
         sync_core_with_mode();
+        // The edit may have replaced the highlighter the view points at.
+        struct Resync {
+            InputBaseState& s;
+            ~Resync() { s.sync_view(); }
+        } resync{*this};
         return f(core_);
     }
 
@@ -148,6 +153,8 @@ public:
     }
     InputBaseState&& with_default_value(std::string_view value) && {
         core_.default_value(value);
+        if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(core_.text);
+        refresh_fold_candidates = true;
         return std::move(*this);
     }
     void set_value(std::string_view value, Cx& cx) {
@@ -401,6 +408,7 @@ public:
         if (!same) {
             view.mode.reset_highlighter();
             refresh_fold_candidates = true;
+            sync_view();
         }
         cx.notify();
     }
@@ -411,6 +419,7 @@ public:
     // Points the text element's view at what this state owns: the search, the
     // diagnostics, the highlighter, the inline completion and (code editor) the
     // per-frame hooks. The input view calls it on every render; edits call it too.
+    // Only on the live entity: the pointers are to this object, which a builder still moves.
     void sync_view() {
         view.search = &search;
         auto* ce = view.mode.code_editor();
@@ -522,6 +531,7 @@ public:
     }
     void reset_highlighter() override {
         view.mode.reset_highlighter();
+        sync_view();
         if (cx_) cx_->notify();
     }
     void after_movement() override {
