@@ -515,7 +515,8 @@ public:
     void on_edits_done(const Rope& text) override {
         view.map().ensure_text_prepared(text);
         if (M::kind != FieldKind::SingleLine) view.mode.update_auto_grow(view.map().wrapper().total_rows());
-        search.matcher.update(text);
+        // Without a query there is nothing to match; a new query takes the text then.
+        if (search.matcher.has_pattern()) search.matcher.update(text);
         if constexpr (is_editor_mode) {
             if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(text);
             if (cx_) refresh_language_features(*this, *cx_);
