@@ -39,4 +39,12 @@ std::unique_ptr<HighlightScheduler::Handle> AppHighlightScheduler::schedule(std:
     return handle;
 }
 
+std::shared_ptr<const input::HighlighterFactory> app_input_highlighter_factory(platform::App& app) {
+    std::shared_ptr<HighlightScheduler> scheduler = std::make_shared<AppHighlightScheduler>(app);
+    return std::make_shared<const input::HighlighterFactory>(
+        [scheduler](std::string_view language) -> std::unique_ptr<input::InputHighlighter> {
+            return TreeSitterInputHighlighter::create(language, scheduler);
+        });
+}
+
 }  // namespace component

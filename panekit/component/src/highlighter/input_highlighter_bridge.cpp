@@ -75,6 +75,14 @@ void TreeSitterInputHighlighter::set_fold_candidates_sink(FoldCandidatesSink sin
     fold_candidates_sink_ = std::move(sink);
 }
 
+void TreeSitterInputHighlighter::set_input_fold_candidates_sink(std::function<void(std::vector<input::FoldRange>)> sink) {
+    if (!sink) {
+        fold_candidates_sink_ = nullptr;
+        return;
+    }
+    fold_candidates_sink_ = [sink = std::move(sink)](std::vector<FoldRange> ranges) { sink(to_input(ranges)); };
+}
+
 void TreeSitterInputHighlighter::update(const std::optional<input::InputEdit>& edit, const platform::Rope& text,
                                         bool folding, platform::Window&, platform::App&) {
     std::optional<TSInputEdit> ts_edit;

@@ -153,6 +153,7 @@ void run_task(App& app, TaskState<R>& state, F& f) {
         state.result.emplace(f());
     }
     state.done = true;
+    if (auto then = std::exchange(state.on_done, nullptr)) then();
     app.end_update();
 }
 }  // namespace detail

@@ -5,6 +5,7 @@
 // on its own. The result is the value of the callback that ran on the UI thread.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -22,6 +23,8 @@ struct TaskState {
     std::atomic<bool> cancelled{false};
     bool done = false;
     std::optional<TaskValue<T>> result;
+    // Runs once on the UI thread right after the result is set; what awaits the task.
+    std::function<void()> on_done;
 };
 }  // namespace detail
 
@@ -53,6 +56,16 @@ public:
         state_.reset();
     }
     void detach() { state_.reset(); }
+    // Runs `f(result)` on the UI thread when the work finishes; not when it is
+    // cancelled, and not when it has already finished (check is_ready first).
+    template <class F>
+    void on_ready(F f) {
+        if (!state_ || state_->done) return;
+        std::weak_ptr<detail::TaskState<T>> weak = state_;
+        state_->on_done = [weak, f = std::move(f)]() mutable {
+            if (auto s = weak.lock(); s && s->result) f(*s->result);
+        };
+    }
 
 private:
     std::shared_ptr<detail::TaskState<T>> state_;

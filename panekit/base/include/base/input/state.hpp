@@ -1,6 +1,6 @@
 #pragma once
 // The state entity behind every text field: a single-line input, a text area
-// or a code editor, one generic type over a mode. It owns the editing core, the
+// or a code editor, one generic type over a view.mode. It owns the editing core, the
 // focus handle, the cursor blink and its subscriptions, and connects the core
 // to its entity: events, repaints, the blink pause and the clipboard.
 //
@@ -13,7 +13,17 @@
 #include <vector>
 
 #include "base/input/blink_cursor.hpp"
+#include "base/input/editor/display_map.hpp"
+#include "base/input/editor/editor_commands.hpp"
+#include "base/input/editor/editor_extras.hpp"
+#include "base/input/editor/editor_features.hpp"
+#include "base/input/editor/indent.hpp"
+#include "base/input/editor/language.hpp"
+#include "base/input/editor/search.hpp"
 #include "base/input/input_core.hpp"
+#include "base/input/layout_mode.hpp"
+#include "base/input/movement.hpp"
+#include "platform/action.hpp"
 #include "base/input/display_row_layout.hpp"
 #include "base/input/text_geometry.hpp"
 #include "base/input/text_view.hpp"
@@ -57,6 +67,13 @@ struct InputPresentation {
     bool show_frame = false;
 };
 
+// What the single-line and text-area modes carry beside the shared fields: nothing.
+struct NoExtras {};
+
+// Routes a key action to the open completion (0) or code-action (1) menu; true when the menu took it.
+using ContextMenuActionHandler =
+    std::function<bool(int menu_kind, const platform::Action& action, platform::Window& window, platform::App& cx)>;
+
 template <class M>
 class InputStateHandler;
 
@@ -64,6 +81,7 @@ template <class M>
 class InputBaseState final : public InputHost {
 public:
     using Cx = platform::Context<InputBaseState<M>>;
+    static constexpr bool is_editor_mode = M::kind == FieldKind::Editor;
     using Handler = InputStateHandler<M>;
     static constexpr FieldKind mode_kind = M::kind;
 
@@ -75,6 +93,9 @@ public:
         s.focus_handle.tab_stop(true);
         s.blink_cursor = cx.app().template new_entity<BlinkCursor>([](BlinkCursor::Cx&) { return BlinkCursor{}; });
         s.searchable = M::kind == FieldKind::Editor;
+        s.window_ = &window;
+        s.view.map().set_font(window.text_style().font(), window.rem_size());
+        if constexpr (is_editor_mode) s.view.mode = LayoutMode::code_editor(EditorLanguage(Languages::global(cx.app())));
         auto weak = cx.weak_entity();
         auto blink = s.blink_cursor.downgrade();
         platform::FocusHandle focus = s.focus_handle;
@@ -114,6 +135,12 @@ public:
         } bind{*this, cx_};
         cx_ = &cx;
         core_.set_host(this);
+        sync_core_with_mode();
+        // The edit may have replaced the highlighter the view points at.
+        struct Resync {
+            InputBaseState& s;
+            ~Resync() { s.sync_view(); }
+        } resync{*this};
         return f(core_);
     }
 
@@ -126,11 +153,17 @@ public:
     }
     InputBaseState&& with_default_value(std::string_view value) && {
         core_.default_value(value);
+        if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(core_.text);
+        refresh_fold_candidates = true;
         return std::move(*this);
     }
     void set_value(std::string_view value, Cx& cx) {
         edit(cx, [&](InputCore& c) { c.set_value(value); });
         view.pending_scroll = ScrollOffset{0, 0};
+        if constexpr (is_editor_mode) {
+            refresh_fold_candidates = true;
+            reset_language_features(*this);
+        }
     }
     void set_loading(bool on, Cx& cx) {
         loading = on;
@@ -167,6 +200,14 @@ public:
     // The blur steps.
     void on_blur(Cx& cx) {
         core_.undo_manager.break_transaction_coalescing();
+        if constexpr (is_editor_mode) {
+            extras.hover_definition.clear();
+            extras.hover_popover.reset();
+            extras.lsp.hover_task = RequestTask();
+            extras.inline_completion = InlineCompletion{};
+            cx.notify();
+        }
+        hovered_diagnostic.reset();
         (void)blink_cursor.update(cx.app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.stop(bcx); });
         if (M::kind == FieldKind::SingleLine && core_.mask_pattern.is_number() && number_step &&
             (number_step->min || number_step->max)) {
@@ -187,6 +228,217 @@ public:
         cx.notify();
     }
 
+    // ---- Enter and indentation
+
+    // Enter in every mode; `action` is offered to an open completion or
+    // code-action menu first (code editor), and `PressEnter` ends it.
+    void enter(bool secondary, bool shift, Cx& cx, const platform::Action* action = nullptr) {
+        if constexpr (M::kind == FieldKind::SingleLine) {
+            enter_single_line(secondary, shift, cx);
+            return;
+        } else {
+            if constexpr (is_editor_mode) {
+                if (action && handle_action_for_context_menu(*this, cx, *action, !secondary)) return;
+                if (extras.inline_completion.item) clear_inline_completion(*this, cx);
+            }
+            if (submit_on_enter && !shift) {
+                core_.undo_manager.break_transaction_coalescing();
+                cx.app().propagate();
+            } else {
+                edit(cx, [&](InputCore& c) { insert_line_breaks(c); });
+            }
+            cx.emit(InputEvent::press_enter(secondary, shift));
+        }
+    }
+
+    // The indentation of a line opened at `offset` (code editor rules; the other
+    // modes copy the row's indentation).
+    std::string indent_of_next_line_at(std::size_t offset) const {
+        const Rope& text = core_.text;
+        bool affinity = offset == core_.cursor() && core_.end_of_line_affinity;
+        std::size_t r0 = start_of_line_at(text, offset, affinity, row_layout(), core_.soft_wrap);
+        std::size_t r1 = end_of_line_at(text, offset, affinity, row_layout(), core_.soft_wrap);
+        std::shared_ptr<const LanguageConfig> config = auto_indent_config(offset);
+        return indent_of_next_line(text, offset, r0, r1, tab_size(), config.get());
+    }
+
+    // Indent or outdent (lines or at the cursors). False: the action goes on to
+    // the next handler (disabled, read-only or auto-growing input).
+    bool apply_indent(bool outdent, bool block, Cx& cx) {
+        if (!view.mode.tab_size()) {
+            cx.app().propagate();
+            return false;
+        }
+        bool done = edit(cx, [&](InputCore& c) { return input::apply_indent(c, *this, tab_size(), true, outdent, block); });
+        if (!done) cx.app().propagate();
+        return done;
+    }
+
+    // Tab at the cursors: a shown inline completion is taken first (code editor).
+    bool indent_inline(Cx& cx) {
+        if constexpr (is_editor_mode) {
+            if (accept_inline_completion(*this, cx)) return true;
+        }
+        return apply_indent(false, false, cx);
+    }
+
+    // Escape: an open menu takes it first (code editor), then the inline
+    // completion goes; false when the key should propagate.
+    bool escape(Cx& cx, const platform::Action* action = nullptr) {
+        if constexpr (is_editor_mode) {
+            if (action && handle_action_for_context_menu(*this, cx, *action, true)) return true;
+            clear_inline_completion(*this, cx);
+        }
+        bool handled = edit(cx, [](InputCore& c) { return c.escape(); });
+        if (!handled) cx.app().propagate();
+        return handled;
+    }
+
+    TabSize tab_size() const { return view.mode.tab_size() ? *view.mode.tab_size() : TabSize{}; }
+
+    // ---- search
+
+    // Opens the find panel (the replace row when asked and allowed) with the
+    // selected text as the query, or the last query when nothing is selected.
+    void open_search(bool replace, Cx& cx) {
+        if (!searchable) return;
+        ++search_requests;
+        search.open = true;
+        search.replace_mode = replace && can_replace(core_, replace_enabled);
+        ByteRange sel = core_.range_from_utf16(core_.range_to_utf16(core_.selections.active().range()));
+        std::string candidate = core_.text.slice_string(sel.start, sel.end);
+        if (candidate.empty()) candidate = search.query;
+        bool changed = candidate != search.query;
+        if (changed) {
+            search.match_anchor.reset();
+            if (view.last_layout) search.match_anchor = view.last_layout->visible_start;
+            search.query = std::move(candidate);
+            search.matcher.update_query(search.query, search.case_insensitive);
+        } else {
+            search.match_anchor.reset();
+        }
+        search.matcher.update(core_.text);
+        if (changed && search.match_anchor) search.matcher.update_cursor_by_offset(*search.match_anchor);
+        cx.notify();
+    }
+    // The find panel's query field changed.
+    void set_search_query(std::string_view query, bool case_insensitive, Cx& cx) {
+        search.update_query(query, case_insensitive);
+        search.matcher.update(core_.text);
+        cx.notify();
+    }
+    // The next (or previous) match becomes current, wrapping around, and is
+    // scrolled into view; the selections stay.
+    std::optional<ByteRange> search_next(bool backwards, Cx& cx) {
+        (void)cx;
+        search.matcher.update(core_.text);
+        auto m = backwards ? search.matcher.next_back() : search.matcher.next();
+        if (m) scroll_to(backwards ? m->start : m->end, ScrollHint::None, is_editor_mode);
+        return m;
+    }
+    bool replace_current_search_match(std::string_view replacement, Cx& cx) {
+        search.matcher.update(core_.text);
+        return edit(cx, [&](InputCore& c) {
+            return input::replace_current_search_match(c, *this, search, replacement, replace_enabled);
+        });
+    }
+    // Every match replaced as one undoable edit; answers how many.
+    std::size_t replace_all_search_matches(std::string_view replacement, Cx& cx) {
+        search.matcher.update(core_.text);
+        return edit(cx, [&](InputCore& c) {
+            return input::replace_all_search_matches(c, *this, search, replacement, replace_enabled);
+        });
+    }
+    // The programmatic replacement of the whole text (also on a disabled or
+    // read-only input): one undoable edit, the cursor at 0.
+    void replace_all(std::string_view text, Cx& cx) {
+        edit(cx, [&](InputCore& c) {
+            c.replace_text(text);
+            c.selections.keep_active();
+            c.selections.active_mut() = Selection::cursor(c.selections.active().id, 0);
+        });
+        if constexpr (is_editor_mode) {
+            refresh_fold_candidates = true;
+            reset_language_features(*this);
+        }
+        view.pending_scroll = ScrollOffset{0, 0};
+        cx.notify();
+    }
+
+    // ---- the render's steps
+
+    // While `refresh_fold_candidates` is set: the highlighter sees the whole
+    // text, the fold candidates are rebuilt from it and the language features
+    // refreshed. The view calls it on every render.
+    void render_step(Cx& cx) {
+        if (!refresh_fold_candidates) return;
+        edit(cx, [&](InputCore& c) {
+            HighlighterUpdate request{ByteRange{0, c.text.len()}, &c.text, &c.text, c.text.len(),
+                                      fold_node_types.value_or(std::vector<std::string>{}), true};
+            update_highlighter(request);
+        });
+        if constexpr (is_editor_mode) {
+            apply_all_fold_candidates();
+            refresh_language_features(*this, cx);
+        }
+        refresh_fold_candidates = false;
+        sync_view();
+    }
+
+    // The code editor's highlighter factory (installed once, by the framed input).
+    void ensure_highlighter_factory(std::shared_ptr<const HighlighterFactory> factory) {
+        view.mode.ensure_highlighter_factory(std::move(factory));
+    }
+    // Builder: the language of a code editor; the next render builds its highlighter.
+    InputBaseState&& language(std::string name) && {
+        if (auto* ce = view.mode.code_editor()) {
+            ce->language.set_name(std::move(name));
+            view.mode.reset_highlighter();
+            refresh_fold_candidates = true;
+        }
+        return std::move(*this);
+    }
+    // A new language rebuilds the highlighter on the next render; the same
+    // language (after canonicalisation) keeps it.
+    void set_language(std::string name, Cx& cx) {
+        auto* ce = view.mode.code_editor();
+        if (!ce) return;
+        bool same = ce->language.canonical_name() == ce->language.canonical_name_of(name);
+        ce->language.set_name(std::move(name));
+        if (!same) {
+            view.mode.reset_highlighter();
+            refresh_fold_candidates = true;
+            sync_view();
+        }
+        cx.notify();
+    }
+    void set_line_number(bool show, Cx& cx) {
+        if (auto* ce = view.mode.code_editor()) ce->line_number = show;
+        cx.notify();
+    }
+    // Points the text element's view at what this state owns: the search, the
+    // diagnostics, the highlighter, the inline completion and (code editor) the
+    // per-frame hooks. The input view calls it on every render; edits call it too.
+    // Only on the live entity: the pointers are to this object, which a builder still moves.
+    void sync_view() {
+        view.search = &search;
+        auto* ce = view.mode.code_editor();
+        view.diagnostics = ce ? &ce->diagnostics : nullptr;
+        view.highlighter = ce ? ce->highlighter->get() : nullptr;
+        if constexpr (is_editor_mode) {
+            view.inline_completion.reset();
+            if (extras.inline_completion.item) view.inline_completion = extras.inline_completion.item->insert_text;
+            sync_editor_hooks(*this);
+        }
+    }
+
+    // The window the state was made in, while it is open.
+    platform::Window* window(platform::App& app) const {
+        for (platform::Window* w : app.windows())
+            if (w == window_) return w;
+        return nullptr;
+    }
+
     // ---- fields of the text element and the framed component
     platform::FocusHandle focus_handle;
     platform::Entity<BlinkCursor> blink_cursor;
@@ -201,6 +453,26 @@ public:
     bool show_frame = false;
     bool submit_on_enter = false;
 
+    // ---- layout, folds, search and language features
+    SearchSession search;
+    std::uint64_t search_requests = 0;
+    [[no_unique_address]] std::conditional_t<is_editor_mode, EditorExtras, NoExtras> extras;
+    std::optional<std::vector<std::string>> fold_node_types;
+    std::shared_ptr<const DiagnosticEntry> hovered_diagnostic;
+    ContextMenuActionHandler context_menu_action_handler;
+    // The document this editor shows; a definition target elsewhere is not a place in it.
+    std::string document_uri;
+    // Called (deferred) when the right button is released over the field, with
+    // disabled, read-only, masked and whether the active selection is non-empty.
+    std::function<void(bool, bool, bool, bool)> on_context_menu;
+    bool highlight_current_line = false;
+    bool keep_selection_on_right_click = true;
+    // While clear, the number input puts a plain number mask in on every render.
+    bool custom_mask = false;
+    bool refresh_fold_candidates = false;
+    bool inserting_completion = false;
+    bool selecting = false;
+
     // ---- InputHost
     void emit(const InputEvent& e) override {
         if (cx_) cx_->emit(e);
@@ -213,13 +485,6 @@ public:
     }
     // The restored offset holds until the next paint; folds are the display map's.
     void restore_view(const UndoView& saved) override { input::restore_view(view, saved); }
-    // The display map follows every replaced range once it has wrapped the text.
-    void on_item_edited(const Rope& before, ByteRange range, std::string_view inserted, const Rope& after) override {
-        DisplayMap& map = view.map();
-        if (!map.is_prepared()) return;
-        map.adjust_folds_for_edit(before, range, inserted);
-        map.on_text_changed(after, range, inserted);
-    }
     void scroll_to(std::size_t offset, ScrollHint hint, bool with_padding) override {
         if (scroll_to_with_padding(core_, view, offset, hint, with_padding) && cx_) cx_->notify();
     }
@@ -243,9 +508,178 @@ public:
     void write_clipboard(std::string text) override {
         if (cx_ && cx_->app().services().clipboard) cx_->app().services().clipboard->write_text(std::move(text));
     }
+    void on_item_edited(const Rope& before, ByteRange range, std::string_view inserted, const Rope& after) override {
+        view.map().adjust_folds_for_edit(before, range, inserted);
+        if (view.map().is_prepared()) view.map().on_text_changed(after, range, inserted);
+        HighlighterUpdate request{range, &before, &after, inserted.size(),
+                                  fold_node_types.value_or(std::vector<std::string>{}), true};
+        update_highlighter(request);
+        if constexpr (is_editor_mode) {
+            merge_fold_candidates_for_edit(after, range.start, range.start + inserted.size());
+            extras.decorations.adjust(range, inserted.size());
+        }
+    }
+    void on_edits_done(const Rope& text) override {
+        view.map().ensure_text_prepared(text);
+        if (M::kind != FieldKind::SingleLine) view.mode.update_auto_grow(view.map().wrapper().total_rows());
+        // Without a query there is nothing to match; a new query takes the text then.
+        if (search.matcher.has_pattern()) search.matcher.update(text);
+        if constexpr (is_editor_mode) {
+            if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(text);
+            if (cx_) refresh_language_features(*this, *cx_);
+        }
+    }
+    void on_text_typed(ByteRange target, std::string_view text) override {
+        if constexpr (is_editor_mode) {
+            if (cx_) handle_completion_trigger(*this, *cx_, target, text);
+        } else {
+            (void)target;
+            (void)text;
+        }
+    }
+    void reset_highlighter() override {
+        view.mode.reset_highlighter();
+        sync_view();
+        if (cx_) cx_->notify();
+    }
+    void after_movement() override {
+        if constexpr (is_editor_mode) {
+            if (cx_) {
+                hide_context_menu(*this, *cx_);
+                clear_inline_completion(*this, *cx_);
+            }
+        }
+    }
+    SyntaxContext syntax_context_at(const Rope& text, std::size_t offset) override {
+        return view.mode.syntax_context_at(text, offset);
+    }
+
+    // Where the fold ranges of a highlighter's background parse land: the
+    // candidates of the whole text, then the embedding view's own.
+    void apply_highlighter_fold_candidates(std::vector<FoldRange> ranges) {
+        if (auto* ce = view.mode.code_editor(); !ce || !ce->folding) return;
+        ranges.insert(ranges.end(), view.extra_fold_ranges.begin(), view.extra_fold_ranges.end());
+        view.map().ensure_text_prepared(core_.text);
+        view.map().set_fold_candidates(std::move(ranges));
+    }
 
 private:
     explicit InputBaseState(platform::TextSystem* text_system) : view(text_system), core_(M::kind) {}
+    void sync_core_with_mode() {
+        if (auto* ce = view.mode.code_editor()) {
+            core_.auto_close = ce->auto_close;
+            core_.language_config = view.mode.language_config();
+        }
+        sync_view();
+    }
+
+    std::shared_ptr<const LanguageConfig> auto_indent_config(std::size_t offset) const {
+        const auto* ce = view.mode.code_editor();
+        if (!ce || !ce->auto_indent) return nullptr;
+        auto config = view.mode.language_config();
+        if (!config || view.mode.syntax_context_at(core_.text, offset) != SyntaxContext::Code) return nullptr;
+        return config;
+    }
+
+    void insert_line_breaks(InputCore& c) {
+        if (c.selections.size() > 1) {
+            c.selections.merge_overlapping();
+            std::vector<EditItem> items;
+            for (const Selection& sel : c.selections.all()) {
+                std::string t = "\n";
+                if constexpr (is_editor_mode) t += indent_of_next_line_at(sel.head());
+                items.push_back({sel.range(), std::move(t)});
+            }
+            std::stable_sort(items.begin(), items.end(),
+                             [](const EditItem& a, const EditItem& b) { return a.range.start < b.range.start; });
+            c.undo_manager.pending_kind = UndoKind::NoMerge;
+            c.replace_text_in_ranges(std::move(items));
+            pause_blink();
+            return;
+        }
+        c.undo_manager.pending_kind = UndoKind::NoMerge;
+        if constexpr (is_editor_mode) {
+            const Selection active = c.selections.active();
+            std::size_t at = c.cursor();
+            auto config = auto_indent_config(at);
+            if (active.is_empty() && config) {
+                bool affinity = c.end_of_line_affinity;
+                std::size_t row_start = start_of_line_at(c.text, at, affinity, row_layout(), c.soft_wrap);
+                if (auto between = enter_between_brackets(c.text, at, row_start, tab_size(), *config)) {
+                    c.replace_text_in_range_silent(std::nullopt, between->inserted);
+                    c.selections.active_mut() = Selection::cursor(c.selections.active().id, between->cursor);
+                    c.update_preferred_column();
+                    c.undo_manager.record_selections(c.selections.all(), c.selections.all());
+                    pause_blink();
+                    return;
+                }
+            }
+            c.replace_text_in_range_silent(std::nullopt, "\n" + indent_of_next_line_at(at));
+        } else {
+            c.replace_text_in_range_silent(std::nullopt, "\n");
+        }
+        pause_blink();
+    }
+
+    void update_highlighter(const HighlighterUpdate& request) {
+        if (!view.mode.is_code_editor() || !view.syntax_highlighting) return;
+        platform::Window* w = cx_ ? window(cx_->app()) : nullptr;
+        auto weak = cx_ ? std::optional<platform::WeakEntity<InputBaseState>>(cx_->weak_entity()) : std::nullopt;
+        view.mode.update_highlighter(
+            request,
+            [&](HighlighterCell& cell, const InputEdit& e, const Rope& text, bool folding) {
+                if (!w || !cx_) return;
+                if constexpr (is_editor_mode) {
+                    cell.with([&](InputHighlighter* h) {
+                        if (h) h->update(e, text, folding, *w, cx_->app());
+                    });
+                }
+            },
+            [&](InputHighlighter& fresh) {
+                if (!weak || !cx_) return;
+                platform::App* app = &cx_->app();
+                fresh.set_input_fold_candidates_sink([weak = *weak, app](std::vector<FoldRange> ranges) {
+                    (void)weak.update(*app, [&](InputBaseState& self, Cx& c) {
+                        self.apply_highlighter_fold_candidates(std::move(ranges));
+                        c.notify();
+                    });
+                });
+            });
+    }
+
+    void apply_all_fold_candidates() {
+        auto* ce = view.mode.code_editor();
+        if (!ce || !ce->folding) return;
+        std::vector<FoldRange> ranges;
+        bool present = false;
+        ce->highlighter->with([&](InputHighlighter* h) {
+            if (h) {
+                present = true;
+                ranges = h->fold_ranges(core_.text);
+            }
+        });
+        if (present) apply_highlighter_fold_candidates(std::move(ranges));
+    }
+
+    void merge_fold_candidates_for_edit(const Rope& text, std::size_t start, std::size_t end) {
+        auto* ce = view.mode.code_editor();
+        if (!ce || !ce->folding || !view.map().is_prepared()) return;
+        std::vector<FoldRange> fresh;
+        bool present = false;
+        ce->highlighter->with([&](InputHighlighter* h) {
+            if (h) {
+                present = true;
+                fresh = h->fold_ranges_for_edit(start, std::min(end, text.len()), text);
+            }
+        });
+        if (!present) return;
+        std::size_t first = text.offset_to_line(std::min(start, text.len()));
+        std::size_t last = text.offset_to_line(std::min(end, text.len()));
+        view.map().fold_map_mut().merge_candidates_for_edit(first, last, std::move(fresh));
+        view.map().fold_map_mut().clamp_to_lines(text.line_count());
+        view.map().refresh();
+    }
+
     void start_blink(Cx& cx) {
         (void)blink_cursor.update(cx.app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.start(bcx); });
     }
@@ -256,6 +690,7 @@ private:
     mutable std::vector<ByteRange> boundary_widgets_;
     mutable std::vector<FoldedLines> boundary_folds_;
     Cx* cx_ = nullptr;
+    platform::Window* window_ = nullptr;
 };
 
 // The platform's input-method interface over an input entity: every call runs

@@ -52,12 +52,23 @@ void set_language_provider(std::shared_ptr<const LanguageProvider> provider, pla
 EditorLanguage::EditorLanguage(std::shared_ptr<LanguageSettingsCell> settings)
     : settings_(std::move(settings)), syntax_cache_(std::make_shared<std::optional<LanguageSyntax>>()) {}
 
+std::string EditorLanguage::canonical_name_of(std::string_view name) const {
+    if (!settings_) return DefaultLanguages().language_name(name);
+    auto provider = settings_->read([](const LanguageSettings& s) { return s.provider; });
+    return provider->language_name(name);
+}
+
 void EditorLanguage::set_name(std::string name) {
     name_ = std::move(name);
     syntax_cache_ = std::make_shared<std::optional<LanguageSyntax>>();
 }
 
 std::shared_ptr<const LanguageConfig> EditorLanguage::config() const {
+    if (!settings_) {
+        // Outside any application: the default configuration, built once and shared read-only.
+        static const auto fallback = std::make_shared<const LanguageConfig>(LanguageConfig::make_default());
+        return fallback;
+    }
     auto provider = settings_->read([](const LanguageSettings& s) { return s.provider; });
     std::string canonical = provider->language_name(name_);
     auto found = settings_->read([&](const LanguageSettings& s) -> std::shared_ptr<const LanguageConfig> {
@@ -70,6 +81,7 @@ std::shared_ptr<const LanguageConfig> EditorLanguage::config() const {
 }
 
 SyntaxContext EditorLanguage::syntax_context_at(const Rope& text, std::size_t offset) const {
+    if (!settings_) return SyntaxContext::Code;
     auto provider = settings_->read([](const LanguageSettings& s) { return s.provider; });
     auto& cache = *syntax_cache_;
     if (!cache || cache->provider != provider) {

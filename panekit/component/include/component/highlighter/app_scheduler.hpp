@@ -3,6 +3,7 @@
 // re-parse runs on its background pool and the result is applied on the UI
 // thread. Dropping the handle cancels whichever step has not started yet.
 
+#include "base/input/layout_mode.hpp"
 #include "component/highlighter/input_adapter.hpp"
 
 namespace platform {
@@ -23,5 +24,10 @@ public:
 private:
     platform::App& app_;
 };
+
+// The code editor's highlighter factory in a running app: tree-sitter
+// highlighters whose background re-parses run through the app's scheduler.
+// The framed input installs it with `LayoutMode::ensure_highlighter_factory`.
+std::shared_ptr<const input::HighlighterFactory> app_input_highlighter_factory(platform::App& app);
 
 }  // namespace component

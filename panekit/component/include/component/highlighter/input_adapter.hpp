@@ -81,6 +81,7 @@ public:
     // ---- the code editor's interface
     // Where the folds of a background parse go when the editor drives the update.
     void set_fold_candidates_sink(FoldCandidatesSink sink);
+    void set_input_fold_candidates_sink(std::function<void(std::vector<input::FoldRange>)> sink) override;
     // The scheduler given at creation starts the background parse; window and app are not needed.
     void update(const std::optional<input::InputEdit>& edit, const platform::Rope& text, bool folding,
                 platform::Window& window, platform::App& cx) override;

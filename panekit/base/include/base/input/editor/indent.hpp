@@ -14,19 +14,9 @@
 #include "base/input/rope_ext.hpp"
 #include "base/input/selection.hpp"
 #include "base/input/syntax_context.hpp"
+#include "base/input/tab_size.hpp"
 
 namespace input {
-
-// The indentation unit of a layout: `tab_size` columns of spaces, or one tab.
-struct TabSize {
-    std::size_t tab_size = 2;
-    bool hard_tabs = false;
-
-    std::string to_string() const;
-    // Columns of the line's leading tabs and spaces; a tab counts `tab_size`.
-    std::size_t indent_count(std::string_view line) const;
-    bool operator==(const TabSize&) const = default;
-};
 
 struct TextEdit {
     ByteRange range;

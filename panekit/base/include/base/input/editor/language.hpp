@@ -93,9 +93,13 @@ void set_language_provider(std::shared_ptr<const LanguageProvider> provider, pla
 
 class EditorLanguage {
 public:
+    // Null settings: the default configuration and no syntax contexts.
     explicit EditorLanguage(std::shared_ptr<LanguageSettingsCell> settings);
 
     const std::string& name() const { return name_; }
+    // The name as the provider in force canonicalises it.
+    std::string canonical_name() const { return canonical_name_of(name_); }
+    std::string canonical_name_of(std::string_view name) const;
     // Always starts a new syntax cache, also for the same name.
     void set_name(std::string name);
     // The configuration for this language: the latest override whose canonical

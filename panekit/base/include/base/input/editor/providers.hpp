@@ -5,6 +5,7 @@
 // and a failed answer is an error result that the editor drops.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "base/input/editor/fold_range.hpp"
 #include "base/input/editor/lsp_types.hpp"
+#include "base/input/input_edit.hpp"
 #include "base/input/syntax_context.hpp"
 #include "platform/entity.hpp"
 #include "platform/result.hpp"
@@ -65,12 +67,6 @@ public:
     virtual SyntaxContext context_at(const Rope& text, std::size_t offset) const = 0;
 };
 
-// What the edit path hands the highlighter for an incremental re-parse.
-struct InputEdit {
-    std::size_t start_byte = 0, old_end_byte = 0, new_end_byte = 0;
-    Point start_position, old_end_position, new_end_position;
-};
-
 class InputHighlighter {
 public:
     virtual ~InputHighlighter() = default;
@@ -83,6 +79,9 @@ public:
                                                                      const HighlightStyleResolver& resolver) const = 0;
     virtual std::vector<FoldRange> fold_ranges(const Rope& text) const = 0;
     virtual std::vector<FoldRange> fold_ranges_for_edit(std::size_t start, std::size_t end, const Rope& text) const = 0;
+    // Where the fold ranges of a re-parse that finishes later (in the background)
+    // go. A highlighter that never parses later may ignore it.
+    virtual void set_input_fold_candidates_sink(std::function<void(std::vector<FoldRange>)> sink) { (void)sink; }
 };
 
 class CompletionProvider {
