@@ -67,6 +67,9 @@ bool has_background(const std::vector<platform::TextRun>& runs);
 // Bytes of an Org list item's bullet with its blanks ("  - " gives 4).
 std::optional<std::size_t> org_list_prefix_len(std::string_view line);
 
+// The platform's form of a highlighter's style.
+platform::HighlightStyle to_platform_style(const HighlightStyle& style);
+
 // The highlighter's styles for a range (the highlighter may be null: nothing).
 HighlightList highlighter_styles(const InputHighlighter* highlighter, ByteRange range,
                                  const HighlightStyleResolver* resolver);

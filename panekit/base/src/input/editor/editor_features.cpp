@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/input/editor/definitions.hpp"
+#include "base/input/highlight_composition.hpp"
 #include "base/input/state.hpp"
 
 namespace input {
@@ -385,17 +386,6 @@ std::optional<std::pair<ByteRange, HighlightStyle>> hover_definition_style(const
 
 namespace {
 
-platform::HighlightStyle to_platform(const HighlightStyle& s) {
-    platform::HighlightStyle out;
-    if (s.color) out.color = platform::rgba_hex(*s.color).to_hsla();
-    if (s.background) out.background_color = platform::rgba_hex(*s.background).to_hsla();
-    if (s.weight) out.font_weight = *s.weight;
-    if (s.italic) out.font_style = platform::FontStyle::italic;
-    if (s.underline) out.underline = platform::UnderlineStyle{};
-    if (s.strikethrough) out.strikethrough = platform::StrikethroughStyle{};
-    return out;
-}
-
 // What the text element asks of the code editor at every frame.
 class EditorElementHooks final : public TextElementHooks {
 public:
@@ -406,7 +396,7 @@ public:
         std::vector<HighlightList> out;
         for (const auto& layer : state->extras.decorations.layers) {
             HighlightList list;
-            for (const auto& d : layer) list.push_back({d.range, to_platform(d.style)});
+            for (const auto& d : layer) list.push_back({d.range, to_platform_style(d.style)});
             out.push_back(std::move(list));
         }
         return out;
@@ -416,7 +406,7 @@ public:
         if (!resolver) return {};
         HighlightList out;
         for (auto& [r, style] : input::semantic_token_styles(state->extras.lsp.semantic_tokens, text, visible, *resolver))
-            out.push_back({r, to_platform(style)});
+            out.push_back({r, to_platform_style(style)});
         return out;
     }
     std::vector<ColorSwatch> document_color_swatches(const Rope& text, std::size_t first_line) const override {
@@ -434,7 +424,7 @@ public:
         if (!style.highlight_styles) return std::nullopt;
         auto link = input::hover_definition_style(*state, *style.highlight_styles);
         if (!link) return std::nullopt;
-        return HighlightEntry{link->first, to_platform(link->second)};
+        return HighlightEntry{link->first, to_platform_style(link->second)};
     }
     bool context_menu_open() const override { return menu_open(state->extras); }
 };
