@@ -14,3 +14,10 @@ float empty_bottom_height(bool enabled, std::optional<std::size_t> explicit_line
                           float line_height);
 
 }  // namespace input
+
+namespace input {
+class LayoutMode;
+// An auto-growing field keeps y within [min(0, viewport − content), 0]; every other layout leaves it.
+float clamp_auto_grow_vertical_scroll_offset(const LayoutMode& mode, float y, float content_height,
+                                             float viewport_height);
+}  // namespace input

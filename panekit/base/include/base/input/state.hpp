@@ -14,6 +14,9 @@
 
 #include "base/input/blink_cursor.hpp"
 #include "base/input/input_core.hpp"
+#include "base/input/display_row_layout.hpp"
+#include "base/input/text_geometry.hpp"
+#include "base/input/text_view.hpp"
 #include "platform/app.hpp"
 #include "platform/focus.hpp"
 #include "platform/input_handler.hpp"
@@ -55,14 +58,19 @@ struct InputPresentation {
 };
 
 template <class M>
+class InputStateHandler;
+
+template <class M>
 class InputBaseState final : public InputHost {
 public:
     using Cx = platform::Context<InputBaseState<M>>;
+    using Handler = InputStateHandler<M>;
+    static constexpr FieldKind mode_kind = M::kind;
 
     // Builds the state inside `App::new_entity`; the window gives the focus and
     // blur listeners and its activation.
     static InputBaseState make(platform::Window& window, Cx& cx) {
-        InputBaseState s;
+        InputBaseState s(&cx.app().text_system());
         s.focus_handle = window.focus_handle();
         s.focus_handle.tab_stop(true);
         s.blink_cursor = cx.app().template new_entity<BlinkCursor>([](BlinkCursor::Cx&) { return BlinkCursor{}; });
@@ -122,7 +130,7 @@ public:
     }
     void set_value(std::string_view value, Cx& cx) {
         edit(cx, [&](InputCore& c) { c.set_value(value); });
-        pending_scroll = ScrollOffset{0, 0};
+        view.pending_scroll = ScrollOffset{0, 0};
     }
     void set_loading(bool on, Cx& cx) {
         loading = on;
@@ -143,6 +151,11 @@ public:
         return p;
     }
     InputCore& configure() { return core_; }  // flags and masks, before or between edits
+    // The text element lays out and stores its frame through these.
+    InputCore& core_mut() {
+        core_.set_host(this);
+        return core_;
+    }
 
     // Enter of a single-line field: never edits; the key event propagates.
     void enter_single_line(bool secondary, bool shift, Cx& cx) {
@@ -179,13 +192,14 @@ public:
     platform::Entity<BlinkCursor> blink_cursor;
     std::string placeholder;
     std::optional<NumberStep> number_step = NumberStep{};
-    std::optional<ScrollOffset> pending_scroll;
+    // What the text element reads and writes: layout mode, display map, style,
+    // decorations, the last layout and the scroll position.
+    TextViewState view;
     bool loading = false;
     bool searchable = false;
     bool replace_enabled = true;
     bool show_frame = false;
     bool submit_on_enter = false;
-    bool keep_scroll_position = false;
 
     // ---- InputHost
     void emit(const InputEvent& e) override {
@@ -198,9 +212,13 @@ public:
         if (cx_) (void)blink_cursor.update(cx_->app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.pause(bcx); });
     }
     // The restored offset holds until the next paint; folds are the display map's.
-    void restore_view(const UndoView& view) override {
-        pending_scroll = view.scroll_offset;
-        keep_scroll_position = true;
+    void restore_view(const UndoView& saved) override { input::restore_view(view, saved); }
+    void scroll_to(std::size_t offset, ScrollHint hint, bool with_padding) override {
+        if (scroll_to_with_padding(core_, view, offset, hint, with_padding) && cx_) cx_->notify();
+    }
+    const RowLayout* row_layout() const override {
+        row_layout_.emplace(view, core_.text);
+        return &*row_layout_;
     }
     std::optional<ClipboardItem> read_clipboard() override {
         if (!cx_ || !cx_->app().services().clipboard) return std::nullopt;
@@ -213,13 +231,14 @@ public:
     }
 
 private:
-    InputBaseState() : core_(M::kind) {}
+    explicit InputBaseState(platform::TextSystem* text_system) : view(text_system), core_(M::kind) {}
     void start_blink(Cx& cx) {
         (void)blink_cursor.update(cx.app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.start(bcx); });
     }
 
     InputCore core_;
     std::vector<platform::Subscription> subscriptions_;
+    mutable std::optional<DisplayRowLayout> row_layout_;
     Cx* cx_ = nullptr;
 };
 
@@ -233,6 +252,8 @@ public:
 
     std::optional<std::string> text_for_range(platform::Utf16Range range,
                                               std::optional<platform::Utf16Range>* adjusted) override {
+        // A masked input never hands its text out.
+        if (entity_.read(app_).core().masked) return std::nullopt;
         return run([&](InputCore& c) {
             Utf16Range got;
             std::string text = c.text_for_range({range.start, range.end}, &got);
@@ -268,8 +289,14 @@ public:
     }
     // Geometry comes from the last painted layout, which the text element keeps;
     // without one there is no answer.
-    std::optional<platform::Bounds> bounds_for_range(platform::Utf16Range) override { return std::nullopt; }
-    std::optional<std::size_t> character_index_for_point(platform::Point) override { return std::nullopt; }
+    std::optional<platform::Bounds> bounds_for_range(platform::Utf16Range range) override {
+        const auto& s = entity_.read(app_);
+        return input::bounds_for_range(s.core(), s.view, Utf16Range{range.start, range.end});
+    }
+    std::optional<std::size_t> character_index_for_point(platform::Point point) override {
+        const auto& s = entity_.read(app_);
+        return input::character_index_for_point(s.core(), s.view, point);
+    }
     bool accepts_text_input() override {
         const InputCore& c = entity_.read(app_).core();
         return !c.disabled && !c.read_only;

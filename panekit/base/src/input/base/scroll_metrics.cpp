@@ -21,3 +21,15 @@ float empty_bottom_height(bool enabled, std::optional<std::size_t> explicit_line
 }
 
 }  // namespace input
+
+#include "base/input/layout_mode.hpp"
+
+namespace input {
+
+float clamp_auto_grow_vertical_scroll_offset(const LayoutMode& mode, float y, float content_height,
+                                             float viewport_height) {
+    if (!mode.auto_grow_layout()) return y;
+    return std::clamp(y, std::min(0.0f, viewport_height - content_height), 0.0f);
+}
+
+}  // namespace input
