@@ -9,16 +9,12 @@
 #include <variant>
 
 #include "base/input/auto_close.hpp"
+#include "base/input/editor/indent.hpp"  // TabSize
 #include "base/input/language_config.hpp"
 #include "base/input/rope_ext.hpp"
 
 namespace input {
 
-// The indentation unit: a width in columns and whether to indent with a tab.
-struct TabSize {
-    std::size_t tab_size = 2;
-    bool hard_tabs = false;
-};
 
 struct PlainLayout {
     std::size_t rows = 1;

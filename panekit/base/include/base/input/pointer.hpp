@@ -9,6 +9,7 @@
 // view feeds it from the state it keeps between frames.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,6 +19,11 @@
 #include "base/input/input_core.hpp"
 #include "platform/events.hpp"
 #include "platform/geometry.hpp"
+
+namespace platform {
+class App;
+class Window;
+}  // namespace platform
 
 namespace input {
 
@@ -72,6 +78,19 @@ struct PointerGesture {
     std::optional<PendingRightClick> pending_right_click;
     std::optional<platform::Point> last_drag_position;
 };
+
+// What the context menu of an input is built from.
+struct RightClickMenuRequest {
+    float x = 0, y = 0;  // the press, in window pixels
+    bool disabled = false;
+    bool read_only = false;
+    bool code_editor = false;
+    bool has_selection = false;
+    bool masked = false;
+    bool can_go_to_definition = false;
+    bool has_code_actions = false;
+};
+using RightClickHandler = std::function<void(const RightClickMenuRequest&, platform::Window&, platform::App&)>;
 
 // Moves the active selection's head to `offset` (never between CR and LF).
 void select_to_with_affinity(InputCore& core, PointerGesture& gesture, std::size_t offset, bool affinity);
