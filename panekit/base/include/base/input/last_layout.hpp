@@ -27,6 +27,8 @@ class Theme;
 
 namespace input {
 
+class HighlightStyleResolver;
+
 struct LastLayout {
     std::vector<std::size_t> visible_lines;  // ascending; lines hidden in a fold are absent
     std::vector<std::size_t> line_starts;    // display offset of each visible line
@@ -75,8 +77,8 @@ struct InputEditorStyle {
     platform::Hsla selection_color{};
     platform::Hsla cursor_color{};
     std::shared_ptr<FoldIconBuilder> fold_icon_builder;
-    std::shared_ptr<const platform::HighlightStyleResolver> highlight_styles =
-        std::make_shared<const platform::NoHighlightStyles>();
+    // Capture names to styles for the highlighter; none styles nothing.
+    std::shared_ptr<const HighlightStyleResolver> highlight_styles;
     std::optional<platform::Hsla> whitespace_color;
     std::optional<platform::Hsla> current_line_background;
     std::optional<platform::Hsla> gutter_background;

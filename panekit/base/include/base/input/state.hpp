@@ -238,6 +238,13 @@ public:
     }
     // The restored offset holds until the next paint; folds are the display map's.
     void restore_view(const UndoView& saved) override { input::restore_view(view, saved); }
+    // The display map follows every replaced range once it has wrapped the text.
+    void on_item_edited(const Rope& before, ByteRange range, std::string_view inserted, const Rope& after) override {
+        DisplayMap& map = view.map();
+        if (!map.is_prepared()) return;
+        map.adjust_folds_for_edit(before, range, inserted);
+        map.on_text_changed(after, range, inserted);
+    }
     void scroll_to(std::size_t offset, ScrollHint hint, bool with_padding) override {
         if (scroll_to_with_padding(core_, view, offset, hint, with_padding) && cx_) cx_->notify();
     }

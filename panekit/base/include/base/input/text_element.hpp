@@ -118,6 +118,7 @@ public:
 
     platform::LayoutId request_layout(platform::Window& window, platform::App& app) override {
         const State& s = state_.read(app);
+        window.record_view(state_.id());  // a notify of the input redraws it
         return window.request_layout(
             text_element_style(State::mode_kind, s.view.mode, window.text_style().line_height_px()), {});
     }

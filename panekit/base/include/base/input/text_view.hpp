@@ -16,6 +16,7 @@
 #include "base/input/editor/display_map.hpp"
 #include "base/input/editor/extensions.hpp"
 #include "base/input/editor/search.hpp"
+#include "base/input/highlight_entry.hpp"
 #include "base/input/last_layout.hpp"
 #include "base/input/layout_mode.hpp"
 #include "platform/geometry.hpp"
@@ -30,13 +31,6 @@ class TextSystem;
 namespace input {
 
 class InputHighlighter;
-
-struct HighlightEntry {
-    ByteRange range;
-    platform::HighlightStyle style;
-    bool operator==(const HighlightEntry&) const = default;
-};
-using HighlightList = std::vector<HighlightEntry>;
 
 // A colour shown behind a byte range (document colours of the code editor).
 struct ColorSwatch {
@@ -58,7 +52,7 @@ class TextElementHooks {
 public:
     virtual ~TextElementHooks() = default;
     virtual std::vector<HighlightList> decoration_layers() const { return {}; }
-    virtual HighlightList semantic_token_styles(const Rope&, ByteRange, const platform::HighlightStyleResolver&) const {
+    virtual HighlightList semantic_token_styles(const Rope&, ByteRange, const HighlightStyleResolver*) const {
         return {};
     }
     virtual std::vector<ColorSwatch> document_color_swatches(const Rope&, std::size_t /*first_line*/) const {

@@ -1,10 +1,268 @@
+#include <algorithm>
+#include <cmath>
+
 #include "base/input/text_element.hpp"
 
 namespace input {
 
-PaintOutcome paint_text(InputCore&, TextViewState&, const TextFrameInputs&, platform::Bounds, PrepaintState&,
-                        platform::Window&, platform::App&) {
-    return {};
+using Pt = platform::Point;
+using platform::Bounds;
+
+namespace {
+
+void paint_line_clipped(platform::Window& window, float factor, Bounds clip, const std::function<void()>& draw) {
+    if (factor < 1.0f) window.push_content_mask(clip);
+    draw();
+    if (factor < 1.0f) window.pop_content_mask();
+}
+
+platform::Quad fill(Bounds b, platform::Hsla c) {
+    platform::Quad q;
+    q.bounds = b;
+    q.background = c;
+    return q;
+}
+
+}  // namespace
+
+PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInputs& in, Bounds bounds,
+                        PrepaintState& ps, platform::Window& window, platform::App& app) {
+    PaintOutcome out;
+    const LastLayout& ll = ps.last_layout;
+    const InputEditorStyle& es = view.resolved_style;
+    platform::Scene& scene = window.paint_scene();
+    const float lh = ll.line_height;
+    const Pt origin = ps.text_origin_bounds.origin;
+    const Bounds text_bounds = ps.text_origin_bounds;
+    const Instant now = view_now(app);
+    const auto& lines = *ll.lines;
+    const std::size_t n = std::min(ll.visible_lines.size(), lines.size());
+
+    const bool focused = in.focused || (in.kind == FieldKind::Editor && view.extras().context_menu_open());
+    const bool show_cursor = focused && !core.disabled && in.blink_visible && window.is_active();
+
+    std::optional<platform::Hsla> current_line = es.current_line_background;
+    platform::Hsla background = es.background;
+    if (core.disabled) {
+        if (current_line) current_line->a *= 0.5f;
+        background.a *= 0.5f;
+    }
+    bool animating = view.fold_animation.has_value() ||
+                     std::any_of(ll.row_heights.begin(), ll.row_heights.end(), [](float f) { return f < 1.0f; });
+    auto swap = [&](std::size_t k) {
+        return view.swap_animation ? view.swap_animation->y_offset(ll.visible_lines[k], now) : 0.0f;
+    };
+    auto align_of = [&](std::size_t k) { return ll.line_align(k); };
+
+    // Current-line band.
+    if (ps.line_numbers && current_line && ps.current_row) {
+        float y = ll.visible_top;
+        for (std::size_t k = 0; k < n; ++k) {
+            float f = ll.row_height(k);
+            float rows = float(k < ps.line_numbers->size() ? (*ps.line_numbers)[k].size() : lines[k].rows().size());
+            float h = f * lh * rows;
+            if (ll.visible_lines[k] == *ps.current_row && f > 0.01f)
+                window.paint_quad(fill({{bounds.origin.x, origin.y + y + lh * swap(k)}, {text_bounds.size.width, h}},
+                                       *current_line));
+            y += h;
+        }
+    }
+
+    // Alignment shift.
+    float shift = 0;
+    if (ll.text_align == 1) shift = std::max(0.0f, (ps.scroll_size.width - text_bounds.size.width) / 2);
+    if (ll.text_align == 2) shift = std::max(0.0f, ps.scroll_size.width - text_bounds.size.width);
+    auto line_alignment_offset = [&](std::size_t k) {
+        std::uint8_t a = align_of(k);
+        float w = lines[k].width();
+        if (a == 1) return std::max(0.0f, (ll.align_width - w) / 2);
+        if (a == 2) return std::max(0.0f, ll.align_width - w);
+        return 0.0f;
+    };
+    auto line_x = [&](std::size_t k) {
+        return origin.x + ll.gutter_width + shift + ll.line_indent(k) + line_alignment_offset(k);
+    };
+
+    // Line backgrounds.
+    {
+        float y = ll.visible_top;
+        for (std::size_t k = 0; k < n; ++k) {
+            float f = ll.row_height(k);
+            float line_h = lines[k].size(lh).height;
+            Bounds clip{{bounds.origin.x, origin.y + y}, {bounds.size.width, f * line_h}};
+            Pt at{line_x(k), origin.y + y + lh * swap(k)};
+            paint_line_clipped(window, f, clip, [&] { lines[k].paint_background(at, lh, scene); });
+            y += f * line_h;
+            if (ps.current_row && ll.visible_lines[k] == *ps.current_row) y += ps.ghost_height;
+        }
+    }
+
+    // Indent guides.
+    if (ps.indent_guides) {
+        platform::PathPrimitive guides = std::move(*ps.indent_guides);
+        guides.stroke = es.guide_color.opacity(0.85f);
+        scene.insert(std::move(guides));
+        ps.indent_guides.reset();
+    }
+
+    // Horizontal rules.
+    if (!view.horizontal_rule_lines.empty()) {
+        float y = ll.visible_top;
+        for (std::size_t k = 0; k < n; ++k) {
+            float f = ll.row_height(k);
+            float line_h = f * lines[k].size(lh).height;
+            const auto& hr = view.horizontal_rule_lines;
+            if (f > 0.01f && std::find(hr.begin(), hr.end(), ll.visible_lines[k]) != hr.end()) {
+                float x0 = origin.x + ll.gutter_width + 8, x1 = origin.x + text_bounds.size.width - 8;
+                window.paint_quad(fill({{x0, origin.y + y + line_h / 2}, {std::max(0.0f, x1 - x0), 1}}, es.guide_color));
+            }
+            y += line_h;
+        }
+    }
+
+    // Matches, selections and the hovered symbol, only in an active window.
+    if (window.is_active()) {
+        platform::Hsla faint = es.selection_color;
+        faint.s = 0.1f;
+        auto draw = [&](platform::PathPrimitive p, platform::Hsla c) {
+            p.fill = platform::Background(c);
+            scene.insert(std::move(p));
+        };
+        for (const auto& m : ps.search_match_paths) {
+            draw(m.path, faint);
+            if (m.is_current) draw(m.path, es.selection_color);
+        }
+        for (auto& p : ps.selection_paths) draw(std::move(p), es.selection_color);
+        ps.selection_paths.clear();
+        if (ps.hover_symbol_path) draw(std::move(*ps.hover_symbol_path), faint);
+        ps.hover_symbol_path.reset();
+    }
+
+    // Colour swatches.
+    for (auto& s : ps.color_swatch_paths) {
+        platform::PathPrimitive p = s.path;
+        p.fill = platform::Background(core.disabled ? s.color.opacity(0.5f) : s.color);
+        scene.insert(std::move(p));
+    }
+
+    // Text, with the ghost lines after the cursor's line.
+    std::optional<float> cursor_line_top;
+    {
+        float y = ll.visible_top;
+        for (std::size_t k = 0; k < n; ++k) {
+            float f = ll.row_height(k);
+            float line_h = lines[k].size(lh).height;
+            Pt at{line_x(k), origin.y + y + lh * swap(k)};
+            if (f > 0.01f) {
+                Bounds clip{{bounds.origin.x, origin.y + y}, {bounds.size.width, f * line_h}};
+                paint_line_clipped(window, f, clip, [&] { lines[k].paint(at, lh, scene); });
+            }
+            bool is_current = ps.current_row && ll.visible_lines[k] == *ps.current_row;
+            if (is_current) cursor_line_top = at.y;
+            y += f * line_h;
+            if (is_current) {
+                float gx = origin.x + ll.gutter_width;
+                for (const auto& g : ps.ghost_lines) {
+                    window.paint_quad(
+                        fill({{gx, origin.y + y}, {std::max(0.0f, text_bounds.right() - gx), lh}}, background));
+                    g.paint({gx, origin.y + y}, lh, scene);
+                    y += lh;
+                }
+            }
+        }
+    }
+
+    // Inline widgets.
+    window.push_content_mask(bounds);
+    for (auto& w : ps.inline_widgets) w.paint(window, app);
+    window.pop_content_mask();
+
+    // Cursors.
+    auto cursors = ps.cursor_infos_with_scroll();
+    if (show_cursor && in.focused) {
+        for (auto& c : cursors) {
+            Bounds b = c.bounds;
+            if (c.is_active) {
+                if (!view.animations) {
+                    view.smoothed_cursor.reset();
+                } else {
+                    Pt target = b.origin;
+                    Pt p = view.smoothed_cursor.value_or(target);
+                    Pt next{p.x + (target.x - p.x) * 0.35f, p.y + (target.y - p.y) * 0.35f};
+                    if (std::abs(next.x - target.x) < 0.5f && std::abs(next.y - target.y) < 0.5f) {
+                        view.smoothed_cursor = target;
+                    } else {
+                        view.smoothed_cursor = next;
+                        b.origin = next;
+                        out.request_frame = true;
+                    }
+                }
+            }
+            window.paint_quad(fill(b, es.cursor_color));
+        }
+    }
+
+    // Gutter.
+    if (ps.line_numbers) {
+        const TextPadding& pad = view.padding;
+        platform::Hsla gutter_bg = es.gutter_background.value_or(background);
+        window.paint_quad(fill({{bounds.origin.x - pad.left, bounds.origin.y - pad.top},
+                                {pad.left + ll.gutter_width, bounds.size.height + ps.ghost_height + pad.top + pad.bottom}},
+                               gutter_bg));
+        float y = ll.visible_top;
+        for (std::size_t k = 0; k < n && k < ps.line_numbers->size(); ++k) {
+            float f = ll.row_height(k);
+            const auto& entry = (*ps.line_numbers)[k];
+            float h = f * lh * float(entry.size());
+            if (f <= 0.01f) continue;
+            Pt at{bounds.origin.x, origin.y + y + lh * swap(k)};
+            bool is_current = ps.current_row && ll.visible_lines[k] == *ps.current_row;
+            if (is_current && current_line)
+                window.paint_quad(fill({{bounds.origin.x - pad.left, at.y}, {pad.left + ll.gutter_width, h}}, *current_line));
+            Bounds clip{{bounds.origin.x, origin.y + y}, {ll.gutter_width, h}};
+            paint_line_clipped(window, f, clip, [&] {
+                for (std::size_t r = 0; r < entry.size(); ++r) entry[r].paint({at.x, at.y + lh * float(r)}, lh, scene);
+            });
+            y += h;
+            if (is_current) y += ps.ghost_height;
+        }
+    }
+
+    // Fold chevrons: all while the gutter is hovered, else the folded ones and the cursor's line.
+    bool gutter_hovered = window.is_hitbox_hovered(ps.gutter_hitbox);
+    for (auto& icon : ps.fold_icons)
+        if (gutter_hovered || icon.folded || (ps.current_row && icon.line == *ps.current_row))
+            icon.element.paint(window, app);
+    for (auto& m : ps.gutter_markers) m.element.paint(window, app);
+
+    if (view.swap_animation || animating) out.request_frame = true;
+
+    // Store the frame.
+    bool unchanged = view.last_bounds && *view.last_bounds == text_bounds && view.last_element_bounds == bounds &&
+                     view.last_scroll_size == ps.scroll_size && view.last_layout &&
+                     view.last_layout->cursor_bounds == ll.cursor_bounds &&
+                     view.last_layout->line_height == ll.line_height;
+    bool width_changed = view.last_element_bounds.size.width != bounds.size.width;
+    view.last_layout = ll;
+    view.last_bounds = text_bounds;
+    view.last_cursor_offset = core.cursor();
+    view.last_element_bounds = bounds;
+    if (width_changed) {
+        view.map().on_layout_changed(core.soft_wrap && in.kind != FieldKind::SingleLine ? ll.wrap_width : std::nullopt);
+        if (in.kind != FieldKind::SingleLine) view.mode.update_auto_grow(view.map().display_row_count());
+        out.notify = true;
+    }
+    Selection active = core.selections.active();
+    if (core.marked_range) active = Selection::cursor(0, core.marked_range->end);
+    view.last_selection = active;
+    view.last_scroll_size = ps.scroll_size;
+    // The scroll handle keeps the offset within the content.
+    view.scroll_handle.update_layout(bounds, ps.scroll_size);
+    view.scroll_handle.set_offset(ps.scroll_offset);
+    view.pending_scroll.reset();
+    view.keep_scroll_position = false;
+    if (!unchanged) out.notify = true;
+    return out;
 }
 
 }  // namespace input

@@ -1,0 +1,103 @@
+// Frames of a code editor showing 60 lines of a 1 MB document with the real
+// text system: a first frame, an idle frame after no change, a frame after one
+// typed character; and soft-wrapping the whole document.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "base/input/state.hpp"
+#include "base/input/text_element.hpp"
+#include "platform/div.hpp"
+#include "platform/pango_text_system.hpp"
+#include "platform/test_app.hpp"
+
+namespace {
+
+using namespace platform;
+using State = input::InputBaseState<input::EditorMode>;
+
+std::string document() {
+    std::string s;
+    std::size_t n = 0;
+    while (s.size() < (1u << 20)) {
+        s += "    let value_" + std::to_string(n) + " = compute(alpha, beta, gamma) + offset * " +
+             std::to_string(n % 97) + ";\n";
+        ++n;
+    }
+    return s;
+}
+
+struct Editor {
+    TestApp t;
+    std::unique_ptr<Window> window;
+    std::optional<Entity<State>> state;
+
+    Editor() {
+        register_bundled_fonts();
+        t.app.set_text_system(make_pango_text_system());
+        // 60 lines of 20 px.
+        window = t.open_window(
+            [this](Window&, App&) -> AnyElement {
+                if (!state) return div();
+                return div().w(px(900)).h(px(1200)).child(input::text_element(*state, ""));
+            },
+            WindowOptions{{}, {900, 1200}});
+        state = t.app.new_entity<State>([&](State::Cx& cx) {
+            auto s = State::make(*window, cx);
+            s.view.mode = input::LayoutMode::code_editor("text");
+            s.view.animations = false;
+            return s;
+        });
+        state->update(t.app, [](State& s, State::Cx& cx) { s.set_value(document(), cx); });
+        window->focus(state->read(t.app).focus_handle);
+        frame();
+    }
+    void frame() {
+        window->refresh();
+        window->draw();
+    }
+};
+
+void BM_CodeEditorFrame(benchmark::State& st) {
+    Editor e;
+    for (auto _ : st) {
+        e.state->update(e.t.app, [](State& s, State::Cx& cx) { cx.notify(); (void)s; });
+        e.frame();
+    }
+}
+BENCHMARK(BM_CodeEditorFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CodeEditorIdleFrame(benchmark::State& st) {
+    Editor e;
+    e.frame();
+    for (auto _ : st) e.frame();
+}
+BENCHMARK(BM_CodeEditorIdleFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CodeEditorFrameAfterTyping(benchmark::State& st) {
+    Editor e;
+    input::InputStateHandler<input::EditorMode> handler(e.t.app, *e.state);
+    for (auto _ : st) {
+        handler.replace_text_in_range(std::nullopt, "x");
+        e.frame();
+    }
+}
+BENCHMARK(BM_CodeEditorFrameAfterTyping)->Unit(benchmark::kMillisecond);
+
+void BM_SoftWrapOneMegabyte(benchmark::State& st) {
+    register_bundled_fonts();
+    auto ts = make_pango_text_system();
+    input::Rope text(document());
+    for (auto _ : st) {
+        input::DisplayMap map(ts.get(), Font{"IBM Plex Mono", {}, FontStyle::normal, {}}, 14);
+        map.on_layout_changed(600.0f);
+        map.ensure_text_prepared(text);
+        benchmark::DoNotOptimize(map.display_row_count());
+    }
+}
+BENCHMARK(BM_SoftWrapOneMegabyte)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
