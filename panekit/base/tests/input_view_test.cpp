@@ -38,8 +38,10 @@ struct View {
         t.run_until_parked();
     }
     void set(std::string_view text, ByteRange selection) {
+        // The selection is placed once the text is painted, as a user would find it.
+        state->update(t.app, [&](State& s, typename State::Cx& cx) { s.set_value(text, cx); });
+        t.run_until_parked();
         state->update(t.app, [&](State& s, typename State::Cx& cx) {
-            s.set_value(text, cx);
             s.edit(cx, [&](InputCore& c) { c.set_selected_range(selection); });
         });
         t.run_until_parked();
@@ -125,7 +127,10 @@ TEST(InputViewKeys, TextArea) {
         {"shift-enter", "ab", {0, 2}, "\n", {1, 1}},
         {"cmd-up", "a\nb", {3, 3}, "a\nb", {0, 0}},
         {"cmd-shift-down", "a\nbc", {1, 1}, "a\nbc", {1, 4}},
-        {"pageup", "a\nb", {3, 3}, "a\nb", {3, 3}},  // nothing before the first paint, but taken
+        {"pageup", "a\nb", {3, 3}, "a\nb", {1, 1}},  // a page is more than the text
+        {"pagedown", "a\nb", {0, 0}, "a\nb", {2, 2}},
+        {"down", "abc\ndef", {2, 2}, "abc\ndef", {6, 6}},
+        {"shift-up", "ab\ncd", {4, 4}, "ab\ncd", {1, 4}},
         {"cmd-.", "ab", {1, 1}, "ab", {1, 1}, false},
     });
 }
@@ -221,6 +226,132 @@ TEST(InputView, RootDeclaresTheInputContextAndTracksFocus) {
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(path.back().contains("Input"));
     EXPECT_TRUE(v.window->bounds_of("input-state"));
+}
+
+}  // namespace
+}  // namespace input
+
+namespace input {
+namespace {
+
+// Pointer gestures through the window, at points taken from the painted layout.
+struct PointerView : View<EditorMode> {
+    platform::Point at(std::size_t line, std::size_t column) {
+        const auto& s = state->read(t.app);
+        const LastLayout& l = *s.view.last_layout;
+        auto k = l.index_of(line);
+        EXPECT_TRUE(k);
+        auto p = (*l.lines)[*k].position_for_index(column, l.metrics(), false);
+        EXPECT_TRUE(p);
+        return {s.view.last_bounds->left() + l.gutter_width + p->x + 1, s.view.last_bounds->top() + l.line_top(*k) + p->y + 2};
+    }
+    void click(platform::Point p, int count = 1, Modifiers m = {}) {
+        window->simulate_mouse_down(p, MouseButton::left, m, count);
+        window->simulate_mouse_up(p, MouseButton::left, m, count);
+        t.run_until_parked();
+    }
+};
+
+TEST(InputViewPointer, ClicksDragsAndAltClicks) {
+    PointerView v;
+    v.set("alpha beta\ngamma delta\nomega", {0, 0});
+    ASSERT_TRUE(v.state->read(v.t.app).view.last_layout);
+    v.click(v.at(1, 2));
+    EXPECT_EQ(v.selection(), (ByteRange{13, 13}));
+    v.click(v.at(0, 7), 2);
+    EXPECT_EQ(v.selection(), (ByteRange{6, 10}));
+    v.click(v.at(2, 1), 3);
+    EXPECT_EQ(v.selection(), (ByteRange{23, 28}));
+
+    // A drag with the button held extends the selection, also past the input.
+    v.window->simulate_mouse_down(v.at(0, 1));
+    v.window->simulate_mouse_move(v.at(1, 3), MouseButton::left);
+    v.t.run_until_parked();
+    EXPECT_EQ(v.selection(), (ByteRange{1, 14}));
+    v.window->simulate_mouse_move({v.at(0, 0).x, 5000}, MouseButton::left);
+    v.t.run_until_parked();
+    EXPECT_EQ(v.selection(), (ByteRange{1, 28}));
+    v.window->simulate_mouse_up({v.at(0, 0).x, 5000});
+    v.t.run_until_parked();
+    EXPECT_FALSE(v.state->read(v.t.app).pointer.selecting);
+
+    Modifiers alt;
+    alt.alt = true;
+    v.click(v.at(0, 2));
+    v.click(v.at(2, 2), 1, alt);
+    ASSERT_EQ(v.core().selections.size(), 2u);
+    EXPECT_EQ(v.core().selections.all()[1].range(), (ByteRange{25, 25}));
+}
+
+TEST(InputViewPointer, RightClickOpensTheMenuHandler) {
+    PointerView v;
+    v.set("hello world", {0, 5});
+    std::vector<RightClickMenuRequest> requests;
+    v.state->update(v.t.app, [&](auto& s, auto&) {
+        s.right_click_handler = std::make_shared<RightClickHandler>(
+            [&](const RightClickMenuRequest& r, Window&, App&) { requests.push_back(r); });
+    });
+    v.t.run_until_parked();
+    platform::Point inside = v.at(0, 2);
+    v.window->simulate_mouse_down(inside, MouseButton::right);
+    v.window->simulate_mouse_up(inside, MouseButton::right);
+    v.t.run_until_parked();
+    EXPECT_EQ(v.selection(), (ByteRange{0, 5}));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].has_selection);
+    EXPECT_TRUE(requests[0].code_editor);
+    EXPECT_FLOAT_EQ(requests[0].x, inside.x);
+}
+
+TEST(InputViewPointer, WheelScrollsUntilTheEnd) {
+    PointerView v;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line\n";
+    v.set(text, {0, 0});
+    auto offset = [&] { return v.state->read(v.t.app).view.scroll_handle.offset().y; };
+    platform::Point p = v.at(0, 1);
+    v.window->simulate_scroll(p, ScrollDelta{{0, -3}, true});
+    v.t.run_until_parked();
+    float after_one = offset();
+    EXPECT_LT(after_one, 0);
+    for (int i = 0; i < 200; ++i) v.window->simulate_scroll(p, ScrollDelta{{0, -30}, true});
+    v.t.run_until_parked();
+    float bottom = offset();
+    v.window->simulate_scroll(p, ScrollDelta{{0, -30}, true});
+    v.t.run_until_parked();
+    EXPECT_EQ(offset(), bottom);  // held at the end
+    v.window->simulate_scroll(p, ScrollDelta{{0, 1000}, false});
+    v.t.run_until_parked();
+    EXPECT_EQ(offset(), bottom + 1000);
+    v.window->simulate_scroll(p, ScrollDelta{{0, 9000}, false});
+    v.t.run_until_parked();
+    EXPECT_EQ(offset(), 0);
+}
+
+TEST(InputViewPointer, DragBelowTheEdgeAutoScrollsPerTick) {
+    PointerView v;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line\n";
+    v.set(text, {0, 0});
+    auto& s0 = v.state->read(v.t.app);
+    float bottom = s0.view.last_bounds->bottom();
+    platform::Point first = v.at(0, 1);
+    v.window->simulate_mouse_down(first);
+    v.window->simulate_mouse_move({first.x, bottom + 80}, MouseButton::left);
+    v.t.run_until_parked();
+    auto offset = [&] { return v.state->read(v.t.app).view.scroll_handle.offset().y; };
+    float start = offset();
+    v.t.advance_clock(std::chrono::milliseconds(16));
+    float one = offset();
+    EXPECT_LT(one, start);
+    v.t.advance_clock(std::chrono::milliseconds(16 * 4));
+    EXPECT_LT(offset(), one);
+    EXPECT_GT(v.selection().end, 100u);  // the selection follows the text under the pointer
+    v.window->simulate_mouse_up({first.x, bottom + 80});
+    v.t.run_until_parked();
+    float stopped = offset();
+    v.t.advance_clock(std::chrono::milliseconds(16 * 4));
+    EXPECT_EQ(offset(), stopped);
 }
 
 }  // namespace

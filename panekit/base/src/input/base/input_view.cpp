@@ -313,7 +313,8 @@ bool InputBaseState<M>::update_scroll_offset(std::optional<platform::Point> offs
                                                M::kind == FieldKind::SingleLine);
     if (next == current) return false;
     view.scroll_handle.set_offset(next);
-    view.pending_scroll = ScrollOffset{next.x, next.y};
+    // A caret scroll waiting for the next frame would undo the wheel.
+    view.pending_scroll.reset();
     cx.notify();
     return true;
 }
