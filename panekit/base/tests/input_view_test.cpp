@@ -185,6 +185,7 @@ TEST(InputViewKeys, ClipboardUndoAndTheMask) {
     InputStateHandler<InputMode> handler(v.t.app, *v.state);
     std::optional<platform::Utf16Range> adjusted;
     EXPECT_FALSE(handler.text_for_range({0, 6}, &adjusted));
+    EXPECT_TRUE(handler.is_masked());
 }
 
 TEST(InputViewKeys, ReadOnlyAndDisabledKeepOnlyTheNonEditingListeners) {
@@ -352,6 +353,28 @@ TEST(InputViewPointer, DragBelowTheEdgeAutoScrollsPerTick) {
     float stopped = offset();
     v.t.advance_clock(std::chrono::milliseconds(16 * 4));
     EXPECT_EQ(offset(), stopped);
+}
+
+}  // namespace
+}  // namespace input
+
+namespace input {
+namespace {
+
+TEST(InputViewPointer, AReleaseOutsideTheInputEndsTheWordGesture) {
+    View<EditorMode> v;
+    v.set("one two three", {0, 0});
+    // The input fills the window; shrink nothing, release far outside it.
+    const auto& s = v.state->read(v.t.app);
+    const LastLayout& l = *s.view.last_layout;
+    platform::Point two{s.view.last_bounds->left() + l.gutter_width + 5 * l.space_width, s.view.last_bounds->top() + 3};
+    v.window->simulate_mouse_down(two, MouseButton::left, {}, 2);
+    v.t.run_until_parked();
+    EXPECT_EQ(v.selection(), (ByteRange{4, 7}));
+    v.window->simulate_mouse_up({-50, -50}, MouseButton::left, {}, 2);
+    v.t.run_until_parked();
+    EXPECT_FALSE(v.state->read(v.t.app).pointer.word_selection_origin);
+    EXPECT_FALSE(v.state->read(v.t.app).pointer.selecting);
 }
 
 }  // namespace

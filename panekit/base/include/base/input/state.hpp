@@ -333,6 +333,8 @@ public:
         const InputCore& c = entity_.read(app_).core();
         return !c.disabled && !c.read_only;
     }
+    // A masked input keeps the input method off, so no composed text passes through it.
+    bool is_masked() override { return entity_.read(app_).core().masked; }
 
 private:
     static std::optional<Utf16Range> convert(std::optional<platform::Utf16Range> r) {

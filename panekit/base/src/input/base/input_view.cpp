@@ -361,8 +361,12 @@ void InputBaseState<M>::on_window_drag(const platform::MouseMoveEvent& event, Wi
 
 template <class M>
 void InputBaseState<M>::on_window_mouse_up(const platform::MouseUpEvent&, Window&, Cx& cx) {
-    if (!pointer.selecting && !auto_scroll.is_active()) return;
-    pointer.selecting = false;
+    if (!pointer.selecting && !auto_scroll.is_active() && !pointer.word_selection_origin && !pointer.columnar_anchor)
+        return;
+    // A release anywhere ends the gesture as a release on the input does; a
+    // pending right click is left to the input's own release.
+    platform::MouseUpEvent left;
+    edit(cx, [&](InputCore& c) { (void)mouse_up_selection(c, pointer, left, false); });
     auto_scroll.stop();
     cx.notify();
 }
