@@ -7,10 +7,13 @@ namespace platform {
 namespace {
 
 // A binding's keystroke matches a typed one by key and modifiers, or by the
-// character typed: "^" matches shift-6 on a layout where that types "^".
+// character typed: "^" matches shift-6 on a layout where that types "^". Only
+// a character other than the key itself counts, so that "cmd-z" is never
+// taken for "cmd-shift-z".
 bool keystroke_matches(const Keystroke& bound, const Keystroke& typed) {
     if (bound.same_key(typed)) return true;
-    if (!typed.key_char || typed.key_char->empty() || bound.key != *typed.key_char) return false;
+    if (!typed.key_char || typed.key_char->empty() || *typed.key_char == typed.key || bound.key != *typed.key_char)
+        return false;
     Modifiers m = typed.modifiers;
     m.shift = false;
     Modifiers b = bound.modifiers;

@@ -224,6 +224,12 @@ TEST(KeyBindings, ResolutionTable) {
              f.bind("ctrl-e", Insert{}, "Input");  // nobody handles Insert
          },
          "ctrl-e", {"input:Undo"}},
+        {"a letter without shift never takes the shifted binding",
+         [](Fixture& f) {
+             f.bind("cmd-z", Undo{}, "Input");
+             f.bind("cmd-shift-z", Export{}, "Input");
+         },
+         "cmd-z", {"input:Undo"}},
         {"removing all bindings",
          [](Fixture& f) {
              f.bind("left", MoveLeft{}, std::nullopt);

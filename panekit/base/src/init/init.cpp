@@ -3,6 +3,7 @@
 #include "base/actions.hpp"
 #include "base/focus_trap.hpp"
 #include "base/global_state.hpp"
+#include "base/input/key_bindings.hpp"
 #include "base/theme.hpp"
 #include "platform/app.hpp"
 #include "platform/keymap.hpp"
@@ -84,8 +85,9 @@ void init(platform::App& app) {
     bind(app, {{"enter", ui::Confirm{false}, "ColorPicker"}, {"escape", ui::Cancel{}, "ColorPicker"}});
     select::init(app);
     bind(app, {{"up", number_input::Increment{}, "NumberInput"}, {"down", number_input::Decrement{}, "NumberInput"}});
-    // The text input's and the rich text view's own bindings are added by
-    // their modules' start-up, which runs here once those modules exist.
+    input::state::init(app);
+    // The rich text view's bindings are added by its module's start-up, which
+    // runs here once that module exists.
     tree::init(app);
 }
 

@@ -25,6 +25,8 @@
 #include "base/input/movement.hpp"
 #include "platform/action.hpp"
 #include "base/input/display_row_layout.hpp"
+#include "base/input/auto_scroll.hpp"
+#include "base/input/pointer.hpp"
 #include "base/input/text_geometry.hpp"
 #include "base/input/text_view.hpp"
 #include "platform/app.hpp"
@@ -439,6 +441,27 @@ public:
         return nullptr;
     }
 
+    // ---- the input view (defined with the view, for the three modes)
+    platform::AnyElement render(platform::Window& window, Cx& cx);
+    void on_mouse_down(const platform::MouseDownEvent& event, platform::Window& window, Cx& cx);
+    void on_mouse_up(const platform::MouseUpEvent& event, platform::Window& window, Cx& cx);
+    void on_mouse_move(const platform::MouseMoveEvent& event, platform::Window& window, Cx& cx);
+    void on_scroll_wheel(const platform::ScrollWheelEvent& event, platform::Window& window, Cx& cx);
+    // Window-wide while the text element is drawn: a drag keeps selecting
+    // outside the input, a release anywhere ends the gesture.
+    void on_window_drag(const platform::MouseMoveEvent& event, platform::Window& window, Cx& cx);
+    void on_window_mouse_up(const platform::MouseUpEvent& event, platform::Window& window, Cx& cx);
+    HitResult resolve_mouse_position(platform::Point point) const;
+    // The scroll offset clamped to the content (none: keep that axis); true when it changed.
+    bool update_scroll_offset(std::optional<platform::Point> offset, Cx& cx);
+
+    // ---- pointer gestures
+    PointerGesture pointer;
+    AutoScroll auto_scroll;
+    bool right_click_menu = true;
+    // Installed by the component layer to show the input's context menu.
+    std::shared_ptr<RightClickHandler> right_click_handler;
+
     // ---- fields of the text element and the framed component
     platform::FocusHandle focus_handle;
     platform::Entity<BlinkCursor> blink_cursor;
@@ -752,6 +775,8 @@ public:
         const InputCore& c = entity_.read(app_).core();
         return !c.disabled && !c.read_only;
     }
+    // A masked input keeps the input method off, so no composed text passes through it.
+    bool is_masked() override { return entity_.read(app_).core().masked; }
 
 private:
     static std::optional<Utf16Range> convert(std::optional<platform::Utf16Range> r) {

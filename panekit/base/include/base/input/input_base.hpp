@@ -1,0 +1,79 @@
+#pragma once
+// The element wrapper that the framed input and the number input draw around
+// an input: a container with a base style, two state styles the caller
+// switches on with two flags, children, and the text-input accessibility role
+// unless told otherwise.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/div.hpp"
+
+namespace input {
+
+struct InputStyles {
+    platform::StyleRefinement first;   // while the first state flag is set
+    platform::StyleRefinement second;  // while the second is set; wins over the first
+};
+
+// The accessibility role of the wrapper: unset (a text input), none (the
+// element keeps its own), or a role of the caller's choice.
+struct RoleOverride {
+    enum class Kind { NotSet, NoRole, Role } kind = Kind::NotSet;
+    std::string role;
+    static RoleOverride none() { return {Kind::NoRole, {}}; }
+    static RoleOverride set(std::string role) { return {Kind::Role, std::move(role)}; }
+};
+
+class InputBase {
+public:
+    explicit InputBase(platform::ElementId id) : id_(std::move(id)) {}
+
+    InputBase&& style(const std::function<void(platform::StyleRefinement&)>& f) && {
+        f(style_);
+        return std::move(*this);
+    }
+    // With all three conditions the first state style gets a 1 px border in
+    // the theme's focus-ring colour.
+    InputBase&& styles(bool c1, bool c2, bool c3, const platform::App& app) &&;
+    InputBase&& state_styles(InputStyles styles) && {
+        styles_ = std::move(styles);
+        return std::move(*this);
+    }
+    InputBase&& first_state(bool on) && {
+        first_ = on;
+        return std::move(*this);
+    }
+    InputBase&& second_state(bool on) && {
+        second_ = on;
+        return std::move(*this);
+    }
+    InputBase&& role(RoleOverride role) && {
+        role_ = std::move(role);
+        return std::move(*this);
+    }
+    InputBase&& track_focus(platform::FocusHandle handle) && {
+        focus_ = std::move(handle);
+        return std::move(*this);
+    }
+    InputBase&& child(platform::AnyElement c) && {
+        children_.push_back(std::move(c));
+        return std::move(*this);
+    }
+
+    const InputStyles& input_styles() const { return styles_; }
+    platform::AnyElement render() &&;
+
+private:
+    platform::ElementId id_;
+    platform::StyleRefinement style_;
+    InputStyles styles_;
+    std::vector<platform::AnyElement> children_;
+    std::optional<platform::FocusHandle> focus_;
+    bool first_ = false;
+    bool second_ = false;
+    RoleOverride role_;
+};
+
+}  // namespace input

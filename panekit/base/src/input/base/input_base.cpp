@@ -1,0 +1,33 @@
+#include "base/input/input_base.hpp"
+
+#include "base/input/text_view.hpp"
+
+namespace input {
+
+InputBase&& InputBase::styles(bool c1, bool c2, bool c3, const platform::App& app) && {
+    if (c1 && c2 && c3) {
+        auto& s = styles_.first;
+        s.border_top = s.border_right = s.border_bottom = s.border_left = 1.0f;
+        s.border_color = focus_ring_color(app);
+    }
+    return std::move(*this);
+}
+
+platform::AnyElement InputBase::render() && {
+    platform::StyleRefinement style;
+    style.refine(style_);
+    if (first_) style.refine(styles_.first);
+    if (second_) style.refine(styles_.second);
+    platform::Div base = platform::div().id(id_);
+    if (focus_) base = std::move(base).track_focus(*focus_);
+    base = std::move(base).style([&](platform::StyleRefinement& s) { s.refine(style); });
+    if (role_.kind != RoleOverride::Kind::NoRole) {
+        platform::AccessibilityInfo info;
+        info.role = role_.kind == RoleOverride::Kind::Role ? role_.role : "text-input";
+        base = std::move(base).accessibility(std::move(info));
+    }
+    for (auto& c : children_) base = std::move(base).child(std::move(c));
+    return platform::AnyElement(std::move(base));
+}
+
+}  // namespace input
