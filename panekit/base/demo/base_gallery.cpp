@@ -23,12 +23,20 @@
 #include "platform/div.hpp"
 #include "platform/sdl_platform.hpp"
 #include "platform/text.hpp"
+#include "platform/time.hpp"
 
 using namespace platform;
 
 namespace {
 
 Hsla hex(std::uint32_t rgb) { return rgb_hex(rgb).to_hsla(); }
+
+// English names in the header and the weekday row, numbers elsewhere.
+std::string calendar_label(calendar::CalendarItemKind kind, std::int32_t value) {
+    if (kind == calendar::CalendarItemKind::Weekday) return std::string(time::weekday_abbrev(value)).substr(0, 2);
+    if (kind == calendar::CalendarItemKind::MonthToggle) return std::string(time::month_abbrev(value));
+    return calendar::default_label(kind, value);
+}
 
 struct Gallery {
     bool checked = false;
@@ -176,8 +184,11 @@ struct Gallery {
                 return AnyElement(div().p(px(8)).bg(white()).border(1).rounded(6).border_color(hex(0xd1d5db))
                                       .shadow({BoxShadow{hsla(0, 0, 0, 0.15f), {0, 4}, 12, 0}})
                                       .child(calendar::Calendar("calendar", cal)
+                                                 .label(calendar_label)
                                                  .item([](calendar::CalendarItem item, const calendar::ItemState& st, Window&, App&) {
-                                                     Div d = std::move(item.div()).w(px(28)).h(px(24)).flex().items(Align::center)
+                                                     bool toggle = st.kind == calendar::CalendarItemKind::MonthToggle ||
+                                                                   st.kind == calendar::CalendarItemKind::YearToggle;
+                                                     Div d = std::move(item.div()).w(px(toggle ? 48 : 28)).h(px(24)).flex().items(Align::center)
                                                                  .justify(Justify::center).rounded(4);
                                                      if (st.selected) d = std::move(d).bg(hex(0x2563eb)).text_color(white());
                                                      else if (st.muted) d = std::move(d).text_color(hex(0x9ca3af));
@@ -243,12 +254,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", window.error().message().c_str());
         return 1;
     }
-    // A tooltip over the Save button, shown after its delay.
+    // A tooltip beside the list, shown after its delay.
     tips.update(app, [&](tooltip::TooltipOverlay& o, tooltip::TooltipOverlay::Context& cx) {
         o.request_show({[](Window&, App&) {
-                            return AnyElement(div().p(px(6)).bg(hex(0x111827)).text_color(white()).rounded(4).child(text("Writes the note to disk")));
+                            return AnyElement(div().p(px(6)).bg(hex(0x111827)).text_color(white()).rounded(4).child(text("200 notes in this folder")));
                         },
-                        bounds(20, 60, 80, 30), popup::Side::Bottom},
+                        bounds(20, 268, 240, 160), popup::Side::Right},
                        cx);
     });
     sdl.run();
