@@ -215,3 +215,24 @@ TEST(ButtonElements, ProgressClampsAndReportsItsValue) {
         EXPECT_EQ(a11y->states, (std::vector<std::string>{"min=0", "max=100"}));
     }
 }
+
+TEST(ElementExtensions, DoubleClickHookRunsOnlyOnTheSecondClick) {
+    Fixture f;
+    std::vector<int> seen;
+    f.open([&](Window&, App&) {
+        return AnyElement(styled::on_double_click(sized(), [&](const ClickEvent& e, Window&, App&) { seen.push_back(e.up.click_count); }));
+    });
+    for (int count : {1, 2, 3}) f.window->simulate_click({50, 20}, {}, count);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+}
+
+TEST(ElementExtensions, PrepaintHookIsTheLastChildAndReportsTheElementsBounds) {
+    Fixture f;
+    std::optional<Bounds> reported;
+    f.open([&](Window&, App&) {
+        Div d = div().w(px(100)).h(px(40)).flex_col().child(div().id("first").h(px(10)));
+        return AnyElement(styled::on_prepaint(std::move(d), [&](Bounds b, Window&, App&) { reported = b; }));
+    });
+    EXPECT_EQ(reported, bounds(0, 0, 100, 40));
+    EXPECT_EQ(f.window->bounds_of("first"), bounds(0, 0, 100, 10));  // the children keep their place
+}
