@@ -82,6 +82,7 @@ struct PopoverFixture {
     bool dismiss_outside = true;
     std::vector<bool> changes;
     std::optional<Entity<::popover::PopoverState>> seen;
+    FocusHandle elsewhere{t.app};
     std::unique_ptr<Window> window;
 
     void open() {
@@ -97,7 +98,8 @@ struct PopoverFixture {
                              })
                              .on_open_change([this](bool open, Window&, App&) { changes.push_back(open); });
                 if (driven) p = std::move(p).open(*driven);
-                return AnyElement(div().size_full().child(std::move(p).into_element()));
+                return AnyElement(div().size_full().child(std::move(p).into_element()).child(
+                    div().id("elsewhere").w(px(50)).h(px(20)).track_focus(elsewhere)));
             },
             small_window());
         t.run_until_parked();
@@ -144,6 +146,18 @@ TEST(PopoverElement, EscapeAndOutsidePressesDismiss) {
         }
         EXPECT_EQ(f.changes, (std::vector<bool>{true, false}));
     }
+}
+
+TEST(PopoverElement, EscapeGivesTheFocusBack) {
+    PopoverFixture f;
+    f.open();
+    f.window->focus(f.elsewhere);
+    f.press({10, 10});
+    ASSERT_TRUE(f.shown());
+    EXPECT_NE(f.window->focused(), f.elsewhere.id());  // the popover took it
+    f.window->simulate_keystrokes("escape");
+    EXPECT_FALSE(f.shown());
+    EXPECT_EQ(f.window->focused(), f.elsewhere.id());
 }
 
 TEST(PopoverElement, DrivenOpenStateCallsNoCallback) {

@@ -40,8 +40,7 @@ void dismiss(const platform::WeakEntity<PopoverState>& weak, Window& w, App& app
 
 popover::FocusOps Popover::focus_ops(Window& window) {
     ::popover::FocusOps ops;
-    // The window keeps only the id of the focused element, not its handle.
-    ops.focused = [] { return std::optional<platform::FocusHandle>(); };
+    ops.focused = [&window] { return window.focused_handle(); };
     ops.focus = [&window](const platform::FocusHandle& h) { window.focus(h); };
     ops.contains_focused = [&window](const platform::FocusHandle& h) { return h.contains_focused(window); };
     return ops;
