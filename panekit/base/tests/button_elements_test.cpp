@@ -236,3 +236,25 @@ TEST(ElementExtensions, PrepaintHookIsTheLastChildAndReportsTheElementsBounds) {
     EXPECT_EQ(reported, bounds(0, 0, 100, 40));
     EXPECT_EQ(f.window->bounds_of("first"), bounds(0, 0, 100, 10));  // the children keep their place
 }
+
+TEST(ButtonElements, ProgressSweepPaintsTheArcOverTheWholeBar) {
+    struct Case {
+        float phase, start, end;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{0.5f, 0, 50}, Case{1, 100, 100}}) {
+        Fixture f;
+        std::optional<std::pair<Bounds, base::Sweep>> painted;
+        f.open([&](Window&, App&) {
+            base::Progress p;
+            p.container() = div().w(px(100)).h(px(40));
+            return std::move(p)
+                .indeterminate(true)
+                .sweep(c.phase, [&](Bounds b, base::Sweep s, Window&, App&) { painted = {b, s}; })
+                .into_element();
+        });
+        ASSERT_TRUE(painted);
+        EXPECT_EQ(painted->first, bounds(0, 0, 100, 40));
+        EXPECT_NEAR(painted->second.start, c.start, 1e-4f);
+        EXPECT_NEAR(painted->second.end, c.end, 1e-4f);
+    }
+}

@@ -1,3 +1,4 @@
+#include "base/actions.hpp"
 #include "base/calendar_element.hpp"
 
 #include "platform/test_app.hpp"
@@ -114,4 +115,34 @@ TEST(CalendarElement, MonthAndYearPickersReturnToTheDays) {
     EXPECT_EQ(f.model().view, calendar::View::Day);
     f.click("calendar-prev");  // one month back in the day view
     EXPECT_EQ(f.model().month, 2u);
+}
+
+TEST(DatePickerElement, ConfirmAndCancelBecomeOpenAndCloseRequests) {
+    struct Case {
+        bool open, disabled;
+        bool confirm_handled, cancel_handled;
+        std::vector<bool> requests;
+    };
+    for (const Case& c : {Case{false, false, true, false, {true}}, Case{true, false, true, true, {false}},
+                          Case{false, true, false, false, {}}, Case{true, true, false, true, {false}}}) {
+        TestApp t;
+        FocusHandle focus(t.app);
+        std::vector<bool> requests;
+        auto window = t.open_window([&](Window&, App&) -> AnyElement {
+            base::DatePicker p(focus);
+            p.inner() = div().id("picker").w(px(100)).h(px(20));
+            return std::move(p)
+                .open(c.open)
+                .disabled(c.disabled)
+                .on_request([&](bool open, Window&, App&) { requests.push_back(open); })
+                .into_element();
+        });
+        t.run_until_parked();
+        window->focus(focus);
+        t.run_until_parked();
+        EXPECT_EQ(window->dispatch_action(ui::Confirm()), c.confirm_handled) << c.open << c.disabled;
+        EXPECT_EQ(window->dispatch_action(ui::Cancel()), c.cancel_handled) << c.open << c.disabled;
+        EXPECT_EQ(requests, c.requests) << c.open << c.disabled;
+        EXPECT_EQ(window->accessibility_of("picker")->states.size(), c.open ? 1u : 0u);
+    }
 }

@@ -217,6 +217,10 @@ public:
     Progress child(platform::AnyElement c) && { children_.push_back(std::move(c)); return std::move(*this); }
     Progress value(float v) && { value_ = clamp_progress(v); return std::move(*this); }
     Progress indeterminate(bool on) && { indeterminate_ = on; return std::move(*this); }
+    // Adds a full-size canvas that paints the indeterminate arc for animation
+    // phase `phase` (0..1) with the caller's routine.
+    using SweepPainter = std::function<void(platform::Bounds, Sweep, platform::Window&, platform::App&)>;
+    Progress sweep(float phase, SweepPainter paint) &&;
     float get_value() const { return value_; }
 
     platform::AnyElement render(platform::Window& window, platform::App& app) &&;

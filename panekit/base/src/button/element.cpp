@@ -1,5 +1,6 @@
 #include "base/button_elements.hpp"
 #include "base/theme.hpp"
+#include "platform/canvas.hpp"
 
 #include <fmt/format.h>
 
@@ -145,6 +146,19 @@ AnyElement Switch::render(Window& window, App&) && {
 AnyElement SwitchPart::render(Window&, App&) && {
     finish(container_, children_, switch_style(style_, styles_, checked_, disabled_));
     return AnyElement(std::move(container_));
+}
+
+Progress Progress::sweep(float phase, SweepPainter paint) && {
+    Sweep arc = indeterminate_sweep(phase);
+    auto c = platform::canvas(nullptr, [arc, paint = std::move(paint)](platform::Bounds b, Window& w, App& a) {
+                 if (paint) paint(b, arc, w, a);
+             }).style([](platform::StyleRefinement& s) {
+        s.position = platform::Position::absolute;
+        s.width = platform::percent(100);
+        s.height = platform::percent(100);
+    });
+    children_.push_back(AnyElement(std::move(c)));
+    return std::move(*this);
 }
 
 AnyElement Progress::render(Window&, App&) && {
