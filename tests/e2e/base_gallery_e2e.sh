@@ -62,14 +62,15 @@ mean() { convert "$1" -crop "$4x$5+$2+$3" -resize 1x1\! -format '%[fx:r] %[fx:g]
 differs() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); d = 0;
   for (i = 1; i <= 3; i++) d += (x[i] - y[i]) ^ 2; exit !(d > 0.0004) }'; }
 
-# Let the first frames (and the tooltip's delay) pass, then take the picture.
-sleep 1
-import -window root "$work/before.png"
+# The state is written while painting; the frame reaches the screen just after.
 # Not blank: many colours and real contrast.
-colours=$(convert "$work/before.png" -format '%k' info:)
-spread=$(convert "$work/before.png" -colorspace gray -format '%[fx:standard_deviation]' info:)
-[[ "$colours" -gt 16 ]] || fail "the screenshot has only $colours colours"
-awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the screenshot is flat (deviation $spread)"
+not_blank() {
+  import -window root "$work/before.png" || return 1
+  colours=$(convert "$work/before.png" -format '%k' info:)
+  spread=$(convert "$work/before.png" -colorspace gray -format '%[fx:standard_deviation]' info:)
+  [[ "$colours" -gt 16 ]] && awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'
+}
+wait_for not_blank || fail "the screenshot is blank ($colours colours, deviation $spread)"
 
 # Without a window manager the pointer gives the window the input.
 xdotool mousemove "$((cx + 9))" "$((cy + ch / 2))" click 1
