@@ -1,4 +1,6 @@
 #include "component/highlighter/diagnostic_styles.hpp"
+#include "component/theme/theme.hpp"
+#include "platform/test_app.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,41 @@ TEST(DiagnosticStyles, ColourTable) {
         expect_near(diagnostic_foreground(c.severity, p), hex(c.foreground));
         expect_near(diagnostic_border(c.severity, p), hex(c.border));
         expect_near(diagnostic_background(c.severity, p), hex(c.background));
+    }
+}
+
+// The app-bound forms read the active theme: its highlight theme's status
+// colours, else its base colours, blended over its background.
+TEST(DiagnosticStyles, ActiveThemeInLightAndDark) {
+    platform::TestApp t;
+    theme::init(t.app);
+    struct Case {
+        theme::ThemeMode mode;
+        DiagnosticSeverity severity;
+        const char* foreground;  // a colour, or the base colour key it falls back to
+        const char* border;
+        const char* background;  // a colour, or "blend": the foreground at 20 % over the background
+    };
+    const Case cases[] = {
+        {theme::ThemeMode::light, 1, "base.red", "base.red", "blend"},
+        {theme::ThemeMode::light, 0, "#7274a7", "#7274a7", "blend"},  // "hint" alone
+        {theme::ThemeMode::light, 9, "base.blue", "base.blue", "blend"},
+        {theme::ThemeMode::dark, 0, "#788ca6", "#293b5b", "#5a6f891a"},  // all three hint colours
+        {theme::ThemeMode::dark, 3, "base.blue", "#293b5b", "#74ade81a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " severity " << int(c.severity));
+        component::Theme::change(c.mode, nullptr, t.app);
+        const component::Theme& active = component::Theme::global(t.app);
+        auto colour = [&](const char* text) { return text[0] == '#' ? hex(text) : *active.colors.find(text); };
+        const platform::Hsla fg = colour(c.foreground);
+        expect_near(diagnostic_foreground(c.severity, t.app), fg);
+        expect_near(diagnostic_border(c.severity, t.app), colour(c.border));
+        platform::Hsla over = fg;
+        over.a = 0.2f;
+        const platform::Hsla bg =
+            std::string_view(c.background) == "blend" ? active.colors.background.blend(over) : hex(c.background);
+        expect_near(diagnostic_background(c.severity, t.app), bg);
     }
 }
 

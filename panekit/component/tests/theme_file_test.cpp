@@ -58,7 +58,7 @@ TEST(ThemeFile, Members) {
     EXPECT_EQ(t.radius_lg, 18446744073709551615ull);
     EXPECT_EQ(t.shadow, false);
     ASSERT_TRUE(t.highlight);
-    EXPECT_TRUE(t.highlight->contains("syntax"));
+    EXPECT_EQ(*t.highlight, component::HighlightThemeStyle{});
 
     EXPECT_EQ(read_one(R"({"mode": {"dark": null}})").mode, ThemeMode::dark);
     EXPECT_FALSE(read_one(R"({"font.size": null, "author": null, "highlight": null})").font_size);
@@ -111,7 +111,6 @@ TEST(ThemeFile, Refused) {
         {one_theme(R"({"name": "a", "name": "b"})"), "duplicate field `name`"},
         {one_theme(R"({"shadow": 1})"), "expected a boolean"},
         {one_theme(R"({"highlight": "x"})"), "expected struct HighlightThemeStyle"},
-        {one_theme(R"({"highlight": {"a": 1, "a": 2}})"), "duplicate key `a`"},
         {"{\"name\": \"a\", \"name\": \"a\"}", "duplicate field `name`"},
         {"// comment\n{}", "line 1 column 1"},
         {"{\"themes\": [],}", "line 1"},
@@ -125,6 +124,53 @@ TEST(ThemeFile, Refused) {
         auto set = ThemeSet::parse(c.text);
         ASSERT_FALSE(set.ok()) << c.text;
         EXPECT_NE(set.error().message().find(c.error), std::string::npos) << c.text << "\n  got: " << set.error().message();
+    }
+}
+
+TEST(ThemeFile, HighlightPartReadWithTheFile) {
+    ThemeConfig t = read_one(R"({"name": "Ink", "highlight": {
+        "editor.background": "#fff", "error": " #FF000080 ", "conflict": {"any": [1]},
+        "syntax": {"keyword": {"color": "#a449ab", "font_weight": 700}, "comment_doc": {"font_style": "italic"}}
+    }})");
+    ASSERT_TRUE(t.highlight);
+    EXPECT_EQ(t.highlight->editor_background, platform::parse_hex_color("#ffffff")->to_hsla());
+    ASSERT_TRUE(t.highlight->status.error);
+    EXPECT_FLOAT_EQ(t.highlight->status.error->a, 128.0f / 255.0f);
+    auto keyword = t.highlight->syntax.style("keyword.function");
+    ASSERT_TRUE(keyword);
+    EXPECT_EQ(keyword->font_weight, 700.0f);
+    EXPECT_TRUE(t.highlight->syntax.style("comment.doc"));
+    // The positional form of a theme carries it last.
+    auto set = ThemeSet::parse(R"({"themes": [[false, "p", "dark", null, null, null, null, null, null, null, null,
+        {"syntax": {"tag": {}}}]]})");
+    ASSERT_TRUE(set.ok()) << set.error().message();
+    ASSERT_TRUE(set->themes[0].highlight);
+    EXPECT_TRUE(set->themes[0].highlight->syntax.style("tag.doctype"));
+
+    // A fault in the highlight part fails the whole file, saying what and where.
+    struct Case {
+        const char* highlight;
+        const char* error;  // a part of the message
+    };
+    const Case cases[] = {
+        {R"({"editor.background": "#fff"})", "missing field `syntax`"},
+        {R"({"syntax": {}, "error": "red.500"})", "invalid hex color: red.500"},
+        {R"({"syntax": {}, "hint": "#12345"})", "invalid hex color: #12345"},
+        {R"({"syntax": {"tag": {"font_weight": 450}}})", "invalid font weight 450"},
+        {R"({"syntax": {"tag": {"font_style": "bold"}}})", "unknown variant `bold`"},
+        {R"({"syntax": [null, null, null]})", "struct SyntaxColors with 41 elements"},
+        {R"({"syntax": {"comment.doc": {}, "comment_doc": {}}})", "duplicate field"},
+        {R"({"syntax": {}, "hint": "#fff", "hint": "#000"})", "duplicate field"},
+        {R"([])", "struct HighlightThemeStyle"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = R"({"themes": [{"name": "fine"}, {"name": "x",
+            "highlight": )" + std::string(c.highlight) + "}]}";
+        auto set = ThemeSet::parse(text);
+        ASSERT_FALSE(set.ok()) << c.highlight;
+        const std::string message = set.error().message();
+        EXPECT_NE(message.find(c.error), std::string::npos) << c.highlight << "\n  got: " << message;
+        EXPECT_NE(message.find("at line 2 column"), std::string::npos) << message;
     }
 }
 

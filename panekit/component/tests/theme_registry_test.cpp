@@ -174,6 +174,45 @@ TEST(ActiveTheme, ApplyConfigOptions) {
     EXPECT_EQ(t.light_theme->name, "Plain");
 }
 
+TEST(ActiveTheme, HighlightThemeFollowsTheAppliedTheme) {
+    using component::HighlightTheme;
+    const auto light = HighlightTheme::default_light();
+    const auto dark = HighlightTheme::default_dark();
+    EXPECT_EQ(light, HighlightTheme::default_light());  // built once, shared
+    EXPECT_EQ(light->name(), "default-light");
+    EXPECT_EQ(light->appearance(), ThemeMode::light);
+    EXPECT_EQ(dark->name(), "default-dark");
+    EXPECT_EQ(dark->appearance(), ThemeMode::dark);
+    EXPECT_TRUE(light->style().status.hint && !light->style().status.hint_background);
+    EXPECT_TRUE(dark->style().status.hint_background);
+    EXPECT_EQ(light->style("keyword")->color, platform::parse_hex_color("#a449ab")->to_hsla());
+    EXPECT_EQ(component::Theme::from(*ThemeColor::light()).highlight_theme, light);
+
+    mono_font::DefaultMonoFont cell;
+    ThemeState state;
+    init_state(state, cell, fonts({"Menlo"}));
+    component::Theme& t = *state.active;
+    EXPECT_EQ(t.highlight_theme->name(), "default-light");
+    t.switch_mode(ThemeMode::dark, cell, fonts({"Menlo"}));
+    EXPECT_EQ(t.highlight_theme->name(), "default-dark");
+    EXPECT_EQ(t.highlight_theme->appearance(), ThemeMode::dark);
+    EXPECT_EQ(t.highlight_theme->style(), dark->style());
+
+    ASSERT_TRUE(state.registry->load_themes_from_str(R"({"themes": [
+        {"name": "Ink", "mode": "dark", "highlight": {"syntax": {"keyword": {"color": "#ff0000"}}}},
+        {"name": "Bare", "mode": "dark"}
+    ]})")
+                    .ok());
+    t.apply_config(state.registry->themes.at("Ink"));
+    const auto ink = t.highlight_theme;
+    EXPECT_EQ(ink->name(), "Ink");
+    EXPECT_EQ(ink->appearance(), ThemeMode::dark);
+    EXPECT_EQ(ink->style("keyword.function")->color, platform::parse_hex_color("#ff0000")->to_hsla());
+    EXPECT_FALSE(ink->style("comment"));
+    t.apply_config(state.registry->themes.at("Bare"));  // no highlight part: the current one stays
+    EXPECT_EQ(t.highlight_theme, ink);
+}
+
 TEST(ActiveTheme, DefaultMonoFamilyReplaced) {
     mono_font::DefaultMonoFont cell;
     ThemeState state;

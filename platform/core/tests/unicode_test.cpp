@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <string>
+#include <vector>
 
 namespace platform::unicode {
 void PrintTo(const Span& s, std::ostream* os) { *os << '[' << s.start << ", " << s.end << ')'; }
@@ -178,6 +179,19 @@ TEST(Unicode, CaseInsensitiveSearchReportsOriginalOffsets) {
     for (const Case& c : cases)
         EXPECT_EQ(u::find_case_insensitive(c.haystack, c.needle, c.from), c.expected)
             << c.haystack << " / " << c.needle;
+}
+
+TEST(Unicode, SegmentationKeepsToCharactersAndClusters) {
+    using V = std::vector<std::size_t>;
+    EXPECT_EQ(u::line_break_opportunities(""), V{});
+    EXPECT_EQ(u::line_break_opportunities("one two\tthree"), (V{4, 8}));
+    EXPECT_EQ(u::line_break_opportunities("a\r\nb"), (V{3}));  // never between CR and LF
+    // e + combining acute, a flag (two regional indicators), then x.
+    EXPECT_EQ(u::grapheme_boundaries("e\xCC\x81\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7x"), (V{3, 11}));
+    // Bad bytes count as characters of their own; no position falls inside one.
+    std::string bad = "a \xE2\x82 b\xFF";
+    for (auto v : {u::line_break_opportunities(bad), u::grapheme_boundaries(bad)})
+        for (auto pos : v) EXPECT_TRUE(u::is_char_boundary(bad, pos)) << pos;
 }
 
 }  // namespace

@@ -10,26 +10,27 @@ void FakeClipboard::write_text(std::string text) {
     text_ = std::move(text);
 }
 
-void FakeFileDialogs::prompt_for_paths(OpenDialogOptions options,
-                                       std::function<void(std::optional<std::vector<std::string>>)> done) {
+namespace {
+// The next queued answer: a queued none, or an empty queue, is a cancel.
+template <class T>
+DialogAnswer<T> next_answer(std::vector<std::optional<T>>& queue, bool unavailable) {
+    if (unavailable) return DialogAnswer<T>::unavailable();
+    if (queue.empty()) return DialogAnswer<T>::cancelled();
+    auto answer = std::move(queue.front());
+    queue.erase(queue.begin());
+    return answer ? DialogAnswer<T>::chosen(std::move(*answer)) : DialogAnswer<T>::cancelled();
+}
+}  // namespace
+
+void FakeFileDialogs::prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) {
     open_requests.push_back(options);
-    std::optional<std::vector<std::string>> answer;
-    if (!open_answers.empty()) {
-        answer = std::move(open_answers.front());
-        open_answers.erase(open_answers.begin());
-    }
-    done(std::move(answer));
+    done(next_answer(open_answers, unavailable));
 }
 
 void FakeFileDialogs::prompt_for_new_path(std::string directory, std::string suggested_name,
-                                          std::function<void(std::optional<std::string>)> done) {
+                                          std::function<void(PathAnswer)> done) {
     save_requests.push_back({std::move(directory), std::move(suggested_name)});
-    std::optional<std::string> answer;
-    if (!save_answers.empty()) {
-        answer = std::move(save_answers.front());
-        save_answers.erase(save_answers.begin());
-    }
-    done(std::move(answer));
+    done(next_answer(save_answers, unavailable));
 }
 
 Services fake_services() {

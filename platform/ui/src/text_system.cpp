@@ -81,11 +81,52 @@ void ShapedLine::paint_background(Point origin, float line_height, Scene& scene)
     });
 }
 
+namespace {
+
+// White space that hangs at the end of a row instead of pushing it wider.
+bool hangs(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+bool is_element(const LineFragment& f) { return f.element_len || f.element_width > 0; }
+
+// Whether the fragments need more than one row: only then are the break rules run.
+bool overflows(TextSystem& ts, FontId id, float font_size, const std::vector<LineFragment>& fragments, float width) {
+    float x = 0;
+    bool first = true;
+    for (auto& f : fragments) {
+        if (is_element(f)) {
+            if (!first && x + f.element_width > width) return true;
+            x += f.element_width;
+            first = false;
+            continue;
+        }
+        for (std::size_t i = 0; i < f.text.size();) {
+            auto d = unicode::decode_at(f.text, i);
+            i += std::max<std::size_t>(1, d.length);
+            if (d.code_point == U'\n') continue;
+            float adv = ts.advance(id, font_size, d.code_point);
+            if (!first && !hangs(d.code_point) && x + adv > width) return true;
+            x += adv;
+            first = false;
+        }
+    }
+    return false;
+}
+
+// Whether `pos` is in the increasing list `v`, reading it from `i` on; calls
+// come with increasing positions.
+bool reaches(const std::vector<std::size_t>& v, std::size_t& i, std::size_t pos) {
+    while (i < v.size() && v[i] < pos) ++i;
+    return i < v.size() && v[i] == pos;
+}
+
+}  // namespace
+
 std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font_size,
                                     const std::vector<LineFragment>& fragments, float width, bool continuation_indent) {
     std::vector<WrapBoundary> out;
     auto fid = ts.font_id(font);
     FontId id = fid ? *fid : 0;
+    if (!overflows(ts, id, font_size, fragments, width)) return out;
     float space = ts.advance(id, font_size, U' ');
 
     // Leading white space of the first row, for the continuation indent.
@@ -102,12 +143,25 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
     }
     float indent_w = static_cast<float>(indent_cols) * space;
 
+    // The break rules see an element as letters of its length, so it wraps
+    // like part of the word around it and offsets stay those of the line.
+    std::string joined;
+    for (auto& f : fragments) {
+        if (is_element(f)) joined.append(f.element_len, 'a');
+        else joined.append(f.text);
+    }
+    const auto breaks = unicode::line_break_opportunities(joined);
+    const auto clusters = unicode::grapheme_boundaries(joined);
+    std::size_t break_ix = 0, cluster_ix = 0;
+
     float x = 0;
     std::size_t offset = 0;     // byte offset of the current piece in the concatenation
     std::size_t row_start = 0;  // where the current row starts
     std::optional<std::size_t> break_at;  // last break opportunity in this row
     float width_since_break = 0;
-    bool prev_space = false;
+    // Last character cluster start: where a word too long for a row is cut.
+    std::size_t cluster_at = 0;
+    float width_since_cluster = 0;
 
     auto start_row = [&](std::size_t ix, float carried) {
         out.push_back({ix, indent_cols});
@@ -116,21 +170,40 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
         break_at.reset();
         width_since_break = carried;
     };
+    auto overflow = [&]() {
+        if (break_at && *break_at > row_start) start_row(*break_at, width_since_break);
+        else if (cluster_at > row_start) start_row(cluster_at, width_since_cluster);
+        // else one cluster wider than the row: it stays whole.
+    };
+    // Besides the Unicode rules a row may always start after white space, as
+    // before punctuation that the rules keep with the word before the blanks
+    // (the tags of an Org heading after their padding, "a ? b : c").
+    bool prev_hanging = false;
+    auto arrive = [&](std::size_t here, bool hanging) {
+        bool after_space = prev_hanging && !hanging;
+        prev_hanging = hanging;
+        if (reaches(breaks, break_ix, here) || after_space) {
+            break_at = here;
+            width_since_break = 0;
+        }
+        if (reaches(clusters, cluster_ix, here) || here == 0) {
+            cluster_at = here;
+            width_since_cluster = 0;
+        }
+    };
+    auto advance_by = [&](float w) {
+        x += w;
+        width_since_break += w;
+        width_since_cluster += w;
+    };
 
     for (auto& f : fragments) {
-        if (f.element_len || f.element_width > 0) {
-            float w = f.element_width;
-            if (x + w > width && offset > row_start) {
-                if (break_at && *break_at > row_start) start_row(*break_at, width_since_break);
-                else start_row(offset, 0);
-            }
-            if (prev_space) {
-                break_at = offset;
-                width_since_break = 0;
-            }
-            x += w;
-            width_since_break += w;
-            prev_space = false;
+        if (is_element(f)) {
+            arrive(offset, false);
+            cluster_at = offset;  // never cut inside an element
+            width_since_cluster = 0;
+            if (x + f.element_width > width && offset > row_start) overflow();
+            advance_by(f.element_width);
             offset += f.element_len;
             continue;
         }
@@ -139,24 +212,15 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
             auto d = unicode::decode_at(f.text, i);
             std::size_t next = i + std::max<std::size_t>(1, d.length);
             char32_t c = d.code_point;
-            bool is_space = c == U' ' || c == U'\t';
             if (c == U'\n') {
                 i = next;
                 continue;
             }
             float adv = ts.advance(id, font_size, c);
             std::size_t here = offset + i;
-            if (!is_space && prev_space) {
-                break_at = here;
-                width_since_break = 0;
-            }
-            if (!is_space && x + adv > width && here > row_start) {
-                if (break_at && *break_at > row_start && *break_at <= here) start_row(*break_at, width_since_break);
-                else start_row(here, 0);
-            }
-            x += adv;
-            width_since_break += adv;
-            prev_space = is_space;
+            arrive(here, hangs(c));
+            if (!hangs(c) && x + adv > width && here > row_start) overflow();
+            advance_by(adv);
             i = next;
         }
         offset += f.text.size();

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/system_services.hpp"
+#include "platform/test_app.hpp"
 
 using namespace platform;
 
@@ -32,14 +33,42 @@ TEST(SystemServices, OpenTargetsCheckedAgainstAllowedSchemes) {
     EXPECT_TRUE(checked_open_target("file:///home/user/notes.org", {"file"}));
 }
 
-TEST(SystemServices, FileDialogWithoutZenityIsUnavailable) {
+TEST(SystemServices, FileDialogWithoutZenityAnswersUnavailable) {
+    TestApp t;
+    ZenityFileDialogs dialogs(t.dispatcher);
+    std::vector<DialogStatus> got;
     const char* old = std::getenv("PATH");
     std::string saved = old ? old : "";
     setenv("PATH", "/nonexistent", 1);
     auto r = run_file_dialog({});
+    dialogs.prompt_for_paths({}, [&](PathsAnswer a) { got.push_back(a.status); });
+    dialogs.prompt_for_new_path("/tmp", "note.org", [&](PathAnswer a) { got.push_back(a.status); });
+    t.run_until_parked();  // the dialogs run here, while PATH has no zenity
     setenv("PATH", saved.c_str(), 1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "unavailable");
+    EXPECT_EQ(got, (std::vector<DialogStatus>{DialogStatus::unavailable, DialogStatus::unavailable}));
+}
+
+TEST(SystemServices, DialogOutcomesAsAnswers) {
+    EXPECT_TRUE(dialog_answer(Error("unavailable")).is_unavailable());
+    EXPECT_TRUE(dialog_answer(Error("Failed to start zenity")).is_unavailable());
+    EXPECT_EQ(dialog_answer(std::vector<std::string>{}).status, DialogStatus::cancelled);
+    auto chosen = dialog_answer(std::vector<std::string>{"/a", "/b c"});
+    EXPECT_TRUE(chosen.is_chosen());
+    EXPECT_EQ(chosen.value, (std::vector<std::string>{"/a", "/b c"}));
+
+    FakeFileDialogs fake;
+    fake.open_answers = {std::vector<std::string>{"/x"}, std::nullopt};
+    std::vector<PathsAnswer> answers;
+    for (int i = 0; i < 3; ++i) fake.prompt_for_paths({}, [&](PathsAnswer a) { answers.push_back(a); });
+    fake.unavailable = true;
+    fake.prompt_for_paths({}, [&](PathsAnswer a) { answers.push_back(a); });
+    std::vector<DialogStatus> statuses;
+    for (auto& a : answers) statuses.push_back(a.status);
+    EXPECT_EQ(statuses, (std::vector<DialogStatus>{DialogStatus::chosen, DialogStatus::cancelled,
+                                                   DialogStatus::cancelled, DialogStatus::unavailable}));
+    EXPECT_EQ(answers[0].value, std::vector<std::string>{"/x"});
 }
 
 TEST(SystemServices, TrashNeverDeletesWhenItFails) {

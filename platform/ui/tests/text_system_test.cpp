@@ -59,6 +59,36 @@ TEST(LineWrapper, Boundaries) {
     EXPECT_EQ(wrap({LineFragment::of_text(deep)}, 600, true), (V{{300, 256}, {644, 256}}));
 }
 
+TEST(LineWrapper, UnicodeLineBreakRules) {
+    FakeTextSystem ts(1.0f);  // every character one column wide, emoji parts included
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+        std::vector<std::size_t> rows;  // byte offsets where rows start
+    } cases[] = {
+        {"ideographs break between any two", "中文字符测试", 4, {12}},
+        {"a closing full stop never starts a row", "日本語のテキスト。次", 8, {21}},
+        {"a URL breaks after its slashes", "https://example.org/path", 12, {8, 20}},
+        {"after a hyphen", "well-known fact", 7, {5, 11}},
+        {"a hyphen before a digit is a minus sign", "ab a-5", 5, {3}},
+        {"a non-breaking space holds its words together", "x aa\u00A0bb", 5, {2}},
+        {"the same words with a plain space", "x aa bb", 5, {5}},
+        {"an emoji with a skin tone stays whole", "hi \U0001F44D\U0001F3FD ok", 4, {3, 12}},
+        {"a joined emoji wider than the row is not cut",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467x", 3, {18}},
+        {"a combining accent stays on its letter", "abe\u0301f", 3, {2}},
+        {"a long word is cut at characters", "abcdefgh", 3, {3, 6}},
+        {"spaces at the end of a row hang", "aaa    bbb", 3, {7}},
+        {"punctuation after spaces may start a row", "* Head    :tag:", 12, {10}},
+    };
+    for (auto& c : cases) {
+        std::vector<std::size_t> rows;
+        for (auto& b : wrap_line(ts, sans(), 1, {LineFragment::of_text(c.text)}, c.width)) rows.push_back(b.ix);
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+}
+
 TEST(Channel, MessagesFromAnotherThreadArriveOnTheUiThread) {
     TestApp t;
     std::vector<int> got;

@@ -7,6 +7,7 @@
 #include "platform/svg.hpp"
 #include "platform/test_app.hpp"
 #include "platform/text.hpp"
+#include "sdl/text_input_switch.hpp"
 
 using namespace platform;
 
@@ -232,6 +233,8 @@ namespace {
 struct Field final : InputHandler {
     std::string text;
     std::optional<Utf16Range> marked;
+    bool masked = false;
+    bool is_masked() override { return masked; }
     std::optional<std::string> text_for_range(Utf16Range r, std::optional<Utf16Range>* adjusted) override {
         if (adjusted) *adjusted = r;
         return text.substr(r.start, r.end - r.start);
@@ -295,6 +298,51 @@ TEST(Window, FocusOrderListenersAndTextInput) {
     EXPECT_FALSE(field->marked);
     window->simulate_input("\xff");  // invalid UTF-8 is mended at the boundary
     EXPECT_EQ(field->text, "hi there!\xEF\xBF\xBD");
+}
+
+TEST(Window, MaskedInputTurnsTheInputMethodOffWhileFocused) {
+    TestApp t;
+    FocusHandle plain_focus(t.app), secret_focus(t.app);
+    auto plain = std::make_shared<Field>();
+    auto secret = std::make_shared<Field>();
+    secret->masked = true;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root")
+            .child(canvas(nullptr, [&](Bounds, Window& w, App&) {
+                w.handle_input(plain_focus, plain);
+                w.handle_input(secret_focus, secret);
+            }))
+            .child(div().id("plain").track_focus(plain_focus))
+            .child(div().id("secret").track_focus(secret_focus));
+    });
+    std::vector<std::string> calls;
+    TextInputSwitch text_input([&] { calls.push_back("start"); }, [&] { calls.push_back("stop"); });
+    auto sync = [&](bool window_focused = true) {
+        window->run_until_settled();
+        text_input.set(wants_text_input(window->focused_input_handler(), window_focused));
+    };
+    using Calls = std::vector<std::string>;
+    sync();
+    EXPECT_EQ(calls, Calls{});  // nothing focused
+    plain_focus.focus(*window);
+    sync();
+    secret_focus.focus(*window);
+    sync();
+    EXPECT_EQ(calls, (Calls{"start", "stop"}));
+    // Typing reaches the masked input as key presses.
+    window->simulate_keystrokes("p w");
+    EXPECT_EQ(secret->text, "pw");
+    sync();
+    plain_focus.focus(*window);
+    sync();
+    EXPECT_EQ(calls, (Calls{"start", "stop", "start"}));
+    // The flag is read each time: unmasking the focused input turns it on again.
+    secret_focus.focus(*window);
+    sync();
+    secret->masked = false;
+    sync();
+    sync(false);  // the window lost the keyboard focus
+    EXPECT_EQ(calls, (Calls{"start", "stop", "start", "stop", "start", "stop"}));
 }
 
 TEST(Window, ActivationAndAccessibility) {

@@ -1,5 +1,8 @@
 #include "component/highlighter/diagnostic_styles.hpp"
 
+#include "component/theme/theme.hpp"
+#include "platform/app.hpp"
+
 namespace component::diagnostic_styles {
 
 namespace {
@@ -40,6 +43,29 @@ platform::Hsla diagnostic_background(DiagnosticSeverity severity, const Diagnost
     platform::Hsla c = g.text.value_or(g.fallback);
     c.a = 0.2f;
     return palette.background.blend(c);
+}
+
+DiagnosticPalette diagnostic_palette(const Theme& theme) {
+    DiagnosticPalette p;
+    if (theme.highlight_theme) p.status = theme.highlight_theme->style().status;
+    p.red = theme.colors.base_red;
+    p.yellow = theme.colors.base_yellow;
+    p.blue = theme.colors.base_blue;
+    p.cyan = theme.colors.base_cyan;
+    p.background = theme.colors.background;
+    return p;
+}
+
+platform::Hsla diagnostic_foreground(DiagnosticSeverity severity, const platform::App& app) {
+    return diagnostic_foreground(severity, diagnostic_palette(Theme::global(app)));
+}
+
+platform::Hsla diagnostic_border(DiagnosticSeverity severity, const platform::App& app) {
+    return diagnostic_border(severity, diagnostic_palette(Theme::global(app)));
+}
+
+platform::Hsla diagnostic_background(DiagnosticSeverity severity, const platform::App& app) {
+    return diagnostic_background(severity, diagnostic_palette(Theme::global(app)));
 }
 
 }  // namespace component::diagnostic_styles

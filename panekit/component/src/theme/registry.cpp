@@ -82,12 +82,14 @@ const DefaultTable& default_table() {
         for (const auto& config : set->themes) {
             ThemeColor colors{};
             (void)colors.apply_config(config, zero);
-            auto shared = std::make_shared<const ThemeColor>(colors);
+            DefaultThemeColors entry{std::make_shared<const ThemeColor>(colors),
+                                     std::make_shared<const component::HighlightTheme>(
+                                         config.name, config.mode, config.highlight.value_or(component::HighlightThemeStyle{}))};
             if (config.mode == ThemeMode::dark) {
-                out.dark = {shared};
+                out.dark = std::move(entry);
                 out.has_dark = true;
             } else {
-                out.light = {shared};
+                out.light = std::move(entry);
                 out.has_light = true;
             }
         }
@@ -108,3 +110,12 @@ std::shared_ptr<const ThemeColor> ThemeColor::light() { return default_theme_col
 std::shared_ptr<const ThemeColor> ThemeColor::dark() { return default_theme_colors(ThemeMode::dark).colors; }
 
 }  // namespace theme
+
+namespace component {
+
+SharedHighlightTheme HighlightTheme::default_light() { return theme::default_theme_colors(theme::ThemeMode::light).highlight; }
+
+SharedHighlightTheme HighlightTheme::default_dark() { return theme::default_theme_colors(theme::ThemeMode::dark).highlight; }
+
+}  // namespace component
+

@@ -50,15 +50,14 @@ void fold_link_keys(json::Value& flat) {
     }
 }
 
-bool read_highlight(json::Reader& reader, std::optional<json::Value>& out) {
+bool read_highlight(json::Reader& reader, std::optional<component::HighlightThemeStyle>& out) {
     if (reader.consume_null()) {
         out.reset();
         return true;
     }
-    if (reader.peek() != json::Reader::Kind::object) return reader.fail_invalid_type("struct HighlightThemeStyle");
-    json::Value value;
-    if (!reader.read_value(value, json::DuplicateKeys::refuse)) return false;
-    out = std::move(value);
+    component::HighlightThemeStyle style;
+    if (!component::read_highlight_theme_style(reader, style)) return false;
+    out = std::move(style);
     return true;
 }
 

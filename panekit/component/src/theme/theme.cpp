@@ -10,6 +10,7 @@ Theme Theme::from(const theme::ThemeColor& colors) {
     Theme t;
     t.colors = colors;
     t.tokens = theme::ThemeTokens::from(colors);
+    t.highlight_theme = HighlightTheme::default_light();
     t.light_theme = std::make_shared<const theme::ThemeConfig>();
     t.dark_theme = std::make_shared<const theme::ThemeConfig>();
     return t;
@@ -36,6 +37,7 @@ void Theme::apply_config(const SharedTheme& config) {
     const theme::ThemeConfig& c = *keep;
     (c.mode == ThemeMode::dark ? dark_theme : light_theme) = keep;
 
+    if (c.highlight) highlight_theme = std::make_shared<const HighlightTheme>(c.name, c.mode, *c.highlight);
     const auto defaults = c.mode == ThemeMode::dark ? theme::ThemeColor::dark() : theme::ThemeColor::light();
     if (usable_size(c.font_size)) font_size = *c.font_size;
     if (c.font_family) font_family = *c.font_family;

@@ -61,6 +61,14 @@ std::string_view trim(std::string_view text);  // White_Space at both ends
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 
+// ---- segmentation (root locale)
+// Offsets before which a line may break by the Unicode line-breaking rules
+// (after spaces and hyphens, between ideographs, never before a non-breaking
+// space or inside an emoji sequence), in increasing order, each inside the text.
+std::vector<std::size_t> line_break_opportunities(std::string_view text);
+// Boundaries of extended grapheme clusters inside the text, in increasing order.
+std::vector<std::size_t> grapheme_boundaries(std::string_view text);
+
 // ---- letter case (full mappings, root locale)
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);

@@ -38,6 +38,10 @@ public:
     virtual std::optional<std::size_t> character_index_for_point(Point point) = 0;
     // Whether the element accepts text input now (not disabled or read-only).
     virtual bool accepts_text_input() { return true; }
+    // Whether the text is secret (a password): the backend turns input methods
+    // off while such an input has the focus, so composed text never passes
+    // through them; typing then arrives as plain key presses.
+    virtual bool is_masked() { return false; }
 };
 
 }  // namespace platform

@@ -26,20 +26,37 @@ public:
 };
 
 // The system's open and save dialogs; the answer comes back through the
-// callback (none when the user cancels).
+// callback.
 struct OpenDialogOptions {
     bool files = true;
     bool directories = false;
     bool multiple = false;
 };
 
+// `unavailable`: no dialog can be shown on this system (its dialog program is
+// missing or would not start); the caller asks in the minibuffer instead.
+enum class DialogStatus { chosen, cancelled, unavailable };
+
+template <class T>
+struct DialogAnswer {
+    DialogStatus status = DialogStatus::cancelled;
+    T value{};  // set when chosen
+
+    static DialogAnswer chosen(T v) { return {DialogStatus::chosen, std::move(v)}; }
+    static DialogAnswer cancelled() { return {}; }
+    static DialogAnswer unavailable() { return {DialogStatus::unavailable, {}}; }
+    bool is_chosen() const { return status == DialogStatus::chosen; }
+    bool is_unavailable() const { return status == DialogStatus::unavailable; }
+};
+using PathsAnswer = DialogAnswer<std::vector<std::string>>;
+using PathAnswer = DialogAnswer<std::string>;
+
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    virtual void prompt_for_paths(OpenDialogOptions options,
-                                  std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
+    virtual void prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) = 0;
     virtual void prompt_for_new_path(std::string directory, std::string suggested_name,
-                                     std::function<void(std::optional<std::string>)> done) = 0;
+                                     std::function<void(PathAnswer)> done) = 0;
 };
 
 class Trash {
@@ -79,13 +96,15 @@ public:
     std::vector<std::string> opened;
 };
 
-// Answers every dialog with the next queued answer (cancel when none is queued).
+// Answers every dialog with the next queued answer (a queued none, or an
+// empty queue, is a cancel); with `unavailable` set, every dialog answers
+// that it cannot be shown, as on a system without a dialog program.
 class FakeFileDialogs final : public FileDialogs {
 public:
-    void prompt_for_paths(OpenDialogOptions options,
-                          std::function<void(std::optional<std::vector<std::string>>)> done) override;
+    void prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) override;
     void prompt_for_new_path(std::string directory, std::string suggested_name,
-                             std::function<void(std::optional<std::string>)> done) override;
+                             std::function<void(PathAnswer)> done) override;
+    bool unavailable = false;
     std::vector<std::optional<std::vector<std::string>>> open_answers;
     std::vector<std::optional<std::string>> save_answers;
     std::vector<OpenDialogOptions> open_requests;

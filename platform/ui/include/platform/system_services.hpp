@@ -46,17 +46,20 @@ struct FileDialogOptions {
 // when zenity is not installed, so the caller can prompt in the minibuffer.
 Result<std::vector<std::string>> run_file_dialog(const FileDialogOptions& options);
 
-// The dialogs through zenity, run off the UI thread, answered on it. When
-// zenity is missing every prompt answers "cancelled" at once; callers check
-// `available()` first and prompt in the minibuffer instead.
+// A dialog's outcome as an answer: "unavailable" (and any failure to run
+// the dialog program) as unavailable, no paths as a cancel.
+PathsAnswer dialog_answer(Result<std::vector<std::string>> result);
+
+// The dialogs through zenity, run off the UI thread, answered on it. Without
+// zenity every prompt answers unavailable, and the caller prompts in the
+// minibuffer instead.
 class ZenityFileDialogs final : public FileDialogs {
 public:
     explicit ZenityFileDialogs(std::shared_ptr<Dispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}
     static bool available();
-    void prompt_for_paths(OpenDialogOptions options,
-                          std::function<void(std::optional<std::vector<std::string>>)> done) override;
+    void prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) override;
     void prompt_for_new_path(std::string directory, std::string suggested_name,
-                             std::function<void(std::optional<std::string>)> done) override;
+                             std::function<void(PathAnswer)> done) override;
 
 private:
     std::shared_ptr<Dispatcher> dispatcher_;

@@ -131,8 +131,11 @@ public:
     virtual Result<void> add_font_data(std::string data) = 0;
 };
 
-// Breaks fragments into rows no wider than `width`. Breaks fall after white
-// space where possible, else inside a word at a character boundary. Rows after
+// Breaks fragments into rows no wider than `width`. Breaks fall where the
+// Unicode line-breaking rules allow one (between ideographs, after hyphens,
+// never before a non-breaking space …) or after white space, which hangs at
+// the row's end; a word wider than a row is cut between character clusters.
+// An element wraps like a letter of the word around it. Rows after
 // the first may start indented by the first row's leading white space, kept
 // when it leaves room, and capped at 256 columns.
 std::vector<WrapBoundary> wrap_line(TextSystem& text, const Font& font, float font_size,

@@ -18,6 +18,7 @@
 #include "platform/unicode.hpp"
 #include "sdl/key_translation.hpp"
 #include "sdl/sdl_clipboard.hpp"
+#include "sdl/text_input_switch.hpp"
 
 namespace platform {
 
@@ -96,7 +97,6 @@ struct NativeWindow {
     WindowObservers observers;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool skip_text_input = false;  // the key-down of this text was a handled binding
-    bool text_input_on = false;
     std::uint64_t painted_frame = 0;
     Bounds shown;            // the bounds SDL last reported or was given
     bool shown_fullscreen = false;
@@ -110,6 +110,9 @@ struct SdlPlatform::Impl {
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
     bool quitting = false;
     int captured = 0;
+    // SDL's text input is one switch for the whole application: the window
+    // with the keyboard focus decides it.
+    TextInputSwitch text_input{[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
 
     NativeWindow* find(Window* w) {
         for (auto& [id, nw] : windows)
@@ -122,7 +125,7 @@ struct SdlPlatform::Impl {
     }
     void handle(const SDL_Event& e);
     void present(NativeWindow& nw);
-    void update_text_input(NativeWindow& nw);
+    bool update_text_input(NativeWindow& nw);
     void update_cursor(NativeWindow& nw);
     void close(Uint32 id);
     void sync_bounds(NativeWindow& nw);
@@ -171,13 +174,12 @@ void SdlPlatform::Impl::present(NativeWindow& nw) {
     nw.painted_frame = w.frame_count();
 }
 
-void SdlPlatform::Impl::update_text_input(NativeWindow& nw) {
+// Whether this window wants text input; when it does, the candidate window
+// is placed for its focused input.
+bool SdlPlatform::Impl::update_text_input(NativeWindow& nw) {
     InputHandler* h = nw.window->focused_input_handler();
-    bool want = h && h->accepts_text_input() && (SDL_GetWindowFlags(nw.sdl) & SDL_WINDOW_INPUT_FOCUS);
-    if (want && !nw.text_input_on) SDL_StartTextInput();
-    if (!want && nw.text_input_on) SDL_StopTextInput();
-    nw.text_input_on = want;
-    if (!want) return;
+    bool want = wants_text_input(h, (SDL_GetWindowFlags(nw.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0);
+    if (!want) return false;
     // The candidate window goes under the selection's start.
     if (auto sel = h->selected_text_range(false)) {
         if (auto b = h->bounds_for_range({sel->range.start, sel->range.start})) {
@@ -186,6 +188,7 @@ void SdlPlatform::Impl::update_text_input(NativeWindow& nw) {
             SDL_SetTextInputRect(&r);
         }
     }
+    return true;
 }
 
 void SdlPlatform::Impl::update_cursor(NativeWindow& nw) {
@@ -247,7 +250,7 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (!ks) return;
             // Typing comes through text-input events (layouts, dead keys, IME);
             // the key-down still runs the bindings, and a handled one eats the text.
-            bool types = ks->key_char && !ks->modifiers.is_command() && nw->text_input_on;
+            bool types = ks->key_char && !ks->modifiers.is_command() && text_input.on();
             Keystroke dispatched = *ks;
             if (types) dispatched.key_char.reset();
             bool handled = nw->window->dispatch_keystroke(dispatched);
@@ -272,7 +275,9 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (!nw) return;
             std::string text = e.edit.text;
             if (!unicode::is_valid_utf8(text)) text = unicode::to_valid_utf8_lossy(text);
-            if (InputHandler* h = nw->window->focused_input_handler(); h && h->accepts_text_input()) {
+            // A composition still queued when a masked input took the focus is dropped.
+            if (InputHandler* h = nw->window->focused_input_handler();
+                h && h->accepts_text_input() && !h->is_masked()) {
                 app->begin_update();
                 if (text.empty()) {
                     h->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
@@ -489,6 +494,7 @@ void SdlPlatform::run() {
         animating = false;
         std::vector<Uint32> ids;
         for (auto& [id, nw] : im.windows) ids.push_back(id);
+        bool text_input = false;
         for (Uint32 id : ids) {
             NativeWindow* nw = im.by_id(id);
             if (!nw) continue;
@@ -499,9 +505,10 @@ void SdlPlatform::run() {
                 drew = true;
             }
             if (drew || nw->painted_frame != nw->window->frame_count()) im.present(*nw);
-            im.update_text_input(*nw);
+            text_input = im.update_text_input(*nw) || text_input;
             if (nw->window->is_dirty()) animating = true;
         }
+        im.text_input.set(text_input);
     }
 }
 

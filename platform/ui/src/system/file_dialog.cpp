@@ -1,3 +1,4 @@
+#include "platform/log.hpp"
 #include "platform/process.hpp"
 #include "platform/system_services.hpp"
 
@@ -40,23 +41,30 @@ namespace platform {
 
 bool ZenityFileDialogs::available() { return process::find_program("zenity").has_value(); }
 
-void ZenityFileDialogs::prompt_for_paths(OpenDialogOptions options,
-                                         std::function<void(std::optional<std::vector<std::string>>)> done) {
+PathsAnswer dialog_answer(Result<std::vector<std::string>> result) {
+    if (!result) {
+        if (result.error().message() != "unavailable")
+            log::warn("platform::file_dialog", "File dialog failed: {}", result.error().message());
+        return PathsAnswer::unavailable();
+    }
+    if (result->empty()) return PathsAnswer::cancelled();
+    return PathsAnswer::chosen(std::move(*result));
+}
+
+void ZenityFileDialogs::prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) {
     FileDialogOptions o;
     o.kind = options.directories && !options.files ? FileDialogKind::open_folder
              : options.multiple                    ? FileDialogKind::open_files
                                                    : FileDialogKind::open_file;
     auto dispatcher = dispatcher_;
     dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
-        auto r = run_file_dialog(o);
-        std::optional<std::vector<std::string>> answer;
-        if (r && !r->empty()) answer = std::move(*r);
+        auto answer = dialog_answer(run_file_dialog(o));
         dispatcher->post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
     });
 }
 
 void ZenityFileDialogs::prompt_for_new_path(std::string directory, std::string suggested_name,
-                                            std::function<void(std::optional<std::string>)> done) {
+                                            std::function<void(PathAnswer)> done) {
     FileDialogOptions o;
     o.kind = FileDialogKind::save_file;
     std::string start = directory;
@@ -64,9 +72,8 @@ void ZenityFileDialogs::prompt_for_new_path(std::string directory, std::string s
     o.start_path = start + suggested_name;
     auto dispatcher = dispatcher_;
     dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
-        auto r = run_file_dialog(o);
-        std::optional<std::string> answer;
-        if (r && !r->empty()) answer = r->front();
+        auto paths = dialog_answer(run_file_dialog(o));
+        PathAnswer answer{paths.status, paths.is_chosen() ? paths.value.front() : std::string()};
         dispatcher->post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
     });
 }

@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+namespace platform {
+class App;
+}
+
+namespace component {
+class Theme;
+}
+
 namespace component::diagnostic_styles {
 
 // hint (0), error (1), warning (2), info (3); anything above 2 counts as info.
@@ -26,5 +34,13 @@ platform::Hsla diagnostic_foreground(DiagnosticSeverity severity, const Diagnost
 platform::Hsla diagnostic_border(DiagnosticSeverity severity, const DiagnosticPalette& palette);
 // The status background, else the text colour at 20 % over the theme background.
 platform::Hsla diagnostic_background(DiagnosticSeverity severity, const DiagnosticPalette& palette);
+
+// The palette of a theme: its highlight theme's status colours and its resolved colours.
+DiagnosticPalette diagnostic_palette(const Theme& theme);
+
+// The same colours from the active theme global (`theme::init` must have run).
+platform::Hsla diagnostic_foreground(DiagnosticSeverity severity, const platform::App& app);
+platform::Hsla diagnostic_border(DiagnosticSeverity severity, const platform::App& app);
+platform::Hsla diagnostic_background(DiagnosticSeverity severity, const platform::App& app);
 
 }  // namespace component::diagnostic_styles

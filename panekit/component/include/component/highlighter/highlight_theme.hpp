@@ -92,6 +92,11 @@ public:
     HighlightTheme(std::string name, theme::ThemeMode appearance, HighlightThemeStyle style)
         : name_(std::move(name)), appearance_(appearance), style_(std::move(style)) {}
 
+    // The highlight themes of the embedded "default-light" and "default-dark"
+    // themes, built once; every call hands out a handle to the same theme.
+    static std::shared_ptr<const HighlightTheme> default_light();
+    static std::shared_ptr<const HighlightTheme> default_dark();
+
     const std::string& name() const { return name_; }
     theme::ThemeMode appearance() const { return appearance_; }
     const HighlightThemeStyle& style() const { return style_; }

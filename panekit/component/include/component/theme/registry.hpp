@@ -58,6 +58,8 @@ public:
 // with "Failed to parse themes/default.json").
 struct DefaultThemeColors {
     std::shared_ptr<const ThemeColor> colors;
+    // Named and of the mode of its theme; every style unset when the theme has no highlight part.
+    component::SharedHighlightTheme highlight;
 };
 const DefaultThemeColors& default_theme_colors(ThemeMode mode);
 

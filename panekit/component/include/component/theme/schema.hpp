@@ -3,6 +3,7 @@
 // with its mode, optional fonts, radii and shadow switch, its colour keys and
 // its highlight part. Reading is strict: any fault anywhere yields no set.
 
+#include "component/highlighter/highlight_theme.hpp"
 #include "platform/json.hpp"
 #include "platform/result.hpp"
 
@@ -189,9 +190,8 @@ struct ThemeConfig {
     std::optional<std::uint64_t> radius_lg;        // "radius.lg"
     std::optional<bool> shadow;                    // "shadow"
     ThemeConfigColors colors;                      // "colors"
-    // "highlight": kept as read (an object, duplicate keys refused) for the
-    // highlight theme reader; absent when missing or null.
-    std::optional<platform::json::Value> highlight;
+    // "highlight": the editor, status and syntax colours; absent when missing or null.
+    std::optional<component::HighlightThemeStyle> highlight;
 };
 
 // One theme file.

@@ -31,6 +31,9 @@ public:
     theme::ThemeTokens tokens;
     std::string font_family = ".SystemUIFont";
     std::string mono_font_family = std::string(theme::mono_font::kDefaultMonoFamily);
+    // Colours of code in editors and code blocks: the last applied theme's
+    // highlight part (a theme without one keeps the current), default-light's at first.
+    SharedHighlightTheme highlight_theme;
     SharedTheme light_theme;  // the theme in force for light mode
     SharedTheme dark_theme;   // the theme in force for dark mode
     theme::ThemeColor colors;
@@ -53,10 +56,11 @@ public:
     // registry's default themes in the two slots.
     static Theme initial(const theme::ThemeRegistry& registry);
 
-    // Applies one theme: files it in the slot of its own mode, copies the
-    // options it sets (an absent one keeps the current value; a font size that
-    // is not above zero is ignored), resolves every colour against the default
-    // set of its mode, and takes its mode.
+    // Applies one theme: files it in the slot of its own mode, takes its
+    // highlight part as the highlight theme (named after it, of its mode),
+    // copies the options it sets (an absent one keeps the current value; a font
+    // size that is not above zero is ignored), resolves every colour against
+    // the default set of its mode, and takes its mode.
     void apply_config(const SharedTheme& config);
 
     // The core of a theme switch: takes `mode`, applies the theme of that
