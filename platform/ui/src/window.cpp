@@ -280,6 +280,7 @@ void Window::begin_dispatch_node(const KeyContext* context, const FocusHandle* f
     if (context && !context->empty()) node.context = *context;
     if (focus && *focus) {
         node.focus = focus->id();
+        node.handle = *focus;
         if (focus->is_tab_stop()) next_tab_order_.push_back(focus->id());
     }
     next_dispatch_.push_back(std::move(node));
@@ -365,6 +366,13 @@ void Window::fire_focus_change(std::optional<FocusId> old_focus) {
         run(blur_listeners_, old_focus);
         run(focus_listeners_, now);
     });
+}
+
+std::optional<FocusHandle> Window::focused_handle() const {
+    if (!focused_) return std::nullopt;
+    for (const auto& node : dispatch_)
+        if (node.focus == *focused_) return node.handle;
+    return std::nullopt;
 }
 
 bool Window::contains_focused(FocusId id) const {

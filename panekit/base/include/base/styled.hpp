@@ -7,6 +7,7 @@
 #include "platform/style.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,14 @@ namespace styled {
 platform::Div h_flex();
 // A flex column; no alignment set.
 platform::Div v_flex();
+
+// `element` with one more child, last: a full-size absolutely positioned
+// canvas whose prepaint reports its own bounds to `handler`; it draws nothing.
+platform::Div on_prepaint(platform::Div element, std::function<void(platform::Bounds, platform::Window&, platform::App&)> handler);
+// `element` with one more click listener that runs only for a mouse click
+// whose click count is exactly 2.
+platform::Div on_double_click(platform::Div element,
+                              std::function<void(const platform::ClickEvent&, platform::Window&, platform::App&)> handler);
 
 // The caller's style, then the value state's layer, then the disabled layer,
 // which wins over everything.

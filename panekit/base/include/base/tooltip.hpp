@@ -6,6 +6,7 @@
 
 #include "base/positioner.hpp"
 #include "platform/context.hpp"
+#include "platform/div.hpp"
 #include "platform/element.hpp"
 #include "platform/task.hpp"
 
@@ -31,9 +32,21 @@ struct TooltipTransition {
     std::uint64_t version = 0;
 };
 
+// Draws a tooltip's content view; the component layer installs its look.
+using TooltipRenderer = std::function<platform::AnyElement(platform::AnyElement view, const TooltipTransition&,
+                                                           platform::Window&, platform::App&)>;
+
 class TooltipOverlay {
 public:
     using Context = platform::Context<TooltipOverlay>;
+
+    TooltipOverlay render_with(TooltipRenderer r) && {
+        renderer_ = std::move(r);
+        return std::move(*this);
+    }
+    // Nothing without a request; else the content beside its element, drawn
+    // deferred above popups, never blocking the mouse.
+    platform::AnyElement render(platform::Window& window, Context& cx);
 
     void request_show(TooltipRequest request, Context& cx);
     void request_hide(Context& cx);
@@ -51,6 +64,7 @@ public:
     std::optional<platform::Point> placement(platform::Size size, const popup::WindowArea& window) const;
 
 private:
+    TooltipRenderer renderer_;
     platform::Task<void> show_task_;
     platform::Task<void> hide_task_;
     std::optional<TooltipRequest> request_;
@@ -62,3 +76,17 @@ private:
 };
 
 }  // namespace tooltip
+
+namespace base {
+
+// The container in which the component layer builds a tooltip's look.
+class Tooltip {
+public:
+    explicit Tooltip(platform::Div d) : div_(std::move(d)) {}
+    platform::AnyElement into_element() && { return platform::AnyElement(std::move(div_)); }
+
+private:
+    platform::Div div_;
+};
+
+}  // namespace base

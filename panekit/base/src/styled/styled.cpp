@@ -1,11 +1,29 @@
 #include "base/styled.hpp"
 
+#include "platform/canvas.hpp"
+
 #include <fmt/format.h>
 
 namespace styled {
 
 platform::Div h_flex() { return platform::div().flex_row().items(platform::Align::center); }
 platform::Div v_flex() { return platform::div().flex_col(); }
+
+platform::Div on_prepaint(platform::Div element, std::function<void(platform::Bounds, platform::Window&, platform::App&)> handler) {
+    auto hook = platform::canvas(std::move(handler), nullptr).style([](platform::StyleRefinement& s) {
+        s.position = platform::Position::absolute;
+        s.width = platform::percent(100);
+        s.height = platform::percent(100);
+    });
+    return std::move(element).child(std::move(hook));
+}
+
+platform::Div on_double_click(platform::Div element,
+                              std::function<void(const platform::ClickEvent&, platform::Window&, platform::App&)> handler) {
+    return std::move(element).on_click([f = std::move(handler)](const platform::ClickEvent& e, platform::Window& w, platform::App& a) {
+        if (e.up.click_count == 2) f(e, w, a);
+    });
+}
 
 platform::StyleRefinement compose_style(const platform::StyleRefinement& style,
                                         const platform::StyleRefinement* value_layer,

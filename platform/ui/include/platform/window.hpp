@@ -179,6 +179,8 @@ public:
     void focus(const FocusHandle& handle);
     void blur();
     std::optional<FocusId> focused() const { return focused_; }
+    // The handle of the focused element, when the last frame drew it.
+    std::optional<FocusHandle> focused_handle() const;
     bool is_focused(FocusId id) const { return focused_ && *focused_ == id; }
     bool contains_focused(FocusId id) const;
     void focus_next();
@@ -254,6 +256,7 @@ private:
         std::size_t parent = SIZE_MAX;
         std::optional<KeyContext> context;
         FocusId focus = 0;
+        FocusHandle handle;
         std::vector<std::pair<std::type_index, ActionListener>> capture, bubble;
     };
     struct StateSlot {

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Starts the base widget gallery on its own virtual X server, clicks its check
+# box and its switch with xdotool, and checks that they report the new values,
+# that the pixels where they are drawn changed, and that the screen is not blank.
+set -euo pipefail
+
+gallery=$1
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -f "$work/state" ]] && cat "$work/state" >&2
+  [[ -f "$work/gallery.log" ]] && cat "$work/gallery.log" >&2
+  exit 1
+}
+
+# Waits up to ten seconds for a command to succeed.
+wait_for() {
+  for _ in $(seq 100); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# A display number no server holds; Xvfb refuses one taken meanwhile, then the next is tried.
+for n in $(seq 90 250); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  if wait_for test -e "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[[ -n "$xvfb_pid" ]] || fail "no display for Xvfb"
+
+mkdir -p "$work/home"
+HOME="$work/home" "$gallery" --state "$work/state" >"$work/gallery.log" 2>&1 &
+app_pid=$!
+
+state() { grep "^$1=" "$work/state" 2>/dev/null | cut -d= -f2-; }
+has_state() { [[ "$(state "$1")" == "$2" ]]; }
+wait_for test -s "$work/state" || fail "the gallery did not draw"
+
+IFS=, read -r cx cy cw ch <<<"$(state checkbox)"
+IFS=, read -r sx sy sw sh <<<"$(state switch)"
+[[ "$cw" -gt 0 && "$sw" -gt 0 ]] || fail "check box or switch not laid out"
+
+# The mean colour of a region of a screenshot, as "r g b" in 0..1.
+mean() { convert "$1" -crop "$4x$5+$2+$3" -resize 1x1\! -format '%[fx:r] %[fx:g] %[fx:b]' info:; }
+differs() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); d = 0;
+  for (i = 1; i <= 3; i++) d += (x[i] - y[i]) ^ 2; exit !(d > 0.0004) }'; }
+
+# The state is written while painting; the frame reaches the screen just after.
+# Not blank: many colours and real contrast.
+not_blank() {
+  import -window root "$work/before.png" || return 1
+  colours=$(convert "$work/before.png" -format '%k' info:)
+  spread=$(convert "$work/before.png" -colorspace gray -format '%[fx:standard_deviation]' info:)
+  [[ "$colours" -gt 16 ]] && awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'
+}
+wait_for not_blank || fail "the screenshot is blank ($colours colours, deviation $spread)"
+
+# Without a window manager the pointer gives the window the input.
+xdotool mousemove "$((cx + 9))" "$((cy + ch / 2))" click 1
+wait_for has_state checked 1 || fail "the check box click did not arrive"
+xdotool mousemove "$((sx + 20))" "$((sy + sh / 2))" click 1
+wait_for has_state switched 1 || fail "the switch click did not arrive"
+
+# The switch thumb slides for 150 ms; give the frames time to reach the screen.
+changed() {
+  import -window root "$work/after.png" &&
+    differs "$(mean "$work/before.png" "$cx" "$cy" 20 "$ch")" "$(mean "$work/after.png" "$cx" "$cy" 20 "$ch")" &&
+    differs "$(mean "$work/before.png" "$sx" "$sy" 42 "$sh")" "$(mean "$work/after.png" "$sx" "$sy" 42 "$sh")"
+}
+wait_for changed || fail "the check box or the switch looks the same after the clicks"
+echo "ok"
