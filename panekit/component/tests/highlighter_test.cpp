@@ -36,6 +36,9 @@ struct SpotCheck {
     const char* capture;
 };
 
+// Case names in test listings: the language and what is looked up.
+void PrintTo(const SpotCheck& c, std::ostream* os) { *os << c.language << " " << c.needle << " -> " << c.capture; }
+
 class SpotChecks : public ::testing::TestWithParam<SpotCheck> {};
 
 TEST_P(SpotChecks, CaptureOfToken) {
