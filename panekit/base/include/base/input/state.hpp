@@ -485,9 +485,6 @@ public:
     ContextMenuActionHandler context_menu_action_handler;
     // The document this editor shows; a definition target elsewhere is not a place in it.
     std::string document_uri;
-    // Called (deferred) when the right button is released over the field, with
-    // disabled, read-only, masked and whether the active selection is non-empty.
-    std::function<void(bool, bool, bool, bool)> on_context_menu;
     bool highlight_current_line = false;
     bool keep_selection_on_right_click = true;
     // While clear, the number input puts a plain number mask in on every render.
