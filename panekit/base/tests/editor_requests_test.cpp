@@ -226,6 +226,26 @@ TEST(EditorLanguageFeatures, OneRequestAHundredMillisecondsAfterTheLastEdit) {
     EXPECT_TRUE(e.extras().lsp.semantic_tokens.empty());
 }
 
+TEST(EditorLanguageFeatures, AnInputMethodCompositionRefreshesThemLikeTyping) {
+    Editor e;
+    auto tokens = e.install(std::make_shared<FakeTokens>(), &Lsp::semantic_token_provider);
+    InputStateHandler<EditorMode> ime(e.t.app, *e.state);
+    ime.replace_and_mark_text_in_range(std::nullopt, "k", std::nullopt);
+    e.t.run_until_parked();
+    ime.replace_and_mark_text_in_range(std::nullopt, "ka", std::nullopt);
+    e.t.run_until_parked();
+    e.t.advance_clock(milliseconds(100));
+    EXPECT_EQ(e.text(), "ka");
+    EXPECT_EQ(tokens->asked, 1);
+    ASSERT_EQ(e.extras().lsp.semantic_tokens.size(), 2u);
+    // A composition that clears itself is an edit too.
+    ime.replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
+    e.t.run_until_parked();
+    e.t.advance_clock(milliseconds(100));
+    EXPECT_EQ(e.text(), "");
+    EXPECT_EQ(tokens->asked, 2);
+}
+
 TEST(EditorLanguageFeatures, TooManyColoursAreNotApplied) {
     Editor e;
     auto colors = e.install(std::make_shared<FakeColors>(), &Lsp::document_color_provider);

@@ -379,3 +379,227 @@ TEST(InputViewPointer, AReleaseOutsideTheInputEndsTheWordGesture) {
 
 }  // namespace
 }  // namespace input
+
+namespace input {
+namespace {
+
+using std::chrono::milliseconds;
+
+// "alpha" is defined at "beta" in the same buffer.
+struct LinkDefinitions final : DefinitionProvider {
+    ProviderTask<std::vector<lsp::LocationLink>> definitions(const Rope&, std::size_t, Window&, App&) override {
+        lsp::LocationLink link{std::nullopt, "", {{0, 6}, {0, 10}}, {{0, 6}, {0, 10}}};
+        return ready_task(platform::Result<std::vector<lsp::LocationLink>>(std::vector<lsp::LocationLink>{link}));
+    }
+};
+
+struct CountingHover final : HoverProvider {
+    int asked = 0;
+    ProviderTask<std::optional<lsp::Hover>> hover(const Rope&, std::size_t, Window&, App&) override {
+        ++asked;
+        return ready_task(platform::Result<std::optional<lsp::Hover>>(lsp::Hover{"docs", std::nullopt}));
+    }
+};
+
+struct OneCodeAction final : CodeActionProvider {
+    std::string id() const override { return "fixer"; }
+    ProviderTask<std::vector<lsp::CodeAction>> code_actions(const AnyEntity&, ByteRange, Window&, App&) override {
+        lsp::CodeAction a;
+        a.title = "Fix";
+        return ready_task(platform::Result<std::vector<lsp::CodeAction>>(std::vector<lsp::CodeAction>{a}));
+    }
+    ProviderTask<void> perform_code_action(const AnyEntity&, const lsp::CodeAction&, bool, Window&, App&) override {
+        return ready_task(platform::Result<void>());
+    }
+};
+
+// A code editor with a band of padding above its text, so the pointer can
+// be over the input and still outside its text.
+struct EditorView : PointerView {
+    std::shared_ptr<CountingHover> hover = std::make_shared<CountingHover>();
+    EditorView() {
+        state->update(t.app, [&](auto& s, auto& cx) {
+            s.extras.lsp.definition_provider = std::make_shared<LinkDefinitions>();
+            s.extras.lsp.hover_provider = hover;
+            s.extras.lsp.code_action_providers = {std::make_shared<OneCodeAction>()};
+            s.view.padding.top = 20;
+            cx.notify();
+        });
+        t.run_until_parked();
+        set("alpha beta", {0, 0});
+    }
+    const EditorExtras& extras() { return state->read(t.app).extras; }
+    void move(platform::Point p, Modifiers m = {}) {
+        window->simulate_mouse_move(p, std::nullopt, m);
+        t.run_until_parked();
+    }
+};
+
+const Modifiers command{false, false, false, true, false};
+
+TEST(InputViewEditor, PointerHoverShowsTheLinkAndACommandClickFollowsIt) {
+    EditorView v;
+    v.move(v.at(0, 2), command);
+    ASSERT_TRUE(v.extras().hover_definition.shown());
+    EXPECT_EQ(v.extras().hover_definition.range, (ByteRange{0, 5}));
+    v.click(v.at(0, 2), 1, command);
+    EXPECT_EQ(v.selection(), (ByteRange{6, 10}));  // the target, not a caret at the click
+
+    // A plain move drops the link and asks for the hover once the wait is over.
+    v.move(v.at(0, 7));
+    EXPECT_FALSE(v.extras().hover_definition.shown());
+    v.t.advance_clock(milliseconds(150));
+    EXPECT_EQ(v.hover->asked, 1);
+    ASSERT_TRUE(v.extras().hover_popover);
+
+    // Over the input's padding, outside its text: the hover goes.
+    const auto& s = v.state->read(v.t.app);
+    v.move({s.view.last_bounds->left() + 10, s.view.last_bounds->top() - 10});
+    EXPECT_FALSE(v.extras().hover_popover);
+
+    // Without command a click is a plain click, also over a shown link.
+    v.move(v.at(0, 2), command);
+    ASSERT_TRUE(v.extras().hover_definition.shown());
+    v.click(v.at(0, 2));
+    EXPECT_EQ(v.selection(), (ByteRange{2, 2}));
+}
+
+TEST(InputViewEditor, DefinitionAndCodeActionCommands) {
+    EditorView v;
+    v.move(v.at(0, 2), command);  // remembers the link of "alpha"
+    v.move(v.at(0, 2));
+    v.click(v.at(0, 3));
+    EXPECT_TRUE(v.window->dispatch_action(GoToDefinition{}));
+    v.t.run_until_parked();
+    EXPECT_EQ(v.selection(), (ByteRange{6, 10}));
+
+    EXPECT_TRUE(v.press("cmd-."));
+    ASSERT_TRUE(v.extras().context_menu.code_action_menu.open);
+    EXPECT_EQ(v.extras().context_menu.code_action_menu.items.at(0).provider_id, "fixer");
+
+    // Not a code editor: no such commands.
+    View<TextareaMode> area;
+    EXPECT_FALSE(area.window->dispatch_action(GoToDefinition{}));
+    EXPECT_FALSE(area.press("cmd-."));
+}
+
+TEST(InputViewEditor, TheRightClickMenuKnowsTheEditorsProviders) {
+    EditorView v;
+    std::vector<RightClickMenuRequest> requests;
+    v.state->update(v.t.app, [&](auto& s, auto&) {
+        s.right_click_handler = std::make_shared<RightClickHandler>(
+            [&](const RightClickMenuRequest& r, Window&, App&) { requests.push_back(r); });
+    });
+    v.window->simulate_mouse_down(v.at(0, 2), MouseButton::right);
+    v.window->simulate_mouse_up(v.at(0, 2), MouseButton::right);
+    v.t.run_until_parked();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].can_go_to_definition);
+    EXPECT_TRUE(requests[0].has_code_actions);
+    // The release asks for the definition under it, so the menu's command finds it.
+    EXPECT_TRUE(v.extras().hover_definition.shown());
+    EXPECT_EQ(v.extras().hover_definition.range, (ByteRange{0, 5}));
+}
+
+template <class M>
+struct DragView : View<M> {
+    void drag_below_edge() {
+        std::string text;
+        for (int i = 0; i < 200; ++i) text += "line\n";
+        this->set(text, {0, 0});
+        const auto& s = this->state->read(this->t.app);
+        platform::Point first{s.view.last_bounds->left() + 5, s.view.last_bounds->top() + 3};
+        this->window->simulate_mouse_down(first);
+        this->window->simulate_mouse_move({first.x, s.view.last_bounds->bottom() + 80}, MouseButton::left);
+        this->t.run_until_parked();
+    }
+    bool hook_says_active() {
+        const auto& s = this->state->read(this->t.app);
+        return s.view.hooks && s.view.hooks->auto_scroll_active();
+    }
+};
+
+// The caret follow of the text element leaves the vertical offset to a running edge auto-scroll.
+template <class M>
+void expect_hook_follows_auto_scroll() {
+    DragView<M> v;
+    EXPECT_FALSE(v.hook_says_active());
+    v.drag_below_edge();
+    ASSERT_TRUE(v.state->read(v.t.app).auto_scroll.is_active());
+    EXPECT_TRUE(v.hook_says_active());
+    v.window->simulate_mouse_up({0, 0});
+    v.t.run_until_parked();
+    EXPECT_FALSE(v.hook_says_active());
+}
+
+TEST(InputViewDrag, TheTextElementSeesTheEdgeAutoScroll) {
+    expect_hook_follows_auto_scroll<TextareaMode>();
+    expect_hook_follows_auto_scroll<EditorMode>();
+}
+
+// The overlay scrollbar of the multi-line modes: drawn from the record the
+// text element leaves, its thumb scrolls the input.
+template <class M>
+void expect_scrollbar_drives_the_input() {
+    View<M> v;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line\n";
+    v.set(text, {0, 0});
+    auto offset = [&] { return v.state->read(v.t.app).view.scroll_handle.offset().y; };
+    const auto& s = v.state->read(v.t.app);
+    ASSERT_TRUE(s.view.scrollbar);
+    platform::Bounds viewport = s.view.scrollbar->viewport;
+    // A scroll shows the bar; its thumb is the last thing drawn, at the viewport's right edge.
+    v.window->simulate_scroll({viewport.left() + 20, viewport.top() + 20}, ScrollDelta{{0, -40}, false});
+    v.t.run_until_parked();
+    v.window->refresh();
+    v.t.run_until_parked();
+    float scrolled = offset();
+    ASSERT_LT(scrolled, 0);
+    const Quad& thumb = *v.window->scene().template all<Quad>().back();
+    EXPECT_LE(thumb.bounds.right(), viewport.right());
+    EXPECT_GT(thumb.bounds.left(), viewport.right() - 16);
+    EXPECT_LT(thumb.bounds.size.height, viewport.size.height / 2);
+
+    platform::Point grip{thumb.bounds.left() + thumb.bounds.size.width / 2, thumb.bounds.top() + thumb.bounds.size.height / 2};
+    v.t.advance_clock(milliseconds(20));  // past the scrollbar's drag interval
+    v.window->simulate_mouse_down(grip);
+    v.window->simulate_mouse_move({grip.x, grip.y + 100}, MouseButton::left);
+    v.window->simulate_mouse_up({grip.x, grip.y + 100});
+    v.t.run_until_parked();
+    EXPECT_LT(offset(), scrolled - 100);  // the content moves further than the thumb
+    EXPECT_EQ(v.selection(), (ByteRange{0, 0}));  // the drag selected nothing
+}
+
+TEST(InputViewScrollbar, TheThumbScrollsTheTextAreaAndTheEditor) {
+    expect_scrollbar_drives_the_input<TextareaMode>();
+    expect_scrollbar_drives_the_input<EditorMode>();
+}
+
+struct CountingTokens final : SemanticTokenProvider {
+    int asked = 0;
+    lsp::SemanticTokensLegend legend() const override { return {{"keyword"}, {}}; }
+    ProviderTask<lsp::SemanticTokens> semantic_tokens(const Rope&, ByteRange, Window&, App&) override {
+        ++asked;
+        return ready_task(platform::Result<lsp::SemanticTokens>(lsp::SemanticTokens{std::nullopt, {}}));
+    }
+};
+
+TEST(InputViewRender, APendingHighlighterRefreshRunsOnTheNextRender) {
+    View<EditorMode> v;
+    auto tokens = std::make_shared<CountingTokens>();
+    v.state->update(v.t.app, [&](auto& s, auto& cx) {
+        s.extras.lsp.semantic_token_provider = tokens;
+        s.refresh_fold_candidates = true;
+        cx.notify();
+    });
+    v.t.run_until_parked();
+    EXPECT_FALSE(v.state->read(v.t.app).refresh_fold_candidates);
+    v.t.advance_clock(milliseconds(100));
+    EXPECT_EQ(tokens->asked, 1);  // the refresh asks for the language features
+    v.t.advance_clock(milliseconds(500));
+    EXPECT_EQ(tokens->asked, 1);  // once
+}
+
+}  // namespace
+}  // namespace input

@@ -16,9 +16,12 @@ template <class T>
 DialogAnswer<T> next_answer(std::vector<std::optional<T>>& queue, bool unavailable) {
     if (unavailable) return DialogAnswer<T>::unavailable();
     if (queue.empty()) return DialogAnswer<T>::cancelled();
-    auto answer = std::move(queue.front());
+    // The value leaves the queue without a moved-from optional in between.
+    bool chosen = queue.front().has_value();
+    DialogAnswer<T> answer = DialogAnswer<T>::cancelled();
+    if (chosen) answer = DialogAnswer<T>::chosen(std::move(*queue.front()));
     queue.erase(queue.begin());
-    return answer ? DialogAnswer<T>::chosen(std::move(*answer)) : DialogAnswer<T>::cancelled();
+    return answer;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "base/number_input_element.hpp"
 
 #include "base/actions.hpp"
+#include "base/input/input_base.hpp"
 #include "base/number_input.hpp"
 #include "platform/numbers.hpp"
 #include "platform/window.hpp"
@@ -85,12 +86,15 @@ AnyElement NumberInput::render(Window&, App& app) && {
     if (value) info.value = fmt::format("{}", *value);
     if (disabled_) info.states.push_back("disabled");
     bool disabled = disabled_;
-    Div wrapper = platform::div()
-                      .id(platform::ElementId("number-input", static_cast<std::size_t>(state_.id().value)))
+    // The spin-button role replaces the wrapper's text-input role.
+    Div wrapper = input::InputBase(platform::ElementId("number-input", static_cast<std::size_t>(state_.id().value)))
+                      .track_focus(s.focus_handle)
+                      .role(input::RoleOverride::none())
+                      .child(AnyElement(std::move(row)))
+                      .into_div()
                       .flex()
                       .items(platform::Align::center)
                       .accessibility(std::move(info))
-                      .track_focus(s.focus_handle)
                       .key_context("NumberInput")
                       .on_action<number_input::Increment>([step, disabled](const number_input::Increment&, Window& w, App& a) {
                           if (disabled) return a.propagate();
@@ -99,8 +103,7 @@ AnyElement NumberInput::render(Window&, App& app) && {
                       .on_action<number_input::Decrement>([step, disabled](const number_input::Decrement&, Window& w, App& a) {
                           if (disabled) return a.propagate();
                           (*step)(false, w, a);
-                      })
-                      .child(std::move(row));
+                      });
     wrapper.style().refine(style_);
     return AnyElement(std::move(wrapper));
 }

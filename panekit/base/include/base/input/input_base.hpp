@@ -64,6 +64,8 @@ public:
 
     const InputStyles& input_styles() const { return styles_; }
     platform::AnyElement render() &&;
+    // The rendered container, for a wrapper that adds its own listeners.
+    platform::Div into_div() &&;
 
 private:
     platform::ElementId id_;

@@ -79,6 +79,14 @@ using ContextMenuActionHandler =
 template <class M>
 class InputStateHandler;
 
+// Tells the text element whether a drag's edge auto-scroll runs.
+class AutoScrollHooks final : public TextElementHooks {
+public:
+    explicit AutoScrollHooks(const AutoScroll* a) : auto_scroll(a) {}
+    const AutoScroll* auto_scroll;
+    bool auto_scroll_active() const override { return auto_scroll->is_active(); }
+};
+
 template <class M>
 class InputBaseState final : public InputHost {
 public:
@@ -431,6 +439,11 @@ public:
             view.inline_completion.reset();
             if (extras.inline_completion.item) view.inline_completion = extras.inline_completion.item->insert_text;
             sync_editor_hooks(*this);
+        } else {
+            // A text area's only per-frame hook: the caret follow leaves the drag's edge auto-scroll alone.
+            auto* current = dynamic_cast<AutoScrollHooks*>(view.hooks.get());
+            if (!current || current->auto_scroll != &auto_scroll)
+                view.hooks = std::make_shared<AutoScrollHooks>(&auto_scroll);
         }
     }
 
@@ -548,6 +561,13 @@ public:
             if (auto* ce = view.mode.code_editor()) ce->diagnostics.reset(text);
             if (cx_) refresh_language_features(*this, *cx_);
         }
+    }
+    // A composition step changes the text as an edit does (no change event):
+    // diagnostics, language features, search matches and rows follow it.
+    void on_composition_edit(const Rope& before, ByteRange range, std::string_view inserted,
+                             const Rope& after) override {
+        on_item_edited(before, range, inserted, after);
+        on_edits_done(after);
     }
     void on_text_typed(ByteRange target, std::string_view text) override {
         if constexpr (is_editor_mode) {

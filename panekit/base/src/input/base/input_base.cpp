@@ -13,7 +13,9 @@ InputBase&& InputBase::styles(bool c1, bool c2, bool c3, const platform::App& ap
     return std::move(*this);
 }
 
-platform::AnyElement InputBase::render() && {
+platform::AnyElement InputBase::render() && { return platform::AnyElement(std::move(*this).into_div()); }
+
+platform::Div InputBase::into_div() && {
     platform::StyleRefinement style;
     style.refine(style_);
     if (first_) style.refine(styles_.first);
@@ -27,7 +29,7 @@ platform::AnyElement InputBase::render() && {
         base = std::move(base).accessibility(std::move(info));
     }
     for (auto& c : children_) base = std::move(base).child(std::move(c));
-    return platform::AnyElement(std::move(base));
+    return base;
 }
 
 }  // namespace input

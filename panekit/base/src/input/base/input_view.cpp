@@ -6,6 +6,7 @@
 #include "base/global_state.hpp"
 #include "base/input/actions.hpp"
 #include "base/input/editor/editor_commands.hpp"
+#include "base/input/editor_scrollbar.hpp"
 #include "base/input/state.hpp"
 #include "base/input/text_element.hpp"
 #include "base/theme.hpp"
@@ -54,24 +55,18 @@ template <class M>
 void enter(State<M>& s, const Enter& action, Window& window, StateCx<M>& cx) {
     if constexpr (M::kind == FieldKind::SingleLine) {
         s.enter_single_line(action.secondary, action.shift, cx);
-    } else if constexpr (requires { s.enter(action, window, cx); }) {
-        s.enter(action, window, cx);
     } else {
-        // Without the mode's own enter: a plain line break, unless plain enter submits.
-        if (action.shift || !s.submit_on_enter) {
-            s.edit(cx, [](InputCore& c) { c.replace_text_in_range(std::nullopt, "\n"); });
-        } else {
-            s.configure().undo_manager.break_transaction_coalescing();
-            cx.app().propagate();
-        }
-        cx.emit(InputEvent::press_enter(action.secondary, action.shift));
+        (void)window;
+        s.enter(action.secondary, action.shift, cx, &action);
     }
 }
 
 template <class M>
-void indent(State<M>& s, bool outdent, bool whole_lines, Window& window, StateCx<M>& cx) {
-    if constexpr (requires { s.apply_indent(outdent, whole_lines, window, cx); }) {
-        s.apply_indent(outdent, whole_lines, window, cx);
+void indent(State<M>& s, bool outdent, bool whole_lines, Window&, StateCx<M>& cx) {
+    if constexpr (M::kind == FieldKind::Editor) {
+        // Tab takes a shown inline completion first.
+        if (!outdent && !whole_lines) s.indent_inline(cx);
+        else s.apply_indent(outdent, whole_lines, cx);
     } else {
         const TabSize* tab = s.view.mode.tab_size();
         bool done = s.edit(cx, [&](InputCore& c) {
@@ -82,12 +77,9 @@ void indent(State<M>& s, bool outdent, bool whole_lines, Window& window, StateCx
 }
 
 template <class M>
-void search(State<M>& s, bool replace, Window& window, StateCx<M>& cx) {
-    if constexpr (requires { s.open_search(replace, window, cx); }) {
-        if (s.searchable) s.open_search(replace, window, cx);
-    } else {
-        (void)s, (void)replace, (void)window, (void)cx;
-    }
+void search(State<M>& s, bool replace, StateCx<M>& cx) {
+    if (s.searchable) s.open_search(replace, cx);
+    else cx.app().propagate();
 }
 
 // Rows of one page at the last layout; none before the first paint.
@@ -112,7 +104,11 @@ Div attach_actions(Div root, const platform::WeakEntity<State<M>>& weak, bool ed
         root = listen<Enter, M>(std::move(root), weak, [](State<M>& s, const Enter& a, Window& w, StateCx<M>& cx) {
             enter(s, a, w, cx);
         });
-        root = command<Escape, M>(std::move(root), weak, [](C& c) { return c.escape(); });
+        root = listen<Escape, M>(std::move(root), weak,
+                                 [](State<M>& s, const Escape& a, Window&, StateCx<M>& cx) {
+                                     s.escape(cx, &a);
+                                     cx.notify();
+                                 });
         root = command<Paste, M>(std::move(root), weak, [](C& c) { c.paste(); });
         root = command<Cut, M>(std::move(root), weak, [](C& c) { c.cut(); });
         root = command<Undo, M>(std::move(root), weak, [](C& c) { c.undo(); });
@@ -169,9 +165,19 @@ Div attach_actions(Div root, const platform::WeakEntity<State<M>>& weak, bool ed
                                            [](State<M>&, const ShowCharacterPalette&, Window&, StateCx<M>&) {});
     root = command<Copy, M>(std::move(root), weak, [](C& c) { c.copy(); });
     root = listen<Search, M>(std::move(root), weak,
-                             [](State<M>& s, const Search&, Window& w, StateCx<M>& cx) { search(s, false, w, cx); });
+                             [](State<M>& s, const Search&, Window&, StateCx<M>& cx) { search(s, false, cx); });
+    if constexpr (M::kind == FieldKind::Editor) {
+        root = listen<GoToDefinition, M>(std::move(root), weak,
+                                         [](State<M>& s, const GoToDefinition&, Window&, StateCx<M>& cx) {
+                                             go_to_definition_action(s, cx);
+                                         });
+        root = listen<ToggleCodeActions, M>(std::move(root), weak,
+                                            [](State<M>& s, const ToggleCodeActions&, Window&, StateCx<M>& cx) {
+                                                toggle_code_actions(s, cx);
+                                            });
+    }
     root = listen<Replace, M>(std::move(root), weak,
-                              [](State<M>& s, const Replace&, Window& w, StateCx<M>& cx) { search(s, true, w, cx); });
+                              [](State<M>& s, const Replace&, Window&, StateCx<M>& cx) { search(s, true, cx); });
     return root;
 }
 
@@ -201,6 +207,8 @@ template <class M>
 platform::AnyElement InputBaseState<M>::render(Window& window, Cx& cx) {
     constexpr bool multi_line = M::kind != FieldKind::SingleLine;
     view.resolved_style = view.editor_style.resolved(base::Theme::global(cx.app()));
+    render_step(cx);
+    sync_view();
     auto weak = cx.weak_entity();
     const InputCore& c = core_;
     bool editable = !c.disabled && !c.read_only;
@@ -238,6 +246,7 @@ platform::AnyElement InputBaseState<M>::render(Window& window, Cx& cx) {
         });
     }
     root = std::move(root).child(text_element(cx.entity(), placeholder));
+    if constexpr (multi_line) root = std::move(root).child(editor_scrollbar(cx.entity()));
     return platform::AnyElement(std::move(root));
 }
 
@@ -253,7 +262,16 @@ template <class M>
 void InputBaseState<M>::on_mouse_down(const platform::MouseDownEvent& event, Window& window, Cx& cx) {
     if (!core_.disabled && !focus_handle.is_focused(window)) window.focus(focus_handle);
     if (cx.app().template has_global<base::GlobalState>()) base::GlobalState::suppress_text_selection(cx.app());
+    if constexpr (M::kind == FieldKind::Editor) clear_inline_completion(*this, cx);
     HitResult hit = resolve_mouse_position(event.position);
+    if constexpr (M::kind == FieldKind::Editor) {
+        // A command-click on the shown definition link follows it and selects nothing.
+        if (event.button == platform::MouseButton::left &&
+            handle_click_hover_definition(*this, cx, hit.offset, event.modifiers)) {
+            cx.notify();
+            return;
+        }
+    }
     edit(cx, [&](InputCore& c) {
         mouse_down_selection(c, pointer, event, hit, M::kind != FieldKind::SingleLine, right_click_menu);
     });
@@ -267,6 +285,9 @@ void InputBaseState<M>::on_mouse_up(const platform::MouseUpEvent& event, Window&
     std::optional<PendingRightClick> menu;
     edit(cx, [&](InputCore& c) { menu = mouse_up_selection(c, pointer, event, !c.disabled && !deferred); });
     auto_scroll.stop();
+    if constexpr (M::kind == FieldKind::Editor) {
+        if (menu) handle_hover_definition(*this, cx, menu->offset);
+    }
     if (menu && right_click_handler) {
         RightClickMenuRequest request;
         request.x = menu->position.x;
@@ -276,6 +297,10 @@ void InputBaseState<M>::on_mouse_up(const platform::MouseUpEvent& event, Window&
         request.code_editor = M::kind == FieldKind::Editor;
         request.has_selection = !core_.selections.active().is_empty();
         request.masked = core_.masked;
+        if constexpr (M::kind == FieldKind::Editor) {
+            request.can_go_to_definition = extras.lsp.definition_provider != nullptr;
+            request.has_code_actions = !extras.lsp.code_action_providers.empty();
+        }
         // Shown after the current event has been dispatched.
         app.defer([handler = right_click_handler, request](App& a) {
             if (Window* w = a.active_window()) (*handler)(request, *w, a);
@@ -288,8 +313,12 @@ template <class M>
 void InputBaseState<M>::on_mouse_move(const platform::MouseMoveEvent& event, Window&, Cx& cx) {
     if constexpr (M::kind == FieldKind::Editor) {
         bool inside = view.last_bounds && view.last_bounds->contains(event.position);
-        if (!inside) return;
+        if (!inside) {
+            clear_hover_state(*this, cx);
+            return;
+        }
         HitResult hit = resolve_mouse_position(event.position);
+        handle_mouse_move(*this, cx, hit.offset, event.modifiers);
         const DiagnosticEntry* d =
             view.mode.is_code_editor() && view.diagnostics ? view.diagnostics->for_offset(hit.offset) : nullptr;
         if (d) {

@@ -239,7 +239,7 @@ void handle_mouse_move(EditorState& s, EditorCx& cx, std::size_t offset, platfor
     EditorExtras& e = s.extras;
     e.hover_definition.clear();
     auto provider = e.lsp.hover_provider;
-    if (s.selecting || !provider) {
+    if (s.pointer.selecting || !provider) {
         cx.notify();
         return;
     }
@@ -427,6 +427,7 @@ public:
         return HighlightEntry{link->first, to_platform_style(link->second)};
     }
     bool context_menu_open() const override { return menu_open(state->extras); }
+    bool auto_scroll_active() const override { return state->auto_scroll.is_active(); }
 };
 
 }  // namespace
