@@ -504,7 +504,6 @@ public:
     bool custom_mask = false;
     bool refresh_fold_candidates = false;
     bool inserting_completion = false;
-    bool selecting = false;
 
     // ---- InputHost
     void emit(const InputEvent& e) override {
