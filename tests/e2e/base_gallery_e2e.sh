@@ -4,54 +4,9 @@
 # that the pixels where they are drawn changed, and that the screen is not blank.
 set -euo pipefail
 
-gallery=$1
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f "$work/state" ]] && cat "$work/state" >&2
-  [[ -f "$work/gallery.log" ]] && cat "$work/gallery.log" >&2
-  exit 1
-}
-
-# Waits up to ten seconds for a command to succeed.
-wait_for() {
-  for _ in $(seq 100); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# A display number no server holds; Xvfb refuses one taken meanwhile, then the next is tried.
-for n in $(seq 90 250); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  if wait_for test -e "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n "$xvfb_pid" ]] || fail "no display for Xvfb"
-
-mkdir -p "$work/home"
-HOME="$work/home" "$gallery" --state "$work/state" >"$work/gallery.log" 2>&1 &
-app_pid=$!
-
-state() { grep "^$1=" "$work/state" 2>/dev/null | cut -d= -f2-; }
-has_state() { [[ "$(state "$1")" == "$2" ]]; }
-wait_for test -s "$work/state" || fail "the gallery did not draw"
+source "$(dirname "$0")/demo_session.sh"
+start_display
+start_demo "$1" gallery
 
 IFS=, read -r cx cy cw ch <<<"$(state checkbox)"
 IFS=, read -r sx sy sw sh <<<"$(state switch)"

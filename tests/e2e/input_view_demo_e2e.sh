@@ -5,53 +5,9 @@
 # over the selected lines, line numbers in the gutter, the typed text.
 set -euo pipefail
 
-demo=$1
-work=$(mktemp -d)
-xvfb_pid=""
-demo_pid=""
-cleanup() {
-  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f "$work/state" ]] && cat "$work/state" >&2
-  [[ -f "$work/demo.log" ]] && cat "$work/demo.log" >&2
-  exit 1
-}
-
-# Waits up to ten seconds for a command to succeed.
-wait_for() {
-  for _ in $(seq 100); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# A display number no server holds; Xvfb refuses one taken meanwhile, then the next is tried.
-for n in $(seq 90 250); do
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  if wait_for test -e "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[[ -n "$xvfb_pid" ]] || fail "no display for Xvfb"
-
-mkdir -p "$work/home"
-HOME="$work/home" "$demo" --state "$work/state" >"$work/demo.log" 2>&1 &
-demo_pid=$!
-
-state() { grep "^$1=" "$work/state" 2>/dev/null | cut -d= -f2-; }
-wait_for test -s "$work/state" || fail "the demo did not draw"
+source "$(dirname "$0")/demo_session.sh"
+start_display
+start_demo "$1" demo
 
 lh=$(state line_height)
 gutter=$(state gutter)
