@@ -14,15 +14,19 @@ namespace {
 constexpr std::uint32_t shift = x_state::shift, lock = x_state::lock, ctrl = x_state::control, alt = x_state::mod1,
                         numlock = x_state::mod2, super = x_state::mod4, altgr = x_state::mod5;
 
-const XkbKeymap& keymap(const std::string& layout) {
+// Compiled once per layout; null (and a failure) when the XKB data lacks it.
+const XkbKeymap* keymap(const std::string& layout) {
     static std::map<std::string, XkbKeymap> compiled;
     auto it = compiled.find(layout);
     if (it == compiled.end()) {
         auto km = XkbKeymap::from_names(layout);
-        EXPECT_TRUE(km) << layout << ": " << (km ? "" : km.error().message());
+        if (!km) {
+            ADD_FAILURE() << layout << ": " << km.error().message();
+            return nullptr;
+        }
         it = compiled.emplace(layout, std::move(*km)).first;
     }
-    return it->second;
+    return &it->second;
 }
 
 }  // namespace
@@ -118,10 +122,11 @@ TEST(XkbKeystroke, KeysOfEachLayout) {
         {"us,de", "AD01", altgr | x_state::group(1), "@", "@"},
     };
     for (auto& c : cases) {
-        const XkbKeymap& km = keymap(c.layout);
-        auto code = km.keycode(c.key);
+        const XkbKeymap* km = keymap(c.layout);
+        ASSERT_TRUE(km) << c.layout;
+        auto code = km->keycode(c.key);
         ASSERT_TRUE(code) << c.layout << " " << c.key;
-        auto ks = keystroke_from_xkb(km, *code, c.state);
+        auto ks = keystroke_from_xkb(*km, *code, c.state);
         std::string where = std::string(c.layout) + " " + c.key + " state " + std::to_string(c.state);
         if (!*c.keystroke) {
             EXPECT_FALSE(ks) << where << " gave " << ks->to_string();
@@ -139,10 +144,11 @@ TEST(XkbKeystroke, KeysOfEachLayout) {
 
 TEST(XkbKeystroke, UnknownLayoutsAndKeycodes) {
     EXPECT_FALSE(XkbKeymap::from_names("no-such-layout"));
-    const XkbKeymap& us = keymap("us");
-    EXPECT_FALSE(us.keycode("NOPE"));
-    EXPECT_FALSE(keystroke_from_xkb(us, 0, 0));
-    EXPECT_FALSE(keystroke_from_xkb(us, 100000, shift));
+    const XkbKeymap* us = keymap("us");
+    ASSERT_TRUE(us);
+    EXPECT_FALSE(us->keycode("NOPE"));
+    EXPECT_FALSE(keystroke_from_xkb(*us, 0, 0));
+    EXPECT_FALSE(keystroke_from_xkb(*us, 100000, shift));
 }
 
 // The event loop pairs each key-down with the raw press just before it.
