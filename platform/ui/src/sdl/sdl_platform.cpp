@@ -17,6 +17,7 @@
 #include "platform/system_services.hpp"
 #include "platform/unicode.hpp"
 #include "sdl/key_translation.hpp"
+#include "sdl/keyboard_layout.hpp"
 #include "sdl/sdl_clipboard.hpp"
 #include "sdl/text_input_switch.hpp"
 
@@ -110,6 +111,7 @@ struct SdlPlatform::Impl {
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
     bool quitting = false;
     int captured = 0;
+    KeyboardLayout keyboard;
     // SDL's text input is one switch for the whole application: the window
     // with the keyboard focus decides it.
     TextInputSwitch text_input{[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
@@ -213,6 +215,9 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
     if (e.type == wake_event_type()) return;
     switch (e.type) {
         case SDL_QUIT: quitting = true; return;
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg) keyboard.observe(*e.syswm.msg);
+            return;
         case SDL_WINDOWEVENT: {
             NativeWindow* nw = by_id(e.window.windowID);
             if (!nw) return;
@@ -246,7 +251,9 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             NativeWindow* nw = by_id(e.key.windowID);
             if (!nw) return;
-            auto ks = keystroke_from_sdl(e.key.keysym.sym, e.key.keysym.mod);
+            // Each press decides about the text SDL sends after it.
+            nw->skip_text_input = false;
+            auto ks = keyboard.keystroke(e.key.keysym);
             if (!ks) return;
             // Typing comes through text-input events (layouts, dead keys, IME);
             // the key-down still runs the bindings, and a handled one eats the text.
@@ -254,7 +261,10 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             Keystroke dispatched = *ks;
             if (types) dispatched.key_char.reset();
             bool handled = nw->window->dispatch_keystroke(dispatched);
-            nw->skip_text_input = types && handled;
+            // SDL also sends the text of an Alt chord ("q" for Alt+Q): a chord
+            // never types. Without the layout, AltGr looks like Alt and must
+            // keep typing its characters.
+            nw->skip_text_input = (types && handled) || (ks->modifiers.is_command() && keyboard.reads_layout());
             return;
         }
         case SDL_TEXTINPUT: {
@@ -407,6 +417,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     SDL_GetWindowSizeInPixels(sdl, &pw, &ph);
     wo.scale_factor = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
 
+    impl_->keyboard.attach(sdl);
     auto nw = std::make_unique<NativeWindow>();
     nw->sdl = sdl;
     std::weak_ptr<bool> alive = nw->alive;
