@@ -47,7 +47,6 @@ void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
 }
 
 platform::Result<void> OrgEditor::open_file(const Path& path, platform::Window& window, Cx& cx) {
-    (void)window;
     if (md_import::is_markdown_file(path)) return import_markdown(path, window, cx);
 
     if (document_.file_path) file_view_states_[*document_.file_path] = FileViewState::capture(input_.read(cx.app()));
