@@ -57,4 +57,5 @@ BENCHMARK(BM_MarkdownParse)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+
 BENCHMARK_MAIN();

@@ -2,14 +2,17 @@
 
 #include "platform/unicode.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace rich_text_detail {
 
-// Bump allocation in growing blocks; nothing is freed before the tree goes.
+// Bump allocation in blocks that grow from 16 KB to 1 MB (a small text costs
+// little); nothing is freed before the tree goes.
 struct GumboTree::Arena {
-    static constexpr std::size_t kBlock = 1 << 20;
+    static constexpr std::size_t kMaxBlock = 1 << 20;
+    std::size_t next_block = 16 << 10;
     std::vector<char*> blocks;
     char* cursor = nullptr;
     std::size_t left = 0;
@@ -22,7 +25,8 @@ struct GumboTree::Arena {
         size = (size + 15) & ~std::size_t{15};
         if (size == 0) size = 16;
         if (size > left) {
-            const std::size_t block_size = size > kBlock / 4 ? size : kBlock;
+            const std::size_t block_size = size > next_block / 4 ? size : next_block;
+            if (block_size == next_block) next_block = std::min(next_block * 2, kMaxBlock);
             char* block = static_cast<char*>(std::malloc(block_size));
             if (!block) return nullptr;
             blocks.push_back(block);

@@ -3,7 +3,9 @@
 #include "base/text/html_minify.hpp"
 #include "text/format/html/depth_bound.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace html_minify {
 
@@ -66,11 +68,6 @@ bool is_raw_text_element(std::string_view name) {
            name == "noframes" || name == "noscript" || name == "plaintext";
 }
 
-bool is_verbatim_element(const GumboNode* node) {
-    if (!is_element(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
-    const std::string name = element_name(node);
-    return name == "pre" || name == "textarea" || is_raw_text_element(name);
-}
 
 const GumboNode* next_significant_sibling(const MinifyContext& context) {
     for (std::size_t i = context.index + 1; i < context.count; ++i) {
@@ -125,6 +122,37 @@ bool belongs_in_head(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+enum : std::uint8_t { kBlock = 1, kVerbatim = 2 };
+
+// The table flags of each element kind the HTML5 parser knows, built once;
+// elements it does not know are looked up by name.
+std::uint8_t flags_of_name(std::string_view name) {
+    std::uint8_t flags = 0;
+    if (is_block_element_name(name)) flags |= kBlock;
+    if (name == "pre" || name == "textarea" || is_raw_text_element(name)) flags |= kVerbatim;
+    return flags;
+}
+
+std::uint8_t element_flags(const GumboNode* node) {
+    static const std::vector<std::uint8_t> known = [] {
+        std::vector<std::uint8_t> table(GUMBO_TAG_UNKNOWN + 1, 0);
+        for (int tag = 0; tag < GUMBO_TAG_UNKNOWN; ++tag) {
+            table[tag] = flags_of_name(gumbo_normalized_tagname(static_cast<GumboTag>(tag)));
+        }
+        return table;
+    }();
+    if (!is_element(node)) return 0;
+    const GumboTag tag = node->v.element.tag;
+    if (tag != GUMBO_TAG_UNKNOWN && tag < GUMBO_TAG_UNKNOWN) return known[tag];
+    return flags_of_name(element_name(node));
+}
+
+bool is_block(const GumboNode* node) { return (element_flags(node) & kBlock) != 0; }
+
+}  // namespace
+
 WhitespaceKind is_whitespace(std::string_view text) {
     for (char c : text) {
         if (!is_space(c)) return is_space(text.front()) ? WhitespaceKind::BeginsWithWhitespace
@@ -136,17 +164,17 @@ WhitespaceKind is_whitespace(std::string_view text) {
 bool MinifyContext::trim_start() const {
     if (!parent) return true;
     if (has_preceding()) {
-        if (previous_element) return is_block_element_name(element_name(previous_element));
+        if (previous_element) return is_block(previous_element);
         return parent_context ? parent_context->trim_start() : true;
     }
-    if (parent->type == GUMBO_NODE_DOCUMENT || is_block_element_name(element_name(parent))) return true;
+    if (parent->type == GUMBO_NODE_DOCUMENT || is_block(parent)) return true;
     return parent_context ? parent_context->trim_start() : true;
 }
 
 MinifyContext::Trim MinifyContext::trim(bool ends_with_whitespace) const {
     Trim trim;
     trim.start = ends_with_whitespace || trim_start();
-    trim.end = !has_following() || !next_element || is_block_element_name(element_name(next_element));
+    trim.end = !has_following() || !next_element || is_block(next_element);
     return trim;
 }
 
@@ -170,13 +198,14 @@ platform::Result<void> Minifier::minify_node(const MinifyContext& context, Gumbo
 
 platform::Result<void> Minifier::minify_children(const MinifyContext& context, GumboNode* node) {
     const std::size_t count = child_count(node);
-    const GumboNode* verbatim = is_verbatim_element(node) ? node : context.verbatim_ancestor;
+    const bool verbatim_node = is_element(node) && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                               (element_flags(node) & kVerbatim) != 0;
+    const GumboNode* verbatim = verbatim_node ? node : context.verbatim_ancestor;
     const GumboNode* previous_element = nullptr;
     std::size_t next_scan = 0;
     for (std::size_t i = 0; i < count; ++i) {
         GumboNode* child = const_cast<GumboNode*>(child_at(node, i));
-        if (ends_with_whitespace_ &&
-            (child->type == GUMBO_NODE_DOCUMENT || (is_element(child) && is_block_element_name(element_name(child))))) {
+        if (ends_with_whitespace_ && (child->type == GUMBO_NODE_DOCUMENT || is_block(child))) {
             ends_with_whitespace_ = false;
         }
         if (next_scan <= i) {
@@ -230,15 +259,18 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
 }
 
 void Minifier::write_element(const MinifyContext& context, GumboNode* node, platform::Result<void>& result) {
-    const std::string name = element_name(node);
     const bool html = node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-    if (html && is_self_closing(name)) {
-        if (name == "img") ends_with_whitespace_ = false;
-        if (mode_ == Mode::Write) write_start_tag(node);
+    if (mode_ == Mode::RewriteTexts) {
+        // Only the texts matter here: an image clears the whitespace state and
+        // void elements have no children.
+        if (html && node->v.element.tag == GUMBO_TAG_IMG) ends_with_whitespace_ = false;
+        if (child_count(node) > 0) result = minify_children(context, node);
         return;
     }
-    if (mode_ == Mode::RewriteTexts) {
-        result = minify_children(context, node);
+    const std::string name = element_name(node);
+    if (html && is_self_closing(name)) {
+        if (name == "img") ends_with_whitespace_ = false;
+        write_start_tag(node);
         return;
     }
 

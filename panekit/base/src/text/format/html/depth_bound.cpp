@@ -1,5 +1,6 @@
 #include "text/format/html/depth_bound.hpp"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,8 +66,29 @@ const NameSet& paragraph_closing_starts() {
     return names;
 }
 
-bool is_heading(std::string_view name) {
-    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+enum : std::uint16_t {
+    kVoid = 1,
+    kRawText = 2,
+    kSpecial = 4,
+    kScopeBoundary = 8,
+    kClosesParagraph = 16,
+    kHeading = 32,
+};
+
+// Every table above in one lookup per tag.
+std::uint16_t flags_of(std::string_view name) {
+    static const std::unordered_map<std::string_view, std::uint16_t> flags = [] {
+        std::unordered_map<std::string_view, std::uint16_t> map;
+        for (std::string_view n : void_names()) map[n] |= kVoid;
+        for (std::string_view n : raw_text_names()) map[n] |= kRawText;
+        for (std::string_view n : special_names()) map[n] |= kSpecial;
+        for (std::string_view n : scope_boundaries()) map[n] |= kScopeBoundary;
+        for (std::string_view n : paragraph_closing_starts()) map[n] |= kClosesParagraph;
+        for (std::string_view n : {"h1", "h2", "h3", "h4", "h5", "h6"}) map[n] |= kHeading;
+        return map;
+    }();
+    const auto found = flags.find(name);
+    return found == flags.end() ? 0 : found->second;
 }
 
 class DepthBound {
@@ -177,9 +199,9 @@ private:
 
     bool in_foreign() const { return !foreign_.empty() && foreign_.back() > 0; }
 
-    void push(const std::string& name) {
+    void push(const std::string& name, std::uint16_t flags) {
         const std::size_t below = foreign_.empty() ? 0 : foreign_.back();
-        stack_.push_back(name);
+        stack_.push_back(Open{name, flags});
         foreign_.push_back(below + (name == "svg" || name == "math" ? 1 : 0));
     }
     void resize(std::size_t size) {
@@ -202,38 +224,38 @@ private:
     }
 
     void close_paragraph() {
-        pop_to([](const std::string& name) { return name == "p"; },
-               [](const std::string& name) { return name == "button" || scope_boundaries().contains(name); });
+        pop_to([](const Open& open) { return open.name == "p"; },
+               [](const Open& open) { return open.name == "button" || (open.flags & kScopeBoundary); });
     }
 
-    void imply_end_tags(const std::string& name) {
-        if (paragraph_closing_starts().contains(name)) close_paragraph();
-        if (is_heading(name) && !stack_.empty() && is_heading(stack_.back())) resize(stack_.size() - 1);
+    void imply_end_tags(const std::string& name, std::uint16_t flags) {
+        if (flags & kClosesParagraph) close_paragraph();
+        if ((flags & kHeading) && !stack_.empty() && (stack_.back().flags & kHeading)) resize(stack_.size() - 1);
         const auto list_rule = [&](auto is_target) {
-            pop_to(is_target, [](const std::string& open) {
-                return special_names().contains(open) && open != "address" && open != "div" && open != "p";
+            pop_to(is_target, [](const Open& open) {
+                return (open.flags & kSpecial) && open.name != "address" && open.name != "div" && open.name != "p";
             });
         };
-        if (name == "li") list_rule([](const std::string& open) { return open == "li"; });
+        if (name == "li") list_rule([](const Open& open) { return open.name == "li"; });
         if (name == "dd" || name == "dt") {
-            list_rule([](const std::string& open) { return open == "dd" || open == "dt"; });
+            list_rule([](const Open& open) { return open.name == "dd" || open.name == "dt"; });
         }
-        const auto table_stop = [](const std::string& open) {
-            return open == "table" || open == "html" || open == "template";
+        const auto table_stop = [](const Open& open) {
+            return open.name == "table" || open.name == "html" || open.name == "template";
         };
         if (name == "td" || name == "th") {
-            pop_to([](const std::string& open) { return open == "td" || open == "th"; },
-                   [&](const std::string& open) { return open == "tr" || table_stop(open); });
+            pop_to([](const Open& open) { return open.name == "td" || open.name == "th"; },
+                   [&](const Open& open) { return open.name == "tr" || table_stop(open); });
         }
-        if (name == "tr") pop_to([](const std::string& open) { return open == "tr"; }, table_stop);
+        if (name == "tr") pop_to([](const Open& open) { return open.name == "tr"; }, table_stop);
         if (name == "tbody" || name == "thead" || name == "tfoot") {
-            pop_to([](const std::string& open) { return open == "tbody" || open == "thead" || open == "tfoot"; },
+            pop_to([](const Open& open) { return open.name == "tbody" || open.name == "thead" || open.name == "tfoot"; },
                    table_stop);
         }
-        if ((name == "option" || name == "optgroup") && !stack_.empty() && stack_.back() == "option") {
+        if ((name == "option" || name == "optgroup") && !stack_.empty() && stack_.back().name == "option") {
             resize(stack_.size() - 1);
         }
-        if (name == "optgroup" && !stack_.empty() && stack_.back() == "optgroup") resize(stack_.size() - 1);
+        if (name == "optgroup" && !stack_.empty() && stack_.back().name == "optgroup") resize(stack_.size() - 1);
     }
 
     std::size_t start_tag(std::size_t open) {
@@ -241,19 +263,20 @@ private:
         if (!tag.terminated) return html_.size();
         const std::string& name = tag.name;
         if (name == "html" || name == "head" || name == "body") return tag.end;
-        if (void_names().contains(name)) return tag.end;
+        const std::uint16_t flags = flags_of(name);
+        if (flags & kVoid) return tag.end;
         const bool foreign = in_foreign();
         if (tag.self_closing && (foreign || name == "svg" || name == "math")) return tag.end;
         if (!foreign && name == "plaintext") return html_.size();
-        if (!foreign && raw_text_names().contains(name)) return skip_raw_text(name, tag.end);
-        if (dropped_total_ == 0) imply_end_tags(name);
+        if (!foreign && (flags & kRawText)) return skip_raw_text(name, tag.end);
+        if (dropped_total_ == 0) imply_end_tags(name, flags);
         if (stack_.size() >= max_depth_) {
             drop(open, tag.end);
             ++dropped_[name];
             ++dropped_total_;
             return tag.end;
         }
-        push(name);
+        push(name, flags);
         return tag.end;
     }
 
@@ -279,14 +302,9 @@ private:
             --dropped_total_;
             return tag.end;
         }
-        bool popped = false;
-        if (special_names().contains(name)) {
-            popped = pop_to([&](const std::string& open_name) { return open_name == name; },
-                            [](const std::string& open_name) { return scope_boundaries().contains(open_name); });
-        } else {
-            popped = pop_to([&](const std::string& open_name) { return open_name == name; },
-                            [](const std::string& open_name) { return special_names().contains(open_name); });
-        }
+        const std::uint16_t stop = (flags_of(name) & kSpecial) ? kScopeBoundary : kSpecial;
+        const bool popped = pop_to([&](const Open& open) { return open.name == name; },
+                                   [&](const Open& open) { return (open.flags & stop) != 0; });
         if (popped && dropped_total_ > 0) {
             // The left-out elements sat above the closed one; their own end
             // tags, if any come, are kept as the stray end tags they now are.
@@ -298,7 +316,11 @@ private:
 
     std::string_view html_;
     std::size_t max_depth_;
-    std::vector<std::string> stack_;
+    struct Open {
+        std::string name;
+        std::uint16_t flags = 0;
+    };
+    std::vector<Open> stack_;
     std::vector<std::size_t> foreign_;  // svg and math elements at or below each entry
     std::unordered_map<std::string, std::size_t> dropped_;
     std::size_t dropped_total_ = 0;

@@ -255,15 +255,16 @@ void Walker::merge_children_with_mark(const GumboNode* element, Paragraph& parag
             text += *run.text;
         }
     };
+    Paragraph temporary;  // reused: its runs are taken apart at once
     for_each_child(
         element,
         [&](std::string_view child_text) {
-            Paragraph temporary;
-            temporary.push_str(child_text);
-            take(temporary);
+            // What push_str and taking the run apart would give.
+            ranges.push_back({{text.size(), text.size() + child_text.size()}, TextMark{}});
+            text += child_text;
         },
         [&](const GumboNode* child) {
-            Paragraph temporary;
+            temporary.children.clear();
             parse_paragraph(temporary, child);
             take(temporary);
         });

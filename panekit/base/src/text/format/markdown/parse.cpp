@@ -363,6 +363,9 @@ void Walker::parse_paragraph(Paragraph& paragraph, cmark_node* node) {
             paragraph.push_str(raw);
             return;
         }
+        // An end tag, a comment or a declaration alone parses to nothing; most
+        // inline HTML is such a piece, and a parse is costly next to it.
+        if (raw.starts_with("</") || raw.starts_with("<!") || raw.starts_with("<?")) return;
         if (auto parsed = html::parse(raw)) {
             append_inline_html_blocks(paragraph, std::vector<BlockNode>(parsed->blocks->begin(), parsed->blocks->end()));
         }
