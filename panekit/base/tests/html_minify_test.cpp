@@ -55,6 +55,8 @@ TEST(HtmlMinify, Outputs) {
         {"paragraph_in_inline_element_keeps_its_end_tag", "<span><p>a</p></span>b", "<span><p>a</p></span>b"},
         {"body_starting_with_meta_keeps_start_tag", "<body><meta charset=x><p>y</p></body>",
          "<body><meta charset=x><p>y"},
+        {"whitespace_between_table_sections_goes", "<table><thead><tr><th>h</th></tr></thead>\n<tbody><tr><td>d</td></tr></tbody></table>",
+         "<table><thead><tr><th>h<tbody><tr><td>d</table>"},
         {"raw_text_element_unescaped", "<xmp>a < b</xmp>", "<xmp>a < b</xmp>"},
     };
     for (const Case& c : cases) {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -230,8 +229,11 @@ std::vector<std::string> corpus() {
         "| a | b |\n|---+---|\n| 1 | 2 |\n\n#+begin_src python -n 3\ndef f():\n\n    return 1\n#+end_src\n"
         "#+begin_quote\nquoted\n#+end_quote\n#+begin_center\ncentred\n#+end_center\n: fixed\n-----\n"
         "[[./image.png]]\n[fn:1] The note.\n"));
-    const char* source_dir = std::getenv("QUORVEL_SOURCE_DIR");
-    const std::filesystem::path seeds = std::filesystem::path(source_dir ? source_dir : ".") / "fuzz/corpus/html_parse";
+    // The fuzz target's seed corpus (panekit/base/tests/data → the checkout).
+    const std::filesystem::path checkout =
+        std::filesystem::path(QUORVEL_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path();
+    const std::filesystem::path seeds = checkout / "fuzz/corpus/html_parse";
+    EXPECT_TRUE(std::filesystem::is_directory(seeds)) << seeds;
     if (std::filesystem::is_directory(seeds)) {
         for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
             std::ifstream in(entry.path(), std::ios::binary);

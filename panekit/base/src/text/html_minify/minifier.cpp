@@ -130,7 +130,11 @@ enum : std::uint8_t { kBlock = 1, kVerbatim = 2 };
 // elements it does not know are looked up by name.
 std::uint8_t flags_of_name(std::string_view name) {
     std::uint8_t flags = 0;
-    if (is_block_element_name(name)) flags |= kBlock;
+    // Whitespace beside table sections and column groups is never shown, and
+    // keeping it after one whose end tag is left out would move it inside.
+    if (is_block_element_name(name) || name == "thead" || name == "tbody" || name == "tfoot" || name == "colgroup") {
+        flags |= kBlock;
+    }
     if (name == "pre" || name == "textarea" || is_raw_text_element(name)) flags |= kVerbatim;
     return flags;
 }
