@@ -1,5 +1,5 @@
-// Front matter: finding it at the top of the text, and turning its lines into
-// Org keyword lines.
+// Front matter: turning its lines into Org keyword lines (finding it is
+// platform::text::split_front_matter).
 
 #include "md_import/md_tree.hpp"
 #include "md_import/text_util.hpp"
@@ -27,12 +27,6 @@ std::optional<Line> line_at(std::string_view text, std::size_t pos) {
     }
     if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
     return line;
-}
-
-// "---" (or "+++", "...") alone on its line, trailing blanks allowed.
-bool is_delimiter(std::string_view line, std::string_view delimiter) {
-    if (!line.starts_with(delimiter)) return false;
-    return trim(line.substr(delimiter.size())).empty();
 }
 
 void write_keyword(std::string& out, const std::string& key, std::string_view value) {
@@ -102,39 +96,6 @@ void flush(std::string& out, std::optional<PendingKey>& pending) {
 }
 
 }  // namespace
-
-FrontMatterSplit split_front_matter(std::string_view markdown) {
-    FrontMatterSplit split;
-    const auto first = line_at(markdown, 0);
-    if (!first) return split;
-    FrontMatterStyle style;
-    if (is_delimiter(first->text, "---")) {
-        style = FrontMatterStyle::Yaml;
-    } else if (is_delimiter(first->text, "+++")) {
-        style = FrontMatterStyle::Toml;
-    } else {
-        return split;
-    }
-    // "---" followed by a blank line is a horizontal rule, not front matter.
-    const auto second = line_at(markdown, first->next);
-    if (!second || trim(second->text).empty()) return split;
-
-    for (std::size_t pos = first->next; pos < markdown.size();) {
-        const auto line = line_at(markdown, pos);
-        const bool closes = style == FrontMatterStyle::Toml
-                                ? is_delimiter(line->text, "+++")
-                                : is_delimiter(line->text, "---") || is_delimiter(line->text, "...");
-        if (closes) {
-            split.found = true;
-            split.style = style;
-            split.content = markdown.substr(first->next, pos - first->next);
-            split.rest = markdown.substr(line->next);
-            return split;
-        }
-        pos = line->next;
-    }
-    return split;  // never closed: ordinary Markdown
-}
 
 std::string front_matter_keywords(std::string_view content, FrontMatterStyle style) {
     std::string out;

@@ -140,6 +140,7 @@ struct TextStyleRefinement {
     PLATFORM_TEXT_STYLE_FIELDS(PLATFORM_OPT_FIELD)
     void refine(const TextStyleRefinement& o);
     void apply_to(TextStyle& style) const;
+    bool operator==(const TextStyleRefinement&) const = default;
 };
 
 struct Style {
@@ -163,6 +164,7 @@ struct StyleRefinement {
         apply_to(s);
         return s;
     }
+    bool operator==(const StyleRefinement&) const = default;
 };
 
 #undef PLATFORM_FIELD
