@@ -4,6 +4,26 @@
 
 namespace preview::lines {
 
+namespace {
+
+bool plain_ascii_non_space(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && u != ' ' && (u < 0x09 || u > 0x0d);
+}
+
+}  // namespace
+
+std::string_view trim_start(std::string_view text) {
+    if (text.empty() || plain_ascii_non_space(text.front())) return text;
+    return platform::unicode::trim_start(text);
+}
+
+std::string_view trim(std::string_view text) {
+    if (text.empty()) return text;
+    if (plain_ascii_non_space(text.front()) && plain_ascii_non_space(text.back())) return text;
+    return platform::unicode::trim(text);
+}
+
 std::vector<std::string_view> split(std::string_view text) {
     std::vector<std::string_view> out;
     for_each(text, [&](std::string_view line) { out.push_back(line); });
@@ -36,12 +56,14 @@ bool starts_with_ci(std::string_view text, std::string_view prefix) {
 }
 
 bool opens_block(std::string_view line) {
-    const std::string_view t = platform::unicode::trim_start(line);
+    if (line.empty() || (line[0] != '#' && plain_ascii_non_space(line[0]))) return false;
+    const std::string_view t = trim_start(line);
     return starts_with_ci(t, "#+begin_src") || starts_with_ci(t, "#+begin_example");
 }
 
 bool closes_block(std::string_view line) {
-    const std::string_view t = platform::unicode::trim_start(line);
+    if (line.empty() || (line[0] != '#' && plain_ascii_non_space(line[0]))) return false;
+    const std::string_view t = trim_start(line);
     return starts_with_ci(t, "#+end_src") || starts_with_ci(t, "#+end_example");
 }
 

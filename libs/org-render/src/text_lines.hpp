@@ -25,6 +25,11 @@ void for_each(std::string_view text, F&& f) {
     }
 }
 
+// White space trimmed as platform::unicode does it, without decoding when the
+// ends are plain ASCII (the common case on every line).
+std::string_view trim_start(std::string_view text);
+std::string_view trim(std::string_view text);
+
 // Lines split once into a list, for passes that look ahead.
 std::vector<std::string_view> split(std::string_view text);
 

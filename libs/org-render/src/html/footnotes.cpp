@@ -3,7 +3,7 @@
 #include <map>
 
 #include "org_syntax/html.hpp"
-#include "platform/unicode.hpp"
+#include "text_lines.hpp"
 
 namespace preview {
 
@@ -62,11 +62,11 @@ std::string_view strip(std::string_view s, std::string_view prefix, std::string_
 }
 
 std::string definition_body(std::string_view text) {
-    if (platform::unicode::trim(text).empty()) return {};
+    if (lines::trim(text).empty()) return {};
     const std::string html = org_syntax::org_to_html(text);
-    std::string_view body = platform::unicode::trim(html);
-    body = platform::unicode::trim(strip(body, "<main>", "</main>"));
-    body = platform::unicode::trim(strip(body, "<section>", "</section>"));
+    std::string_view body = lines::trim(html);
+    body = lines::trim(strip(body, "<main>", "</main>"));
+    body = lines::trim(strip(body, "<section>", "</section>"));
     // A single paragraph is shown without its element.
     if (body.starts_with("<p>") && body.ends_with("</p>") && body.size() >= 7 && body.find("<p>", 3) == std::string_view::npos)
         body = body.substr(3, body.size() - 7);

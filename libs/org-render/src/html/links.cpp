@@ -72,6 +72,12 @@ std::string rewrite_link_targets(std::string_view html, const std::optional<std:
 namespace {
 
 bool ends_url(std::string_view html, std::size_t at, std::size_t& length) {
+    const auto byte = static_cast<unsigned char>(html[at]);
+    if (byte < 0x80) {
+        length = 1;
+        return byte == '<' || byte == '>' || byte == '"' || byte == ')' || byte == '+' || byte == ' ' ||
+               (byte >= 0x09 && byte <= 0x0d);
+    }
     const auto d = platform::unicode::decode_at(html, at);
     length = d.length;
     const char32_t c = d.code_point;
@@ -108,6 +114,7 @@ std::string link_bare_urls(std::string_view html) {
     const auto scan_to = [&](std::size_t end) {
         for (; scanned < end; ++scanned) {
             const char c = html[scanned];
+            if (c != '<' && c != '>' && c != '"') continue;
             if (c == '<') {
                 last_lt = scanned;
                 gt_after_lt = false;

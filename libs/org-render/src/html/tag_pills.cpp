@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <queue>
-#include <unordered_map>
 
 #include "org_render/html_helpers.hpp"
 
@@ -18,52 +16,48 @@ namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-// Multi-pattern search (Aho–Corasick) over bytes.
+// Multi-pattern search (Aho–Corasick) over bytes. Children are kept as
+// sibling lists (most nodes have one), the root's as a table.
 class TitleMatcher {
 public:
     explicit TitleMatcher(const std::vector<std::string_view>& patterns) {
+        std::size_t total = 1;
+        for (std::string_view p : patterns) total += p.size();
+        nodes_.reserve(total);
         nodes_.emplace_back();
+        root_.fill(0);
         for (std::size_t p = 0; p < patterns.size(); ++p) {
             std::size_t n = 0;
             for (unsigned char c : patterns[p]) {
-                const auto key = edge(n, c);
-                auto it = edges_.find(key);
-                if (it == edges_.end()) {
-                    nodes_.emplace_back();
-                    it = edges_.emplace(key, nodes_.size() - 1).first;
+                std::size_t next = child(n, c);
+                if (next == 0) {
+                    next = nodes_.size();
+                    nodes_.push_back(Node{});
+                    nodes_[next].byte = c;
+                    if (n == 0) {
+                        root_[c] = next;
+                    } else {
+                        nodes_[next].sibling = nodes_[n].first_child;
+                        nodes_[n].first_child = next;
+                    }
                 }
-                n = it->second;
+                n = next;
             }
             nodes_[n].pattern = p;
         }
         // Breadth-first failure links; `output` is the nearest node on the
         // failure chain that ends a pattern.
-        std::queue<std::size_t> queue;
-        std::vector<std::vector<std::pair<unsigned char, std::size_t>>> children(nodes_.size());
-        for (const auto& [key, child] : edges_) children[key >> 8].emplace_back(static_cast<unsigned char>(key & 0xff), child);
-        for (const auto& [c, child] : children[0]) {
-            nodes_[child].fail = 0;
-            queue.push(child);
-        }
-        while (!queue.empty()) {
-            const std::size_t n = queue.front();
-            queue.pop();
+        std::vector<std::size_t> queue;
+        queue.reserve(nodes_.size());
+        for (std::size_t c = 0; c < 256; ++c)
+            if (root_[c] != 0) queue.push_back(root_[c]);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const std::size_t n = queue[head];
             const std::size_t f = nodes_[n].fail;
             nodes_[n].output = nodes_[f].pattern != none ? f : nodes_[f].output;
-            for (const auto& [c, child] : children[n]) {
-                std::size_t g = nodes_[n].fail;
-                std::size_t target = 0;
-                while (true) {
-                    const auto it = edges_.find(edge(g, c));
-                    if (it != edges_.end()) {
-                        target = it->second;
-                        break;
-                    }
-                    if (g == 0) break;
-                    g = nodes_[g].fail;
-                }
-                nodes_[child].fail = target;
-                queue.push(child);
+            for (std::size_t x = nodes_[n].first_child; x != 0; x = nodes_[x].sibling) {
+                nodes_[x].fail = step(nodes_[n].fail, nodes_[x].byte);
+                queue.push_back(x);
             }
         }
     }
@@ -73,15 +67,7 @@ public:
     void search(std::string_view text, F&& found) const {
         std::size_t n = 0;
         for (unsigned char c : text) {
-            while (true) {
-                const auto it = edges_.find(edge(n, c));
-                if (it != edges_.end()) {
-                    n = it->second;
-                    break;
-                }
-                if (n == 0) break;
-                n = nodes_[n].fail;
-            }
+            n = step(n, c);
             for (std::size_t o = nodes_[n].pattern != none ? n : nodes_[n].output; o != none && o != 0;
                  o = nodes_[o].output)
                 found(nodes_[o].pattern);
@@ -90,14 +76,31 @@ public:
 
 private:
     struct Node {
+        std::size_t first_child = 0;
+        std::size_t sibling = 0;
         std::size_t fail = 0;
         std::size_t output = none;
         std::size_t pattern = none;
+        unsigned char byte = 0;
     };
-    static std::uint64_t edge(std::size_t node, unsigned char c) { return (static_cast<std::uint64_t>(node) << 8) | c; }
+
+    std::size_t child(std::size_t n, unsigned char c) const {
+        if (n == 0) return root_[c];
+        for (std::size_t x = nodes_[n].first_child; x != 0; x = nodes_[x].sibling)
+            if (nodes_[x].byte == c) return x;
+        return 0;
+    }
+    // The state after reading c in state n.
+    std::size_t step(std::size_t n, unsigned char c) const {
+        while (true) {
+            const std::size_t next = child(n, c);
+            if (next != 0 || n == 0) return next;
+            n = nodes_[n].fail;
+        }
+    }
 
     std::vector<Node> nodes_;
-    std::unordered_map<std::uint64_t, std::size_t> edges_;
+    std::array<std::size_t, 256> root_{};
 };
 
 struct HeadingSpan {

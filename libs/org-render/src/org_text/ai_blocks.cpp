@@ -65,7 +65,7 @@ std::string mark_ai_blocks(std::string_view text) {
         while (pos <= body.size()) {
             const std::size_t split = body.find("\n\n", pos);
             const std::size_t stop = split == std::string::npos ? body.size() : split;
-            const std::string_view piece = platform::unicode::trim(std::string_view(body).substr(pos, stop - pos));
+            const std::string_view piece = lines::trim(std::string_view(body).substr(pos, stop - pos));
             if (!piece.empty()) {
                 s += "@@html:<p>@@";
                 s += piece;

@@ -57,7 +57,7 @@ private:
     bool close_valid_ = false;
 };
 
-bool is_blank_line(std::string_view line) { return platform::unicode::trim(line).empty(); }
+bool is_blank_line(std::string_view line) { return lines::trim(line).empty(); }
 
 // The label of a definition line: the first marker starts the line, has a
 // label and is followed by a blank.

@@ -53,7 +53,7 @@ std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text)
         std::string clean = remove_first(tags_re, std::string(title));
         clean = remove_first(keyword_re, std::move(clean));
         clean = remove_first(cookie_re, std::move(clean));
-        const std::string_view trimmed = platform::unicode::trim(clean);
+        const std::string_view trimmed = lines::trim(clean);
         if (trimmed.empty()) continue;
         out.push_back({std::string(trimmed), stars, std::move(tag_list)});
     }
@@ -63,7 +63,7 @@ std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text)
 std::vector<std::optional<std::uint64_t>> collect_code_line_starts(std::string_view text) {
     std::vector<std::optional<std::uint64_t>> out;
     lines::for_each(text, [&](std::string_view line) {
-        const std::string_view t = platform::unicode::trim(line);
+        const std::string_view t = lines::trim(line);
         if (lines::starts_with_ci(t, "#+begin_src") || lines::starts_with_ci(t, "#+begin_example"))
             out.push_back(org_ops::parse_code_block_meta(t).line_numbers);
     });

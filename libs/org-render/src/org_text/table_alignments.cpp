@@ -20,7 +20,7 @@ std::optional<TableAlignment> alignment_row(std::string_view t) {
     std::size_t pos = 0;
     while (true) {
         const std::size_t bar = inner.find('|', pos);
-        const std::string_view cell = platform::unicode::trim(
+        const std::string_view cell = lines::trim(
             inner.substr(pos, bar == std::string_view::npos ? inner.size() - pos : bar - pos));
         if (!cell.empty() && !is_cookie(cell)) return std::nullopt;
         row += cell.starts_with("<r") ? 'r' : cell.starts_with("<c") ? 'c' : 'l';
@@ -41,7 +41,7 @@ std::string collect_table_alignments(std::string_view text, std::vector<TableAli
     lines::for_each(text, [&](std::string_view line) {
         // Code lines starting with "|" are no table: the writer shows them as code.
         const bool verbatim = blocks.verbatim(line);
-        const std::string_view t = platform::unicode::trim(line);
+        const std::string_view t = lines::trim(line);
         if (!verbatim && t.starts_with("|")) {
             if (!t.starts_with("|-")) {
                 if (auto row = alignment_row(t)) {

@@ -9,8 +9,8 @@ namespace preview {
 
 namespace {
 
-using platform::unicode::trim;
-using platform::unicode::trim_start;
+using lines::trim;
+using lines::trim_start;
 
 constexpr std::string_view zero_width_space = "\u200B";
 

@@ -36,38 +36,36 @@ void replace_entities(std::string_view line, std::string& out) {
 }
 
 bool is_rule_or_keyword(std::string_view line) {
-    const std::string_view t = platform::unicode::trim(line);
+    const std::string_view t = lines::trim(line);
     if (t.size() >= 5 && t.find_first_not_of("- ") == std::string_view::npos) return true;
     return t.size() >= 2 && (t.starts_with("#+") || t.starts_with("|-"));
 }
 
+// "---" to an em dash, then a remaining "--" between non-hyphens to an en
+// dash, then "..." to an ellipsis, in one scan: a run of k hyphens gives k/3
+// em dashes and then an en dash for two left over, a hyphen for one; a run of
+// dots gives an ellipsis per three.
 void replace_dashes_and_dots(std::string_view line, std::string& out) {
-    std::string em;
-    em.reserve(line.size());
-    for (std::size_t i = 0; i < line.size();) {
-        if (line.compare(i, 3, "---") == 0) {
-            em += "\u2014";
-            i += 3;
-        } else {
-            em += line[i++];
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c != '-' && c != '.') {
+            const std::size_t next = line.find_first_of("-.", i);
+            const std::size_t stop = next == std::string_view::npos ? line.size() : next;
+            out += line.substr(i, stop - i);
+            i = stop;
+            continue;
         }
-    }
-    std::string en;
-    en.reserve(em.size());
-    for (std::size_t i = 0; i < em.size();) {
-        if (em.compare(i, 2, "--") == 0 && (i == 0 || em[i - 1] != '-') && (i + 2 == em.size() || em[i + 2] != '-')) {
-            en += "\u2013";
-            i += 2;
+        std::size_t run = 0;
+        while (i + run < line.size() && line[i + run] == c) ++run;
+        i += run;
+        if (c == '-') {
+            for (std::size_t k = 0; k < run / 3; ++k) out += "\u2014";
+            if (run % 3 == 2) out += "\u2013";
+            else if (run % 3 == 1) out += '-';
         } else {
-            en += em[i++];
-        }
-    }
-    for (std::size_t i = 0; i < en.size();) {
-        if (en.compare(i, 3, "...") == 0) {
-            out += "\u2026";
-            i += 3;
-        } else {
-            out += en[i++];
+            for (std::size_t k = 0; k < run / 3; ++k) out += "\u2026";
+            out.append(run % 3, '.');
         }
     }
 }
@@ -93,6 +91,10 @@ std::string preprocess_special_symbols(std::string_view text) {
         }
         if (in_block) {
             out += line;
+            return;
+        }
+        if (line.find_first_of("\\-.") == std::string_view::npos) {
+            out += line;  // nothing any step could change
             return;
         }
         entities_done.clear();
