@@ -203,9 +203,10 @@ std::string insert_tag_pills(std::string_view html, const std::vector<HeadingTag
             inserts.emplace_back(spans[target].close, r);
             for (const std::string& tag : records[r].tags) {
                 const std::string& pill = tag_pills[tag];
-                auto [it, fresh] = titles_in_pill.try_emplace(pill);
-                if (fresh) matcher.search(pill, [&](std::size_t found) { it->second.push_back(found); });
-                for (std::size_t found : it->second) pill_heading[found] = std::min(pill_heading[found], target);
+                const auto emplaced = titles_in_pill.try_emplace(pill);
+                std::vector<std::size_t>& contained = emplaced.first->second;
+                if (emplaced.second) matcher.search(pill, [&](std::size_t found) { contained.push_back(found); });
+                for (std::size_t found : contained) pill_heading[found] = std::min(pill_heading[found], target);
             }
         }
     }
