@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace markdown {
 
@@ -138,6 +139,25 @@ std::string without_line_feeds(std::string_view text) {
     std::string out;
     append_without_line_feeds(out, text);
     return out;
+}
+
+// A start tag alone, without attributes, of an inline element whose content
+// would be read as runs ("<b>", "<em>"): the content follows as Markdown, so the
+// tag by itself holds no text and parses to nothing.
+bool is_bare_inline_start_tag(std::string_view raw) {
+    static const std::unordered_set<std::string_view> names{"a",   "abbr", "b",    "cite",  "code",   "del",
+                                                            "em",  "i",    "ins",  "kbd",   "mark",   "q",
+                                                            "s",   "samp", "small", "span", "strong", "sub",
+                                                            "sup", "u",    "var"};
+    if (raw.size() < 3 || raw.size() > 8 || raw.front() != '<' || raw.back() != '>') return false;
+    char name[8];
+    const std::string_view inside = raw.substr(1, raw.size() - 2);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        const char c = inside[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        name[i] = static_cast<char>(c | 0x20);
+    }
+    return names.contains(std::string_view(name, inside.size()));
 }
 
 // A span reaches the paragraph the runs go to; inside a merged element it is
@@ -406,6 +426,7 @@ void Walker::parse_paragraph(RunSink& runs, cmark_node* node) {
         // An end tag, a comment or a declaration alone parses to nothing; most
         // inline HTML is such a piece, and a parse is costly next to it.
         if (raw.starts_with("</") || raw.starts_with("<!") || raw.starts_with("<?")) return;
+        if (is_bare_inline_start_tag(raw)) return;
         if (auto parsed = html::parse_blocks(raw)) append_inline_blocks(runs, std::move(*parsed));
         return;
     }
