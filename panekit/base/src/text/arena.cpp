@@ -15,23 +15,16 @@ Arena::~Arena() {
     for (char* block : blocks_) std::free(block);
 }
 
-void* Arena::allocate(std::size_t size) {
-    size = (size + 15) & ~std::size_t{15};
-    if (size == 0) size = 16;
-    if (size > left_) {
-        const std::size_t block_size = size > next_block_ / 4 ? size : next_block_;
-        if (block_size == next_block_) next_block_ = std::min(next_block_ * 2, kMaxBlock);
-        char* block = static_cast<char*>(std::malloc(block_size));
-        if (!block) return nullptr;
-        blocks_.push_back(block);
-        if (block_size == size) return block;  // a big piece gets a block of its own
-        cursor_ = block;
-        left_ = block_size;
-    }
-    void* piece = cursor_;
-    cursor_ += size;
-    left_ -= size;
-    return piece;
+void* Arena::allocate_in_new_block(std::size_t size) {
+    const std::size_t block_size = size > next_block_ / 4 ? size : next_block_;
+    if (block_size == next_block_) next_block_ = std::min(next_block_ * 2, kMaxBlock);
+    char* block = static_cast<char*>(std::malloc(block_size));
+    if (!block) return nullptr;
+    blocks_.push_back(block);
+    if (block_size == size) return block;  // a big piece gets a block of its own
+    cursor_ = block + size;
+    left_ = block_size - size;
+    return block;
 }
 
 void* Arena::allocate_sized(std::size_t size, bool zeroed) {

@@ -20,7 +20,14 @@ public:
     Arena& operator=(const Arena&) = delete;
 
     // 16-byte aligned; null when the system has no memory left.
-    void* allocate(std::size_t size);
+    void* allocate(std::size_t size) {
+        size = size == 0 ? 16 : (size + 15) & ~std::size_t{15};
+        if (size > left_) return allocate_in_new_block(size);
+        void* piece = cursor_;
+        cursor_ += size;
+        left_ -= size;
+        return piece;
+    }
 
     // For a library that grows its pieces: each piece remembers its size, so
     // `resize` can copy it into a bigger one (the old one stays until the end).
@@ -28,6 +35,8 @@ public:
     void* resize(void* piece, std::size_t size);
 
 private:
+    void* allocate_in_new_block(std::size_t size);
+
     static constexpr std::size_t kMaxBlock = 1 << 20;
     std::size_t next_block_ = 16 << 10;
     std::vector<char*> blocks_;

@@ -238,8 +238,15 @@ private:
     int depth_ = 0;
 };
 
+std::size_t count_children(cmark_node* node) {
+    std::size_t count = 0;
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) ++count;
+    return count;
+}
+
 std::vector<BlockNode> Walker::map_children(cmark_node* node) {
     std::vector<BlockNode> children;
+    children.reserve(count_children(node));
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
         children.push_back(ast_to_node(child));
     }
@@ -493,6 +500,7 @@ platform::Result<base::ParsedDocument> parse(std::string_view text, base::NodeCo
     if (cmark_node_get_type(root) != CMARK_NODE_DOCUMENT) return platform::Error("expected root node");
     const Positions positions(body, body_start, context.source_offset);
     Walker walker(text, positions, context);
+    blocks.reserve(blocks.size() + count_children(root));
     for (cmark_node* child = cmark_node_first_child(root); child; child = cmark_node_next(child)) {
         blocks.push_back(walker.ast_to_node(child));
     }
