@@ -34,29 +34,40 @@ constexpr base::Hsla kScriptColor{0.7222222f, 0.45f, 0.55f, 1.0f};
 
 }  // namespace
 
-bool has_class_token(const GumboNode* element, std::string_view token) {
-    const auto classes = attr_value(element, "class");
-    return classes && any_class_token(*classes, [&](std::string_view each) { return each == token; });
-}
+namespace {
 
-std::optional<std::string> attr_value(const GumboNode* element, std::string_view name) {
-    if (!is_element(element)) return std::nullopt;
+// The first attribute of that local name; null when there is none.
+const GumboAttribute* find_attribute(const GumboNode* element, std::string_view name) {
+    if (!is_element(element)) return nullptr;
     const GumboVector& attributes = element->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
         std::string_view local = attribute->name;
         if (const std::size_t colon = local.find(':'); colon != std::string_view::npos) local.remove_prefix(colon + 1);
-        if (local != name) continue;
-        std::string value;
-        bool in_space = false;
-        for (char c : trim(attribute->value)) {
-            if (is_space(c) && in_space) continue;
-            in_space = is_space(c);
-            value += c;
-        }
-        return value;
+        if (local == name) return attribute;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+}  // namespace
+
+bool has_class_token(const GumboNode* element, std::string_view token) {
+    // Tokens split at whitespace, so the value needs no trimming or collapsing.
+    const GumboAttribute* classes = find_attribute(element, "class");
+    return classes && any_class_token(classes->value, [&](std::string_view each) { return each == token; });
+}
+
+std::optional<std::string> attr_value(const GumboNode* element, std::string_view name) {
+    const GumboAttribute* attribute = find_attribute(element, name);
+    if (!attribute) return std::nullopt;
+    std::string value;
+    bool in_space = false;
+    for (char c : trim(attribute->value)) {
+        if (is_space(c) && in_space) continue;
+        in_space = is_space(c);
+        value += c;
+    }
+    return value;
 }
 
 std::map<std::string, std::string> style_attrs(const GumboNode* element) {
