@@ -16,7 +16,8 @@ bool window_is_active(const Window& window) { return window.is_active(); }
 void window_refresh(Window& window) { window.refresh(); }
 }  // namespace detail
 
-Window::Window(App& app, WindowOptions options, RootFn root) : app_(app), options_(std::move(options)), root_(std::move(root)) {
+Window::Window(App& app, WindowOptions options, RootFn root)
+    : app_(app), id_(app.fresh_id()), options_(std::move(options)), root_(std::move(root)) {
     app_.register_window(this);
     text_styles_.push_back(TextStyle{});
     id_path_.push_back({"", 0});
@@ -235,6 +236,11 @@ HitboxId Window::insert_hitbox(Bounds bounds, bool blocking) {
     }
     next_hitboxes_.push_back({id, bounds, blocking, element_path()});
     return id;
+}
+
+Bounds Window::content_mask() const {
+    if (!masks_.empty() && masks_.back()) return *masks_.back();
+    return Bounds{{0, 0}, options_.size};
 }
 
 bool Window::is_hitbox_hovered(HitboxId id) const { return hovered_hitboxes_.count(id) > 0; }

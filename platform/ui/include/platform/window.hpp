@@ -73,6 +73,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     App& app() { return app_; }
+    // Unique among the windows of the app, never reused; keys per-window globals.
+    std::uint64_t id() const { return id_; }
     const std::string& title() const { return options_.title; }
     void set_title(std::string title) { options_.title = std::move(title); }
 
@@ -141,6 +143,8 @@ public:
     void paint_quad(const Quad& quad) { scene_.insert(quad); }
     void push_content_mask(Bounds mask) { scene_.push_mask(mask); masks_.push_back(scene_.current_mask()); }
     void pop_content_mask() { scene_.pop_mask(); masks_.pop_back(); }
+    // The clip in force while drawing: the innermost content mask, else the whole window.
+    Bounds content_mask() const;
 
     // Hitboxes are inserted in prepaint; the last inserted is on top.
     HitboxId insert_hitbox(Bounds bounds, bool blocking = false);
@@ -292,6 +296,7 @@ private:
     void type_text(std::string_view text);
 
     App& app_;
+    std::uint64_t id_;
     WindowOptions options_;
     RootFn root_;
     bool dirty_ = true;

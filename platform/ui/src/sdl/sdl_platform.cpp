@@ -49,7 +49,11 @@ public:
     }
     void post_after(Duration delay, std::function<void()> work) override {
         inner.post_after(delay, std::move(work));
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
+        // SDL counts whole milliseconds from a truncated start, so its wake-up
+        // can come up to 1 ms before the deadline; a wake that finds nothing due
+        // would leave the timer waiting for some other event. One more
+        // millisecond puts the wake-up at or after the deadline.
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count() + 1;
         SDL_AddTimer(static_cast<Uint32>(std::clamp<long long>(ms, 1, 1LL << 30)), timer_wake, nullptr);
     }
     void post_background(std::function<void()> work) override { inner.post_background(std::move(work)); }
