@@ -18,6 +18,7 @@
 #include "platform/unicode.hpp"
 #include "sdl/key_translation.hpp"
 #include "sdl/sdl_clipboard.hpp"
+#include "sdl/sdl_notifications.hpp"
 #include "sdl/text_input_switch.hpp"
 
 namespace platform {
@@ -78,6 +79,8 @@ SDL_SystemCursor sdl_cursor(CursorStyle c) {
         case CursorStyle::resize_left_right: case CursorStyle::resize_column: return SDL_SYSTEM_CURSOR_SIZEWE;
         case CursorStyle::resize_up_down: case CursorStyle::resize_row: return SDL_SYSTEM_CURSOR_SIZENS;
         case CursorStyle::not_allowed: return SDL_SYSTEM_CURSOR_NO;
+        case CursorStyle::resize_up_left_down_right: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case CursorStyle::resize_up_right_down_left: return SDL_SYSTEM_CURSOR_SIZENESW;
         default: return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
@@ -363,6 +366,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     impl->app->services().url_opener = std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto"});
     impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
+    impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -417,6 +421,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     RasterOptions ro;
     ro.scale_factor = wo.scale_factor;
     ro.asset_dirs = options.asset_dirs;
+    ro.embedded_assets = impl_->app->services().assets;
     nw->painter = std::make_unique<ScenePainter>(impl_->text.get(), ro, nw->images.get());
     int px = 0, py = 0;
     SDL_GetWindowPosition(sdl, &px, &py);
