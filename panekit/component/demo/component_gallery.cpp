@@ -1,8 +1,10 @@
 // A gallery of the kit's components on the real backend, inside a window
-// root: the theme's background and font, a scroll area with notes and two
-// buttons that tab and shift-tab move the focus between. With --state FILE it
-// writes what it shows (the focused button, the clicks, where the first note
-// row is, the background colour) to FILE, for the end-to-end test.
+// root: the theme's background and font, a scroll area with notes, two
+// buttons with tooltips that tab and shift-tab move the focus between, the
+// kit's icons, labels with highlighted matches, key hints, a checkbox, a
+// switch, tags, a progress circle and a spinner. With --state FILE it writes
+// what it shows (the focused button, the clicks, the checkbox's value, where
+// things are, the colours to look for) to FILE, for the end-to-end test.
 
 #include <algorithm>
 #include <cstdio>
@@ -11,10 +13,17 @@
 
 #include <fmt/format.h>
 
+#include "component/checkbox.hpp"
+#include "component/icon.hpp"
 #include "component/init.hpp"
+#include "component/kbd.hpp"
+#include "component/label.hpp"
+#include "component/progress.hpp"
 #include "component/root.hpp"
 #include "component/scroll/scrollable.hpp"
+#include "component/tag.hpp"
 #include "component/theme/theme.hpp"
+#include "component/tooltip.hpp"
 #include "base/button_elements.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
@@ -39,16 +48,22 @@ std::string box(Bounds b) {
 struct Gallery {
     FocusHandle first, second;
     int clicks = 0;
-    Bounds first_bounds, second_bounds, area_bounds, row_bounds;
+    bool checked = false;
+    bool switched = false;
+    Bounds first_bounds, second_bounds, area_bounds, row_bounds, icon_bounds, checkbox_bounds, tooltip_bounds;
     std::string state_path, written;
 
     void write_state(Window& window, App& app) {
         if (state_path.empty()) return;
         const char* focused = first.is_focused(window) ? "first" : second.is_focused(window) ? "second" : "none";
+        const auto& theme = component::Theme::global(app);
         std::string s = fmt::format(
-            "focused={}\nclicks={}\nfirst={}\nsecond={}\narea={}\nrow_top={}\nbackground={}\n", focused, clicks,
-            box(first_bounds), box(second_bounds), box(area_bounds), static_cast<int>(row_bounds.top()),
-            hex_of(component::Theme::global(app).colors.background));
+            "focused={}\nclicks={}\nfirst={}\nsecond={}\narea={}\nrow_top={}\nbackground={}\nchecked={}\n"
+            "checkbox={}\nicon={}\ntooltip={}\npopover={}\n",
+            focused, clicks, box(first_bounds), box(second_bounds), box(area_bounds), static_cast<int>(row_bounds.top()),
+            hex_of(theme.colors.background), checked ? 1 : 0, box(checkbox_bounds), box(icon_bounds),
+            window.bounds_of("tooltip-popup") ? box(*window.bounds_of("tooltip-popup")) : std::string("none"),
+            hex_of(theme.colors.popover_background));
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -65,6 +80,9 @@ struct Gallery {
         StyleRefinement look;
         look.background = theme.tokens.primary_background.background;
         look.text.color = theme.colors.primary_foreground;
+        std::string tip = std::string(caption) + " the notes";
+        b.container() = component::managed_tooltip_with_placement(std::move(b.container()), popup::Side::Bottom,
+                                                                  component::Tooltip::text_builder(tip));
         return std::move(b)
             .style(look)
             .track_focus(std::move(handle))
@@ -88,6 +106,54 @@ struct Gallery {
         return component::Scrollable::make(std::move(list), component::ScrollAxis::Vertical).id("notes").into_element();
     }
 
+    AnyElement icons() {
+        Div row = div().flex_row().gap(px(8)).text_size(20);
+        const component::IconName shown[] = {component::IconName::Folder, component::IconName::Search,
+                                              component::IconName::Settings, component::IconName::StarFill,
+                                              component::IconName::Github, component::IconName::SortAscending,
+                                              component::IconName::WindowClose, component::IconName::Check};
+        bool first_icon = true;
+        for (component::IconName n : shown) {
+            Div cell = div().child(component::Icon::build(n).into_element());
+            if (first_icon) cell = std::move(cell).on_prepaint([this](Bounds b, Window&, App&) { icon_bounds = b; });
+            first_icon = false;
+            row = std::move(row).child(std::move(cell));
+        }
+        return AnyElement(std::move(row));
+    }
+
+    AnyElement widgets(WeakEntity<Gallery> weak) {
+        auto set = [weak](bool Gallery::*field) {
+            return [weak, field](bool v, Window&, App& app) {
+                (void)weak.update(app, [&](Gallery& g, Context<Gallery>& cx) {
+                    g.*field = v;
+                    cx.notify();
+                });
+            };
+        };
+        auto hint = component::Kbd(Keystroke::parse("cmd-shift-p").value());
+        return AnyElement(
+            div().flex_col().gap(px(10))
+                .child(div().flex_row().gap(px(12)).items(Align::center)
+                           .child(component::Label("Open file").highlights(component::HighlightsMatch::Prefix("op")).into_element())
+                           .child(component::Label("Reopen closed").secondary("(3)").into_element())
+                           .child(std::move(hint).into_element()))
+                .child(div().on_prepaint([this](Bounds b, Window&, App&) { checkbox_bounds = b; })
+                           .child(component::Checkbox("show-hidden").label("Show hidden files").checked(checked)
+                                      .on_change(set(&Gallery::checked)).into_element()))
+                .child(component::Switch("dark-mode").label("Dark mode").checked(switched)
+                           .on_change(set(&Gallery::switched)).into_element())
+                .child(div().flex_row().gap(px(8)).items(Align::center)
+                           .child(component::Tag::secondary().child(text("draft")).into_element())
+                           .child(component::Tag(component::TagVariant::of(component::TagVariant::Kind::Primary))
+                                      .child(text("work")).into_element())
+                           .child(component::Tag(component::TagVariant::Color(theme::ColorName::green))
+                                      .child(text("done")).into_element())
+                           .child(component::ProgressCircle("sync").value(65).size(component::ComponentSize::Large()).into_element())
+                           .child(component::ProgressCircle("loading").loading(true).into_element())
+                           .child(component::Spinner().id("busy").into_element())));
+    }
+
     AnyElement render(Window&, Context<Gallery>& cx) {
         const component::Theme& theme = component::Theme::global(cx.app());
         auto weak = cx.weak_entity();
@@ -100,9 +166,12 @@ struct Gallery {
             .child(div().flex_row().gap(px(10))
                        .child(button("first", "First", first, &first_bounds, weak, theme))
                        .child(button("second", "Second", second, &second_bounds, weak, theme)))
-            .child(div().w(px(280)).h(px(200)).border(1).border_color(theme.colors.border)
-                       .on_prepaint([this](Bounds b, Window&, App&) { area_bounds = b; })
-                       .child(notes()))
+            .child(icons())
+            .child(div().flex_row().gap(px(24))
+                       .child(div().w(px(280)).h(px(200)).border(1).border_color(theme.colors.border)
+                                  .on_prepaint([this](Bounds b, Window&, App&) { area_bounds = b; })
+                                  .child(notes()))
+                       .child(widgets(weak)))
             .child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
     }
 };

@@ -1,6 +1,7 @@
 #include "component/init.hpp"
 
 #include "component/dock.hpp"
+#include "component/icon.hpp"
 #include "component/notification.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
@@ -105,6 +106,8 @@ void init(platform::App& app) {
     app_menu_bar::init(app);
     popup_menu::init(app);
     data_table::init(app);
+    // The kit's icons are drawn from the program's embedded assets.
+    register_icons(app);
 }
 
 }  // namespace component

@@ -1,6 +1,7 @@
 #include "component/root.hpp"
 
 #include "component/theme/theme.hpp"
+#include "component/tooltip.hpp"
 #include "component/window_border.hpp"
 #include "base/focus_trap.hpp"
 #include "base/input/actions.hpp"
@@ -49,11 +50,8 @@ Root::Root(platform::AnyEntity view, RenderView render, platform::Window& window
     platform::App& app = cx.app();
     notification_list_ = app.new_entity<NotificationList>(
         [&](NotificationList::Context& lcx) { return NotificationList::make(window, lcx); });
-    tooltip_overlay_ = app.new_entity<tooltip::TooltipOverlay>([](tooltip::TooltipOverlay::Context&) {
-        // The kit's tooltip look is installed here once it exists; until then
-        // the overlay draws the content as it is.
-        return tooltip::TooltipOverlay{};
-    });
+    tooltip_overlay_ = app.new_entity<tooltip::TooltipOverlay>(
+        [](tooltip::TooltipOverlay::Context&) { return tooltip::TooltipOverlay{}.render_with(render_tooltip); });
     fallback_menu_overlay_ = app.new_entity<FallbackMenuOverlay>([](FallbackMenuOverlay::Context&) { return FallbackMenuOverlay{}; });
 
     const platform::WindowId window_id = window.id();
