@@ -207,3 +207,22 @@ TEST(Tag, ColoursPerVariant) {
               (TagColors{theme::scale(theme::ColorName::blue, 950).opacity(0.5f), theme::scale(theme::ColorName::blue, 300),
                          theme::scale(theme::ColorName::blue, 800).opacity(0.5f)}));
 }
+
+TEST(Kbd, BindingAlongAFocusHandlesPath) {
+    platform::TestApp t;
+    platform::FocusHandle inside(t.app), outside(t.app);
+    auto window = t.open_window([&](platform::Window&, platform::App&) -> platform::AnyElement {
+        return platform::div()
+            .child(platform::div().key_context("Editor").child(platform::div().track_focus(inside).h(platform::px(5))))
+            .child(platform::div().track_focus(outside).h(platform::px(5)));
+    });
+    t.run_until_parked();
+    t.app.keymap().add(platform::KeyBinding::make("ctrl-insert", input::Copy{}).value());
+    t.app.keymap().add(platform::KeyBinding::make("alt-w", input::Copy{}, "Editor").value());
+    auto shown = [&](const platform::FocusHandle& h) {
+        auto kbd = component::Kbd::binding_for_action_in(input::Copy{}, h, *window);
+        return kbd ? component::Kbd::format(kbd->stroke()) : std::string();
+    };
+    EXPECT_EQ(shown(inside), "⌥W");  // its context's binding outranks the global one
+    EXPECT_EQ(shown(outside), "⌃Insert");
+}
