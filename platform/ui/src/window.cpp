@@ -55,6 +55,12 @@ Subscription Window::observe_bounds(std::function<void(Window&, App&)> f) {
     });
 }
 
+void Window::set_window_decorations(Decorations decorations) {
+    if (decorations == decorations_) return;
+    decorations_ = decorations;
+    refresh();
+}
+
 void Window::set_rem_size(float rem) {
     options_.rem_size = rem;
     refresh();
@@ -309,14 +315,14 @@ void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler
 void Window::record_bounds(Bounds bounds) { next_bounds_by_path_[element_path()] = bounds; }
 void Window::record_accessibility(AccessibilityInfo info) { next_a11y_[element_path()] = std::move(info); }
 
-std::vector<std::size_t> Window::focus_path() const {
+std::vector<std::size_t> Window::focus_path(std::optional<FocusId> focus) const {
     std::vector<std::size_t> path;
     if (dispatch_.empty()) return path;
     // Without a focused element drawn, actions go to the root element.
     std::size_t at = dispatch_.size() > 1 && dispatch_[1].parent == 0 ? 1 : 0;
-    if (focused_) {
+    if (focus) {
         for (std::size_t i = 0; i < dispatch_.size(); ++i)
-            if (dispatch_[i].focus == *focused_) {
+            if (dispatch_[i].focus == *focus) {
                 at = i;
                 break;
             }
@@ -326,9 +332,11 @@ std::vector<std::size_t> Window::focus_path() const {
     return path;
 }
 
-std::vector<KeyContext> Window::context_path() const {
+std::vector<KeyContext> Window::context_path() const { return context_path_of(focused_.value_or(0)); }
+
+std::vector<KeyContext> Window::context_path_of(FocusId focus) const {
     std::vector<KeyContext> out;
-    for (auto i : focus_path())
+    for (auto i : focus_path(focus ? std::optional<FocusId>(focus) : std::nullopt))
         if (dispatch_[i].context) out.push_back(*dispatch_[i].context);
     return out;
 }

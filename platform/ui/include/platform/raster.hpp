@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/frame_damage.hpp"
+#include "platform/assets.hpp"
 #include "platform/geometry.hpp"
 #include "platform/result.hpp"
 #include "platform/scene.hpp"
@@ -34,6 +35,8 @@ struct RasterImage {
 struct RasterOptions {
     float scale_factor = 1;  // device pixels per logical pixel
     std::optional<Hsla> clear_color;  // transparent when absent
+    // Files compiled into the program, looked up first for relative SVG paths.
+    std::shared_ptr<const EmbeddedAssets> embedded_assets;
     // Folders searched for relative SVG and image asset paths, in order.
     std::vector<std::string> asset_dirs;
     // Largest image file decoded, in bytes.

@@ -293,7 +293,11 @@ RsvgHandle* ScenePainter::svg_handle(const SvgPrimitive& s) {
     if (auto it = svgs_.find(key); it != svgs_.end()) return it->second;
     RsvgHandle* h = nullptr;
     GError* error = nullptr;
-    if (!s.path.empty()) {
+    std::optional<std::string_view> embedded;
+    if (!s.path.empty() && s.path.front() != '/' && options_.embedded_assets) embedded = options_.embedded_assets->load(s.path);
+    if (embedded) {
+        h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(embedded->data()), embedded->size(), &error);
+    } else if (!s.path.empty()) {
         std::string file = find_asset(s.path);
         std::error_code ec;
         if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) <= options_.max_image_bytes)

@@ -16,6 +16,7 @@
 #include "sdl/key_translation.hpp"
 #include "sdl/keyboard_layout.hpp"
 #include "sdl/sdl_clipboard.hpp"
+#include "sdl/sdl_notifications.hpp"
 #include "sdl/text_input_switch.hpp"
 #include "sdl/window_frame.hpp"
 
@@ -81,6 +82,8 @@ SDL_SystemCursor sdl_cursor(CursorStyle c) {
         case CursorStyle::resize_left_right: case CursorStyle::resize_column: return SDL_SYSTEM_CURSOR_SIZEWE;
         case CursorStyle::resize_up_down: case CursorStyle::resize_row: return SDL_SYSTEM_CURSOR_SIZENS;
         case CursorStyle::not_allowed: return SDL_SYSTEM_CURSOR_NO;
+        case CursorStyle::resize_up_left_down_right: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case CursorStyle::resize_up_right_down_left: return SDL_SYSTEM_CURSOR_SIZENESW;
         default: return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
@@ -356,6 +359,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     impl->app->services().url_opener = std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto"});
     impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
+    impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -408,6 +412,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     RasterOptions ro;
     ro.scale_factor = wo.scale_factor;
     ro.asset_dirs = options.asset_dirs;
+    ro.embedded_assets = impl_->app->services().assets;
     auto frame = WindowFrame::create(sdl, impl_->text.get(), ro, impl_->dispatcher, [alive, raw] {
         if (alive.lock()) raw->window->refresh();
     });
