@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,7 @@
 #include "base/input/state.hpp"
 #include "org_core/document.hpp"
 #include "org_core/sub_super_mode.hpp"
+#include "org_editor/decoration_state.hpp"
 #include "org_editor/file_view_state.hpp"
 #include "org_editor/global_visibility.hpp"
 #include "platform/app.hpp"
@@ -78,8 +80,29 @@ public:
     // One counted edit: autosaves at the 300th, and moves the idle autosave to
     // 30 seconds from now.
     void on_edit(Cx& cx);
-    // The document takes the input's text.
+    // The document takes the input's text; then the decorations follow it.
     void sync_from_editor(Cx& cx);
+
+    // ---- decorations (decorations.hpp). Each pass stores its lists in the
+    // input from the analysis of the current text that `sync_from_editor`
+    // keeps, stores nothing when a list is unchanged, and notifies only when
+    // something changed. Cursor moves and fade steps reuse the cached spans.
+    void update_line_indents(Cx& cx);
+    void update_block_formatting(Cx& cx);
+    void update_metadata_fold_range(Cx& cx);
+    // Highlights and hidden ranges for the cursor, with the marker fade; ends
+    // with the formula markers.
+    void update_inline_emphasis(Cx& cx);
+    void update_formula_gutter_markers(Cx& cx);
+    // A click on a formula marker: recalculates the table above that line; a
+    // failure colours the marker until the next edit.
+    void handle_tblfm_icon_click(std::size_t offset, Cx& cx);
+    const std::vector<ByteRange>& hidden_markers() const { return decorations_.hidden_markers; }
+    const std::optional<MarkerFade>& marker_fade() const { return decorations_.marker_fade; }
+    const std::set<std::size_t>& failed_formula_lines() const { return decorations_.failed_formula_lines; }
+    std::uint64_t decoration_analyses() const { return decorations_.analysis_runs; }
+    // A background analysis is running or wanted.
+    bool decorations_pending() const { return decorations_.background_running || decorations_.background_wanted; }
 
     // ---- the edit contract (offsets are byte offsets on character boundaries)
     void apply_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx);
@@ -146,6 +169,20 @@ private:
     // Changes the input's view, then repaints both.
     void update_input_view(Cx& cx, const std::function<void(input::TextViewState&)>& change);
 
+    // ---- decoration plumbing (src/decorations/)
+    // Analyses the text (at once, or in the background when it is large) and
+    // stores every list; `replaced` says the text was set anew, not edited.
+    void refresh_decorations(bool replaced, Cx& cx);
+    void install_decoration_lists(DecorationLists lists, Cx& cx);
+    void move_decorations_through_edits(Cx& cx);
+    void start_background_decorations(Cx& cx);
+    DecorationOptions decoration_options(const platform::App& app) const;
+    // The input notified: a pass only when the cursor head or the hiding flag changed.
+    void on_input_notified(Cx& cx);
+    void request_fade_frame(Cx& cx);
+    // The input's observer of edits, which fills the journal.
+    void watch_input_edits(Cx& cx);
+
     document::OrgDocument document_;
     std::vector<std::size_t> mark_ring_;
     std::vector<platform::Subscription> subscriptions_;
@@ -159,6 +196,7 @@ private:
     GlobalVisibility global_visibility_ = GlobalVisibility::ShowAll;
     org_ops::SubSuperMode sub_superscript_mode_ = org_ops::SubSuperMode::All;
     std::optional<GlobalVisibility> pending_startup_visibility_;
+    DecorationState decorations_;
 };
 
 }  // namespace org_editor

@@ -45,7 +45,8 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
             self.on_edit(ecx);
         }));
     editor.subscriptions_.push_back(
-        cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.apply_pending_startup_visibility(ecx); }));
+        cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.on_input_notified(ecx); }));
+    editor.watch_input_edits(cx);
     editor.line_numbers_ = settings.line_numbers;
     editor.hide_emphasis_markers_ = settings.hide_emphasis_markers;
     editor.pretty_entities_ = settings.pretty_entities;
@@ -120,8 +121,8 @@ void OrgEditor::set_syntax_highlighting_value(bool on, Cx& cx) {
 }
 
 void OrgEditor::set_hide_emphasis_markers(bool on, Cx& cx) {
-    // The inline decoration pass that reads it comes with the decorations.
     hide_emphasis_markers_ = on;
+    update_inline_emphasis(cx);
     cx.notify();
 }
 
