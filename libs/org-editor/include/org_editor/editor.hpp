@@ -31,6 +31,8 @@
 #include "base/input/state.hpp"
 #include "org_core/document.hpp"
 #include "org_core/sub_super_mode.hpp"
+#include "org_editor/context_menu_port.hpp"
+#include "org_editor/date_picker_port.hpp"
 #include "org_editor/decoration_state.hpp"
 #include "org_editor/file_view_state.hpp"
 #include "org_editor/global_visibility.hpp"
@@ -123,6 +125,30 @@ public:
     // candidates; the input's observer calls it.
     void apply_pending_startup_visibility(Cx& cx);
 
+    // ---- view and events (src/view/)
+    struct DatePickerSnapshot {
+        std::string text;
+        std::size_t cursor = 0;
+        bool operator==(const DatePickerSnapshot&) const = default;
+    };
+    // The code editor filling its parent, the action listeners of the
+    // commands the editor handles, and the timestamp picker while it is open.
+    platform::AnyElement render(platform::Window& window, Cx& cx);
+    // Inserts the picker's date as an active timestamp at the cursor (nothing
+    // without a date) and closes the picker.
+    void commit_date_picker(platform::Window& window, Cx& cx);
+    // The timestamp prompt: keeps the text and cursor, sets the picker to
+    // today, places it 8 px below the cursor's line and opens it.
+    void open_date_picker(platform::Window& window, Cx& cx);
+    // Replaces the picker or the context menu (the kit's, once they exist).
+    void set_date_picker(std::shared_ptr<DatePickerPort> picker, Cx& cx);
+    void set_context_menu(std::shared_ptr<ContextMenuPort> menu) { context_menu_ = std::move(menu); }
+    DatePickerPort& date_picker() const { return *date_picker_; }
+    ContextMenuPort& context_menu() const { return *context_menu_; }
+    bool date_picker_open() const { return date_picker_open_; }
+    const std::optional<DatePickerSnapshot>& date_picker_snapshot() const { return date_picker_snapshot_; }
+    platform::Point date_picker_position() const { return date_picker_position_; }
+
     // ---- accessors
     std::string current_text(const platform::App& app) const;
     std::string display_name() const { return document_.display_name(); }
@@ -183,6 +209,16 @@ private:
     // The input's observer of edits, which fills the journal.
     void watch_input_edits(Cx& cx);
 
+    // ---- events (src/view/)
+    void on_input_event(const input::InputEvent& event, Cx& cx);
+    // Enter with the picker open: takes back Enter's line break, then commits.
+    void commit_on_enter(Cx& cx);
+    void on_date_chosen(std::optional<CalendarDate> date, Cx& cx);
+    void on_date_picker_changed(Cx& cx);
+    // The picker's callbacks reach this editor on a later turn, never inside its own update.
+    void wire_date_picker(Cx& cx);
+    void wire_context_menu(Cx& cx);
+
     document::OrgDocument document_;
     std::vector<std::size_t> mark_ring_;
     std::vector<platform::Subscription> subscriptions_;
@@ -197,6 +233,13 @@ private:
     org_ops::SubSuperMode sub_superscript_mode_ = org_ops::SubSuperMode::All;
     std::optional<GlobalVisibility> pending_startup_visibility_;
     DecorationState decorations_;
+    std::shared_ptr<DatePickerPort> date_picker_;
+    std::shared_ptr<ContextMenuPort> context_menu_;
+    std::optional<DatePickerSnapshot> date_picker_snapshot_;
+    platform::Point date_picker_position_;
+    bool date_picker_open_ = false;
+    // The window the editor was made in: its event handlers have none of their own.
+    platform::Window* window_ = nullptr;
 };
 
 }  // namespace org_editor
