@@ -7,6 +7,7 @@
 // Every edit runs inside an update of the entity: `edit(cx, f)` hands the core
 // to `f` with the entity's context bound, so the core's effects reach the UI.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -496,6 +497,11 @@ public:
     std::optional<std::vector<std::string>> fold_node_types;
     std::shared_ptr<const DiagnosticEntry> hovered_diagnostic;
     ContextMenuActionHandler context_menu_action_handler;
+    // Told of every edit of the text (typed, pasted, undone, composed or
+    // replaced), inside the edit: the range of the text before that was
+    // replaced and the text put there. A host that keeps ranges of its own
+    // moves them with it; it must not reach back into this input.
+    std::function<void(const Rope& before, ByteRange replaced, std::string_view inserted)> edit_observer;
     // The document this editor shows; a definition target elsewhere is not a place in it.
     std::string document_uri;
     bool highlight_current_line = false;
@@ -550,6 +556,7 @@ public:
             merge_fold_candidates_for_edit(after, range.start, range.start + inserted.size());
             extras.decorations.adjust(range, inserted.size());
         }
+        if (edit_observer) edit_observer(before, range, inserted);
     }
     void on_edits_done(const Rope& text) override {
         view.map().ensure_text_prepared(text);
