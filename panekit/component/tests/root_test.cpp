@@ -192,6 +192,7 @@ TEST(Root, ClosingTheWindowDropsItsRecord) {
     std::size_t before = t.app.entity_count();
     window.reset();
     t.run_until_parked();
-    // The root and its three overlays and lists are gone with the window.
-    EXPECT_EQ(t.app.entity_count(), before - 4);
+    // The root, its three overlays and the window's text selection state are
+    // gone with the window.
+    EXPECT_EQ(t.app.entity_count(), before - 5);
 }
