@@ -43,7 +43,8 @@ fuzz: deps
 	@for f in $(FUZZ_DIR)/fuzz/*_fuzz; do \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus/$$(basename $$f) || exit 1; \
+	  seeds=fuzz/corpus/$$(basename $$f _fuzz); [ -d $$seeds ] || seeds=; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus/$$(basename $$f) $$seeds || exit 1; \
 	done
 
 clean:

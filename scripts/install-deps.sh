@@ -11,13 +11,14 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool imagemagick ccache
+  xvfb xdotool imagemagick ccache x11-xkb-utils
   # libraries
   libpcre2-dev libicu-dev nlohmann-json3-dev libfmt-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev
   libcurl4-openssl-dev libarchive-dev libglib2.0-dev libmuparser-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev
   librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev
+  libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-dev libx11-xcb-dev
   # fonts conversion, external programs
   woff2 mupdf-tools
   nodejs npm

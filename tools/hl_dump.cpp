@@ -2,12 +2,14 @@
 //   hl-dump <language> <file>
 // One line per segment: "start..end capture text", the text escaped; plain
 // segments show "-" as their capture. Injection layers are listed first; with
-// HL_DUMP_TREE set in the environment the parse tree is printed too.
+// HL_DUMP_TREE set in the environment the parse tree is printed too. "org" is
+// registered as the Org editor registers it (our Org syntax layer).
 
 #include "component/highlighter/highlighter.hpp"
 #include "component/highlighter/language_name.hpp"
 #include "component/highlighter/registry.hpp"
 
+#include "org_editor/org_highlight.hpp"
 #include "platform/log.hpp"
 
 #include <fmt/format.h>
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     buffer << in.rdbuf();
     std::string text = buffer.str();
 
+    org_highlight::register_language();
     std::string language = argv[1];
     if (!component::LanguageRegistry::singleton().contains(language)) language = component::language_name(language);
     auto highlighter = highlighter::SyntaxHighlighter::make(language);

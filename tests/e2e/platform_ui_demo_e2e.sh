@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the UI layer's demo on its own virtual X server, types into its text
 # box and clicks its button with xdotool, and checks what it reports and what
-# a screenshot of the screen shows.
+# a screenshot of the screen shows. Then it switches the server to a German
+# layout and checks that keys are read with it.
 set -euo pipefail
 
 source "$(dirname "$0")/demo_session.sh"
@@ -36,4 +37,21 @@ before_ink=$(darkest "$work/before.png")
 after_ink=$(darkest "$work/after.png")
 awk -v b="$before_ink" -v a="$after_ink" 'BEGIN { exit !(b > 0.9 && a < 0.4) }' ||
   fail "no text ink in the text box (before $before_ink, after $after_ink)"
+
+# A German layout, switched while the demo runs: Shift+7 is "/" (which is
+# bound, so it types nothing) and AltGr+Q types "@", never an alt chord.
+setxkbmap de || fail "setxkbmap de failed"
+xdotool mousemove "$((tx + tw / 2))" "$((ty + th / 2))" click 1
+xdotool key shift+7
+wait_for has_state key "/" || fail "Shift+7 on a German layout did not arrive as \"/\": $(state key)"
+wait_for has_state slashes 1 || fail "the binding on \"/\" did not fire"
+xdotool key ISO_Level3_Shift+q
+wait_for has_state key "@" || fail "AltGr+Q on a German layout did not arrive as \"@\": $(state key)"
+wait_for has_state text "hello world@" || fail "AltGr+Q did not type \"@\": $(state text)"
+# Left Alt stays Meta, and a chord types nothing.
+xdotool key alt+q
+wait_for has_state key "alt-q" || fail "left Alt+Q is not alt-q: $(state key)"
+xdotool key z
+wait_for has_state text "hello world@z" || fail "Alt+Q typed or the next key was lost: $(state text)"
+[[ "$(state slashes)" == 1 ]] || fail "\"/\" fired again"
 echo "ok"

@@ -1,6 +1,7 @@
 // A small program of the UI layer on the real backend: a window with text, an
-// icon, a button and a text box. With --state FILE it writes what it shows
-// (the typed text, the clicks and where the button and text box are) to FILE
+// icon, a button and a text box; "/" is bound to an action that counts. With
+// --state FILE it writes what it shows (the typed text, the clicks, the last
+// keystroke, the count of "/" and where the button and text box are) to FILE
 // whenever that changes, for the end-to-end test.
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
+#include "platform/keymap.hpp"
 #include "platform/sdl_platform.hpp"
 #include "platform/svg.hpp"
 #include "platform/text.hpp"
@@ -74,6 +76,11 @@ struct TextBox final : InputHandler {
     Bounds box;
 };
 
+struct Slash : UnitAction<Slash> {
+    static constexpr auto action_name = "demo::Slash";
+};
+PLATFORM_REGISTER_ACTION(Slash);
+
 const char* const icon_svg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><circle cx="12" cy="12" r="10" fill="black"/></svg>)";
 
@@ -81,6 +88,8 @@ struct Demo {
     std::shared_ptr<TextBox> box = std::make_shared<TextBox>();
     std::optional<FocusHandle> focus;
     int clicks = 0;
+    int slashes = 0;
+    std::string last_key;
     Bounds button_bounds, box_bounds;
     std::string state_path, written;
 
@@ -90,7 +99,8 @@ struct Demo {
             return fmt::format("{},{},{},{}", static_cast<int>(r.left()), static_cast<int>(r.top()),
                                static_cast<int>(r.size.width), static_cast<int>(r.size.height));
         };
-        std::string s = fmt::format("text={}\nclicks={}\nbutton={}\ntextbox={}\n", box->text, clicks, b(button_bounds), b(box_bounds));
+        std::string s = fmt::format("text={}\nclicks={}\nkey={}\nslashes={}\nbutton={}\ntextbox={}\n", box->text, clicks,
+                                    last_key, slashes, b(button_bounds), b(box_bounds));
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -154,6 +164,20 @@ int main(int argc, char** argv) {
         auto id = cx.entity_id();
         d.box->changed = [&app, id] { app.notify(id); };
         return d;
+    });
+    app.keymap().add(*KeyBinding::make("/", Slash{}));
+    auto on_slash = app.on_action<Slash>([demo](const Slash&, App& a) {
+        (void)demo.update(a, [](Demo& d, Context<Demo>& cx) {
+            ++d.slashes;
+            cx.notify();
+        });
+    });
+    auto keys = app.intercept_keystrokes([demo, &app](const Keystroke& ks, Window&) {
+        (void)demo.update(app, [&](Demo& d, Context<Demo>& cx) {
+            d.last_key = ks.to_string();
+            cx.notify();
+        });
+        return false;
     });
     NativeWindowOptions options;
     options.window.size = {480, 320};

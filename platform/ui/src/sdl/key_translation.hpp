@@ -3,7 +3,8 @@
 // SDL key events as keystrokes in the binding text form. Shifted symbols are
 // keys of their own ("^", not "shift-6"), letters keep shift and type their
 // capital; Super is the `cmd` modifier. The shifted symbols follow the US
-// layout, since SDL key-down events carry only the unshifted key.
+// layout, since SDL key-down events carry only the unshifted key: this is
+// the fallback where the keyboard layout cannot be read (keyboard_layout.hpp).
 
 #include <SDL2/SDL.h>
 

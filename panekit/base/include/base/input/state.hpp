@@ -10,6 +10,7 @@
 // The members are defined in state.cpp (the input view's in input_view*.cpp)
 // and built there once for each of the three modes; no other mode exists.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -263,6 +264,11 @@ public:
     std::optional<std::vector<std::string>> fold_node_types;
     std::shared_ptr<const DiagnosticEntry> hovered_diagnostic;
     ContextMenuActionHandler context_menu_action_handler;
+    // Told of every edit of the text (typed, pasted, undone, composed or
+    // replaced), inside the edit: the range of the text before that was
+    // replaced and the text put there. A host that keeps ranges of its own
+    // moves them with it; it must not reach back into this input.
+    std::function<void(const Rope& before, ByteRange replaced, std::string_view inserted)> edit_observer;
     // The document this editor shows; a definition target elsewhere is not a place in it.
     std::string document_uri;
     bool highlight_current_line = false;

@@ -364,6 +364,7 @@ void InputBaseState<M>::on_item_edited(const Rope& before, ByteRange range, std:
         merge_fold_candidates_for_edit(after, range.start, range.start + inserted.size());
         extras.decorations.adjust(range, inserted.size());
     }
+    if (edit_observer) edit_observer(before, range, inserted);
 }
 
 template <class M>

@@ -1,0 +1,245 @@
+#pragma once
+// The Org editor of the main window: one Org document at a time in a
+// code-editor input. It owns the open `OrgDocument`, the input entity (text,
+// cursor, selections, undo history, folds), the per-file view states of the
+// run, the mark ring and the autosave counter and timer.
+//
+// Every command changes the text through the edit contract: a whole new text
+// and a cursor offset, applied as one undoable edit of the changed span
+// (`apply_edit`), or a cursor move (`move_cursor_to`). The document follows the
+// input after every change (`sync_from_editor`), becomes dirty when its text
+// differs from the last save, and is autosaved beside its file after 300
+// counted edits or 30 seconds after the last one; `save` aligns tags and stamps
+// a LAST_MODIFIED line first.
+//
+// The editor emits no events of its own: the shell observes it, and every
+// change of interest ends with a notification. Everything runs on the UI
+// thread; the idle autosave is a foreground task holding a weak handle.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/input/state.hpp"
+#include "org_core/document.hpp"
+#include "org_core/sub_super_mode.hpp"
+#include "org_editor/context_menu_port.hpp"
+#include "org_editor/date_picker_port.hpp"
+#include "org_editor/decoration_state.hpp"
+#include "org_editor/file_view_state.hpp"
+#include "org_editor/global_visibility.hpp"
+#include "platform/app.hpp"
+#include "platform/result.hpp"
+#include "platform/subscription.hpp"
+#include "platform/task.hpp"
+#include "platform/window.hpp"
+
+namespace org_editor {
+
+using Path = document::Path;
+
+class OrgEditor {
+public:
+    using Cx = platform::Context<OrgEditor>;
+    using Input = input::InputBaseState<input::EditorMode>;
+
+    static constexpr std::size_t mark_ring_capacity = 16;
+    static constexpr std::uint64_t autosave_edit_count = 300;
+    static constexpr std::chrono::seconds autosave_idle{30};
+    // The node kinds whose ranges the input offers as folds.
+    static const std::vector<std::string>& fold_node_kinds();
+
+    // Builds the editor inside `App::new_entity`: reads the settings, creates the
+    // input (language "org", Org completion) and subscribes to it.
+    static OrgEditor make(platform::Window& window, Cx& cx);
+
+    OrgEditor(OrgEditor&&) noexcept = default;
+    OrgEditor& operator=(OrgEditor&&) noexcept = default;
+
+    // ---- document lifecycle
+    // Markdown files are imported. A read failure changes nothing but the
+    // captured view state of the outgoing file.
+    platform::Result<void> open_file(const Path& path, platform::Window& window, Cx& cx);
+    // Shows the converted file as an unsaved Org document next to it
+    // ("x.org", else "x_imported.org", "x_imported_2.org", ...); writes nothing.
+    platform::Result<void> import_markdown(const Path& path, platform::Window& window, Cx& cx);
+    // Aligns tags (setting `tags_column`, 0 = never), stamps a LAST_MODIFIED
+    // line when the text has one, then writes. Both are undoable edits, which
+    // stay when the write fails.
+    platform::Result<void> save(Cx& cx);
+    platform::Result<void> save_as(const Path& path, Cx& cx);
+    // Writes the autosave file of a dirty document that has a path, its
+    // LAST_MODIFIED line stamped in that copy only; failures are logged.
+    void do_autosave(Cx& cx);
+    // One counted edit: autosaves at the 300th, and moves the idle autosave to
+    // 30 seconds from now.
+    void on_edit(Cx& cx);
+    // The document takes the input's text; then the decorations follow it.
+    void sync_from_editor(Cx& cx);
+
+    // ---- decorations (decorations.hpp). Each pass stores its lists in the
+    // input from the analysis of the current text that `sync_from_editor`
+    // keeps, stores nothing when a list is unchanged, and notifies only when
+    // something changed. Cursor moves and fade steps reuse the cached spans.
+    void update_line_indents(Cx& cx);
+    void update_block_formatting(Cx& cx);
+    void update_metadata_fold_range(Cx& cx);
+    // Highlights and hidden ranges for the cursor, with the marker fade; ends
+    // with the formula markers.
+    void update_inline_emphasis(Cx& cx);
+    void update_formula_gutter_markers(Cx& cx);
+    // A click on a formula marker: recalculates the table above that line; a
+    // failure colours the marker until the next edit.
+    void handle_tblfm_icon_click(std::size_t offset, Cx& cx);
+    const std::vector<ByteRange>& hidden_markers() const { return decorations_.hidden_markers; }
+    const std::optional<MarkerFade>& marker_fade() const { return decorations_.marker_fade; }
+    const std::set<std::size_t>& failed_formula_lines() const { return decorations_.failed_formula_lines; }
+    std::uint64_t decoration_analyses() const { return decorations_.analysis_runs; }
+    // A background analysis is running or wanted.
+    bool decorations_pending() const { return decorations_.background_running || decorations_.background_wanted; }
+
+    // ---- the edit contract (offsets are byte offsets on character boundaries)
+    void apply_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx);
+    void apply_org_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx) {
+        apply_edit(text, cursor, window, cx);
+    }
+    void replace_range(std::size_t start, std::size_t end, std::string_view replacement, platform::Window& window,
+                       Cx& cx);
+    void insert_text(std::string_view text, platform::Window& window, Cx& cx);
+    // No edit: collapses to a cursor at the offset (clamped to the text),
+    // scrolls it into view and focuses the input.
+    void move_cursor_to(std::size_t offset, platform::Window& window, Cx& cx);
+    void push_mark_ring(Cx& cx);
+
+    // ---- outline visibility
+    void apply_global_visibility(GlobalVisibility state, Cx& cx);
+    // Applies a visibility read from "#+STARTUP:" once the input has fold
+    // candidates; the input's observer calls it.
+    void apply_pending_startup_visibility(Cx& cx);
+
+    // ---- view and events (src/view/)
+    struct DatePickerSnapshot {
+        std::string text;
+        std::size_t cursor = 0;
+        bool operator==(const DatePickerSnapshot&) const = default;
+    };
+    // The code editor filling its parent, the action listeners of the
+    // commands the editor handles, and the timestamp picker while it is open.
+    platform::AnyElement render(platform::Window& window, Cx& cx);
+    // Inserts the picker's date as an active timestamp at the cursor (nothing
+    // without a date) and closes the picker.
+    void commit_date_picker(platform::Window& window, Cx& cx);
+    // The timestamp prompt: keeps the text and cursor, sets the picker to
+    // today, places it 8 px below the cursor's line and opens it.
+    void open_date_picker(platform::Window& window, Cx& cx);
+    // Replaces the picker or the context menu (the kit's, once they exist).
+    void set_date_picker(std::shared_ptr<DatePickerPort> picker, Cx& cx);
+    void set_context_menu(std::shared_ptr<ContextMenuPort> menu) { context_menu_ = std::move(menu); }
+    DatePickerPort& date_picker() const { return *date_picker_; }
+    ContextMenuPort& context_menu() const { return *context_menu_; }
+    bool date_picker_open() const { return date_picker_open_; }
+    const std::optional<DatePickerSnapshot>& date_picker_snapshot() const { return date_picker_snapshot_; }
+    platform::Point date_picker_position() const { return date_picker_position_; }
+
+    // ---- accessors
+    std::string current_text(const platform::App& app) const;
+    std::string display_name() const { return document_.display_name(); }
+    std::size_t cursor_offset(const platform::App& app) const;
+    std::pair<std::size_t, std::size_t> selected_byte_range(const platform::App& app) const;
+    std::optional<Path> document_path() const { return document_.file_path; }
+    void focus(platform::Window& window, Cx& cx);
+
+    const document::OrgDocument& document() const { return document_; }
+    const platform::Entity<Input>& input() const { return input_; }
+    const std::vector<std::size_t>& mark_ring() const { return mark_ring_; }
+    const std::map<Path, FileViewState>& file_view_states() const { return file_view_states_; }
+    std::uint64_t edit_count() const { return edit_count_; }
+    bool autosave_pending() const { return !autosave_task_.is_empty() && !autosave_task_.is_ready(); }
+    GlobalVisibility global_visibility() const { return global_visibility_; }
+    std::optional<GlobalVisibility> pending_startup_visibility() const { return pending_startup_visibility_; }
+    bool line_numbers() const { return line_numbers_; }
+    bool hide_emphasis_markers() const { return hide_emphasis_markers_; }
+    bool pretty_entities() const { return pretty_entities_; }
+    org_ops::SubSuperMode sub_superscript_mode() const { return sub_superscript_mode_; }
+
+    // ---- display switches (each but toggle_animations answers the new value)
+    bool toggle_line_numbers(Cx& cx);
+    bool toggle_focus_mode(Cx& cx);
+    bool toggle_syntax_highlighting(Cx& cx);
+    void toggle_animations(Cx& cx);
+    void set_line_numbers_value(bool on, Cx& cx);
+    void set_focus_mode_value(bool on, Cx& cx);
+    void set_animations_value(bool on, Cx& cx);
+    void set_syntax_highlighting_value(bool on, Cx& cx);
+    void set_hide_emphasis_markers(bool on, Cx& cx);
+    void set_use_sub_superscripts(org_ops::SubSuperMode mode, Cx& cx);
+
+private:
+    OrgEditor() = default;
+
+    // The new document and text of an open or import: the input shows the text,
+    // the count and the idle autosave start afresh.
+    void show_document(document::OrgDocument document, Cx& cx);
+    // Replaces the text as one undoable edit, the cursor at the same offset's
+    // line and column in the new text (tag alignment and the stamp of save).
+    void replace_whole_text_keeping_cursor(const std::string& text, Cx& cx);
+    void reset_autosave();
+    // Changes the input's view, then repaints both.
+    void update_input_view(Cx& cx, const std::function<void(input::TextViewState&)>& change);
+
+    // ---- decoration plumbing (src/decorations/)
+    // Analyses the text (at once, or in the background when it is large) and
+    // stores every list; `replaced` says the text was set anew, not edited.
+    void refresh_decorations(bool replaced, Cx& cx);
+    void install_decoration_lists(DecorationLists lists, Cx& cx);
+    void move_decorations_through_edits(Cx& cx);
+    void start_background_decorations(Cx& cx);
+    DecorationOptions decoration_options(const platform::App& app) const;
+    // The input notified: a pass only when the cursor head or the hiding flag changed.
+    void on_input_notified(Cx& cx);
+    void request_fade_frame(Cx& cx);
+    // The input's observer of edits, which fills the journal.
+    void watch_input_edits(Cx& cx);
+
+    // ---- events (src/view/)
+    void on_input_event(const input::InputEvent& event, Cx& cx);
+    // Enter with the picker open: takes back Enter's line break, then commits.
+    void commit_on_enter(Cx& cx);
+    void on_date_chosen(std::optional<CalendarDate> date, Cx& cx);
+    void on_date_picker_changed(Cx& cx);
+    // The picker's callbacks reach this editor on a later turn, never inside its own update.
+    void wire_date_picker(Cx& cx);
+    void wire_context_menu(Cx& cx);
+
+    document::OrgDocument document_;
+    std::vector<std::size_t> mark_ring_;
+    std::vector<platform::Subscription> subscriptions_;
+    platform::Task<void> autosave_task_;
+    platform::Entity<Input> input_;
+    std::map<Path, FileViewState> file_view_states_;
+    std::uint64_t edit_count_ = 0;
+    bool line_numbers_ = false;
+    bool hide_emphasis_markers_ = false;
+    bool pretty_entities_ = true;
+    GlobalVisibility global_visibility_ = GlobalVisibility::ShowAll;
+    org_ops::SubSuperMode sub_superscript_mode_ = org_ops::SubSuperMode::All;
+    std::optional<GlobalVisibility> pending_startup_visibility_;
+    DecorationState decorations_;
+    std::shared_ptr<DatePickerPort> date_picker_;
+    std::shared_ptr<ContextMenuPort> context_menu_;
+    std::optional<DatePickerSnapshot> date_picker_snapshot_;
+    platform::Point date_picker_position_;
+    bool date_picker_open_ = false;
+    // The window the editor was made in: its event handlers have none of their own.
+    platform::Window* window_ = nullptr;
+};
+
+}  // namespace org_editor

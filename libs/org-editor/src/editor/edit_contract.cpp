@@ -1,0 +1,73 @@
+// The edit contract: whole-text edits, ranged replacements, insertion, cursor
+// moves and the mark ring.
+#include <algorithm>
+
+#include "org_core/org_ops.hpp"
+#include "org_editor/editor.hpp"
+
+namespace org_editor {
+
+namespace {
+
+input::Position to_input_position(std::string_view text, std::size_t offset) {
+    const auto p = org_ops::offset_to_position(text, offset);
+    return input::Position{static_cast<std::uint32_t>(p.line), static_cast<std::uint32_t>(p.column)};
+}
+
+}  // namespace
+
+void OrgEditor::apply_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx) {
+    (void)window;
+    const input::Position position = to_input_position(text, cursor);
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        s.edit(icx, [&](input::InputCore& core) {
+            input::set_value_undoable_and_reposition(core, s, s.view, text, position, input::view_now(icx.app()));
+        });
+    });
+    sync_from_editor(cx);
+    cx.notify();
+}
+
+void OrgEditor::replace_range(std::size_t start, std::size_t end, std::string_view replacement,
+                              platform::Window& window, Cx& cx) {
+    std::string text = current_text(cx.app());
+    end = std::min(end, text.size());
+    start = std::min(start, end);
+    text.replace(start, end - start, replacement);
+    apply_edit(text, start + replacement.size(), window, cx);
+}
+
+void OrgEditor::insert_text(std::string_view text, platform::Window& window, Cx& cx) {
+    (void)window;
+    // Replaces the selection (or the composition) and leaves the cursor after the text.
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        s.edit(icx, [&](input::InputCore& core) {
+            core.undo_manager.pending_kind = input::UndoKind::NoMerge;
+            core.replace_text_in_range_silent(std::nullopt, text);
+        });
+    });
+    sync_from_editor(cx);
+    cx.notify();
+}
+
+void OrgEditor::move_cursor_to(std::size_t offset, platform::Window& window, Cx& cx) {
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        const std::string text = s.core().text.to_string();
+        const input::Position position = to_input_position(text, std::min(offset, text.size()));
+        s.edit(icx, [&](input::InputCore& core) {
+            core.move_to_with_affinity(input::position_to_offset(core.text, position), false);
+            core.update_preferred_column();
+        });
+        window.focus(s.focus_handle);
+        (void)s.blink_cursor.update(icx.app(), [](input::BlinkCursor& b, input::BlinkCursor::Cx& bcx) { b.start(bcx); });
+    });
+    cx.notify();
+}
+
+void OrgEditor::push_mark_ring(Cx& cx) {
+    mark_ring_.push_back(cursor_offset(cx.app()));
+    if (mark_ring_.size() > mark_ring_capacity)
+        mark_ring_.erase(mark_ring_.begin(), mark_ring_.end() - static_cast<std::ptrdiff_t>(mark_ring_capacity));
+}
+
+}  // namespace org_editor

@@ -1,0 +1,167 @@
+// Opening, importing, saving and autosaving the editor's document.
+#include <fmt/format.h>
+
+#include "org_core/md_import.hpp"
+#include "org_core/org_ops.hpp"
+#include "org_core/settings.hpp"
+#include "org_core/state.hpp"
+#include "org_core/tags.hpp"
+#include "org_editor/editor.hpp"
+#include "platform/fs.hpp"
+#include "platform/log.hpp"
+
+namespace org_editor {
+
+namespace {
+
+constexpr std::string_view log_target = "org_editor::editor";
+
+// The first name of "<stem>.org", "<stem>_imported.org", "<stem>_imported_2.org",
+// ... in the source's folder that is not taken.
+Path import_target(const Path& source) {
+    Path target = source;
+    target.replace_extension("org");
+    if (!platform::fs::exists(target)) return target;
+    const Path folder = source.has_parent_path() ? source.parent_path() : Path(".");
+    const std::string stem = source.stem().string();
+    target = folder / (stem + "_imported.org");
+    for (std::uint64_t n = 2; platform::fs::exists(target); ++n) target = folder / fmt::format("{}_imported_{}.org", stem, n);
+    return target;
+}
+
+}  // namespace
+
+void OrgEditor::reset_autosave() {
+    edit_count_ = 0;
+    autosave_task_ = platform::Task<void>();
+}
+
+void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
+    document_ = std::move(doc);
+    const std::string text = document_.text();
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        s.view.map().set_tag_padding_ranges({});
+        s.set_value(text, icx);
+    });
+    // The text is new: every decoration is computed afresh (at once, or in the background for a large note).
+    refresh_decorations(true, cx);
+    reset_autosave();
+}
+
+platform::Result<void> OrgEditor::open_file(const Path& path, platform::Window& window, Cx& cx) {
+    if (md_import::is_markdown_file(path)) return import_markdown(path, window, cx);
+
+    if (document_.file_path) file_view_states_[*document_.file_path] = FileViewState::capture(input_.read(cx.app()));
+
+    auto loaded = document::OrgDocument::has_autosave(path) ? document::OrgDocument::open_from_autosave(path)
+                                                           : document::OrgDocument::open(path);
+    if (!loaded.ok()) return loaded.error();
+    show_document(std::move(loaded).value(), cx);
+
+    const std::string text = document_.text();
+    const auto word = org_ops::parse_startup_visibility(text);
+    const auto folding = word ? startup_folding(*word) : std::nullopt;
+    pending_startup_visibility_.reset();
+    if (folding) {
+        const bool has_candidates = !input_.read(cx.app()).view.map().fold_map().candidates().empty();
+        if (has_candidates) apply_global_visibility(*folding, cx);
+        else pending_startup_visibility_ = folding;
+    } else {
+        global_visibility_ = GlobalVisibility::ShowAll;
+        if (!word) {
+            auto remembered = file_view_states_.find(path);
+            if (remembered != file_view_states_.end()) {
+                const FileViewState state = remembered->second;
+                input_.update(cx.app(), [&](Input& s, Input::Cx& icx) { state.restore(s, icx); });
+            }
+        }
+    }
+    settings::AppState::save_last_file(path);
+    cx.notify();
+    return {};
+}
+
+platform::Result<void> OrgEditor::import_markdown(const Path& path, platform::Window& window, Cx& cx) {
+    (void)window;
+    auto markdown = platform::fs::read_to_string(path);
+    if (!markdown.ok()) return platform::Error("Failed to read " + platform::fs::quoted(path), markdown.error());
+    document::OrgDocument doc;
+    doc.set_text(md_import::markdown_to_org(*markdown));
+    doc.set_file_path(import_target(path));
+    // Nothing is on disk yet: the note comes into being with the first save.
+    doc.dirty = true;
+    show_document(std::move(doc), cx);
+    global_visibility_ = GlobalVisibility::ShowAll;
+    pending_startup_visibility_.reset();
+    cx.notify();
+    return {};
+}
+
+void OrgEditor::replace_whole_text_keeping_cursor(const std::string& text, Cx& cx) {
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        const auto position = org_ops::offset_to_position(text, s.core().selections.active().head());
+        s.edit(icx, [&](input::InputCore& core) {
+            input::set_value_undoable_and_reposition(
+                core, s, s.view, text,
+                input::Position{static_cast<std::uint32_t>(position.line), static_cast<std::uint32_t>(position.column)},
+                input::view_now(icx.app()));
+        });
+    });
+    sync_from_editor(cx);
+}
+
+platform::Result<void> OrgEditor::save(Cx& cx) {
+    const settings::AppSettings settings = settings::AppSettings::load();
+    if (settings.tags_column != 0) {
+        const std::string text = document_.text();
+        std::string aligned = tags::align_all_tags(text, static_cast<std::size_t>(settings.tags_column));
+        if (aligned != text) replace_whole_text_keeping_cursor(aligned, cx);
+    }
+    if (auto stamped = org_ops::update_last_modified(document_.text())) replace_whole_text_keeping_cursor(*stamped, cx);
+    auto written = document_.save();
+    if (!written.ok()) return written;
+    reset_autosave();
+    cx.notify();
+    return {};
+}
+
+platform::Result<void> OrgEditor::save_as(const Path& path, Cx& cx) {
+    auto written = document_.save_as(path);
+    if (!written.ok()) return written;
+    reset_autosave();
+    settings::AppState::save_last_file(path);
+    cx.notify();
+    return {};
+}
+
+void OrgEditor::do_autosave(Cx& cx) {
+    (void)cx;
+    // Only unsaved changes of a titled document: stamping a clean document would
+    // make it dirty and leave an autosave newer than the note for the next open.
+    if (document_.dirty && document_.file_path) {
+        const platform::Rope current = document_.rope;
+        if (auto stamped = org_ops::update_last_modified(document_.text())) document_.set_text(*stamped);
+        auto written = document_.autosave();
+        if (!written.ok()) platform::log::error(log_target, "Autosave failed: {}", written.error().full_message());
+        // The input keeps its text; the stamp belongs to the autosave copy only.
+        document_.rope = current;
+        document_.dirty = !(document_.rope == std::string_view(document_.saved_text));
+    }
+    edit_count_ = 0;
+}
+
+void OrgEditor::on_edit(Cx& cx) {
+    // Any edit ends the failure colour of the formula markers.
+    if (!decorations_.failed_formula_lines.empty()) {
+        decorations_.failed_formula_lines.clear();
+        update_formula_gutter_markers(cx);
+        cx.notify();
+    }
+    if (++edit_count_ >= autosave_edit_count) do_autosave(cx);
+    autosave_task_ = cx.spawn_after(std::chrono::duration_cast<platform::Duration>(autosave_idle),
+                                    [](platform::WeakEntity<OrgEditor> weak, platform::App& app) {
+                                        (void)weak.update(app, [](OrgEditor& self, Cx& ecx) { self.do_autosave(ecx); });
+                                    });
+}
+
+}  // namespace org_editor

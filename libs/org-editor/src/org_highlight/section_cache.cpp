@@ -1,0 +1,209 @@
+#include "section_cache.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "org_syntax/parser.hpp"
+#include "rope_diff.hpp"
+
+namespace org_highlight {
+
+namespace {
+
+// Stars of a heading line starting at `pos` (stars at the line's first byte and
+// a space after them, as the parser has it), else 0.
+std::uint32_t heading_level_at(std::string_view text, std::size_t pos) {
+    std::size_t i = pos;
+    while (i < text.size() && text[i] == '*') ++i;
+    if (i == pos || i >= text.size() || text[i] != ' ') return 0;
+    return static_cast<std::uint32_t>(std::min<std::size_t>(i - pos, 0xffff));
+}
+
+// The same for a line of a rope; only the first bytes of the line are read.
+bool heading_at(const platform::Rope& text, std::size_t pos) {
+    std::size_t i = pos;
+    while (i < text.len() && text.byte_at(i) == '*') ++i;
+    return i > pos && i < text.len() && text.byte_at(i) == ' ';
+}
+
+}  // namespace
+
+std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view text, std::size_t base,
+                                                            std::size_t first_line) {
+    std::vector<Piece> pieces;
+    std::size_t piece_start = 0;
+    std::size_t feeds = 0;
+    auto finish = [&](std::size_t end) {
+        Piece piece;
+        piece.start = base + piece_start;
+        piece.length = end - piece_start;
+        piece.first_line = first_line;
+        piece.line_feeds = feeds;
+        const std::string_view body = text.substr(piece_start, end - piece_start);
+        piece.level = heading_level_at(body, 0);
+        auto parsed = std::make_shared<Parsed>();
+        parsed->tree = org_syntax::parse(body);
+        parsed->folds = tree_fold_ranges(parsed->tree, false);
+        piece.parsed = std::move(parsed);
+        pieces.push_back(std::move(piece));
+        first_line += feeds;
+        feeds = 0;
+        piece_start = end;
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (pos > piece_start && heading_level_at(text, pos) > 0) finish(pos);
+        const std::size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) break;
+        ++feeds;
+        pos = nl + 1;
+    }
+    if (piece_start < text.size() || pieces.empty()) finish(text.size());
+    return pieces;
+}
+
+std::size_t SectionCache::piece_index_at(std::size_t offset) const {
+    auto it = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                               [](std::size_t o, const Piece& p) { return o < p.start; });
+    return it == pieces_.begin() ? 0 : static_cast<std::size_t>(it - pieces_.begin() - 1);
+}
+
+void SectionCache::append_inner_folds(const std::vector<Piece>& pieces, std::vector<FoldLines>& out) {
+    for (const Piece& piece : pieces)
+        for (const auto& [s, e] : piece.parsed->folds) out.emplace_back(piece.first_line + s, piece.first_line + e);
+}
+
+SectionCache::Diff SectionCache::diff(const platform::Rope& text) const {
+    Diff d;
+    d.prefix = common_prefix(text_, text);
+    d.suffix = common_suffix(text_, text, std::min(text_.len(), text.len()) - d.prefix);
+    return d;
+}
+
+void SectionCache::update(const platform::Rope& text, std::optional<Diff> known) {
+    if (!valid_) {
+        folds_.reset();
+        pieces_ = parse_pieces(text.to_string(), 0, 0);
+        inner_folds_.clear();
+        append_inner_folds(pieces_, inner_folds_);
+        text_ = text;
+        valid_ = true;
+        return;
+    }
+    const std::size_t len0 = text_.len();
+    const std::size_t len1 = text.len();
+    const Diff d = known ? *known : diff(text);
+    const std::size_t p = d.prefix;
+    if (p == len0 && p == len1) {
+        text_ = text;
+        return;
+    }
+    folds_.reset();
+    const std::size_t e0 = len0 - d.suffix;
+    const auto delta = static_cast<std::ptrdiff_t>(len1) - static_cast<std::ptrdiff_t>(len0);
+    auto moved = [](std::size_t value, std::ptrdiff_t by) {
+        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(value) + by);
+    };
+
+    // From the heading line before the change: the piece holding the byte before
+    // it, or the one before that when the change made its heading line plain.
+    std::size_t first = piece_index_at(p > 0 ? p - 1 : 0);
+    if (first > 0 && !heading_at(text, pieces_[first].start)) --first;
+
+    // To the heading line after it: the first later piece whose heading line is
+    // untouched and still starts a line.
+    std::size_t last = static_cast<std::size_t>(
+        std::lower_bound(pieces_.begin(), pieces_.end(), e0,
+                         [](const Piece& piece, std::size_t o) { return piece.start < o; }) -
+        pieces_.begin());
+    while (last < pieces_.size()) {
+        const Piece& piece = pieces_[last];
+        const std::size_t at = moved(piece.start, delta);
+        if (piece.level > 0 && (piece.start > e0 || at == 0 || text.byte_at(at - 1) == '\n')) break;
+        ++last;
+    }
+
+    const std::size_t region_start = pieces_[first].start;
+    const std::size_t region_end = last < pieces_.size() ? moved(pieces_[last].start, delta) : len1;
+    const std::size_t first_line = pieces_[first].first_line;
+    std::vector<Piece> fresh;
+    if (region_end > region_start)
+        fresh = parse_pieces(text.slice_string(region_start, region_end), region_start, first_line);
+
+    std::size_t old_feeds = 0;
+    for (std::size_t i = first; i < last; ++i) old_feeds += pieces_[i].line_feeds;
+    std::size_t new_feeds = 0;
+    for (const Piece& piece : fresh) new_feeds += piece.line_feeds;
+    const auto line_delta = static_cast<std::ptrdiff_t>(new_feeds) - static_cast<std::ptrdiff_t>(old_feeds);
+
+    // Inner folds lie inside their piece: those of the replaced pieces go, the
+    // fresh ones come in, the later ones move by the lines the edit added.
+    auto by_start = [](const FoldLines& f, std::size_t line) { return f.first < line; };
+    const auto gone_from = std::lower_bound(inner_folds_.begin(), inner_folds_.end(), first_line, by_start);
+    const auto gone_to = last < pieces_.size()
+                             ? std::lower_bound(gone_from, inner_folds_.end(), pieces_[last].first_line, by_start)
+                             : inner_folds_.end();
+    for (auto it = gone_to; it != inner_folds_.end(); ++it) {
+        it->first = moved(it->first, line_delta);
+        it->second = moved(it->second, line_delta);
+    }
+    std::vector<FoldLines> fresh_folds;
+    append_inner_folds(fresh, fresh_folds);
+    inner_folds_.insert(inner_folds_.erase(gone_from, gone_to), fresh_folds.begin(), fresh_folds.end());
+
+    for (std::size_t i = last; i < pieces_.size(); ++i) {
+        pieces_[i].start = moved(pieces_[i].start, delta);
+        pieces_[i].first_line = moved(pieces_[i].first_line, line_delta);
+    }
+    const auto at = pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
+                                  pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    pieces_.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0);
+    text_ = text;
+}
+
+std::vector<highlighter::NamedCapture> SectionCache::captures(std::size_t start, std::size_t end) const {
+    std::vector<highlighter::NamedCapture> out;
+    end = std::min(end, text_.len());
+    if (!valid_ || start >= end) return out;
+    for (std::size_t i = piece_index_at(start); i < pieces_.size() && pieces_[i].start < end; ++i) {
+        const Piece& piece = pieces_[i];
+        const std::size_t from = start > piece.start ? start - piece.start : 0;
+        const std::size_t to = std::min(end, piece.start + piece.length) - piece.start;
+        append_tree_captures(piece.parsed->tree, from, to, piece.start, out);
+    }
+    return out;
+}
+
+const std::vector<FoldLines>& SectionCache::fold_ranges() const {
+    if (folds_) return *folds_;
+    std::vector<FoldLines>& out = folds_.emplace();
+    if (!valid_) return out;
+    // A section runs to the next heading of its level or above, else to the end
+    // of the text (taking a last line without a line feed).
+    const std::size_t len = text_.len();
+    const std::size_t text_end_line = text_.line_feeds() + (len > 0 && text_.byte_at(len - 1) != '\n' ? 1 : 0);
+    std::vector<std::size_t> section_end(pieces_.size(), text_end_line);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.level == 0) continue;
+        while (!open.empty() && pieces_[open.back()].level >= piece.level) {
+            section_end[open.back()] = piece.first_line;
+            open.pop_back();
+        }
+        open.push_back(i);
+    }
+    out.reserve(inner_folds_.size() + pieces_.size());
+    auto inner = inner_folds_.begin();
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.level > 0 && section_end[i] >= piece.first_line + 2) out.emplace_back(piece.first_line, section_end[i]);
+        const std::size_t next_line = i + 1 < pieces_.size() ? pieces_[i + 1].first_line : SIZE_MAX;
+        for (; inner != inner_folds_.end() && inner->first < next_line; ++inner) out.push_back(*inner);
+    }
+    return out;
+}
+
+}  // namespace org_highlight

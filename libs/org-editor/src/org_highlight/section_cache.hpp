@@ -1,0 +1,73 @@
+#pragma once
+// The parse of one Org text kept in sections: the text is cut before every
+// heading line, and each piece is parsed on its own. A heading line ends every
+// Org element, so a piece parses exactly as it does inside the whole text, and
+// after an edit only the pieces from the heading line before the change to the
+// heading line after it are parsed again; the rest move by the edit's length.
+// Section folds come from the list of heading lines and their levels.
+//
+// Not thread-safe: the provider guards it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "component/highlighter/syntax_provider.hpp"
+#include "org_editor/tree_captures.hpp"
+#include "org_syntax/tree.hpp"
+#include "platform/rope.hpp"
+
+namespace org_highlight {
+
+class SectionCache {
+public:
+    // How `text` differs from the cached text: equal bytes at the start and at the end.
+    struct Diff {
+        std::size_t prefix = 0;
+        std::size_t suffix = 0;
+        std::size_t shared() const { return prefix + suffix; }
+    };
+    Diff diff(const platform::Rope& text) const;
+    // Brings the cache to `text`, re-parsing only what the change touched; `diff`
+    // when already known.
+    void update(const platform::Rope& text, std::optional<Diff> diff = std::nullopt);
+
+    // Of the text last given to update.
+    std::vector<highlighter::NamedCapture> captures(std::size_t start, std::size_t end) const;
+    // Computed once per text.
+    const std::vector<FoldLines>& fold_ranges() const;
+
+    const platform::Rope& text() const { return text_; }
+    bool empty() const { return !valid_; }
+
+private:
+    struct Parsed {
+        org_syntax::Tree tree;
+        std::vector<FoldLines> folds;  // blocks, drawers, dynamic blocks; lines of the piece
+    };
+    // Blocks, drawers and dynamic blocks of every piece, in lines of the text and
+    // in order, kept in one list so that building the fold ranges reads no piece's tree.
+    struct Piece {
+        std::size_t start = 0;       // byte offset in the text
+        std::size_t length = 0;
+        std::size_t first_line = 0;
+        std::size_t line_feeds = 0;
+        std::uint32_t level = 0;     // stars of its heading; 0 for the text before the first heading
+        std::shared_ptr<const Parsed> parsed;
+    };
+
+    static std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line);
+    std::size_t piece_index_at(std::size_t offset) const;
+
+    static void append_inner_folds(const std::vector<Piece>& pieces, std::vector<FoldLines>& out);
+
+    platform::Rope text_;
+    std::vector<Piece> pieces_;
+    std::vector<FoldLines> inner_folds_;
+    bool valid_ = false;
+    mutable std::optional<std::vector<FoldLines>> folds_;
+};
+
+}  // namespace org_highlight

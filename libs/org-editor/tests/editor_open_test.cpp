@@ -1,0 +1,167 @@
+// Opening files: autosave companions, Markdown imports and their names, read
+// failures, view states across file switches and "#+STARTUP:" visibility.
+
+#include "editor_fixture.hpp"
+
+#include "org_core/md_import.hpp"
+#include "org_core/state.hpp"
+
+namespace {
+
+using org_editor::GlobalVisibility;
+
+class EditorOpen : public EditorTest {
+protected:
+    // Opens the file, folds its first section and scrolls down.
+    void open_folded_and_scrolled(const Path& path) {
+        ASSERT_TRUE(open(path).ok());
+        render();
+        input().update(t.app, [](Input& s, Input::Cx&) {
+            s.view.map().set_folded(0, true);
+            s.view.pending_scroll.reset();
+            s.view.scroll = input::ScrollOffset{0, -42};
+        });
+    }
+};
+
+TEST_F(EditorOpen, AnAutosaveNewerThanTheFileIsShownDirty) {
+    const Path path = note("a.org", "* saved\n");
+    ASSERT_TRUE(platform::fs::write_atomic(document::autosave_path(path), "* recovered\n").ok());
+    touch(document::autosave_path(path), 60);
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_EQ(text(), "* recovered\n");
+    EXPECT_TRUE(doc().dirty);
+    EXPECT_EQ(doc().saved_text, "* saved\n");
+}
+
+TEST_F(EditorOpen, AnAutosaveOlderThanTheFileIsIgnored) {
+    const Path path = note("a.org", "* saved\n");
+    ASSERT_TRUE(platform::fs::write_atomic(document::autosave_path(path), "* stale\n").ok());
+    touch(document::autosave_path(path), -60);
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_EQ(text(), "* saved\n");
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_EQ(settings::AppState::load_last_opened_file(), path.string());
+}
+
+TEST_F(EditorOpen, OpeningIsNeitherAnEditNorAnUndoStep) {
+    ASSERT_TRUE(open(note("a.org", "* one\n")).ok());
+    EXPECT_EQ(editor->read(t.app).edit_count(), 0u);
+    EXPECT_FALSE(editor->read(t.app).autosave_pending());
+    EXPECT_EQ(undo_depth(), 0u);
+    EXPECT_EQ(cursor(), 0u);
+}
+
+TEST_F(EditorOpen, AReadFailureLeavesEverythingAsItWas) {
+    const Path a = note("a.org", "* A\n");
+    ASSERT_TRUE(open(a).ok());
+    type("x");
+    auto failed = open(home() / "missing.org");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Failed to read " + platform::fs::quoted(home() / "missing.org"));
+    EXPECT_EQ(text(), "* A\nx");
+    EXPECT_EQ(doc().file_path, a);
+    EXPECT_TRUE(doc().dirty);
+    EXPECT_EQ(settings::AppState::load_last_opened_file(), a.string());
+}
+
+TEST_F(EditorOpen, MarkdownIsImportedUnderAFreeName) {
+    const Path md = note("notes.md", "# Title\n\nSome *text*.\n");
+    struct Case {
+        std::vector<std::string> existing;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "notes.org"},
+        {{"notes.org"}, "notes_imported.org"},
+        {{"notes.org", "notes_imported.org"}, "notes_imported_2.org"},
+        {{"notes.org", "notes_imported.org", "notes_imported_2.org"}, "notes_imported_3.org"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& name : c.existing) note(name, "* taken\n");
+        ASSERT_TRUE(open(md).ok());
+        EXPECT_EQ(doc().file_path, home() / c.expected);
+        EXPECT_EQ(text(), md_import::markdown_to_org("# Title\n\nSome *text*.\n"));
+        EXPECT_TRUE(doc().dirty);
+        EXPECT_FALSE(on_disk(home() / c.expected).has_value()) << "nothing is written";
+        EXPECT_EQ(editor->read(t.app).global_visibility(), GlobalVisibility::ShowAll);
+    }
+    EXPECT_FALSE(settings::AppState::load_last_opened_file().has_value());
+}
+
+TEST_F(EditorOpen, ASwitchBackRestoresSelectionScrollAndFolds) {
+    const Path a = note("a.org", "* A\nbody\nmore\n* B\nx\n");
+    const Path b = note("b.org", "* Other\n");
+    open_folded_and_scrolled(a);
+    select(6, 2);
+    ASSERT_TRUE(folded_at(0));
+
+    ASSERT_TRUE(open(b).ok());
+    EXPECT_FALSE(folded_at(0));
+    ASSERT_TRUE(open(a).ok());
+    const auto& selection = input_state().core().selections.active();
+    EXPECT_EQ(selection.anchor(), 6u);
+    EXPECT_EQ(selection.head(), 2u);
+    EXPECT_EQ(input_state().view.pending_scroll, (input::ScrollOffset{0, -42}));
+    EXPECT_TRUE(folded_at(0));
+    const auto& state = editor->read(t.app).file_view_states().at(a);
+    EXPECT_EQ(state.length, std::string("* A\nbody\nmore\n* B\nx\n").size());
+}
+
+TEST_F(EditorOpen, AFileChangedOnDiskGetsOnlyItsSelectionAndScrollBack) {
+    const Path a = note("a.org", "* A\nbody\nmore\n* B\nx\n");
+    const Path b = note("b.org", "* Other\n");
+    open_folded_and_scrolled(a);
+    select(1, 3);
+    ASSERT_TRUE(open(b).ok());
+    note("a.org", "* A\nbody changed\nmore\n* B\nx\n");
+    ASSERT_TRUE(open(a).ok());
+    render();
+    EXPECT_EQ(input_state().core().selections.active().anchor(), 1u);
+    EXPECT_EQ(input_state().core().selections.active().head(), 3u);
+    EXPECT_EQ(input_state().view.pending_scroll, (input::ScrollOffset{0, -42}));
+    EXPECT_FALSE(folded_at(0));
+}
+
+TEST_F(EditorOpen, StartupOverviewWinsOverARememberedViewAndIsAppliedOnce) {
+    const std::string content = "#+STARTUP: overview\n* A\nbody\nmore\n* B\nx\ny\n";
+    const Path a = note("a.org", content);
+    const Path b = note("b.org", "* Other\n");
+    ASSERT_TRUE(open(a).ok());
+    select(3, 3);
+    ASSERT_TRUE(open(b).ok());
+    ASSERT_TRUE(open(a).ok());
+    render();
+    EXPECT_EQ(editor->read(t.app).global_visibility(), GlobalVisibility::Overview);
+    EXPECT_FALSE(editor->read(t.app).pending_startup_visibility().has_value());
+    EXPECT_TRUE(folded_at(1));
+    EXPECT_TRUE(folded_at(4));
+    EXPECT_EQ(cursor(), 0u) << "the remembered selection is not restored";
+
+    // Once applied, later notifications of the input leave the folds to the user.
+    input().update(t.app, [](Input& s, Input::Cx& cx) {
+        s.view.map().set_folded(1, false);
+        cx.notify();
+    });
+    t.run_until_parked();
+    render();
+    EXPECT_FALSE(folded_at(1));
+    EXPECT_TRUE(folded_at(4));
+}
+
+TEST_F(EditorOpen, AVisibilityReadBeforeTheFoldsExistWaitsForThem) {
+    const Path a = note("a.org", "#+STARTUP: content\n* A\n** B\nbody\nmore\n* C\nx\n");
+    // Without highlighting the input has no fold candidates at the open.
+    with_editor([](OrgEditor& e, OrgEditor::Cx& cx) { e.set_syntax_highlighting_value(false, cx); });
+    ASSERT_TRUE(open(a).ok());
+    EXPECT_EQ(editor->read(t.app).pending_startup_visibility(), GlobalVisibility::Contents);
+    with_editor([](OrgEditor& e, OrgEditor::Cx& cx) { e.set_syntax_highlighting_value(true, cx); });
+    input().update(t.app, [](Input& s, Input::Cx&) { s.refresh_fold_candidates = true; });
+    render();
+    EXPECT_FALSE(editor->read(t.app).pending_startup_visibility().has_value());
+    EXPECT_EQ(editor->read(t.app).global_visibility(), GlobalVisibility::Contents);
+    EXPECT_FALSE(folded_at(1)) << "A shows its child heading";
+    EXPECT_TRUE(folded_at(2));
+}
+
+}  // namespace

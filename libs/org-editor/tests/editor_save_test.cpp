@@ -1,0 +1,162 @@
+// Saving (tag alignment, the LAST_MODIFIED stamp, the bytes on disk) and
+// autosaving (the 300th edit, 30 seconds idle, only dirty titled documents).
+
+#include "editor_fixture.hpp"
+
+#include <ctime>
+
+#include "org_core/org_ops.hpp"
+#include "org_core/state.hpp"
+#include "org_core/tags.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class EditorSave : public EditorTest {
+protected:
+    std::string today_stamp() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return org_ops::last_modified_stamp(local);
+    }
+    bool autosaved(const Path& path) { return on_disk(document::autosave_path(path)).has_value(); }
+};
+
+TEST_F(EditorSave, TagsColumnZeroNeverTouchesTags) {
+    write_settings(R"({"tags_column": 0})");
+    const Path path = note("a.org", "* Heading :tag:\n");
+    ASSERT_TRUE(open(path).ok());
+    type("x");
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(on_disk(path), "* Heading :tag:\nx");
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_EQ(on_disk(document::backup_path(path)), "* Heading :tag:\n");
+}
+
+TEST_F(EditorSave, TagsAreAlignedAsOneUndoStepOnlyWhenTheyMove) {
+    write_settings(R"({"tags_column": 77})");
+    const std::string loose = "* Heading :tag:\nbody\n";
+    const std::string aligned = tags::align_all_tags(loose, 77);
+    ASSERT_NE(aligned, loose);
+
+    const Path path = note("a.org", loose);
+    ASSERT_TRUE(open(path).ok());
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(on_disk(path), aligned);
+    EXPECT_EQ(text(), aligned);
+    EXPECT_EQ(undo_depth(), 1u);
+    EXPECT_EQ(cursor(), 0u) << "the cursor keeps its line and column";
+
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(undo_depth(), 1u) << "already aligned: no further step";
+    EXPECT_EQ(on_disk(path), aligned);
+}
+
+TEST_F(EditorSave, ALastModifiedLineIsStampedAndOtherTextSavedAsEdited) {
+    write_settings(R"({"tags_column": 0})");
+    struct Case {
+        std::string content;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"#+TITLE: T\n#+LAST_MODIFIED: old\n* A\n", "#+TITLE: T\n#+LAST_MODIFIED: " + today_stamp() + "\n* A\n"},
+        {"#+TITLE: T\n* A\r\n\tx  \n", "#+TITLE: T\n* A\r\n\tx  \n"},
+    };
+    for (const auto& c : cases) {
+        const Path path = note("a.org", c.content);
+        ASSERT_TRUE(open(path).ok());
+        ASSERT_TRUE(save().ok());
+        EXPECT_EQ(on_disk(path), c.expected);
+        EXPECT_EQ(text(), c.expected);
+    }
+}
+
+TEST_F(EditorSave, AnUntitledDocumentCannotBeSaved) {
+    type("* new\n");
+    auto result = save();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message(), "No file path set for this document");
+    EXPECT_TRUE(doc().dirty);
+}
+
+TEST_F(EditorSave, SaveAsWritesUnderTheNewNameAndRemembersIt) {
+    type("* new\n");
+    const Path path = home() / "new.org";
+    auto result = with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { return e.save_as(path, cx); });
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(on_disk(path), "* new\n");
+    EXPECT_EQ(editor->read(t.app).document_path(), path);
+    EXPECT_EQ(editor->read(t.app).display_name(), "new.org");
+    EXPECT_EQ(settings::AppState::load_last_opened_file(), path.string());
+}
+
+TEST_F(EditorSave, TheThreeHundredthEditAutosavesAtOnce) {
+    const Path path = note("a.org", "* A\n");
+    ASSERT_TRUE(open(path).ok());
+    for (int i = 0; i < 299; ++i) type("x");
+    EXPECT_FALSE(autosaved(path));
+    EXPECT_EQ(editor->read(t.app).edit_count(), 299u);
+    type("y");
+    EXPECT_EQ(on_disk(document::autosave_path(path)), "* A\n" + std::string(299, 'x') + "y");
+    EXPECT_EQ(editor->read(t.app).edit_count(), 0u);
+    EXPECT_EQ(on_disk(path), "* A\n") << "the note itself is not written";
+}
+
+TEST_F(EditorSave, ThirtySecondsAfterTheLastEditAutosaves) {
+    const Path path = note("a.org", "#+LAST_MODIFIED: old\n* A\n");
+    ASSERT_TRUE(open(path).ok());
+    type("x");
+    t.advance_clock(20s);
+    type("y");
+    t.advance_clock(29s);
+    EXPECT_FALSE(autosaved(path)) << "each edit moves the idle autosave";
+    t.advance_clock(1s);
+    EXPECT_EQ(on_disk(document::autosave_path(path)), "#+LAST_MODIFIED: " + today_stamp() + "\n* A\nxy");
+    EXPECT_EQ(text(), "#+LAST_MODIFIED: old\n* A\nxy") << "the stamp reaches the autosave copy only";
+    EXPECT_EQ(doc().text(), text());
+    EXPECT_TRUE(doc().dirty);
+}
+
+TEST_F(EditorSave, ASaveCancelsTheIdleAutosave) {
+    write_settings(R"({"tags_column": 0})");
+    const Path path = note("a.org", "* A\n");
+    ASSERT_TRUE(open(path).ok());
+    type("x");
+    ASSERT_TRUE(save().ok());
+    EXPECT_FALSE(editor->read(t.app).autosave_pending());
+    t.advance_clock(60s);
+    EXPECT_FALSE(autosaved(path));
+}
+
+TEST_F(EditorSave, AnUntitledDocumentIsNeverAutosaved) {
+    for (int i = 0; i < 300; ++i) type("x");
+    t.advance_clock(60s);
+    EXPECT_TRUE(doc().dirty);
+    EXPECT_FALSE(doc().file_path.has_value());
+    EXPECT_EQ(editor->read(t.app).edit_count(), 0u);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home())) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 0u);
+}
+
+TEST_F(EditorSave, ACleanDocumentIsNotStampedNorAutosaved) {
+    const std::string content = "#+LAST_MODIFIED: old\n* A\n";
+    const Path path = note("a.org", content);
+    ASSERT_TRUE(open(path).ok());
+    type("x");
+    undo();
+    ASSERT_EQ(text(), content);
+    EXPECT_FALSE(doc().dirty);
+    t.advance_clock(30s);
+    EXPECT_FALSE(autosaved(path));
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_EQ(doc().text(), content);
+
+    with_editor([](OrgEditor& e, OrgEditor::Cx& cx) { e.do_autosave(cx); });
+    EXPECT_FALSE(autosaved(path));
+    EXPECT_FALSE(doc().dirty);
+}
+
+}  // namespace
