@@ -1,9 +1,9 @@
 #pragma once
-// The widget kit's start-up as the application sees it. The component layer's
-// own `component::init` is not there yet, so these two stand in for it: one
-// initialises the base layer and the theme system, the other binds the kit's
-// key tables again after every binding was removed (keymap reload), leaving
-// the theme, the theme registry and the kit's shared state as they are.
+// The widget kit's start-up as the application sees it: `init_widget_kit` at
+// start-up, `rebind_kit_key_tables` on every keymap reload right after all
+// bindings were removed, so the kit's tables precede the application's. Both
+// run `component::init`, which leaves the theme, the theme registry and the
+// kit's shared state as they are when they already exist.
 namespace platform {
 class App;
 }

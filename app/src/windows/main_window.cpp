@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "menu/menu_bar.hpp"
@@ -14,7 +15,6 @@
 #include "startup/app_globals.hpp"
 #include "windows/app_view.hpp"
 #include "windows/bounds_writer.hpp"
-#include "windows/root_wrap.hpp"
 #include "paths/paths.hpp"
 #include "windows/window_host.hpp"
 
@@ -24,17 +24,26 @@ namespace {
 
 constexpr const char* log_target = "quorvel::windows";
 
-platform::AnyElement main_window_content(MainWindow& main, platform::Window& window, platform::App& app) {
-    auto column = platform::div()
-                      .id("main-window")
-                      .size_full()
-                      .flex_col()
-                      .bg(component::Theme::global(app).colors.background)
-                      .child(platform::view(main.menu_bar))
-                      .child(platform::view(main.view));
-    if (main.report) column = std::move(column).child(main.report->probe());
-    return wrap_in_root(platform::AnyElement(std::move(column)), window, app);
-}
+// What the window root wraps: the menu bar above the main view. The root
+// gives the window its theme background, font, focus cycling and overlays.
+struct MainWindowContent {
+    using Cx = platform::Context<MainWindowContent>;
+    std::weak_ptr<MainWindow> main;
+
+    platform::AnyElement render(platform::Window&, Cx& cx) {
+        auto m = main.lock();
+        if (!m || !m->view) return platform::AnyElement(platform::div());
+        auto column = platform::div()
+                          .id("main-window")
+                          .size_full()
+                          .flex_col()
+                          .bg(component::Theme::global(cx.app()).colors.background)
+                          .child(platform::view(m->menu_bar))
+                          .child(platform::view(m->view));
+        if (m->report) column = std::move(column).child(m->report->probe());
+        return platform::AnyElement(std::move(column));
+    }
+};
 
 }  // namespace
 
@@ -63,11 +72,8 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     auto main = std::make_shared<MainWindow>();
     main->report = TestReport::from_environment();
     std::weak_ptr<MainWindow> weak = main;
-    auto window = host.open_window(std::move(options), [weak](platform::Window& w, platform::App& a) {
-        auto m = weak.lock();
-        if (!m || !m->view) return platform::AnyElement(platform::div());
-        return main_window_content(*m, w, a);
-    });
+    auto content = app.new_entity<MainWindowContent>([&](MainWindowContent::Cx&) { return MainWindowContent{weak}; });
+    auto window = host.open_window(std::move(options), component::Root::window_root(content));
     if (!window) return window.error();
     platform::Window& w = **window;
     main->window = &w;

@@ -1,6 +1,7 @@
 // The Markdown parser: small Markdown texts and the compact dump of the tree
 // each gives, with what the CommonMark library decides for us asserted.
 
+#include "base/text/format/html.hpp"
 #include "base/text/format/markdown.hpp"
 #include "rich_text_dump.hpp"
 
@@ -66,6 +67,23 @@ TEST(MarkdownParse, Trees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dump(c.markdown), c.tree);
+    }
+}
+
+// A bare start tag of an element read as runs holds no text by itself: the HTML
+// parser makes no runs of it, and neither does the Markdown parser, which skips
+// parsing it.
+TEST(MarkdownParse, BareInlineStartTagsAddNothing) {
+    for (const char* tag : {"<a>", "<abbr>", "<b>", "<cite>", "<CODE>", "<del>", "<em>", "<i>", "<ins>", "<kbd>",
+                            "<mark>", "<q>", "<s>", "<samp>", "<small>", "<Span>", "<strong>", "<sub>", "<sup>",
+                            "<u>", "<var>"}) {
+        SCOPED_TRACE(tag);
+        const auto parsed = html::parse(tag);
+        ASSERT_TRUE(parsed.ok());
+        base::Paragraph paragraph;
+        EXPECT_TRUE(markdown::append_inline_html_blocks(paragraph, *parsed->blocks));
+        EXPECT_TRUE(paragraph.children.empty());
+        EXPECT_EQ(dump(std::string("x ") + tag + " y"), R"({p["x "{0..2} " y"{0..2}]})");
     }
 }
 

@@ -3,31 +3,14 @@
 
 #include "md_import/md_tree.hpp"
 #include "md_import/text_util.hpp"
+#include "platform/text_lines.hpp"
 
 #include <optional>
 
 namespace md_import {
 namespace {
 
-struct Line {
-    std::string_view text;  // without its terminator
-    std::size_t next = 0;   // offset of the following line
-};
-
-std::optional<Line> line_at(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return std::nullopt;
-    const std::size_t feed = text.find('\n', pos);
-    Line line;
-    if (feed == std::string_view::npos) {
-        line.text = text.substr(pos);
-        line.next = text.size();
-    } else {
-        line.text = text.substr(pos, feed - pos);
-        line.next = feed + 1;
-    }
-    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
-    return line;
-}
+using platform::text::line_at;
 
 void write_keyword(std::string& out, const std::string& key, std::string_view value) {
     if (key == "title") {

@@ -1,6 +1,7 @@
 #include "text/gumbo_tree.hpp"
 
 #include "platform/unicode.hpp"
+#include "text/arena.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,45 +9,12 @@
 
 namespace rich_text_detail {
 
-// Bump allocation in blocks that grow from 16 KB to 1 MB (a small text costs
-// little); nothing is freed before the tree goes.
-struct GumboTree::Arena {
-    static constexpr std::size_t kMaxBlock = 1 << 20;
-    std::size_t next_block = 16 << 10;
-    std::vector<char*> blocks;
-    char* cursor = nullptr;
-    std::size_t left = 0;
-
-    ~Arena() {
-        for (char* block : blocks) std::free(block);
-    }
-
-    void* allocate(std::size_t size) {
-        size = (size + 15) & ~std::size_t{15};
-        if (size == 0) size = 16;
-        if (size > left) {
-            const std::size_t block_size = size > next_block / 4 ? size : next_block;
-            if (block_size == next_block) next_block = std::min(next_block * 2, kMaxBlock);
-            char* block = static_cast<char*>(std::malloc(block_size));
-            if (!block) return nullptr;
-            blocks.push_back(block);
-            if (block_size == size) return block;  // a big piece gets a block of its own
-            cursor = block;
-            left = block_size;
-        }
-        void* piece = cursor;
-        cursor += size;
-        left -= size;
-        return piece;
-    }
-};
-
 namespace {
 
 void* arena_allocate(void* userdata, std::size_t size) {
     // The parser cannot fail gracefully mid-way, and nothing can unwind
     // through it: running out of memory ends the program, as it does elsewhere.
-    void* piece = static_cast<GumboTree::Arena*>(userdata)->allocate(size);
+    void* piece = static_cast<Arena*>(userdata)->allocate(size);
     if (!piece) std::abort();
     return piece;
 }

@@ -18,6 +18,8 @@
 
 namespace rich_text_detail {
 
+class Arena;
+
 class GumboTree {
 public:
     // The text is read as a complete document. Nothing when the library gives
@@ -28,8 +30,6 @@ public:
     GumboTree& operator=(const GumboTree&) = delete;
 
     GumboNode* document() const { return output_->document; }
-
-    struct Arena;
 
 private:
     GumboTree() = default;

@@ -1,4 +1,5 @@
 #include "platform/front_matter.hpp"
+#include "platform/text_lines.hpp"
 
 #include "platform/unicode.hpp"
 
@@ -6,26 +7,6 @@
 
 namespace platform::text {
 namespace {
-
-struct Line {
-    std::string_view text;  // without its terminator
-    std::size_t next = 0;   // offset of the following line
-};
-
-std::optional<Line> line_at(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return std::nullopt;
-    const std::size_t feed = text.find('\n', pos);
-    Line line;
-    if (feed == std::string_view::npos) {
-        line.text = text.substr(pos);
-        line.next = text.size();
-    } else {
-        line.text = text.substr(pos, feed - pos);
-        line.next = feed + 1;
-    }
-    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
-    return line;
-}
 
 bool is_delimiter(std::string_view line, std::string_view delimiter) {
     if (!line.starts_with(delimiter)) return false;

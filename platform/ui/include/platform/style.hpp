@@ -50,7 +50,9 @@ enum class TextAlign { left, center, right };
 enum class WhiteSpace { normal, nowrap };
 enum class CursorStyle {
     arrow, pointing_hand, ibeam, crosshair, closed_hand, open_hand,
-    resize_left_right, resize_up_down, resize_column, resize_row, not_allowed
+    resize_left_right, resize_up_down, resize_column, resize_row, not_allowed,
+    // Diagonal resizing: north-west to south-east, and north-east to south-west.
+    resize_up_left_down_right, resize_up_right_down_left
 };
 
 struct BoxShadow {

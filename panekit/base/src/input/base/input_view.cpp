@@ -369,20 +369,18 @@ void InputBaseState<M>::on_window_drag(const platform::MouseMoveEvent& event, Wi
     edit(cx, [&](InputCore& c) { drag_selection(c, pointer, &view.map(), hit, M::kind == FieldKind::SingleLine); });
     if constexpr (M::kind != FieldKind::SingleLine) {
         std::optional<float> step = AutoScroll::compute_delta(viewport_of(view), event.position.y);
-        auto weak = cx.weak_entity();
         // Near the bottom the view moves towards the end: the offset decreases.
-        auto_scroll.set(step ? std::optional(-*step) : std::nullopt, cx.app(), [weak](float s, App& app) {
-            (void)weak.update(app, [&](InputBaseState& st, Cx& scx) {
-                platform::Point at = st.view.pending_scroll
-                                         ? platform::Point{st.view.pending_scroll->x, st.view.pending_scroll->y}
-                                         : st.view.scroll_handle.offset();
-                st.update_scroll_offset(platform::Point{at.x, at.y + s}, scx);
-                if (st.pointer.last_drag_position) {
-                    HitResult h = st.resolve_mouse_position(*st.pointer.last_drag_position);
-                    st.edit(scx, [&](InputCore& c) { drag_selection(c, st.pointer, &st.view.map(), h, false); });
-                }
-                scx.notify();
-            });
+        auto_scroll.set(step.has_value(), step ? -*step : 0.0f, cx, [](InputBaseState& st, float s, Cx& scx) {
+            platform::Point at = st.view.pending_scroll
+                                     ? platform::Point{st.view.pending_scroll->x, st.view.pending_scroll->y}
+                                     : st.view.scroll_handle.offset();
+            st.update_scroll_offset(platform::Point{at.x, at.y + s}, scx);
+            if (st.pointer.last_drag_position) {
+                HitResult h = st.resolve_mouse_position(*st.pointer.last_drag_position);
+                st.edit(scx, [&](InputCore& c) { drag_selection(c, st.pointer, &st.view.map(), h, false); });
+            }
+            scx.notify();
+            return true;
         });
     }
     cx.notify();

@@ -30,22 +30,37 @@ std::string_view trim_spaces(std::string_view text, bool start, bool end) {
 }
 
 // Line feeds and carriage returns become spaces, and each run of whitespace
-// keeps only its first character.
-std::string collapse(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// keeps only its first character: `put` receives each character kept.
+template <class Put>
+void collapse_with(std::string_view text, Put&& put) {
     bool in_space = false;
     for (char c : text) {
         if (is_space(c)) {
             if (in_space) continue;
             in_space = true;
-            out += (c == '\n' || c == '\r') ? ' ' : c;
+            put((c == '\n' || c == '\r') ? ' ' : c);
         } else {
             in_space = false;
-            out += c;
+            put(c);
         }
     }
+}
+
+std::string collapse(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    collapse_with(text, [&](char c) { out += c; });
     return out;
+}
+
+// What collapse gives, written over the node's own text (never longer, so the
+// write stays behind the read); the collapsed text.
+std::string_view collapse_in_place(GumboNode* node, std::string_view kept) {
+    char* const storage = const_cast<char*>(node->v.text.text);
+    std::size_t length = 0;
+    collapse_with(kept, [&](char c) { storage[length++] = c; });
+    storage[length] = '\0';
+    return {storage, length};
 }
 
 // Each run of whitespace keeps only its first character.
@@ -253,13 +268,14 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
         if (mode_ == Mode::RewriteTexts) rewrite_text(node, {});
         return;
     }
-    const std::string collapsed = collapse(kept);
     if (mode_ == Mode::Write) {
+        const std::string collapsed = collapse(kept);
         write_escaped(collapsed, false);
+        ends_with_whitespace_ = is_space(collapsed.back()) && !trim.end;
     } else {
-        rewrite_text(node, collapsed);
+        const std::string_view collapsed = collapse_in_place(node, kept);
+        ends_with_whitespace_ = is_space(collapsed.back()) && !trim.end;
     }
-    ends_with_whitespace_ = is_space(collapsed.back()) && !trim.end;
 }
 
 void Minifier::write_element(const MinifyContext& context, GumboNode* node, platform::Result<void>& result) {

@@ -1,5 +1,7 @@
 #include "base/text/node.hpp"
 
+#include "text/run_sink.hpp"
+
 namespace base {
 
 InlineNode::InlineNode(SharedText text) : text(text ? std::move(text) : empty_text()) {}
@@ -48,26 +50,10 @@ bool Paragraph::is_empty() const {
 }
 
 void push_merged_run(Paragraph& paragraph, std::string text, std::vector<RangeMark> marks, const TextMark* mark) {
-    if (text.empty()) return;
-    const std::size_t length = text.size();
-    InlineNode run = InlineNode(std::move(text)).with_marks(std::move(marks));
-    if (mark) {
-        if (!run.marks.empty() && run.marks.back().range == ByteRange{0, length}) {
-            TextMark& last = run.marks.back().mark;
-            last.bold = last.bold || mark->bold;
-            last.italic = last.italic || mark->italic;
-            last.strikethrough = last.strikethrough || mark->strikethrough;
-            last.underline = last.underline || mark->underline;
-            last.code = last.code || mark->code;
-            if (mark->highlight) last.highlight = mark->highlight;
-            if (mark->background) last.background = mark->background;
-            if (mark->color) last.color = mark->color;
-            if (mark->link) last.link = mark->link;
-        } else {
-            run.marks.push_back({{0, length}, *mark});
-        }
-    }
-    paragraph.children.push_back(std::move(run));
+    rich_text_detail::RunSink sink(paragraph);
+    rich_text_detail::RunSink merged(sink, mark);
+    merged.push_text(std::move(text), std::move(marks));
+    merged.finish();
 }
 
 CodeBlock::CodeBlock(SharedText code, SharedText language, std::optional<Span> source_span)

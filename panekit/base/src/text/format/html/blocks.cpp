@@ -42,9 +42,10 @@ std::optional<BlockNode> flushed_result(std::vector<BlockNode> flushed) {
 
 Paragraph Walker::inline_children(const GumboNode* element) {
     Paragraph paragraph;
+    RunSink runs(paragraph);
     for_each_child(
-        element, [&](std::string_view text) { paragraph.push_str(text); },
-        [&](const GumboNode* child) { parse_paragraph(paragraph, child); });
+        element, [&](std::string_view text) { runs.push_str(text); },
+        [&](const GumboNode* child) { parse_paragraph(runs, child); });
     return paragraph;
 }
 
@@ -161,7 +162,8 @@ std::optional<BlockNode> Walker::parse_element(const GumboNode* element, const s
         if (blocks.empty()) return std::nullopt;
         return BlockNode::Div{std::nullopt, std::move(blocks)};
     }
-    parse_paragraph(pending, element);
+    RunSink runs(pending);
+    parse_paragraph(runs, element);
     return std::nullopt;
 }
 

@@ -66,25 +66,48 @@ const NameSet& paragraph_closing_starts() {
     return names;
 }
 
-enum : std::uint16_t {
+enum : std::uint32_t {
     kVoid = 1,
     kRawText = 2,
     kSpecial = 4,
     kScopeBoundary = 8,
     kClosesParagraph = 16,
     kHeading = 32,
+    // Single elements and groups the end-tag rules name, so that they test
+    // bits instead of comparing names.
+    kP = 1 << 6,
+    kButton = 1 << 7,
+    kLi = 1 << 8,
+    kDdDt = 1 << 9,
+    kCell = 1 << 10,      // td, th
+    kRow = 1 << 11,       // tr
+    kSection = 1 << 12,   // tbody, thead, tfoot
+    kTableStop = 1 << 13, // table, html, template
+    kListStopExempt = 1 << 14,  // address, div, p: special, yet no stop for li, dd and dt
+    kOption = 1 << 15,
+    kOptgroup = 1 << 16,
+    kForeignRoot = 1 << 17,  // svg, math
 };
 
 // Every table above in one lookup per tag.
-std::uint16_t flags_of(std::string_view name) {
-    static const std::unordered_map<std::string_view, std::uint16_t> flags = [] {
-        std::unordered_map<std::string_view, std::uint16_t> map;
+std::uint32_t flags_of(std::string_view name) {
+    static const std::unordered_map<std::string_view, std::uint32_t> flags = [] {
+        std::unordered_map<std::string_view, std::uint32_t> map;
         for (std::string_view n : void_names()) map[n] |= kVoid;
         for (std::string_view n : raw_text_names()) map[n] |= kRawText;
         for (std::string_view n : special_names()) map[n] |= kSpecial;
         for (std::string_view n : scope_boundaries()) map[n] |= kScopeBoundary;
         for (std::string_view n : paragraph_closing_starts()) map[n] |= kClosesParagraph;
         for (std::string_view n : {"h1", "h2", "h3", "h4", "h5", "h6"}) map[n] |= kHeading;
+        const std::pair<std::string_view, std::uint32_t> single[] = {
+            {"p", kP | kListStopExempt}, {"address", kListStopExempt}, {"div", kListStopExempt},
+            {"button", kButton},         {"li", kLi},                  {"dd", kDdDt},
+            {"dt", kDdDt},               {"td", kCell},                {"th", kCell},
+            {"tr", kRow},                {"tbody", kSection},          {"thead", kSection},
+            {"tfoot", kSection},         {"table", kTableStop},        {"html", kTableStop},
+            {"template", kTableStop},    {"option", kOption},          {"optgroup", kOptgroup},
+            {"svg", kForeignRoot},       {"math", kForeignRoot}};
+        for (const auto& [n, flag] : single) map[n] |= flag;
         return map;
     }();
     const auto found = flags.find(name);
@@ -153,7 +176,9 @@ private:
         Tag tag;
         const std::size_t n = html_.size();
         std::size_t i = name_start;
-        while (i < n && !is_space(html_[i]) && html_[i] != '/' && html_[i] != '>') tag.name += lower(html_[i++]);
+        while (i < n && !is_space(html_[i]) && html_[i] != '/' && html_[i] != '>') ++i;
+        tag.name.resize(i - name_start);
+        for (std::size_t k = 0; k < tag.name.size(); ++k) tag.name[k] = lower(html_[name_start + k]);
         bool slash = false;
         while (i < n) {
             const char c = html_[i];
@@ -199,10 +224,10 @@ private:
 
     bool in_foreign() const { return !foreign_.empty() && foreign_.back() > 0; }
 
-    void push(const std::string& name, std::uint16_t flags) {
+    void push(const std::string& name, std::uint32_t flags) {
         const std::size_t below = foreign_.empty() ? 0 : foreign_.back();
         stack_.push_back(Open{name, flags});
-        foreign_.push_back(below + (name == "svg" || name == "math" ? 1 : 0));
+        foreign_.push_back(below + ((flags & kForeignRoot) ? 1 : 0));
     }
     void resize(std::size_t size) {
         stack_.resize(size);
@@ -223,39 +248,31 @@ private:
         return false;
     }
 
-    void close_paragraph() {
-        pop_to([](const Open& open) { return open.name == "p"; },
-               [](const Open& open) { return open.name == "button" || (open.flags & kScopeBoundary); });
+    // Pops up to the nearest element with one of the `target` bits unless one
+    // with a `stop` bit comes first.
+    bool pop_to_flags(std::uint32_t target, std::uint32_t stop) {
+        return pop_to([&](const Open& open) { return (open.flags & target) != 0; },
+                      [&](const Open& open) { return (open.flags & stop) != 0; });
     }
 
-    void imply_end_tags(const std::string& name, std::uint16_t flags) {
+    void close_paragraph() { pop_to_flags(kP, kButton | kScopeBoundary); }
+
+    void imply_end_tags(std::uint32_t flags) {
         if (flags & kClosesParagraph) close_paragraph();
         if ((flags & kHeading) && !stack_.empty() && (stack_.back().flags & kHeading)) resize(stack_.size() - 1);
-        const auto list_rule = [&](auto is_target) {
-            pop_to(is_target, [](const Open& open) {
-                return (open.flags & kSpecial) && open.name != "address" && open.name != "div" && open.name != "p";
-            });
+        const auto list_rule = [&](std::uint32_t target) {
+            pop_to([&](const Open& open) { return (open.flags & target) != 0; },
+                   [](const Open& open) { return (open.flags & kSpecial) && !(open.flags & kListStopExempt); });
         };
-        if (name == "li") list_rule([](const Open& open) { return open.name == "li"; });
-        if (name == "dd" || name == "dt") {
-            list_rule([](const Open& open) { return open.name == "dd" || open.name == "dt"; });
-        }
-        const auto table_stop = [](const Open& open) {
-            return open.name == "table" || open.name == "html" || open.name == "template";
-        };
-        if (name == "td" || name == "th") {
-            pop_to([](const Open& open) { return open.name == "td" || open.name == "th"; },
-                   [&](const Open& open) { return open.name == "tr" || table_stop(open); });
-        }
-        if (name == "tr") pop_to([](const Open& open) { return open.name == "tr"; }, table_stop);
-        if (name == "tbody" || name == "thead" || name == "tfoot") {
-            pop_to([](const Open& open) { return open.name == "tbody" || open.name == "thead" || open.name == "tfoot"; },
-                   table_stop);
-        }
-        if ((name == "option" || name == "optgroup") && !stack_.empty() && stack_.back().name == "option") {
+        if (flags & kLi) list_rule(kLi);
+        if (flags & kDdDt) list_rule(kDdDt);
+        if (flags & kCell) pop_to_flags(kCell, kRow | kTableStop);
+        if (flags & kRow) pop_to_flags(kRow, kTableStop);
+        if (flags & kSection) pop_to_flags(kSection, kTableStop);
+        if ((flags & (kOption | kOptgroup)) && !stack_.empty() && (stack_.back().flags & kOption)) {
             resize(stack_.size() - 1);
         }
-        if (name == "optgroup" && !stack_.empty() && stack_.back().name == "optgroup") resize(stack_.size() - 1);
+        if ((flags & kOptgroup) && !stack_.empty() && (stack_.back().flags & kOptgroup)) resize(stack_.size() - 1);
     }
 
     std::size_t start_tag(std::size_t open) {
@@ -263,13 +280,13 @@ private:
         if (!tag.terminated) return html_.size();
         const std::string& name = tag.name;
         if (name == "html" || name == "head" || name == "body") return tag.end;
-        const std::uint16_t flags = flags_of(name);
+        const std::uint32_t flags = flags_of(name);
         if (flags & kVoid) return tag.end;
         const bool foreign = in_foreign();
         if (tag.self_closing && (foreign || name == "svg" || name == "math")) return tag.end;
         if (!foreign && name == "plaintext") return html_.size();
         if (!foreign && (flags & kRawText)) return skip_raw_text(name, tag.end);
-        if (dropped_total_ == 0) imply_end_tags(name, flags);
+        if (dropped_total_ == 0) imply_end_tags(flags);
         if (stack_.size() >= max_depth_) {
             drop(open, tag.end);
             ++dropped_[name];
@@ -296,13 +313,15 @@ private:
         Tag tag = read_tag(open + 2);
         if (!tag.terminated) return html_.size();
         const std::string& name = tag.name;
-        if (const auto found = dropped_.find(name); found != dropped_.end() && found->second > 0) {
-            drop(open, tag.end);
-            --found->second;
-            --dropped_total_;
-            return tag.end;
+        if (dropped_total_ > 0) {
+            if (const auto found = dropped_.find(name); found != dropped_.end() && found->second > 0) {
+                drop(open, tag.end);
+                --found->second;
+                --dropped_total_;
+                return tag.end;
+            }
         }
-        const std::uint16_t stop = (flags_of(name) & kSpecial) ? kScopeBoundary : kSpecial;
+        const std::uint32_t stop = (flags_of(name) & kSpecial) ? kScopeBoundary : kSpecial;
         const bool popped = pop_to([&](const Open& open) { return open.name == name; },
                                    [&](const Open& open) { return (open.flags & stop) != 0; });
         if (popped && dropped_total_ > 0) {
@@ -318,7 +337,7 @@ private:
     std::size_t max_depth_;
     struct Open {
         std::string name;
-        std::uint16_t flags = 0;
+        std::uint32_t flags = 0;
     };
     std::vector<Open> stack_;
     std::vector<std::size_t> foreign_;  // svg and math elements at or below each entry

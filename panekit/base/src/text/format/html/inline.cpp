@@ -34,29 +34,40 @@ constexpr base::Hsla kScriptColor{0.7222222f, 0.45f, 0.55f, 1.0f};
 
 }  // namespace
 
-bool has_class_token(const GumboNode* element, std::string_view token) {
-    const auto classes = attr_value(element, "class");
-    return classes && any_class_token(*classes, [&](std::string_view each) { return each == token; });
-}
+namespace {
 
-std::optional<std::string> attr_value(const GumboNode* element, std::string_view name) {
-    if (!is_element(element)) return std::nullopt;
+// The first attribute of that local name; null when there is none.
+const GumboAttribute* find_attribute(const GumboNode* element, std::string_view name) {
+    if (!is_element(element)) return nullptr;
     const GumboVector& attributes = element->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
         std::string_view local = attribute->name;
         if (const std::size_t colon = local.find(':'); colon != std::string_view::npos) local.remove_prefix(colon + 1);
-        if (local != name) continue;
-        std::string value;
-        bool in_space = false;
-        for (char c : trim(attribute->value)) {
-            if (is_space(c) && in_space) continue;
-            in_space = is_space(c);
-            value += c;
-        }
-        return value;
+        if (local == name) return attribute;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+}  // namespace
+
+bool has_class_token(const GumboNode* element, std::string_view token) {
+    // Tokens split at whitespace, so the value needs no trimming or collapsing.
+    const GumboAttribute* classes = find_attribute(element, "class");
+    return classes && any_class_token(classes->value, [&](std::string_view each) { return each == token; });
+}
+
+std::optional<std::string> attr_value(const GumboNode* element, std::string_view name) {
+    const GumboAttribute* attribute = find_attribute(element, name);
+    if (!attribute) return std::nullopt;
+    std::string value;
+    bool in_space = false;
+    for (char c : trim(attribute->value)) {
+        if (is_space(c) && in_space) continue;
+        in_space = is_space(c);
+        value += c;
+    }
+    return value;
 }
 
 std::map<std::string, std::string> style_attrs(const GumboNode* element) {
@@ -132,18 +143,18 @@ PreContent extract_pre_content(const GumboNode* pre) {
     return PreContent{extract_text_content(pre), std::nullopt};
 }
 
-void Walker::parse_paragraph(Paragraph& paragraph, const GumboNode* node) {
+void Walker::parse_paragraph(RunSink& runs, const GumboNode* node) {
     if (is_text(node)) {
-        if (!text_view(node).empty()) paragraph.push_str(text_view(node));
+        if (!text_view(node).empty()) runs.push_str(text_view(node));
         return;
     }
     if (!is_element(node)) {
-        merge_children_with_mark(node, paragraph, std::nullopt);
+        merge_children_with_mark(node, runs, std::nullopt);
         return;
     }
     if (depth_ >= kMaxDepth) {
         const std::string text = extract_text_content(node);
-        if (!text.empty()) paragraph.push_str(text);
+        if (!text.empty()) runs.push_str(text);
         return;
     }
     ++depth_;
@@ -154,21 +165,21 @@ void Walker::parse_paragraph(Paragraph& paragraph, const GumboNode* node) {
         if (auto title = attr_value(node, "title")) link.title = std::make_shared<const std::string>(std::move(*title));
         TextMark mark;
         mark.link = std::move(link);
-        merge_children_with_mark(node, paragraph, mark);
+        merge_children_with_mark(node, runs, mark);
     } else if (name == "b" || name == "strong") {
-        merge_children_with_mark(node, paragraph, base::TextMark::with(&TextMark::bold));
+        merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::bold));
     } else if (name == "i" || name == "em") {
-        merge_children_with_mark(node, paragraph, base::TextMark::with(&TextMark::italic));
+        merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::italic));
     } else if (name == "s" || name == "del") {
-        merge_children_with_mark(node, paragraph, base::TextMark::with(&TextMark::strikethrough));
+        merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::strikethrough));
     } else if (name == "u") {
-        merge_children_with_mark(node, paragraph, base::TextMark::with(&TextMark::underline));
+        merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::underline));
     } else if (name == "code") {
-        merge_children_with_mark(node, paragraph, base::TextMark::with(&TextMark::code));
+        merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::code));
     } else if (name == "sub" || name == "sup") {
         TextMark mark;
         mark.color = kScriptColor;
-        merge_children_with_mark(node, paragraph, mark);
+        merge_children_with_mark(node, runs, mark);
     } else if (name == "mark") {
         std::optional<base::Hsla> color;
         if (const auto attribute = attr_value(node, "color")) color = parse_mark_color(trim(*attribute));
@@ -180,15 +191,15 @@ void Walker::parse_paragraph(Paragraph& paragraph, const GumboNode* node) {
         }
         TextMark mark;
         mark.highlight = color ? *color : platform::rgb_hex(0xFEF08A).to_hsla();
-        merge_children_with_mark(node, paragraph, mark);
+        merge_children_with_mark(node, runs, mark);
     } else if (name == "br") {
-        paragraph.children.emplace_back("\n");
+        runs.push_plain("\n");
     } else if (name == "img") {
-        if (auto image = image_node(node)) paragraph.push_image(std::move(*image));
+        if (auto image = image_node(node)) runs.push_image(std::move(*image));
     } else if (name == "span" && has_class_token(node, "org-tag")) {
-        push_tag_pill(paragraph, node);
+        push_tag_pill(runs, node);
     } else {
-        merge_children_with_mark(node, paragraph, style_mark(node));
+        merge_children_with_mark(node, runs, style_mark(node));
     }
     --depth_;
 }
@@ -207,14 +218,14 @@ std::optional<TextMark> Walker::style_mark(const GumboNode* element) {
     return mark;
 }
 
-void Walker::push_tag_pill(Paragraph& paragraph, const GumboNode* span) {
+void Walker::push_tag_pill(RunSink& runs, const GumboNode* span) {
     base::TagPillNode tag;
     tag.text = base::share_text(std::string(platform::unicode::trim(extract_text_content(span))));
     const auto style = style_attrs(span);
     tag.background = style.contains("background-color") ? style_color(style, "background-color")
                                                          : style_color(style, "background");
     tag.color = style_color(style, "color");
-    paragraph.push_tag(std::move(tag));
+    runs.push_tag(std::move(tag));
 }
 
 std::optional<base::ImageNode> Walker::image_node(const GumboNode* element) {
@@ -232,48 +243,12 @@ std::optional<base::ImageNode> Walker::image_node(const GumboNode* element) {
     return image;
 }
 
-void Walker::merge_children_with_mark(const GumboNode* element, Paragraph& paragraph,
-                                      const std::optional<TextMark>& mark) {
-    std::string text;
-    std::vector<base::RangeMark> ranges;
-    const auto take = [&](Paragraph& temporary) {
-        for (base::InlineNode& run : temporary.children) {
-            if (run.image || run.tag) {
-                push_merged(paragraph, std::move(text), std::move(ranges), mark);
-                text.clear();
-                ranges.clear();
-                if (run.image && mark && mark->link) run.image->link = mark->link;
-                paragraph.children.push_back(std::move(run));
-                continue;
-            }
-            const std::size_t shift = text.size();
-            for (base::RangeMark range : run.marks) {
-                range.range.start += shift;
-                range.range.end += shift;
-                ranges.push_back(std::move(range));
-            }
-            text += *run.text;
-        }
-    };
-    Paragraph temporary;  // reused: its runs are taken apart at once
+void Walker::merge_children_with_mark(const GumboNode* element, RunSink& runs, const std::optional<TextMark>& mark) {
+    RunSink merged(runs, mark ? &*mark : nullptr);
     for_each_child(
-        element,
-        [&](std::string_view child_text) {
-            // What push_str and taking the run apart would give.
-            ranges.push_back({{text.size(), text.size() + child_text.size()}, TextMark{}});
-            text += child_text;
-        },
-        [&](const GumboNode* child) {
-            temporary.children.clear();
-            parse_paragraph(temporary, child);
-            take(temporary);
-        });
-    push_merged(paragraph, std::move(text), std::move(ranges), mark);
-}
-
-void Walker::push_merged(Paragraph& paragraph, std::string text, std::vector<base::RangeMark> ranges,
-                         const std::optional<TextMark>& mark) {
-    base::push_merged_run(paragraph, std::move(text), std::move(ranges), mark ? &*mark : nullptr);
+        element, [&](std::string_view child_text) { merged.push_str(child_text); },
+        [&](const GumboNode* child) { parse_paragraph(merged, child); });
+    merged.finish();
 }
 
 }  // namespace html

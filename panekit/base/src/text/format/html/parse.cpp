@@ -4,6 +4,7 @@
 #include "base/text/format/html.hpp"
 
 #include "text/format/html/depth_bound.hpp"
+#include "text/format/html/parse_blocks.hpp"
 #include "text/format/html/walk.hpp"
 #include "text/html_minify/minifier.hpp"
 
@@ -13,15 +14,19 @@ using namespace rich_text_detail;
 
 namespace {
 
-base::ParsedDocument walk_document(std::string_view source, const GumboTree& tree) {
+std::vector<BlockNode> walk_tree(const GumboTree& tree) {
     Walker walker;
     Paragraph pending;
     std::optional<BlockNode> root = walker.parse_node(tree.document(), pending);
+    std::vector<BlockNode> blocks;
+    blocks.push_back(BlockNode::compact(root ? std::move(*root) : BlockNode(BlockNode::Div{})));
+    return blocks;
+}
+
+base::ParsedDocument document_of(std::string_view source, std::vector<BlockNode> blocks) {
     base::ParsedDocument document;
     document.source = base::share_text(std::string(source));
-    auto blocks = std::make_shared<std::vector<BlockNode>>();
-    blocks->push_back(BlockNode::compact(root ? std::move(*root) : BlockNode(BlockNode::Div{})));
-    document.blocks = std::move(blocks);
+    document.blocks = std::make_shared<const std::vector<BlockNode>>(std::move(blocks));
     return document;
 }
 
@@ -29,7 +34,7 @@ platform::Error unreadable() { return platform::Error("the HTML parser could not
 
 }  // namespace
 
-platform::Result<base::ParsedDocument> parse(std::string_view html) {
+platform::Result<std::vector<BlockNode>> parse_blocks(std::string_view html) {
     const std::optional<std::string> bounded = bound_nesting_depth(html);
     const std::string_view input = bounded ? std::string_view(*bounded) : html;
     auto tree = GumboTree::parse(input);
@@ -40,7 +45,13 @@ platform::Result<base::ParsedDocument> parse(std::string_view html) {
         tree = GumboTree::parse(input);
         if (!tree) return unreadable();
     }
-    return walk_document(html, *tree);
+    return walk_tree(*tree);
+}
+
+platform::Result<base::ParsedDocument> parse(std::string_view html) {
+    auto blocks = parse_blocks(html);
+    if (!blocks) return blocks.error();
+    return document_of(html, std::move(*blocks));
 }
 
 platform::Result<base::ParsedDocument> parse_reparsed(std::string_view html) {
@@ -57,7 +68,7 @@ platform::Result<base::ParsedDocument> parse_reparsed(std::string_view html) {
     }
     const auto tree = GumboTree::parse(have_minified ? std::string_view(minified) : input);
     if (!tree) return unreadable();
-    return walk_document(html, *tree);
+    return document_of(html, walk_tree(*tree));
 }
 
 }  // namespace html

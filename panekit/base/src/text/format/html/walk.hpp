@@ -10,6 +10,7 @@
 
 #include "base/text/node.hpp"
 #include "text/gumbo_tree.hpp"
+#include "text/run_sink.hpp"
 
 #include <map>
 #include <optional>
@@ -45,10 +46,9 @@ PreContent extract_pre_content(const GumboNode* pre);
 class Walker {
 public:
     std::optional<BlockNode> parse_node(const GumboNode* node, Paragraph& pending);
-    void parse_paragraph(Paragraph& paragraph, const GumboNode* node);
-    void merge_children_with_mark(const GumboNode* element, Paragraph& paragraph, const std::optional<TextMark>& mark);
-    static void push_merged(Paragraph& paragraph, std::string text, std::vector<base::RangeMark> ranges,
-                            const std::optional<TextMark>& mark);
+    void parse_paragraph(rich_text_detail::RunSink& runs, const GumboNode* node);
+    void merge_children_with_mark(const GumboNode* element, rich_text_detail::RunSink& runs,
+                                  const std::optional<TextMark>& mark);
     static void consume_paragraph(std::vector<BlockNode>& blocks, Paragraph& pending);
     std::vector<BlockNode> consume_children_nodes(const GumboNode* node, Paragraph& pending);
     void parse_table_row(base::Table& table, const GumboNode* row);
@@ -64,7 +64,7 @@ private:
     BlockNode parse_list_item(const GumboNode* element, Paragraph& pending);
     BlockNode parse_table(const GumboNode* element);
     std::optional<base::ImageNode> image_node(const GumboNode* element);
-    void push_tag_pill(Paragraph& paragraph, const GumboNode* span);
+    void push_tag_pill(rich_text_detail::RunSink& runs, const GumboNode* span);
     std::optional<TextMark> style_mark(const GumboNode* element);
 
     int depth_ = 0;

@@ -3,10 +3,12 @@
 
 #include "base/text/format/markdown.hpp"
 
-#include "base/text/format/html.hpp"
 #include "platform/front_matter.hpp"
 #include "platform/markdown_lock.hpp"
 #include "platform/unicode.hpp"
+#include "text/arena.hpp"
+#include "text/format/html/parse_blocks.hpp"
+#include "text/run_sink.hpp"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -16,9 +18,12 @@
 #include <cmark-gfm/node.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace markdown {
 
@@ -28,34 +33,60 @@ using base::Paragraph;
 using base::RangeMark;
 using base::Span;
 using base::TextMark;
+using rich_text_detail::RunSink;
 
 namespace {
 
-struct NodeDeleter {
-    void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-using OwnedNode = std::unique_ptr<cmark_node, NodeDeleter>;
+// The library's allocator takes no context: its calls reach the arena of the
+// parse running on this thread, set for the parse and the walk (reading a
+// node's literal may allocate too).
+thread_local rich_text_detail::Arena* tree_arena = nullptr;
 
-struct ParserDeleter {
-    void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+void* arena_calloc(std::size_t count, std::size_t size) {
+    // The library cannot fail gracefully mid-way: running out of memory ends
+    // the program, as it does elsewhere.
+    if (size != 0 && count > SIZE_MAX / size) std::abort();
+    void* piece = tree_arena->allocate_sized(count * size, true);
+    if (!piece) std::abort();
+    return piece;
+}
+void* arena_realloc(void* piece, std::size_t size) {
+    void* grown = tree_arena->resize(piece, size);
+    if (!grown) std::abort();
+    return grown;
+}
+void arena_free(void*) {}
+cmark_mem arena_mem{arena_calloc, arena_realloc, arena_free};
+
+class ArenaScope {
+public:
+    explicit ArenaScope(rich_text_detail::Arena& arena) : previous_(tree_arena) { tree_arena = &arena; }
+    ~ArenaScope() { tree_arena = previous_; }
+    ArenaScope(const ArenaScope&) = delete;
+    ArenaScope& operator=(const ArenaScope&) = delete;
+
+private:
+    rich_text_detail::Arena* previous_;
 };
 
-OwnedNode parse_tree(std::string_view text) {
+// The parser and the tree live in the arena of the ArenaScope around the call
+// and go with it: nothing here is freed on its own.
+cmark_node* parse_tree(std::string_view text) {
     const std::lock_guard lock(platform::markdown_parser_mutex());
     static const bool registered = [] {
         cmark_gfm_core_extensions_ensure_registered();
         return true;
     }();
     (void)registered;
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(
-        cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8));
+    cmark_parser* parser =
+        cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8, &arena_mem);
     for (const char* name : {"autolink", "strikethrough", "table", "tasklist"}) {
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
+            cmark_parser_attach_syntax_extension(parser, extension);
         }
     }
-    cmark_parser_feed(parser.get(), text.data(), text.size());
-    return OwnedNode(cmark_parser_finish(parser.get()));
+    cmark_parser_feed(parser, text.data(), text.size());
+    return cmark_parser_finish(parser);
 }
 
 std::string_view literal_of(cmark_node* node) {
@@ -90,9 +121,8 @@ std::string flat_text(cmark_node* node) {
     return text;
 }
 
-std::string without_line_feeds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Appends the text with each line break (LF, CR LF) as a space.
+void append_without_line_feeds(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             out += ' ';
@@ -103,7 +133,38 @@ std::string without_line_feeds(std::string_view text) {
             out += text[i];
         }
     }
+}
+
+std::string without_line_feeds(std::string_view text) {
+    std::string out;
+    append_without_line_feeds(out, text);
     return out;
+}
+
+// A start tag alone, without attributes, of an inline element whose content
+// would be read as runs ("<b>", "<em>"): the content follows as Markdown, so the
+// tag by itself holds no text and parses to nothing.
+bool is_bare_inline_start_tag(std::string_view raw) {
+    static const std::unordered_set<std::string_view> names{"a",   "abbr", "b",    "cite",  "code",   "del",
+                                                            "em",  "i",    "ins",  "kbd",   "mark",   "q",
+                                                            "s",   "samp", "small", "span", "strong", "sub",
+                                                            "sup", "u",    "var"};
+    if (raw.size() < 3 || raw.size() > 8 || raw.front() != '<' || raw.back() != '>') return false;
+    char name[8];
+    const std::string_view inside = raw.substr(1, raw.size() - 2);
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        const char c = inside[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        name[i] = static_cast<char>(c | 0x20);
+    }
+    return names.contains(std::string_view(name, inside.size()));
+}
+
+// A span reaches the paragraph the runs go to; inside a merged element it is
+// the element's own paragraph's business, and dropped.
+void note_span(RunSink& runs, std::optional<Span> span) {
+    if (!span) return;
+    if (Paragraph* paragraph = runs.paragraph()) paragraph->span = span;
 }
 
 struct DepthGuard {
@@ -149,15 +210,21 @@ private:
     std::vector<std::size_t> line_starts_;
 };
 
+bool append_inline_blocks(RunSink& runs, std::vector<BlockNode> blocks);
+
 class Walker {
 public:
     Walker(std::string_view source, const Positions& positions, base::NodeContext& context)
         : source_(source), positions_(positions), context_(context) {}
 
     BlockNode ast_to_node(cmark_node* node);
-    void parse_paragraph(Paragraph& paragraph, cmark_node* node);
-    void parse_children(Paragraph& paragraph, cmark_node* parent);
-    void merge_children_with_mark(Paragraph& paragraph, cmark_node* parent, const TextMark& mark);
+    void parse_paragraph(RunSink& runs, cmark_node* node);
+    void parse_children(RunSink& runs, cmark_node* parent);
+    void parse_children(Paragraph& paragraph, cmark_node* parent) {
+        RunSink runs(paragraph);
+        parse_children(runs, parent);
+    }
+    void merge_children_with_mark(RunSink& runs, cmark_node* parent, const TextMark& mark);
 
 private:
     std::vector<BlockNode> map_children(cmark_node* node);
@@ -171,8 +238,15 @@ private:
     int depth_ = 0;
 };
 
+std::size_t count_children(cmark_node* node) {
+    std::size_t count = 0;
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) ++count;
+    return count;
+}
+
 std::vector<BlockNode> Walker::map_children(cmark_node* node) {
     std::vector<BlockNode> children;
+    children.reserve(count_children(node));
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
         children.push_back(ast_to_node(child));
     }
@@ -238,10 +312,9 @@ BlockNode Walker::ast_to_node(cmark_node* node) {
     case CMARK_NODE_HTML_BLOCK: return html_block(node, span);
     case CMARK_NODE_FOOTNOTE_DEFINITION: {
         Paragraph paragraph;
-        std::string label = "[" + std::string(footnote_label(node)) + "]: ";
-        const std::size_t length = label.size();
-        paragraph.children.push_back(InlineNode(std::move(label)).with_marks({{{0, length}, TextMark::with(&TextMark::italic)}}));
-        parse_children(paragraph, node);
+        RunSink runs(paragraph);
+        runs.push_marked("[" + std::string(footnote_label(node)) + "]: ", TextMark::with(&TextMark::italic));
+        parse_children(runs, node);
         paragraph.span = span;
         return paragraph;
     }
@@ -255,9 +328,9 @@ BlockNode Walker::ast_to_node(cmark_node* node) {
 BlockNode Walker::html_block(cmark_node* node, std::optional<Span> span) {
     const std::string_view raw = literal_of(node);
     if (context_.extensions->mdx) return Paragraph(raw);
-    auto parsed = html::parse(raw);
+    auto parsed = html::parse_blocks(raw);
     if (!parsed) return Paragraph(raw);
-    return BlockNode::Div{span, std::vector<BlockNode>(parsed->blocks->begin(), parsed->blocks->end())};
+    return BlockNode::Div{span, std::move(*parsed)};
 }
 
 BlockNode Walker::table(cmark_node* node, std::optional<Span> span) {
@@ -285,11 +358,11 @@ BlockNode Walker::table(cmark_node* node, std::optional<Span> span) {
     return table;
 }
 
-void Walker::parse_children(Paragraph& paragraph, cmark_node* parent) {
+void Walker::parse_children(RunSink& runs, cmark_node* parent) {
     for (cmark_node* child = cmark_node_first_child(parent); child;) {
         const cmark_node_type type = cmark_node_get_type(child);
         if (type != CMARK_NODE_TEXT && type != CMARK_NODE_SOFTBREAK) {
-            parse_paragraph(paragraph, child);
+            parse_paragraph(runs, child);
             child = cmark_node_next(child);
             continue;
         }
@@ -298,39 +371,34 @@ void Walker::parse_children(Paragraph& paragraph, cmark_node* parent) {
         for (; child; child = cmark_node_next(child)) {
             const cmark_node_type kind = cmark_node_get_type(child);
             if (kind == CMARK_NODE_TEXT) {
-                text += without_line_feeds(literal_of(child));
+                append_without_line_feeds(text, literal_of(child));
             } else if (kind == CMARK_NODE_SOFTBREAK) {
                 text += ' ';
             } else {
                 break;
             }
-            if (const auto span = positions_.span_of(child)) paragraph.span = span;
+            note_span(runs, positions_.span_of(child));
         }
-        paragraph.push_str(std::move(text));
+        runs.push_str(std::move(text));
     }
 }
 
-void Walker::parse_paragraph(Paragraph& paragraph, cmark_node* node) {
-    if (const auto span = positions_.span_of(node)) paragraph.span = span;
+void Walker::parse_paragraph(RunSink& runs, cmark_node* node) {
+    note_span(runs, positions_.span_of(node));
     if (depth_ >= kMaxNestingDepth) {
-        const std::string text = flat_text(node);
-        if (!text.empty()) paragraph.push_str(text);
+        std::string text = flat_text(node);
+        if (!text.empty()) runs.push_str(std::move(text));
         return;
     }
     const DepthGuard guard(depth_);
 
     switch (cmark_node_get_type(node)) {
-    case CMARK_NODE_TEXT: paragraph.push_str(without_line_feeds(literal_of(node))); return;
-    case CMARK_NODE_SOFTBREAK: paragraph.push_str(" "); return;
-    case CMARK_NODE_LINEBREAK: paragraph.children.emplace_back("\n"); return;
-    case CMARK_NODE_CODE: {
-        std::string code(literal_of(node));
-        const std::size_t length = code.size();
-        paragraph.children.push_back(InlineNode(std::move(code)).with_marks({{{0, length}, TextMark::with(&TextMark::code)}}));
-        return;
-    }
-    case CMARK_NODE_EMPH: merge_children_with_mark(paragraph, node, TextMark::with(&TextMark::italic)); return;
-    case CMARK_NODE_STRONG: merge_children_with_mark(paragraph, node, TextMark::with(&TextMark::bold)); return;
+    case CMARK_NODE_TEXT: runs.push_str(without_line_feeds(literal_of(node))); return;
+    case CMARK_NODE_SOFTBREAK: runs.push_str(std::string_view(" ")); return;
+    case CMARK_NODE_LINEBREAK: runs.push_plain("\n"); return;
+    case CMARK_NODE_CODE: runs.push_marked(literal_of(node), TextMark::with(&TextMark::code)); return;
+    case CMARK_NODE_EMPH: merge_children_with_mark(runs, node, TextMark::with(&TextMark::italic)); return;
+    case CMARK_NODE_STRONG: merge_children_with_mark(runs, node, TextMark::with(&TextMark::bold)); return;
     case CMARK_NODE_LINK: {
         base::LinkMark link;
         const char* url = cmark_node_get_url(node);
@@ -338,7 +406,7 @@ void Walker::parse_paragraph(Paragraph& paragraph, cmark_node* node) {
         link.title = optional_text(cmark_node_get_title(node));
         TextMark mark;
         mark.link = std::move(link);
-        merge_children_with_mark(paragraph, node, mark);
+        merge_children_with_mark(runs, node, mark);
         return;
     }
     case CMARK_NODE_IMAGE: {
@@ -347,59 +415,55 @@ void Walker::parse_paragraph(Paragraph& paragraph, cmark_node* node) {
         image.src = base::share_text(url ? url : "");
         image.alt = std::make_shared<const std::string>(flat_text(node));
         image.title = optional_text(cmark_node_get_title(node));
-        paragraph.push_image(std::move(image));
+        runs.push_image(std::move(image));
         return;
     }
     case CMARK_NODE_FOOTNOTE_REFERENCE: {
         cmark_node* definition = node->parent_footnote_def;
-        std::string text = "[" + std::string(definition ? footnote_label(definition) : literal_of(node)) + "]";
-        const std::size_t length = text.size();
-        paragraph.children.push_back(InlineNode(std::move(text)).with_marks({{{0, length}, TextMark::with(&TextMark::italic)}}));
+        runs.push_marked("[" + std::string(definition ? footnote_label(definition) : literal_of(node)) + "]",
+                         TextMark::with(&TextMark::italic));
         return;
     }
     case CMARK_NODE_HTML_INLINE: {
         const std::string_view raw = literal_of(node);
         if (context_.extensions->mdx) {
-            paragraph.push_str(raw);
+            runs.push_str(raw);
             return;
         }
         // An end tag, a comment or a declaration alone parses to nothing; most
         // inline HTML is such a piece, and a parse is costly next to it.
         if (raw.starts_with("</") || raw.starts_with("<!") || raw.starts_with("<?")) return;
-        if (auto parsed = html::parse(raw)) {
-            append_inline_html_blocks(paragraph, std::vector<BlockNode>(parsed->blocks->begin(), parsed->blocks->end()));
-        }
+        if (is_bare_inline_start_tag(raw)) return;
+        if (auto parsed = html::parse_blocks(raw)) append_inline_blocks(runs, std::move(*parsed));
         return;
     }
-    case CMARK_NODE_PARAGRAPH: parse_children(paragraph, node); return;
+    case CMARK_NODE_PARAGRAPH: parse_children(runs, node); return;
     default: break;
     }
-    if (has_type_name(node, "strikethrough")) merge_children_with_mark(paragraph, node, TextMark::with(&TextMark::strikethrough));
+    if (has_type_name(node, "strikethrough")) merge_children_with_mark(runs, node, TextMark::with(&TextMark::strikethrough));
 }
 
-void Walker::merge_children_with_mark(Paragraph& paragraph, cmark_node* parent, const TextMark& mark) {
-    Paragraph temporary;
-    parse_children(temporary, parent);
-    std::string text;
-    std::vector<RangeMark> marks;
-    for (InlineNode& run : temporary.children) {
-        if (run.image || run.tag) {
-            if (run.image && mark.link) run.image->link = mark.link;
-            push_merged(paragraph, std::move(text), std::move(marks), mark);
-            text.clear();
-            marks.clear();
-            paragraph.children.push_back(std::move(run));
-            continue;
+void Walker::merge_children_with_mark(RunSink& runs, cmark_node* parent, const TextMark& mark) {
+    RunSink merged(runs, &mark);
+    parse_children(merged, parent);
+    merged.finish();
+}
+
+// Moves the runs of parsed inline HTML to the sink; false at the first block
+// that cannot be inlined.
+bool append_inline_blocks(RunSink& runs, std::vector<BlockNode> blocks) {
+    for (BlockNode& block : blocks) {
+        if (auto* div = block.get<BlockNode::Div>()) {
+            if (!append_inline_blocks(runs, std::move(div->children))) return false;
+        } else if (auto* inner = block.get<Paragraph>()) {
+            for (InlineNode& run : inner->children) runs.push_run(std::move(run));
+        } else if (block.is<BlockNode::Break>()) {
+            runs.push_plain("\n");
+        } else {
+            return false;
         }
-        const std::size_t shift = text.size();
-        for (RangeMark range : run.marks) {
-            range.range.start += shift;
-            range.range.end += shift;
-            marks.push_back(std::move(range));
-        }
-        text += *run.text;
     }
-    push_merged(paragraph, std::move(text), std::move(marks), mark);
+    return true;
 }
 
 }  // namespace
@@ -409,18 +473,8 @@ void push_merged(Paragraph& paragraph, std::string text, std::vector<RangeMark> 
 }
 
 bool append_inline_html_blocks(Paragraph& paragraph, std::vector<BlockNode> blocks) {
-    for (BlockNode& block : blocks) {
-        if (auto* div = block.get<BlockNode::Div>()) {
-            if (!append_inline_html_blocks(paragraph, std::move(div->children))) return false;
-        } else if (auto* inner = block.get<Paragraph>()) {
-            for (InlineNode& run : inner->children) paragraph.children.push_back(std::move(run));
-        } else if (block.is<BlockNode::Break>()) {
-            paragraph.children.emplace_back("\n");
-        } else {
-            return false;
-        }
-    }
-    return true;
+    RunSink runs(paragraph);
+    return append_inline_blocks(runs, std::move(blocks));
 }
 
 platform::Result<base::ParsedDocument> parse(std::string_view text, base::NodeContext& context) {
@@ -439,12 +493,15 @@ platform::Result<base::ParsedDocument> parse(std::string_view text, base::NodeCo
         }
     }
     if (!context.extensions) context.extensions = std::make_shared<const base::MarkdownExtensions>();
-    OwnedNode root = parse_tree(body);
+    rich_text_detail::Arena arena;
+    const ArenaScope arena_scope(arena);
+    cmark_node* root = parse_tree(body);
     if (!root) return platform::Error("the Markdown parser could not read the text");
-    if (cmark_node_get_type(root.get()) != CMARK_NODE_DOCUMENT) return platform::Error("expected root node");
+    if (cmark_node_get_type(root) != CMARK_NODE_DOCUMENT) return platform::Error("expected root node");
     const Positions positions(body, body_start, context.source_offset);
     Walker walker(text, positions, context);
-    for (cmark_node* child = cmark_node_first_child(root.get()); child; child = cmark_node_next(child)) {
+    blocks.reserve(blocks.size() + count_children(root));
+    for (cmark_node* child = cmark_node_first_child(root); child; child = cmark_node_next(child)) {
         blocks.push_back(walker.ast_to_node(child));
     }
     base::ParsedDocument document;
