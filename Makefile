@@ -20,11 +20,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/app/quorvel ]; then \
-	  exec $(BUILD_DIR)/app/quorvel; \
-	else \
-	  echo "Quorvel: the application is not built yet; the libraries and their tests are (make test)."; \
-	fi
+	@exec $(BUILD_DIR)/app/quorvel
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

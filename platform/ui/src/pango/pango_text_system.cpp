@@ -73,11 +73,12 @@ std::size_t register_font_folder(const std::string& dir) {
     return added;
 }
 
-std::size_t register_bundled_fonts() {
+std::string bundled_font_dir() {
     const char* env = std::getenv("QUORVEL_FONT_DIR");
-    std::string dir = env && *env ? env : QUORVEL_FONT_DIR;
-    return register_font_folder(dir);
+    return env && *env ? env : QUORVEL_FONT_DIR;
 }
+
+std::size_t register_bundled_fonts() { return register_font_folder(bundled_font_dir()); }
 
 std::optional<std::string> resolve_font_family(const std::string& family, const std::vector<std::string>& installed) {
     auto has = [&](std::string_view f) {

@@ -486,6 +486,9 @@ void SdlPlatform::wake() { push_wake(); }
 void SdlPlatform::run() {
     auto& im = *impl_;
     bool animating = false;
+    // Work spawned before the loop starts (such as opening the first window)
+    // runs on its first turn, so a program may open its windows from a task.
+    im.dispatcher->inner.run_ready();
     while (!im.quitting && !im.windows.empty()) {
         SDL_Event e;
         // Sleep in the event queue unless a frame is due; an animation is
