@@ -76,8 +76,11 @@ TEST(MakeBinding, Names) {
 class KeymapFileTest : public AppTest {
 protected:
     void write_keymap(std::string_view text) { home.write_config("keymap.json", text); }
+    // What the kit's own start-up logs (its theme's font choice) is not the
+    // keymap's: only what binding the key tables logs is kept.
     std::optional<std::string> bind() {
         quorvel::rebind_kit_key_tables(t.app);
+        logs.clear();
         return quorvel::register_keybindings(t.app);
     }
 };
