@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,7 @@
 #include "org_core/sub_super_mode.hpp"
 #include "org_editor/file_view_state.hpp"
 #include "org_editor/global_visibility.hpp"
+#include "org_editor/timestamp_picker.hpp"
 #include "platform/app.hpp"
 #include "platform/result.hpp"
 #include "platform/subscription.hpp"
@@ -93,9 +96,14 @@ public:
     // scrolls it into view and focuses the input.
     void move_cursor_to(std::size_t offset, platform::Window& window, Cx& cx);
     void push_mark_ring(Cx& cx);
+    // The newest mark, taken off the ring; none when it is empty.
+    std::optional<std::size_t> pop_mark_ring();
 
     // ---- outline visibility
     void apply_global_visibility(GlobalVisibility state, Cx& cx);
+    // Every heading deeper than `level` folded, everything else open; the
+    // state becomes `Contents`, so the next cycle shows all.
+    void apply_global_visibility_to_level(std::int64_t level, Cx& cx);
     // Applies a visibility read from "#+STARTUP:" once the input has fold
     // candidates; the input's observer calls it.
     void apply_pending_startup_visibility(Cx& cx);
@@ -120,6 +128,20 @@ public:
     bool hide_emphasis_markers() const { return hide_emphasis_markers_; }
     bool pretty_entities() const { return pretty_entities_; }
     org_ops::SubSuperMode sub_superscript_mode() const { return sub_superscript_mode_; }
+
+    // ---- state of the commands
+    // Start offsets of "#+TBLFM:" lines whose last recalculation from the gutter
+    // gave nothing; every edit clears them.
+    const std::set<std::size_t>& failed_formula_lines() const { return failed_formula_lines_; }
+    void set_formula_line_failed(std::size_t line_start, bool failed);
+    const DatePickerPrompt& date_picker_prompt() const { return date_picker_prompt_; }
+    DatePickerPrompt& date_picker_prompt_mut() { return date_picker_prompt_; }
+    TimestampPicker* timestamp_picker() const { return timestamp_picker_.get(); }
+    void set_timestamp_picker(std::shared_ptr<TimestampPicker> picker) { timestamp_picker_ = std::move(picker); }
+    // The background ID lookup of a followed link; a newer one replaces and so
+    // cancels it.
+    void set_id_lookup(platform::Task<void> task) { id_lookup_task_ = std::move(task); }
+    bool id_lookup_pending() const { return !id_lookup_task_.is_empty() && !id_lookup_task_.is_ready(); }
 
     // ---- display switches (each but toggle_animations answers the new value)
     bool toggle_line_numbers(Cx& cx);
@@ -159,6 +181,10 @@ private:
     GlobalVisibility global_visibility_ = GlobalVisibility::ShowAll;
     org_ops::SubSuperMode sub_superscript_mode_ = org_ops::SubSuperMode::All;
     std::optional<GlobalVisibility> pending_startup_visibility_;
+    std::set<std::size_t> failed_formula_lines_;
+    DatePickerPrompt date_picker_prompt_;
+    std::shared_ptr<TimestampPicker> timestamp_picker_;
+    platform::Task<void> id_lookup_task_;
 };
 
 }  // namespace org_editor

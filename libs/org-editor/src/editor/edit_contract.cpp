@@ -70,4 +70,16 @@ void OrgEditor::push_mark_ring(Cx& cx) {
         mark_ring_.erase(mark_ring_.begin(), mark_ring_.end() - static_cast<std::ptrdiff_t>(mark_ring_capacity));
 }
 
+std::optional<std::size_t> OrgEditor::pop_mark_ring() {
+    if (mark_ring_.empty()) return std::nullopt;
+    const std::size_t newest = mark_ring_.back();
+    mark_ring_.pop_back();
+    return newest;
+}
+
+void OrgEditor::set_formula_line_failed(std::size_t line_start, bool failed) {
+    if (failed) failed_formula_lines_.insert(line_start);
+    else failed_formula_lines_.erase(line_start);
+}
+
 }  // namespace org_editor

@@ -149,6 +149,11 @@ void OrgEditor::do_autosave(Cx& cx) {
 }
 
 void OrgEditor::on_edit(Cx& cx) {
+    // A failed formula mark lasts until the text changes.
+    if (!failed_formula_lines_.empty()) {
+        failed_formula_lines_.clear();
+        cx.notify();
+    }
     if (++edit_count_ >= autosave_edit_count) do_autosave(cx);
     autosave_task_ = cx.spawn_after(std::chrono::duration_cast<platform::Duration>(autosave_idle),
                                     [](platform::WeakEntity<OrgEditor> weak, platform::App& app) {

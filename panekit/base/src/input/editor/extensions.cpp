@@ -172,6 +172,12 @@ void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std:
     set_value_undoable_and_reposition(core, host, view, value, offset_to_position(core.text, offset), now);
 }
 
+void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds) {
+    view.display_map->restore_folds(std::move(folds));
+    core.undo_manager.update_view_after(
+        UndoView{to_folded_lines(view.display_map->save_folds()), view.pending_scroll.value_or(view.scroll)});
+}
+
 void toggle_fold_at_line(EditorView& view, std::size_t line, Instant now) {
     if (!view.folding) return;
     DisplayMap& map = *view.display_map;

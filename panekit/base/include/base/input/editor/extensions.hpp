@@ -83,6 +83,9 @@ void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorV
                                        Position cursor, Instant now);
 // The same, keeping the cursor at its line and character index.
 void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std::string_view value, Instant now);
+// After a whole-text edit: replaces the folds (clamped to the text) and makes
+// them, with the scroll offset, the view the last undo entry returns to on redo.
+void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds);
 
 void toggle_fold_at_line(EditorView& view, std::size_t line, Instant now);
 void set_animations_value(EditorView& view, bool enabled);
