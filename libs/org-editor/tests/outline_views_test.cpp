@@ -43,7 +43,7 @@ TEST(OutlineViews, FoldsOfEachView) {
     for (const auto& c : cases) EXPECT_EQ(c.folds, c.expected) << c.name;
 }
 
-TEST(OutlineViews, FoldsTravelByTheTextOfTheirFirstLine) {
+TEST(OutlineViews, FoldsAcrossAnOutlineEdit) {
     struct Case {
         const char* name;
         std::string old_text;
@@ -59,14 +59,22 @@ TEST(OutlineViews, FoldsTravelByTheTextOfTheirFirstLine) {
         // The fold would reach past the last line: it ends with the text.
         {"cut to the new text", "* A\n1\n2\n3\n* B\n", "* B\n* A\n1\n", {{0, 4}}, {{1, 3}}},
         {"cut to a text without a final line feed", "* A\n1\n2\n3\n* B", "* B\n* A\n1", {{0, 4}}, {{1, 3}}},
-        // Two folds on lines of one text would both land on its first line: one stays.
-        {"kept once on one line", "* A\nx\n* A\ny\n", "* A\nx\n* A\ny\n* N\n", {{0, 2}, {2, 4}}, {{0, 2}}},
+        // The moved "* A" lands on the first line reading so, which keeps its own fold.
+        {"kept once on one line", "* A\nx\n* B\n* A\ny\n", "* A\nx\n* A\ny\n* B\n", {{0, 2}, {3, 5}}, {{0, 2}}},
+        // Folds the edit did not touch stay, however many lines read like theirs.
+        {"an untouched fold stays", "* A\n:P:\n:X: 1\n:END:\n* B\n:P:\n:X: 2\n:END:\n* C\nc\n* D\nd\n",
+         "* A\n:P:\n:X: 1\n:END:\n* B\n:P:\n:X: 2\n:END:\n* D\nd\n* C\nc\n", {{5, 7}}, {{5, 7}}},
+        {"an untouched fold after an insertion shifts", "* B\nx\n* B\nb1\nb2\n", "* B\nx\nnew\n* B\nb1\nb2\n",
+         {{2, 5}}, {{3, 6}}},
+        {"a fold around the change grows", "* A\nx\ny\n* B\n", "* A\nx\nnew\ny\n* B\n", {{0, 3}}, {{0, 4}}},
+        {"both ends of the text", "* A\na\n* B\nb\n* C\nc\n", "* A\na\n* C\nc\n* B\nb\n", {{0, 2}, {2, 4}, {4, 6}},
+         {{0, 2}, {2, 4}, {4, 6}}},
         {"carriage returns are not part of a line", "* A\r\na\r\n* B\r\n", "* B\r\n* A\r\na\r\n", {{0, 2}}, {{1, 3}}},
         {"a fold past the old text is ignored", "* A\n", "* A\n", {{5, 7}}, {}},
         {"no folds", "* A\n", "* A\n", {}, {}},
         {"empty new text", "* A\na\n", "", {{0, 2}}, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(reseat_folds_by_line_text(c.old_text, c.new_text, c.folds), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(carry_folds_across_outline_edit(c.old_text, c.new_text, c.folds), c.expected) << c.name;
 }
 
 }  // namespace

@@ -44,9 +44,10 @@ void handle_set_startup_visibility(OrgEditor& editor, platform::Window& window, 
 // The cursor back to the newest mark, which leaves the ring.
 void handle_mark_ring_back(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx);
 
-// Applies an outline edit of `old_text` and puts each fold back on the first
-// line that reads as its first line did (see reseat_folds_by_line_text); the
-// carried folds become the undo entry's view.
+// Applies an outline edit of `old_text` and carries the folds across it:
+// untouched folds stay, folds over the changed lines go to the first line
+// that reads as their first line did (see carry_folds_across_outline_edit);
+// the carried folds become the undo entry's view.
 void apply_subtree_swap_edit(OrgEditor& editor, std::string_view old_text, const org_ops::EditResult& edit,
                              platform::Window& window, OrgEditor::Cx& cx);
 

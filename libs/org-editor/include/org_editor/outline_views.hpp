@@ -39,12 +39,15 @@ std::vector<FoldRange> sparse_tree_folds(const std::vector<FoldRange>& candidate
 // emphasis, links, then the line of each match (ancestors are not marked).
 input::HighlightList sparse_tree_highlights(std::string_view text, const tags::SparseTree& tree);
 
-// Carries folds across an edit that moves or inserts lines: each fold lands on
-// the first line of the new text that reads exactly as its first line did
-// (a carriage return before the line feed ignored), keeping its length cut to
-// the new text; folds whose line is gone are dropped, and where two land on
-// one line only the first stays. The new text's lines are indexed once.
-std::vector<FoldRange> reseat_folds_by_line_text(std::string_view old_text, std::string_view new_text,
-                                                 const std::vector<FoldRange>& folds);
+// Carries folds across an edit that moves or inserts lines (`folds` are those
+// of `old_text`). A fold the edit did not touch keeps its place, shifted by
+// the lines inserted or removed before it. A fold over changed lines lands on
+// the first line of the new text that reads exactly as its first line did (a
+// carriage return before the line feed ignored), keeping its length cut to the
+// new text, or is dropped when no line reads so. Where two land on one line
+// only the first stays, an untouched one before a moved one. The new text's
+// lines are indexed once, whatever the number of folds.
+std::vector<FoldRange> carry_folds_across_outline_edit(std::string_view old_text, std::string_view new_text,
+                                                       const std::vector<FoldRange>& folds);
 
 }  // namespace org_editor

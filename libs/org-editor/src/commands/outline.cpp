@@ -137,7 +137,7 @@ void apply_subtree_swap_edit(OrgEditor& editor, std::string_view old_text, const
                              platform::Window& window, OrgEditor::Cx& cx) {
     const std::vector<input::FoldRange> folds = editor.input().read(cx.app()).view.map().save_folds();
     editor.apply_edit(edit.text, edit.cursor, window, cx);
-    std::vector<input::FoldRange> carried = reseat_folds_by_line_text(old_text, edit.text, folds);
+    std::vector<input::FoldRange> carried = carry_folds_across_outline_edit(old_text, edit.text, folds);
     if (carried.empty()) return;
     editor.input().update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.edit(icx, [&](input::InputCore& core) { input::restore_folds_after_edit(core, s.view, std::move(carried)); });

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/input/editor/extensions.hpp"
 #include "org_core/link_resolver.hpp"
 #include "org_core/org_ops.hpp"
 
@@ -50,12 +51,6 @@ void for_each_line(std::string_view text, F&& f) {
         if (!f(index++, line) || nl == std::string_view::npos) return;
         start = nl + 1;
     }
-}
-
-std::size_t outline_line_count(std::string_view text) {
-    if (text.empty()) return 0;
-    const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return text.back() == '\n' ? feeds : feeds + 1;
 }
 
 }  // namespace
@@ -150,28 +145,46 @@ input::HighlightList sparse_tree_highlights(std::string_view text, const tags::S
     return out;
 }
 
-std::vector<FoldRange> reseat_folds_by_line_text(std::string_view old_text, std::string_view new_text,
-                                                 const std::vector<FoldRange>& folds) {
+std::vector<FoldRange> carry_folds_across_outline_edit(std::string_view old_text, std::string_view new_text,
+                                                       const std::vector<FoldRange>& folds) {
     if (folds.empty()) return {};
-    // The first line of each fold, read from the old text in one pass.
-    std::vector<std::size_t> starts;
-    for (const auto& f : folds) starts.push_back(f.start_line);
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    std::unordered_map<std::size_t, std::string_view> old_line_at;
-    std::size_t next = 0;
-    for_each_line(old_text, [&](std::size_t index, std::string_view line) {
-        if (next < starts.size() && starts[next] == index) {
-            old_line_at.emplace(index, line);
-            ++next;
+    const input::ChangedSpan span = input::changed_span(old_text, new_text);
+    std::vector<std::size_t> line_starts{0};
+    for (std::size_t nl = old_text.find('\n'); nl != std::string_view::npos; nl = old_text.find('\n', nl + 1))
+        line_starts.push_back(nl + 1);
+    auto line_start = [&](std::size_t line) { return line < line_starts.size() ? line_starts[line] : old_text.size(); };
+    // Lines inserted or removed: the line feeds of the changed span only.
+    const std::string_view old_span = old_text.substr(span.prefix, span.old_end - span.prefix);
+    const std::string_view new_span = new_text.substr(span.prefix, span.new_end - span.prefix);
+    const std::ptrdiff_t delta = std::ptrdiff_t(std::count(new_span.begin(), new_span.end(), '\n')) -
+                                 std::ptrdiff_t(std::count(old_span.begin(), old_span.end(), '\n'));
+    auto shifted = [&](std::size_t line) { return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, std::ptrdiff_t(line) + delta)); };
+
+    std::vector<FoldRange> out;      // untouched folds, then the moved ones
+    std::vector<FoldRange> touched;  // folds over changed lines, as in the old text
+    for (const auto& f : folds) {
+        if (f.start_line >= line_starts.size() || f.end_line < f.start_line) continue;
+        const std::size_t start = line_start(f.start_line), end = line_start(f.end_line);
+        if (end <= span.prefix) out.push_back(f);                                              // wholly before
+        else if (start >= span.old_end) out.push_back({shifted(f.start_line), shifted(f.end_line)});  // wholly after
+        else if (line_start(f.start_line + 1) <= span.prefix && end >= span.old_end)
+            out.push_back({f.start_line, shifted(f.end_line)});                                 // around the change
+        else touched.push_back(f);
+    }
+    const std::size_t untouched = out.size();
+
+    if (!touched.empty()) {
+        // The first line of each touched fold, then where each text first occurs in the new text.
+        std::unordered_map<std::size_t, std::string_view> old_line_at;
+        for (const auto& f : touched) {
+            std::string_view line = old_text.substr(line_starts[f.start_line]);
+            line = line.substr(0, line.find('\n'));
+            if (line.size() < old_text.size() - line_starts[f.start_line] && line.ends_with('\r')) line.remove_suffix(1);
+            old_line_at.emplace(f.start_line, line);
         }
-        return next < starts.size();
-    });
-    // Where each remembered text first occurs in the new text: one pass, stopping once all are found.
-    std::unordered_map<std::string_view, std::size_t> first_line;
-    for (const auto& [index, line] : old_line_at) first_line.emplace(line, npos);
-    std::size_t unresolved = first_line.size();
-    if (unresolved > 0) {
+        std::unordered_map<std::string_view, std::size_t> first_line;
+        for (const auto& [index, line] : old_line_at) first_line.emplace(line, npos);
+        std::size_t unresolved = first_line.size();
         for_each_line(new_text, [&](std::size_t index, std::string_view line) {
             auto it = first_line.find(line);
             if (it != first_line.end() && it->second == npos) {
@@ -180,22 +193,27 @@ std::vector<FoldRange> reseat_folds_by_line_text(std::string_view old_text, std:
             }
             return unresolved > 0;
         });
+        for (const auto& f : touched) {
+            const std::size_t at = first_line.at(old_line_at.at(f.start_line));
+            if (at != npos) out.push_back({at, at + (f.end_line - f.start_line)});
+        }
     }
-    const std::size_t line_count = outline_line_count(new_text);
-    std::vector<FoldRange> out;
-    for (const auto& f : folds) {
-        auto old_line = old_line_at.find(f.start_line);
-        if (old_line == old_line_at.end()) continue;
-        const std::size_t at = first_line.at(old_line->second);
-        if (at == npos || at >= line_count) continue;
-        const std::size_t span = f.end_line >= f.start_line ? f.end_line - f.start_line : 0;
-        out.push_back(FoldRange{at, std::min(at + span, line_count)});
+
+    // Cut to the new text, then one fold per line, the untouched ones first.
+    std::size_t line_count = static_cast<std::size_t>(std::ptrdiff_t(line_starts.size() - 1) + delta);
+    if (!new_text.empty() && new_text.back() != '\n') ++line_count;
+    std::vector<std::pair<FoldRange, std::size_t>> ranked;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].start_line >= line_count) continue;
+        ranked.push_back({FoldRange{out[i].start_line, std::min(out[i].end_line, line_count)}, i < untouched ? 0 : 1});
     }
-    std::stable_sort(out.begin(), out.end(), [](const FoldRange& a, const FoldRange& b) { return a.start_line < b.start_line; });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const FoldRange& a, const FoldRange& b) { return a.start_line == b.start_line; }),
-              out.end());
-    return out;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return a.first.start_line != b.first.start_line ? a.first.start_line < b.first.start_line : a.second < b.second;
+    });
+    std::vector<FoldRange> result;
+    for (const auto& [fold, rank] : ranked)
+        if (result.empty() || result.back().start_line != fold.start_line) result.push_back(fold);
+    return result;
 }
 
 }  // namespace org_editor
