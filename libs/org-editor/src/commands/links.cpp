@@ -109,7 +109,7 @@ void handle_follow_link_at_point(OrgEditor& editor, platform::Window& window, Or
 
     if (const auto special = link_resolver::classify_special_link(target)) {
         if (special->kind == link_resolver::SpecialLinkKind::Doi) {
-            open_outside(platform::Result<std::string>(doi_url(special->rest)), target, cx);
+            open_outside(web_link_url(doi_url(special->rest)), target, cx);
             return;
         }
         if (const auto at = link_resolver::resolve_id_link_in_document(text, special->rest)) {
