@@ -20,11 +20,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/app/quorvel ]; then \
-	  exec $(BUILD_DIR)/app/quorvel; \
-	else \
-	  echo "Quorvel: the application is not built yet; the libraries and their tests are (make test)."; \
-	fi
+	@exec $(BUILD_DIR)/app/quorvel
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -43,7 +39,8 @@ fuzz: deps
 	@for f in $(FUZZ_DIR)/fuzz/*_fuzz; do \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus/$$(basename $$f) || exit 1; \
+	  seeds=fuzz/corpus/$$(basename $$f _fuzz); [ -d $$seeds ] || seeds=; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus/$$(basename $$f) $$seeds || exit 1; \
 	done
 
 clean:

@@ -2,9 +2,11 @@
 // after each edit) over generated Org files of 64 KB and 1 MB.
 
 #include "org_core/org_ops.hpp"
+#include "org_core/org_ops/decorations.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -59,6 +61,30 @@ void decoration_pass(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(decoration_pass)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The same results from the one shared scan.
+void shared_decoration_pass(benchmark::State& state) {
+    const std::string text = generate_org(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(org_ops::compute_org_decorations(text, org_ops::SubSuperMode::All));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(shared_decoration_pass)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// What the editor decorates after a keystroke: 60 shown lines of a 1 MB note,
+// at its top, its middle and its end (range(0) in percent of the text).
+void visible_lines(benchmark::State& state) {
+    const std::string text = generate_org(1 << 20);
+    std::size_t start = text.size() * static_cast<std::size_t>(state.range(0)) / 100;
+    start = org_ops::line_span_at(text, start).start;
+    std::size_t end = start;
+    for (int i = 0; i < 59 && end < text.size(); ++i) end = org_ops::line_span_at(text, end).end + 1;
+    end = std::min(end, text.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            org_ops::compute_org_decorations_in_range(text, {start, end}, org_ops::SubSuperMode::All));
+    }
+}
+BENCHMARK(visible_lines)->Arg(0)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
 
 // Each analyser alone over 1 MB, to see where the pass spends its time.
 template <class F>

@@ -4,13 +4,19 @@
 // Then the editor's commands on that note, through the editor entity in a
 // headless window: Tab in a 200-row table, moving a folded subtree among
 // 2,000 folds, the outline cycled to contents, a tag sparse tree.
+// Then the whole editor with the real text system in a 900 x 700 window: one
+// typed character through edit, change event, sync, decorations, highlighting
+// and the frame of the visible rows; a cursor move with hidden markers; a
+// keystroke in a 64 KB note; opening the 1 MB note to its first frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "component/theme/theme.hpp"
 #include "generated_org.hpp"
 #include "org_core/org_ops.hpp"
 #include "org_core/settings.hpp"
@@ -20,6 +26,7 @@
 #include "org_editor/syntax_provider.hpp"
 #include "platform/div.hpp"
 #include "platform/fs.hpp"
+#include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
 namespace {
@@ -261,6 +268,147 @@ void BM_TagSparseTree(benchmark::State& state) {
     state.counters["folds"] = static_cast<double>(bench.folds());
 }
 BENCHMARK(BM_TagSparseTree)->Unit(benchmark::kMillisecond);
+
+// ---- the whole editor
+
+using org_editor::OrgEditor;
+using Input = OrgEditor::Input;
+
+struct EditorWindow {
+    platform::TestApp t;
+    std::optional<platform::fs::TempDir> home;
+    std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<OrgEditor>> editor;
+    platform::fs::Path path;
+
+    explicit EditorWindow(std::size_t size) {
+        home.emplace(std::move(platform::fs::TempDir::create("org-editor-bench")).value());
+        ::setenv("HOME", home->path().c_str(), 1);
+        (void)settings::AppSettings::write_defaults_if_missing();
+        platform::register_bundled_fonts();
+        t.app.set_text_system(platform::make_pango_text_system());
+        theme::init(t.app);
+        org_highlight::register_language();
+        platform::WindowOptions options;
+        options.size = {900, 700};
+        window = t.open_window(
+            [this](platform::Window&, platform::App&) -> platform::AnyElement {
+                if (!editor) return platform::div();
+                return platform::view(*editor);
+            },
+            options);
+        editor = t.app.new_entity<OrgEditor>([this](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
+        path = home->path() / "note.org";
+        (void)platform::fs::write_atomic(path, generated_org(size));
+    }
+    void open() {
+        editor->update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { (void)e.open_file(path, *window, cx); });
+    }
+    void frame() {
+        window->refresh();
+        window->draw();
+    }
+    const platform::Entity<Input>& input() { return editor->read(t.app).input(); }
+    void hide_markers() {
+        editor->update(t.app, [](OrgEditor& e, OrgEditor::Cx& cx) {
+            e.set_animations_value(false, cx);
+            e.set_hide_emphasis_markers(true, cx);
+        });
+    }
+    void place_cursor(std::size_t at) {
+        input().update(t.app, [&](Input& s, Input::Cx& cx) {
+            s.edit(cx, [&](input::InputCore& c) { c.set_selected_range(input::ByteRange{at, at}); });
+            cx.notify();
+        });
+    }
+    // Types or deletes one character at `at`, so the text keeps its size.
+    void edit(std::size_t at, bool& inserted) {
+        input().update(t.app, [&](Input& s, Input::Cx& cx) {
+            s.edit(cx, [&](input::InputCore& c) {
+                c.set_selected_range(inserted ? input::ByteRange{at, at + 1} : input::ByteRange{at, at});
+                c.replace_text_in_range(std::nullopt, inserted ? "" : "x");
+            });
+        });
+        inserted = !inserted;
+    }
+    // Where a paragraph mid-text starts ("Some /italic/ ...").
+    std::size_t middle() {
+        const std::string text = editor->read(t.app).current_text(t.app);
+        return text.find("Some /italic/", text.size() / 2);
+    }
+};
+
+// range(0): 0 cursor in plain text; 1 inside an emphasis span with hidden markers.
+void BM_TypeCharacterInto1MBNote(benchmark::State& st) {
+    EditorWindow w(1 << 20);
+    w.open();
+    w.t.run_until_parked();
+    const std::size_t at = w.middle() + (st.range(0) ? 7 : 0);  // inside "/italic/" or before the paragraph
+    if (st.range(0)) w.hide_markers();
+    w.place_cursor(at);
+    w.t.run_until_parked();
+    w.window->focus(w.input().read(w.t.app).focus_handle);
+    w.frame();
+    bool inserted = false;
+    for (auto _ : st) {
+        w.edit(at, inserted);
+        w.frame();
+    }
+    w.t.run_until_parked();
+}
+BENCHMARK(BM_TypeCharacterInto1MBNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CursorMoveWithHiddenMarkers1MB(benchmark::State& st) {
+    EditorWindow w(1 << 20);
+    w.open();
+    w.t.run_until_parked();
+    w.hide_markers();
+    const std::size_t at = w.middle();
+    w.window->focus(w.input().read(w.t.app).focus_handle);
+    w.frame();
+    bool inside = false;
+    for (auto _ : st) {
+        w.place_cursor(inside ? at : at + 7);  // out of and into "/italic/"
+        inside = !inside;
+        w.frame();
+    }
+}
+BENCHMARK(BM_CursorMoveWithHiddenMarkers1MB)->Unit(benchmark::kMillisecond);
+
+void BM_TypeCharacterInto64KBNote(benchmark::State& st) {
+    EditorWindow w(64 << 10);
+    w.open();
+    w.t.run_until_parked();
+    const std::size_t at = w.middle();
+    w.place_cursor(at);
+    w.window->focus(w.input().read(w.t.app).focus_handle);
+    w.frame();
+    bool inserted = false;
+    for (auto _ : st) {
+        w.edit(at, inserted);
+        w.frame();
+    }
+}
+BENCHMARK(BM_TypeCharacterInto64KBNote)->Unit(benchmark::kMillisecond);
+
+// The first frame after opening, and (counter) when the background decorations arrived after it.
+void BM_Open1MBNoteToFirstFrame(benchmark::State& st) {
+    double arrival_ms = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        EditorWindow w(1 << 20);
+        st.ResumeTiming();
+        w.open();
+        w.frame();
+        st.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        w.t.run_until_parked();
+        arrival_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        st.ResumeTiming();
+    }
+    st.counters["decorations_after_ms"] = arrival_ms;
+}
+BENCHMARK(BM_Open1MBNoteToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -8,6 +8,34 @@
 # named <target>_tests whose cases ctest runs one by one.
 set(QUORVEL_WARNINGS -Wall -Wextra)
 
+# Test programs and benchmarks need line tables for their failures and
+# profiles, not full debug information, which costs a third of their compile
+# time; the libraries and the programs keep the build type's.
+set(QUORVEL_LINE_TABLES $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+
+# Every test source parses GoogleTest, nlohmann/json and {fmt}: they are
+# compiled once, into a precompiled header shared by all test programs
+# (QUORVEL_PCH=OFF builds without it, to check that sources include what they use).
+option(QUORVEL_PCH "Precompile the headers every test program includes" ON)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json REQUIRED)
+set(QUORVEL_TEST_DATA_HEADER ${CMAKE_SOURCE_DIR}/tests/support/test_data_dir.hpp)
+set(QUORVEL_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <fmt/format.h>
+  <string> <string_view> <vector> <optional> <memory> <functional>
+  ${QUORVEL_TEST_DATA_HEADER})
+function(quorvel_test_pch)
+  if(TARGET quorvel_test_pch)
+    return()
+  endif()
+  set(anchor ${CMAKE_BINARY_DIR}/quorvel_test_pch.cpp)
+  file(WRITE ${anchor} "")
+  add_library(quorvel_test_pch OBJECT ${anchor})
+  target_compile_options(quorvel_test_pch PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES})
+  target_link_libraries(quorvel_test_pch PRIVATE GTest::gtest GTest::gmock fmt::fmt nlohmann_json::nlohmann_json)
+  target_precompile_headers(quorvel_test_pch PRIVATE ${QUORVEL_TEST_PCH_HEADERS})
+endfunction()
+
 function(quorvel_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -30,11 +58,29 @@ function(quorvel_library target)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_compile_options(${target}_tests PRIVATE ${QUORVEL_WARNINGS})
+    target_compile_options(${target}_tests PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
       GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${target}_tests PRIVATE
-      QUORVEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+
+    # The data folder is found at run time (test_data_dir.hpp); only this one
+    # generated source names the absolute path.
+    file(RELATIVE_PATH QUORVEL_TEST_DATA_SUBDIR ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    set(QUORVEL_TEST_DATA_FALLBACK ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    string(REPLACE "\\" "\\\\" QUORVEL_TEST_DATA_FALLBACK "${QUORVEL_TEST_DATA_FALLBACK}")
+    string(REPLACE "\"" "\\\"" QUORVEL_TEST_DATA_FALLBACK "${QUORVEL_TEST_DATA_FALLBACK}")
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/test_data_dir.cpp.in
+      ${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data_dir.cpp @ONLY)
+    target_sources(${target}_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data_dir.cpp)
+    if(QUORVEL_PCH AND ARG_TEST_DEPS)
+      # Extra test libraries may bring their own definitions (_REENTRANT), which
+      # a header precompiled without them refuses.
+      target_precompile_headers(${target}_tests PRIVATE ${QUORVEL_TEST_PCH_HEADERS})
+    elseif(QUORVEL_PCH)
+      quorvel_test_pch()
+      target_precompile_headers(${target}_tests REUSE_FROM quorvel_test_pch)
+    else()
+      target_compile_options(${target}_tests PRIVATE -include ${QUORVEL_TEST_DATA_HEADER})
+    endif()
     gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()

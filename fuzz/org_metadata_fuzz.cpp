@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace properties;
     const auto heading = find_heading_at_offset(text, cursor);
     const std::size_t h = heading ? heading->offset : 0;
-    check(valid(set_property(text, h, "K", "v")));
+    check(valid(set_property(text, h, "K", "v").value()));
     check(valid(delete_property(text, h, "A")));
     check(valid(delete_property_globally(text, "a")));
     check(valid(insert_property_drawer(text, h)));

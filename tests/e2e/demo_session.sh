@@ -3,6 +3,7 @@
 # writes, and clean-up of both on exit.
 #
 #   start_display              picks a free display and starts Xvfb on it
+#                              (screen size $XVFB_SCREEN, 800x600x24 by default)
 #   start_demo PROGRAM NAME    starts PROGRAM; NAME is what failures call it
 #   state KEY                  the value the program reported for KEY
 #   wait_for COMMAND...        up to ten seconds for COMMAND to succeed
@@ -37,7 +38,7 @@ wait_for() {
 start_display() {
   for n in $(seq 90 250); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     if wait_for test -e "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
       export DISPLAY=":$n"

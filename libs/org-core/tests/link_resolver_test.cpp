@@ -163,6 +163,28 @@ TEST(LinkResolverResolve, InternalTargetsPreferDedicatedThenNameThenText) {
     EXPECT_EQ(lr::resolve_internal_link("* A\n\\[x]\n", R"(\[x\])"), 5u);  // unescaped before the search
 }
 
+// "#+NAME:" with nothing after it names nothing: the next line is not its name.
+TEST(LinkResolverResolve, EmptyNameLineNamesNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string target;
+        std::optional<std::size_t> found;
+    };
+    const std::vector<Case> cases = {
+        {"next line is plain text", "#+NAME:\nresults\n", "results", 8},
+        {"blanks, then the next line", "#+NAME:  \t\nresults\n", "results", 11},
+        {"CR LF, then the next line", "#+NAME:\r\nresults\r\n", "results", 9},
+        {"a name after the empty one", "#+NAME:\n#+NAME: results\n", "results", 8},
+        {"name with CR LF ending", "x results\r\n#+NAME: results\r\n", "results", 11},
+        {"next line would match nothing else", "#+NAME:\nzzz", "yyy", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lr::resolve_internal_link(c.text, c.target), c.found);
+    }
+}
+
 TEST(LinkResolverResolve, CustomIdAndIdNeedAHeadingAbove) {
     const std::string text = ":CUSTOM_ID: x\n:ID: y\n* One\n\tbody\n*\tTwo\n:properties:\n:custom_id: x\n:id: y\n:END:\n";
     const std::size_t two = text.find("*\tTwo");

@@ -160,4 +160,36 @@ TEST(ColumnView, OrgTableAndDynamicBlock) {
     EXPECT_EQ(column_view_to_org_table(titled, one), "|    | Long title |\n|----+------------|\n| é | 1          |\n");
 }
 
+// "|" inside a cell or a title would start another column in the captured table.
+TEST(ColumnView, BarsInCellsAreWrittenAsVert) {
+    struct Case {
+        const char* name;
+        const char* format;
+        std::vector<ColumnViewRow> rows;
+        std::string table;
+    };
+    const std::vector<Case> cases = {
+        {"value", "%ITEM %A", {{{"H", "a|b"}, 1, 0}},
+         "| ITEM | A         |\n|------+-----------|\n| H    | a\\vert{}b |\n"},
+        {"heading text, nested", "%ITEM", {{{"P"}, 1, 0}, {{"x | y"}, 2, 4}},
+         "| ITEM          |\n|---------------|\n| P             |\n|   x \\vert{} y |\n"},
+        {"title", "%A(a|b)", {{{"1"}, 1, 0}},
+         "| a\\vert{}b |\n|-----------|\n| 1         |\n"},
+        {"only bars", "%A", {{{"||"}, 1, 0}},
+         "| A              |\n|----------------|\n| \\vert{}\\vert{} |\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cols = parse_column_format(c.format);
+        EXPECT_EQ(column_view_to_org_table(cols, c.rows), c.table);
+        EXPECT_EQ(generate_columnview_dblock(cols, c.rows, std::nullopt, std::nullopt),
+                  "#+BEGIN: columnview\n" + c.table + "#+END:\n");
+    }
+    // From the text: a drawer value with a bar keeps the table at two columns.
+    const std::string t = "* H\n:PROPERTIES:\n:A: 1|2\n:END:\n";
+    const auto cols = parse_column_format("%ITEM %A");
+    EXPECT_EQ(column_view_to_org_table(cols, build_column_view_for_buffer(t, cols)),
+              "| ITEM | A         |\n|------+-----------|\n| H    | 1\\vert{}2 |\n");
+}
+
 }  // namespace

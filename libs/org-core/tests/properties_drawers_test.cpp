@@ -48,7 +48,7 @@ TEST(PropertiesDrawers, NextHeadingsDrawerIsNotOwn) {
     const std::string t = "* A\n* B\n:PROPERTIES:\n:X: 1\n:END:\n";
     EXPECT_FALSE(find_property_drawer_for_heading(t, 0));
     EXPECT_TRUE(find_property_drawer_for_heading(t, 4));
-    EXPECT_EQ(set_property(t, 0, "Y", "2"), "* A\n:PROPERTIES:\n:Y: 2\n:END:\n* B\n:PROPERTIES:\n:X: 1\n:END:\n");
+    EXPECT_EQ(set_property(t, 0, "Y", "2").value(), "* A\n:PROPERTIES:\n:Y: 2\n:END:\n* B\n:PROPERTIES:\n:X: 1\n:END:\n");
 }
 
 // A value stays on its line: ":A:" without a value is empty and the next line
@@ -65,9 +65,9 @@ TEST(PropertiesDrawers, ValuesNeverSpanLines) {
     EXPECT_EQ(d->properties[2].value, "");
 
     // Setting A rewrites A's line only.
-    EXPECT_EQ(set_property(t, 0, "A", "1"), "* H\n:PROPERTIES:\n:A: 1\n:B: 2\n:C:   \n:END:\n");
+    EXPECT_EQ(set_property(t, 0, "A", "1").value(), "* H\n:PROPERTIES:\n:A: 1\n:B: 2\n:C:   \n:END:\n");
     // An empty value written by set_property reads back empty.
-    const std::string empty = set_property("* H\n", 0, "K", "");
+    const std::string empty = set_property("* H\n", 0, "K", "").value();
     EXPECT_EQ(empty, "* H\n:PROPERTIES:\n:K: \n:END:\n");
     EXPECT_EQ(find_property_drawer_for_heading(empty, 0)->properties.at(0).value, "");
     EXPECT_EQ(collect_property_keys(t), (std::vector<std::string>{"A", "B", "C"}));
@@ -78,7 +78,7 @@ TEST(PropertiesDrawers, CrLfDrawer) {
     const auto d = find_property_drawer_for_heading(t, 0);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->properties.at(0).value, "1");
-    EXPECT_EQ(set_property(t, 0, "A", "2"), "* H\r\n:PROPERTIES:\r\n:A: 2\r\n:END:\r\nBody\r\n");
+    EXPECT_EQ(set_property(t, 0, "A", "2").value(), "* H\r\n:PROPERTIES:\r\n:A: 2\r\n:END:\r\nBody\r\n");
 }
 
 TEST(PropertiesDrawers, PropertyLineAtCursor) {
@@ -133,9 +133,34 @@ TEST(PropertiesDrawers, SetProperty) {
          "* H\n:PROPERTIES:\n:ID: abc\n  :NOTE: see :END: here\n:END:\n"},
         {"not a heading", "text", "text"},
     };
-    for (const auto& c : cases) EXPECT_EQ(set_property(c.before, 0, "ID", "abc"), c.after) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(set_property(c.before, 0, "ID", "abc").value(), c.after) << c.name;
     const auto note = find_property_drawer_for_heading("* H\n:PROPERTIES:\n  :NOTE: see :END: here\n:END:\n", 0);
     EXPECT_EQ(note->properties.at(0).value, "see :END: here");
+}
+
+// A line break in a value would split the drawer: the rest of the value became
+// a stray line or a property of its own.
+TEST(PropertiesDrawers, ValueWithALineBreakIsRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {"new drawer, LF", "* H\n", "a\n:B: b"},
+        {"replaced value, LF", "* H\n:PROPERTIES:\n:A: 1\n:END:\n", "x\ny"},
+        {"appended value, CR LF", "* H\n:PROPERTIES:\n:Z: 1\n:END:\n", "x\r\ny"},
+        {"replaced value, lone CR", "* H\r\n:PROPERTIES:\r\n:A: 1\r\n:END:\r\n", "x\r"},
+        {"line break only", "* H", "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto set = set_property(c.text, 0, "A", c.value);
+        ASSERT_FALSE(set.ok());
+        EXPECT_EQ(set.error().message(), "A property value cannot span lines");
+    }
+    // Blanks and tabs inside a value are fine.
+    EXPECT_EQ(set_property("* H\n", 0, "A", "a\tb c").value(), "* H\n:PROPERTIES:\n:A: a\tb c\n:END:\n");
 }
 
 TEST(PropertiesDrawers, DeleteProperty) {

@@ -46,7 +46,7 @@ TEST(PropertiesRandom, SetReadsBackDeleteRemovesOthersUntouched) {
         const std::size_t pick = rng() % headings.size();
         const std::size_t h = headings[pick].offset;
 
-        const std::string set = properties::set_property(text, h, "Zk", "v 1");
+        const std::string set = properties::set_property(text, h, "Zk", "v 1").value();
         ASSERT_EQ(drawer_value(set, h, "Zk"), "v 1") << text;
         const auto after = properties::collect_heading_offsets_and_levels(set);
         ASSERT_EQ(after.size(), headings.size()) << text;

@@ -296,6 +296,42 @@ TEST_F(SettingsTest, NonFiniteValuesAreNeverWritten) {
     }
 }
 
+// A number too large for a 32-bit float once read as infinity and then made
+// every later save fail; now that one key keeps its default and says so.
+TEST_F(SettingsTest, NumbersBeyondAFloatKeepTheKeysDefaultAndSavesKeepWorking) {
+    struct Case {
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"ui_font_size": 1e39, "line_numbers": true})", "ui_font_size"},
+        {R"({"buffer_font_size": -1e39, "line_numbers": true})", "buffer_font_size"},
+        {R"({"pdf_margin_cm": 1e300, "line_numbers": true})", "pdf_margin_cm"},
+        {R"({"graph_link_width": -3.5e38, "line_numbers": true})", "graph_link_width"},
+    };
+    make_config_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(settings_file(), c.text);
+        platform::log::CapturedLog log;
+        AppSettings loaded = AppSettings::load();
+        AppSettings expected;
+        expected.line_numbers = true;
+        EXPECT_EQ(loaded, expected) << "the other keys are read";
+        EXPECT_TRUE(log.contains(Level::Warn, c.key));
+
+        loaded.focus_mode = true;
+        ASSERT_TRUE(loaded.save().ok());
+        auto again = settings::parse_settings(read(settings_file()));
+        ASSERT_TRUE(again.ok()) << again.error().full_message();
+        EXPECT_EQ(*again, loaded);
+    }
+    // The largest finite float is still a value.
+    auto largest = settings::parse_settings(R"({"ui_font_size": 3.4028234663852886e38})");
+    ASSERT_TRUE(largest.ok());
+    EXPECT_EQ(largest->ui_font_size, std::numeric_limits<float>::max());
+}
+
 TEST_F(SettingsTest, SaveErrorsArePlainMessages) {
     // A file where the configuration folder should be.
     ASSERT_TRUE(fs::create_dir_all(home() / ".config").ok());

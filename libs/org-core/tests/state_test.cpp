@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -136,6 +137,34 @@ TEST_F(StateTest, NonFiniteBoundsAreNeverWritten) {
     AppState::save_window_bounds(std::nullopt, std::numeric_limits<float>::infinity(), 800.0f, 3.0f, 4.0f);
     EXPECT_EQ(read(state_file()), before);
     EXPECT_EQ(AppState::load().window_width, 1000.0f);
+}
+
+TEST_F(StateTest, NumbersBeyondAFloatKeepTheKeysDefaultAndChangesKeepWorking) {
+    struct Case {
+        const char* text;
+        float width;
+        std::optional<float> x;
+    };
+    const Case cases[] = {
+        {R"({"window_width": 1e39, "sort_mode": "name"})", 900.0f, std::nullopt},
+        {R"({"window_x": -1e39, "window_width": 640, "sort_mode": "name"})", 640.0f, std::nullopt},
+        {R"({"window_x": 12.5, "window_height": 1e300, "sort_mode": "name"})", 900.0f, 12.5f},
+    };
+    make_config_dir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(state_file(), c.text);
+        const AppState state = AppState::load();
+        EXPECT_EQ(state.window_width, c.width);
+        EXPECT_EQ(state.window_height, 700.0f);
+        EXPECT_EQ(state.window_x, c.x);
+        EXPECT_EQ(state.sort_mode, "name") << "the other keys are read";
+
+        AppState::save_theme_mode("dark");
+        EXPECT_EQ(AppState::load_theme_mode(), "dark") << "the change was written";
+        EXPECT_EQ(AppState::load_sort_mode(), "name");
+        EXPECT_FALSE(fs::exists(config() / "state.json.bak")) << "the file was readable";
+    }
 }
 
 TEST_F(StateTest, LastOpenedFileIsAnsweredOnlyWhileSomethingIsThere) {

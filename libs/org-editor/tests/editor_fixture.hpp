@@ -33,7 +33,16 @@ protected:
         // As at start-up: the configuration folder with its default settings.
         (void)settings::AppSettings::write_defaults_if_missing();
         org_highlight::register_language();
-        window = t.open_window([](platform::Window&, platform::App&) -> platform::AnyElement { return platform::div(); });
+        // Tests of the view set `draw_editor` and draw the window; the others never draw it.
+        window = t.open_window([this](platform::Window&, platform::App&) -> platform::AnyElement {
+            // Beside the editor, a focusable panel of another kind.
+            if (draw_editor && editor)
+                return platform::div()
+                    .child(platform::div().track_focus(other_panel).size(platform::px(10)))
+                    .child(platform::view(*editor));
+            return platform::div();
+        });
+        other_panel = window->focus_handle();
         editor = t.app.new_entity<OrgEditor>([this](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
         render();
     }
@@ -117,6 +126,8 @@ protected:
     bool folded_at(std::size_t line) { return input_state().view.map().fold_map().is_folded_at(line); }
 
     platform::TestApp t;
+    bool draw_editor = false;
+    platform::FocusHandle other_panel;
     std::unique_ptr<platform::Window> window;
     std::optional<platform::Entity<OrgEditor>> editor;
 

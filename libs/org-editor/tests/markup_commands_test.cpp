@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/init.hpp"
+#include "org_editor/date_picker_port.hpp"
 #include "org_editor/markup_commands.hpp"
 #include "platform/div.hpp"
 
@@ -89,9 +90,18 @@ TEST_F(MarkupCommands, CycleTodoThreeTimesComesBack) {
 }
 
 // Stands in for the view's date picker.
-struct RecordingPicker final : TimestampPicker {
-    std::vector<calendar::Day> opened;
-    void open_on(calendar::Day day, platform::Window&, platform::App&) override { opened.push_back(day); }
+struct RecordingPicker final : DatePickerPort {
+    std::vector<CalendarDate> opened;
+    bool shown = false;
+    void open(CalendarDate date, platform::Point, platform::Window&, platform::App&) override {
+        opened.push_back(date);
+        shown = true;
+    }
+    bool is_open() const override { return shown; }
+    std::optional<CalendarDate> date() const override {
+        return opened.empty() ? std::nullopt : std::optional<CalendarDate>(opened.back());
+    }
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::div(); }
 };
 
 TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
@@ -99,18 +109,18 @@ TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
     const std::optional<std::string> saved_tz = old_tz ? std::optional<std::string>(old_tz) : std::nullopt;
     ::setenv("TZ", "UTC", 1);
     auto picker = std::make_shared<RecordingPicker>();
-    with_editor([&](OrgEditor& e, OrgEditor::Cx&) { e.set_timestamp_picker(picker); });
+    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.set_date_picker(picker, cx); });
 
     // Not painted yet: the position stays where it was.
     load("* A\nfirst line\nsecond\n", 9);
     run(handle_insert_timestamp);
-    const auto& prompt = editor->read(t.app).date_picker_prompt();
-    EXPECT_TRUE(prompt.open);
-    EXPECT_EQ(prompt.snapshot, (TimestampSnapshot{"* A\nfirst line\nsecond\n", 9}));
-    EXPECT_EQ(prompt.position, (platform::Point{0, 0}));
+    EXPECT_TRUE(editor->read(t.app).date_picker_open());
+    EXPECT_EQ(editor->read(t.app).date_picker_snapshot(),
+              (OrgEditor::DatePickerSnapshot{"* A\nfirst line\nsecond\n", 9}));
+    EXPECT_EQ(editor->read(t.app).date_picker_position(), (platform::Point{0, 0}));
     // The deterministic clock starts on 2023-11-14 22:13:20 UTC.
     ASSERT_EQ(picker->opened.size(), 1u);
-    EXPECT_EQ(picker->opened[0], calendar::Day(std::chrono::year(2023), std::chrono::November, std::chrono::day(14)));
+    EXPECT_EQ(picker->opened[0], (CalendarDate{2023, 11, 14}));
 
     // Painted in a window: 8 px under the cursor's line, at the cursor's x.
     base::init(t.app);
@@ -130,10 +140,10 @@ TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
     EXPECT_FLOAT_EQ(where->point.y, l.line_top(*l.index_of(1)));
     EXPECT_GT(where->point.x, l.gutter_width) << "the cursor is past the line's start";
     const platform::Point origin = s.view.last_bounds->origin;
-    EXPECT_EQ(editor->read(t.app).date_picker_prompt().position,
+    EXPECT_EQ(editor->read(t.app).date_picker_position(),
               (platform::Point{origin.x + where->point.x, origin.y + where->point.y + l.line_height + 8.0f}));
     ASSERT_EQ(picker->opened.size(), 2u);
-    EXPECT_EQ(picker->opened[1], calendar::Day(std::chrono::year(2023), std::chrono::November, std::chrono::day(15)));
+    EXPECT_EQ(picker->opened[1], (CalendarDate{2023, 11, 15}));
 
     if (saved_tz) ::setenv("TZ", saved_tz->c_str(), 1);
     else ::unsetenv("TZ");

@@ -25,6 +25,8 @@
 #include "platform/text.hpp"
 #include "platform/time.hpp"
 
+#include "demo_session.hpp"
+
 using namespace platform;
 
 namespace {
@@ -43,26 +45,20 @@ struct Gallery {
     bool switched = false;
     int clicks = 0;
     Bounds checkbox_bounds, switch_bounds;
-    std::string state_path, written;
+    demo::StateWriter state;
     virtual_list::VirtualListScrollHandle list_handle;
     std::shared_ptr<const std::vector<Size>> rows = std::make_shared<const std::vector<Size>>(200, Size{0, 24});
     Entity<calendar::CalendarState> calendar;
     Entity<tooltip::TooltipOverlay> tooltips;
 
     void write_state() {
-        if (state_path.empty()) return;
         auto b = [](Bounds r) {
             return fmt::format("{},{},{},{}", static_cast<int>(r.left()), static_cast<int>(r.top()),
                                static_cast<int>(r.size.width), static_cast<int>(r.size.height));
         };
         std::string s = fmt::format("checked={}\nswitched={}\nclicks={}\ncheckbox={}\nswitch={}\n", checked ? 1 : 0,
                                     switched ? 1 : 0, clicks, b(checkbox_bounds), b(switch_bounds));
-        if (s == written) return;
-        std::ofstream out(state_path + ".tmp");
-        out << s;
-        out.close();
-        std::rename((state_path + ".tmp").c_str(), state_path.c_str());
-        written = s;
+        state.write(s);
     }
 
     AnyElement label(std::string t, Hsla color = hex(0x374151)) { return AnyElement(div().text_color(color).child(text(std::move(t)))); }
@@ -222,17 +218,11 @@ struct Gallery {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string state_path;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
-    auto platform = SdlPlatform::create();
-    if (!platform) {
-        std::fprintf(stderr, "%s\n", platform.error().message().c_str());
-        return 1;
-    }
-    auto& sdl = **platform;
+    std::string state_path = demo::state_path(argc, argv);
+    auto platform = demo::start_kit();
+    if (!platform) return 1;
+    auto& sdl = *platform;
     App& app = sdl.app();
-    base::init(app);
     auto cal = app.new_entity<calendar::CalendarState>([](calendar::CalendarState::Cx& cx) {
         auto s = calendar::CalendarState::make(cx);
         return s;
@@ -240,7 +230,7 @@ int main(int argc, char** argv) {
     auto tips = app.new_entity<tooltip::TooltipOverlay>([](Context<tooltip::TooltipOverlay>&) { return tooltip::TooltipOverlay{}; });
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>&) {
         Gallery g;
-        g.state_path = state_path;
+        g.state.path = state_path;
         g.calendar = cal;
         g.tooltips = tips;
         return g;

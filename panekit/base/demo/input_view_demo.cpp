@@ -15,6 +15,8 @@
 #include "platform/div.hpp"
 #include "platform/sdl_platform.hpp"
 
+#include "demo_session.hpp"
+
 using namespace platform;
 using Editor = input::InputBaseState<input::EditorMode>;
 
@@ -45,9 +47,9 @@ std::string escaped(const std::string& text) {
 }
 
 struct StateFile {
-    std::string path, written;
+    demo::StateWriter out;
     void write(const Editor& e) {
-        if (path.empty() || !e.view.last_layout || !e.view.last_bounds) return;
+        if (out.path.empty() || !e.view.last_layout || !e.view.last_bounds) return;
         const input::LastLayout& l = *e.view.last_layout;
         const auto& sel = e.core().selections.active();
         std::string s = fmt::format("text={}\nselection={},{}\nline_height={}\ngutter={}\nbounds={},{},{},{}\n",
@@ -61,12 +63,7 @@ struct StateFile {
                              int(e.view.last_bounds->left() + l.gutter_width),
                              int(e.view.last_bounds->top() + l.line_top(k) + e.view.scroll_handle.offset().y));
         }
-        if (s == written) return;
-        std::ofstream out(path + ".tmp");
-        out << s;
-        out.close();
-        std::rename((path + ".tmp").c_str(), path.c_str());
-        written = s;
+        out.write(s);
     }
 };
 
@@ -74,16 +71,11 @@ struct StateFile {
 
 int main(int argc, char** argv) {
     auto file = std::make_shared<StateFile>();
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--state") file->path = argv[i + 1];
-    auto platform = SdlPlatform::create();
-    if (!platform) {
-        std::fprintf(stderr, "%s\n", platform.error().message().c_str());
-        return 1;
-    }
-    auto& sdl = **platform;
+    file->out.path = demo::state_path(argc, argv);
+    auto platform = demo::start_kit();
+    if (!platform) return 1;
+    auto& sdl = *platform;
     App& app = sdl.app();
-    base::init(app);
 
     std::optional<Entity<Editor>> editor;
     NativeWindowOptions options;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/input/auto_scroll.hpp"
 #include "base/input/pointer.hpp"
 
 namespace input {
@@ -274,14 +275,16 @@ TEST(AutoScroll, StepGrowsWithTheDistancePastTheEdgeLine) {
              {250, std::nullopt},
              {384.5f, 12 + 52 * (0.5f / 96)},
              {384, std::nullopt},  // exactly on the inner line: not yet
+             {392, 12 + 52 * (8.0f / 96)},  // 8 px above the bottom: about 16.33
              {432, 12 + 52 * (48.0f / 96)},
              {480, 64},
+             {600, 64},   // 200 px below the area
              {2000, 64},  // no faster farther away
              {116, std::nullopt},
              {115, -(12 + 52 * (1.0f / 96))},
              {-500, -64},
          }) {
-        auto got = auto_scroll_delta(b, r.y);
+        auto got = AutoScroll::compute_delta(b, r.y);
         ASSERT_EQ(got.has_value(), r.step.has_value()) << r.y;
         if (got) {
             EXPECT_FLOAT_EQ(*got, *r.step) << r.y;

@@ -99,6 +99,36 @@ TEST_F(Wrap, OffsetsAndDisplayPoints) {
     EXPECT_EQ(empty.wrap_row_to_buffer_line(3), 0u);
 }
 
+TEST_F(Wrap, IndentsAndTagPaddingFollowEditsAndRewrapOnlyChangedLines) {
+    // "* Heading", ten blanks of padding, ":tag:"; 20 characters fit.
+    const std::string heading = "* Heading" + std::string(10, ' ') + ":tag:";
+    Rope text("abcdefghijklmnopqrstuvwxyz\n" + heading + "\nabcdefghijklmnopqrstuvwxyz");
+    wrapper.set_wrap_width(100);
+    wrapper.wrap_all(text);
+    wrapper.set_line_indent_chars({0, 0, 0});
+    wrapper.set_tag_padding_ranges({{27 + 9, 27 + 19}});
+    EXPECT_EQ(rows(1), (Rows{{0, 24}}));
+    // Two characters typed on the first line: the padding moves with them.
+    text.replace(0, 0, "12");
+    wrapper.update(text, {0, 0}, "12");
+    EXPECT_EQ(wrapper.tag_padding_ranges(), (std::vector<ByteRange>{{29 + 9, 29 + 19}}));
+    EXPECT_EQ(rows(1), (Rows{{0, 24}}));
+    // A line break typed on the first line: the indents gain a line.
+    text.replace(3, 3, "\n");
+    wrapper.update(text, {3, 3}, "\n");
+    EXPECT_EQ(wrapper.line_indent_chars(), (std::vector<std::uint32_t>{0, 0, 0, 0}));
+    // Setting an equal list changes nothing; a changed indent re-wraps its line.
+    EXPECT_FALSE(wrapper.set_line_indent_chars({0, 0, 0, 0}));
+    EXPECT_TRUE(wrapper.set_line_indent_chars({0, 0, 0, 10}));
+    EXPECT_EQ(rows(3), (Rows{{0, 10}, {10, 20}, {20, 26}}));
+    TextWrapper fresh{&text_system, font, 10, 100.0f};
+    fresh.set_line_indent_chars({0, 0, 0, 10});
+    fresh.set_tag_padding_ranges(wrapper.tag_padding_ranges());
+    fresh.wrap_all(text);
+    for (std::size_t line = 0; line < text.line_count(); ++line)
+        EXPECT_EQ(fresh.line_item(line)->rows, wrapper.line_item(line)->rows) << line;
+}
+
 TEST_F(Wrap, EditsRewrapOnlyTheirLinesAndAgreeWithAFullWrap) {
     std::mt19937 rng(7);
     std::string words[] = {"alpha ", "be ", "\n", "gamma-delta ", "  ", "\xC3\xA9t\xC3\xA9 ", "x"};

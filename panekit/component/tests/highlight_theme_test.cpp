@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using component::HighlightThemeStyle;
@@ -59,6 +61,25 @@ TEST(HighlightTheme, CaptureLookupFallsBackOnce) {
     }
     colors.entry("comment.doc") = ThemeStyle{hex("#7c7e86"), std::nullopt, std::nullopt};
     EXPECT_EQ(colors.style("comment.doc")->color, hex("#7c7e86"));
+}
+
+// A name outside the table gets a scratch slot that no other thread shares:
+// code blocks are highlighted on several threads at once.
+TEST(HighlightTheme, UnknownNamesShareNoScratchBetweenThreads) {
+    SyntaxColors colors;
+    std::optional<ThemeStyle>* here = &colors.entry("no.such.name");
+    *here = ThemeStyle{hex("#123456"), std::nullopt, std::nullopt};
+    const std::optional<ThemeStyle>* there = nullptr;
+    bool empty_there = false;
+    std::thread([&] {
+        auto& slot = colors.entry("other.name");
+        there = &slot;
+        empty_there = !slot.has_value();
+    }).join();
+    EXPECT_NE(here, there);
+    EXPECT_TRUE(empty_there);
+    EXPECT_FALSE(colors.entry("no.such.name").has_value()) << "a write to an unknown name is dropped";
+    EXPECT_EQ(colors, SyntaxColors{});
 }
 
 TEST(HighlightTheme, ReadsEditorStatusAndSyntax) {

@@ -311,6 +311,37 @@ TEST_F(FsTest, CanonicalOrSelf) {
     EXPECT_EQ(fs::canonical_or_self("no/such/place.org"), fs::Path("no/such/place.org"));
 }
 
+TEST_F(FsTest, CreateDirAllGivesNewFoldersTheMode) {
+    const mode_t old_mask = ::umask(022);
+    ASSERT_TRUE(fs::create_dir_all(dir() / "a" / "b", 0700).ok());
+    ::umask(old_mask);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir() / "a").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((dir() / "a" / "b").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(FsHome, CacheFolderFollowsXdgThenHome) {
+    EnvGuard home("HOME");
+    EnvGuard xdg("XDG_CACHE_HOME");
+    home.set("/tmp/quorvel-home");
+    struct Case {
+        std::optional<std::string> xdg;
+        fs::Path expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "/tmp/quorvel-home/.cache/quorvel"},
+        {"", "/tmp/quorvel-home/.cache/quorvel"},
+        {"relative/cache", "/tmp/quorvel-home/.cache/quorvel"},  // relative values are ignored
+        {"/var/cache/me", "/var/cache/me/quorvel"},
+    };
+    for (const Case& c : cases) {
+        if (c.xdg) xdg.set(*c.xdg); else xdg.unset();
+        EXPECT_EQ(fs::cache_dir(), c.expected) << c.xdg.value_or("(unset)");
+    }
+}
+
 TEST(FsHome, HomeComesFromEnvironmentThenPasswordDatabase) {
     EnvGuard home("HOME");
     home.set("/tmp/quorvel-home");

@@ -42,6 +42,7 @@ std::uint32_t bullet_length(std::string_view text, std::uint32_t pos, std::uint3
 
 Lines::Lines(std::string_view text) : text_(text) {
     const auto n = static_cast<std::uint32_t>(text.size());
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::uint32_t pos = 0;
     while (pos < n) {
         Line line;

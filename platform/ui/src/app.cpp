@@ -9,6 +9,7 @@
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "platform/text_system.hpp"
+#include "platform/window.hpp"
 
 namespace platform {
 
@@ -188,6 +189,12 @@ bool App::dispatch_action(const Action& action) {
 
 void App::refresh_windows() {
     for (Window* w : windows_) detail::window_refresh(*w);
+}
+
+Window* App::window(std::uint64_t id) const {
+    for (Window* w : windows_)
+        if (w->id() == id) return w;
+    return nullptr;
 }
 
 void App::register_window(Window* w) { windows_.push_back(w); }

@@ -29,7 +29,7 @@ void Div::push_id(Window& window) const {
 bool Div::needs_hitbox() const {
     return hover_ || active_ || !group_.empty() || !drag_over_.empty() || block_mouse_ || style_.cursor ||
            !mouse_down_.empty() || !mouse_up_.empty() || !mouse_move_.empty() || !scroll_wheel_.empty() ||
-           !click_.empty() || !down_out_.empty() || drag_ || !drops_.empty() ||
+           !click_.empty() || !down_out_.empty() || !up_out_.empty() || drag_ || !drops_.empty() ||
            resolved_.overflow_x == Overflow::scroll || resolved_.overflow_y == Overflow::scroll;
 }
 
@@ -137,6 +137,10 @@ void Div::paint(Bounds bounds, Window& window, App& app) {
     for (auto& f : down_out_)
         window.on_mouse_event<MouseDownEvent>([hb, f](const MouseDownEvent& e, DispatchPhase ph, Window& w, App& a) {
             if (ph == DispatchPhase::capture && !w.is_hitbox_hovered(hb)) f(e, w, a);
+        });
+    for (auto& m : up_out_)
+        window.on_mouse_event<MouseUpEvent>([hb, m](const MouseUpEvent& e, DispatchPhase ph, Window& w, App& a) {
+            if (ph == DispatchPhase::capture && e.button == m.button && !w.is_hitbox_hovered(hb)) m.f(e, w, a);
         });
     if (!click_.empty()) {
         std::string key = path_ + "#click";

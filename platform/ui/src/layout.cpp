@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -71,6 +72,19 @@ void LayoutEngine::compute_layout(LayoutId root, Size available, float rem_size,
 void LayoutEngine::finish(LayoutId id, Point origin) {
     Node& n = nodes_[id];
     n.absolute = origin + n.position;
+    // A relatively positioned box keeps its place in the flow and is drawn
+    // shifted by its insets (left over right, top over bottom; percentages,
+    // which need the parent's size here, are not applied).
+    if (n.style.position == Position::relative) {
+        if (auto l = n.style.left.resolve(std::nullopt, rem_))
+            n.absolute.x += *l;
+        else if (auto r = n.style.right.resolve(std::nullopt, rem_))
+            n.absolute.x -= *r;
+        if (auto t = n.style.top.resolve(std::nullopt, rem_))
+            n.absolute.y += *t;
+        else if (auto b = n.style.bottom.resolve(std::nullopt, rem_))
+            n.absolute.y -= *b;
+    }
     for (auto c : n.children) finish(c, n.absolute);
 }
 
@@ -289,6 +303,9 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         if (!basis) {
             Avail a = child_avail(it.box);
             a.shrink_w = row || measuring;
+            // An item that may not shrink keeps its whole content width, even
+            // past the line (what a horizontally scrolled content relies on).
+            if (row && cs.flex_shrink == 0) a.avail_w = std::numeric_limits<float>::infinity();
             if (!row) {
                 Align al = cs.align_self.value_or(s.align_items);
                 if (al == Align::stretch && cs.width.is_auto() && !measuring) a.forced_w = cw - it.cm;

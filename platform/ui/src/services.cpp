@@ -42,6 +42,7 @@ Services fake_services() {
     s.url_opener = std::make_shared<FakeUrlOpener>();
     s.file_dialogs = std::make_shared<FakeFileDialogs>();
     s.trash = std::make_shared<FakeTrash>();
+    s.notifications = std::make_shared<FakeSystemNotifications>();
     return s;
 }
 

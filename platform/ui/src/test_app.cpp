@@ -24,6 +24,9 @@ std::unique_ptr<Window> TestApp::open_window(Window::RootFn root, WindowOptions 
     return w;
 }
 
+FakeSystemNotifications& TestApp::notifications() {
+    return static_cast<FakeSystemNotifications&>(*app.services().notifications);
+}
 FakeClipboard& TestApp::clipboard() { return static_cast<FakeClipboard&>(*app.services().clipboard); }
 FakeUrlOpener& TestApp::url_opener() { return static_cast<FakeUrlOpener&>(*app.services().url_opener); }
 

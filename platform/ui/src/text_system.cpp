@@ -57,6 +57,10 @@ void ShapedLine::paint(Point origin, float line_height, Scene& scene) const {
         std::size_t byte1 = end < glyphs.size() ? glyphs[end].index : text.size();
         gr.text = text.substr(byte0, byte1 - byte0);
         gr.glyphs.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(first), glyphs.begin() + static_cast<std::ptrdiff_t>(end));
+        // A cluster belongs to the run its first byte is in (raster glyphs are in text order).
+        auto rg = std::lower_bound(raster_glyphs.begin(), raster_glyphs.end(), byte0,
+                                   [](const RasterGlyph& g, std::size_t ix) { return g.index < ix; });
+        for (; rg != raster_glyphs.end() && rg->index < byte1; ++rg) gr.raster_glyphs.push_back(*rg);
         gr.font_size = font_size;
         gr.color = run.color;
         scene.insert(std::move(gr));

@@ -16,7 +16,8 @@ bool window_is_active(const Window& window) { return window.is_active(); }
 void window_refresh(Window& window) { window.refresh(); }
 }  // namespace detail
 
-Window::Window(App& app, WindowOptions options, RootFn root) : app_(app), options_(std::move(options)), root_(std::move(root)) {
+Window::Window(App& app, WindowOptions options, RootFn root)
+    : app_(app), id_(app.fresh_id()), options_(std::move(options)), root_(std::move(root)) {
     app_.register_window(this);
     text_styles_.push_back(TextStyle{});
     id_path_.push_back({"", 0});
@@ -52,6 +53,12 @@ Subscription Window::observe_bounds(std::function<void(Window&, App&)> f) {
     return Subscription([this, alive = std::weak_ptr<bool>(alive_), hid] {
         if (!alive.expired()) bounds_listeners_.erase(hid);
     });
+}
+
+void Window::set_window_decorations(Decorations decorations) {
+    if (decorations == decorations_) return;
+    decorations_ = decorations;
+    refresh();
 }
 
 void Window::set_rem_size(float rem) {
@@ -237,6 +244,11 @@ HitboxId Window::insert_hitbox(Bounds bounds, bool blocking) {
     return id;
 }
 
+Bounds Window::content_mask() const {
+    if (!masks_.empty() && masks_.back()) return *masks_.back();
+    return Bounds{{0, 0}, options_.size};
+}
+
 bool Window::is_hitbox_hovered(HitboxId id) const { return hovered_hitboxes_.count(id) > 0; }
 
 void Window::update_hover() {
@@ -303,14 +315,14 @@ void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler
 void Window::record_bounds(Bounds bounds) { next_bounds_by_path_[element_path()] = bounds; }
 void Window::record_accessibility(AccessibilityInfo info) { next_a11y_[element_path()] = std::move(info); }
 
-std::vector<std::size_t> Window::focus_path() const {
+std::vector<std::size_t> Window::focus_path(std::optional<FocusId> focus) const {
     std::vector<std::size_t> path;
     if (dispatch_.empty()) return path;
     // Without a focused element drawn, actions go to the root element.
     std::size_t at = dispatch_.size() > 1 && dispatch_[1].parent == 0 ? 1 : 0;
-    if (focused_) {
+    if (focus) {
         for (std::size_t i = 0; i < dispatch_.size(); ++i)
-            if (dispatch_[i].focus == *focused_) {
+            if (dispatch_[i].focus == *focus) {
                 at = i;
                 break;
             }
@@ -320,9 +332,11 @@ std::vector<std::size_t> Window::focus_path() const {
     return path;
 }
 
-std::vector<KeyContext> Window::context_path() const {
+std::vector<KeyContext> Window::context_path() const { return context_path_of(focused_.value_or(0)); }
+
+std::vector<KeyContext> Window::context_path_of(FocusId focus) const {
     std::vector<KeyContext> out;
-    for (auto i : focus_path())
+    for (auto i : focus_path(focus ? std::optional<FocusId>(focus) : std::nullopt))
         if (dispatch_[i].context) out.push_back(*dispatch_[i].context);
     return out;
 }

@@ -28,6 +28,20 @@ std::ostream& operator<<(std::ostream& out, const Bounds& b) {
 
 TEST(Layout, Table) {
     std::vector<LayoutCase> cases{
+        {"a relative box is shifted by its insets, keeping its place in the flow",
+         [] {
+             return box("root").w(px(200))
+                 .child(box("a").h(px(20)).style([](StyleRefinement& s) { s.top = px(5); s.left = px(-7); }))
+                 .child(box("b").h(px(10)).style([](StyleRefinement& s) { s.right = px(3); s.bottom = rems(1); }));
+         },
+         {{"a", bounds(-7, 5, 200, 20)}, {"b", bounds(-3, 20 - 16, 200, 10)}}},
+        {"a row item that may not shrink keeps its content width past the line",
+         [] {
+             return box("root").flex_row().w(px(100)).h(px(40))
+                 .child(box("wide").flex_shrink(0).child(box("cell").w(px(300)).h(px(10))))
+                 .child(box("soft").child(box("cell2").w(px(300)).h(px(10))));
+         },
+         {{"wide", bounds(0, 0, 300, 40)}}},
         {"block stacks children and stretches auto widths",
          [] {
              return box("root").size_full()

@@ -6,22 +6,12 @@
 
 #include "platform/pango_text_system.hpp"
 #include "platform/raster.hpp"
+#include "scene_fixtures.hpp"
 
 using namespace platform;
+using platform::test::hex;
+using platform::test::quad;
 
-namespace {
-
-Hsla hex(std::uint32_t rgb) { return rgb_hex(rgb).to_hsla(); }
-
-Quad quad(Bounds b, Hsla color, float radius = 0) {
-    Quad q;
-    q.bounds = b;
-    q.background = color;
-    q.corner_radii = Corners<float>::all(radius);
-    return q;
-}
-
-}  // namespace
 
 TEST(Raster, QuadColourRoundedCornersAndBorder) {
     Scene scene;

@@ -2,6 +2,7 @@
 // Org text operations: pure functions over Org text and byte offsets. Each topic
 // has its own header under org_core/org_ops/; this header gathers them.
 
+#include "org_core/org_ops/decorations.hpp"
 #include "org_core/org_ops/emphasis.hpp"
 #include "org_core/org_ops/footnotes.hpp"
 #include "org_core/org_ops/inline_markup.hpp"

@@ -6,10 +6,13 @@
 // Offsets are byte offsets into UTF-8 text. Editing operations return the whole
 // new text (equal to the input when nothing applies); the caller keeps its cursor
 // and replaces the buffer only when the text differs. Keys are "the same" when
-// equal with ASCII letters folded. A property value never spans lines. Nothing
-// here fails.
+// equal with ASCII letters folded. A property value never spans lines: reading
+// stops at the line end, and setting a value holding CR or LF is refused.
+// Nothing else here fails.
 
 #include "org_core/tags.hpp"
+
+#include "platform/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +85,10 @@ std::optional<PropertyLine> property_line_at_cursor(std::string_view text, std::
 
 std::string insert_property_drawer(std::string_view text, std::size_t offset);
 std::string insert_property_drawer_buffer_level(std::string_view text);
-std::string set_property(std::string_view text, std::size_t offset, std::string_view key, std::string_view value);
+// The error "A property value cannot span lines" for a value holding CR or LF
+// (it would split the drawer); otherwise the new text.
+platform::Result<std::string> set_property(std::string_view text, std::size_t offset, std::string_view key,
+                                           std::string_view value);
 std::string delete_property(std::string_view text, std::size_t offset, std::string_view key);
 std::string delete_property_globally(std::string_view text, std::string_view key);
 BufferProperties parse_buffer_properties(std::string_view text);

@@ -4,7 +4,9 @@
 // file is missing, and the user theme files of the themes folder.
 //
 // Loading never fails: a missing or unreadable file, or one that does not parse
-// as a whole, gives every default. settings.json may hold "//" comments; a save
+// as a whole, gives every default. A number too large for its 32-bit float
+// setting (1e39, say) is the one value refused alone: that key keeps its
+// default, a warning names it, and saving keeps working. settings.json may hold "//" comments; a save
 // replaces the file with the plain pretty form (no final line feed). A file that
 // exists but cannot be read or parsed is kept as settings.json.bak before the
 // save replaces it, so a typo in a hand-edited file never loses the user's text.

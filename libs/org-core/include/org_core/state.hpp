@@ -6,9 +6,10 @@
 // Nothing is held in memory: every query reads the file afresh, every change
 // reads it, changes one field and writes the whole file back (pretty form, no
 // final line feed, through a temporary file and a rename). Nothing fails towards
-// the caller and nothing is logged. A file that exists but cannot be read or
-// parsed answers with the defaults and is kept as state.json.bak before the next
-// change replaces it.
+// the caller. A file that exists but cannot be read or parsed answers with the
+// defaults and is kept as state.json.bak before the next change replaces it. A
+// window size or position too large for a 32-bit float keeps its default (a
+// warning names the key), so the file can always be written back.
 
 #include "platform/fs.hpp"
 

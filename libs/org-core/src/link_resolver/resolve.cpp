@@ -115,7 +115,8 @@ std::optional<std::size_t> resolve_internal_link(std::string_view text, std::str
     }
     const std::string key = lower_trimmed(kind.payload);
     static const Regex dedicated(R"(<<([^<>\n]+)>>)");
-    static const Regex name_line(R"((?mi)^#\+NAME:\s+(.+?)\s*$)");
+    // Horizontal blanks only: an empty "#+NAME:" must not take the next line as its name.
+    static const Regex name_line(R"((?mi)^#\+NAME:[^\S\n]+(.+?)[^\S\n]*$)");
     std::optional<std::size_t> result;
     const auto first_equal = [&](const Regex& re) {
         re.for_each(text, [&](const Captures& m) {

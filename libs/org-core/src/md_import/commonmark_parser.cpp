@@ -2,6 +2,7 @@
 // copies the result into our own tree.
 
 #include "md_import/md_tree.hpp"
+#include "platform/markdown_lock.hpp"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -417,8 +418,7 @@ MdNode parse_commonmark(std::string_view markdown) {
                             CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
     // The library switches the extensions' special characters on and off in
     // one table shared by every parser, so parses must not overlap.
-    static std::mutex parse_mutex;
-    const std::lock_guard lock(parse_mutex);
+    const std::lock_guard lock(platform::markdown_parser_mutex());
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(options));
     for (cmark_syntax_extension* extension : extensions()) {
         cmark_parser_attach_syntax_extension(parser.get(), extension);

@@ -1,39 +1,16 @@
-// Front matter: finding it at the top of the text, and turning its lines into
-// Org keyword lines.
+// Front matter: turning its lines into Org keyword lines (finding it is
+// platform::text::split_front_matter).
 
 #include "md_import/md_tree.hpp"
 #include "md_import/text_util.hpp"
+#include "platform/text_lines.hpp"
 
 #include <optional>
 
 namespace md_import {
 namespace {
 
-struct Line {
-    std::string_view text;  // without its terminator
-    std::size_t next = 0;   // offset of the following line
-};
-
-std::optional<Line> line_at(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return std::nullopt;
-    const std::size_t feed = text.find('\n', pos);
-    Line line;
-    if (feed == std::string_view::npos) {
-        line.text = text.substr(pos);
-        line.next = text.size();
-    } else {
-        line.text = text.substr(pos, feed - pos);
-        line.next = feed + 1;
-    }
-    if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
-    return line;
-}
-
-// "---" (or "+++", "...") alone on its line, trailing blanks allowed.
-bool is_delimiter(std::string_view line, std::string_view delimiter) {
-    if (!line.starts_with(delimiter)) return false;
-    return trim(line.substr(delimiter.size())).empty();
-}
+using platform::text::line_at;
 
 void write_keyword(std::string& out, const std::string& key, std::string_view value) {
     if (key == "title") {
@@ -102,39 +79,6 @@ void flush(std::string& out, std::optional<PendingKey>& pending) {
 }
 
 }  // namespace
-
-FrontMatterSplit split_front_matter(std::string_view markdown) {
-    FrontMatterSplit split;
-    const auto first = line_at(markdown, 0);
-    if (!first) return split;
-    FrontMatterStyle style;
-    if (is_delimiter(first->text, "---")) {
-        style = FrontMatterStyle::Yaml;
-    } else if (is_delimiter(first->text, "+++")) {
-        style = FrontMatterStyle::Toml;
-    } else {
-        return split;
-    }
-    // "---" followed by a blank line is a horizontal rule, not front matter.
-    const auto second = line_at(markdown, first->next);
-    if (!second || trim(second->text).empty()) return split;
-
-    for (std::size_t pos = first->next; pos < markdown.size();) {
-        const auto line = line_at(markdown, pos);
-        const bool closes = style == FrontMatterStyle::Toml
-                                ? is_delimiter(line->text, "+++")
-                                : is_delimiter(line->text, "---") || is_delimiter(line->text, "...");
-        if (closes) {
-            split.found = true;
-            split.style = style;
-            split.content = markdown.substr(first->next, pos - first->next);
-            split.rest = markdown.substr(line->next);
-            return split;
-        }
-        pos = line->next;
-    }
-    return split;  // never closed: ordinary Markdown
-}
 
 std::string front_matter_keywords(std::string_view content, FrontMatterStyle style) {
     std::string out;

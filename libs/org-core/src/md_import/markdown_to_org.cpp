@@ -4,6 +4,7 @@
 #include "org_core/md_import.hpp"
 #include "md_import/md_tree.hpp"
 #include "md_import/text_util.hpp"
+#include "platform/front_matter.hpp"
 
 namespace md_import {
 
@@ -18,12 +19,13 @@ std::string markdown_to_org(std::string_view markdown) {
     if (markdown.starts_with("\xEF\xBB\xBF")) markdown.remove_prefix(3);
 
     OrgEmitter emitter;
-    const FrontMatterSplit front_matter = split_front_matter(markdown);
+    const platform::text::FrontMatterSplit front_matter = platform::text::split_front_matter(markdown);
     if (front_matter.found) {
         Event start;
         start.kind = EventKind::Start;
         start.construct = Construct::FrontMatter;
-        start.front_matter = front_matter.style;
+        start.front_matter = front_matter.style == platform::text::FrontMatterStyle::Toml ? FrontMatterStyle::Toml
+                                                                                   : FrontMatterStyle::Yaml;
         emitter.handle(start);
         Event text;
         text.kind = EventKind::Text;

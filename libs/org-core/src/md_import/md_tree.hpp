@@ -84,16 +84,6 @@ void apply_definition_lists(MdNode& document);
 void strip_heading_attributes(MdNode& document);
 void apply_inline_extras(MdNode& document);  // wiki links, superscript, subscript
 
-// Front matter at the very top of the text, between "---" lines (YAML) or
-// "+++" lines (TOML).
-struct FrontMatterSplit {
-    bool found = false;
-    FrontMatterStyle style = FrontMatterStyle::Yaml;
-    std::string_view content;  // the lines between the delimiters
-    std::string_view rest;     // the Markdown after the closing line
-};
-FrontMatterSplit split_front_matter(std::string_view markdown);
-
 // The Org keyword lines for captured front matter.
 std::string front_matter_keywords(std::string_view content, FrontMatterStyle style);
 

@@ -1,5 +1,6 @@
 #include "org_core/org_ops/line_analysers.hpp"
 
+#include "line_scans.hpp"
 #include "text_util.hpp"
 
 #include "platform/numbers.hpp"
@@ -55,26 +56,67 @@ std::optional<std::uint64_t> switch_number(std::string_view word) {
 
 }  // namespace
 
+namespace detail {
+
+BlockContext BlockContextState::line(std::string_view t) {
+    const auto* current = static_cast<const BlockMarker*>(current_);
+    if (!current) {
+        for (const BlockMarker& b : kBlocks) {
+            if (detail::starts_with_folded(t, b.begin)) {
+                current_ = &b;
+                break;
+            }
+        }
+        return BlockContext::None;
+    }
+    if (detail::starts_with_folded(t, current->end)) {
+        current_ = nullptr;
+        return BlockContext::None;
+    }
+    return current->context;
+}
+
+BlockContext BlockContextState::open() const {
+    const auto* current = static_cast<const BlockMarker*>(current_);
+    return current ? current->context : BlockContext::None;
+}
+
+VerbatimMarker verbatim_marker(std::string_view t) {
+    if (detail::starts_with_folded(t, "#+begin_src") || detail::starts_with_folded(t, "#+begin_example"))
+        return VerbatimMarker::begin;
+    if (detail::starts_with_folded(t, "#+end_src") || detail::starts_with_folded(t, "#+end_example"))
+        return VerbatimMarker::end;
+    return VerbatimMarker::none;
+}
+
+bool verbatim_open_after(bool open, VerbatimMarker marker) {
+    return marker == VerbatimMarker::none ? open : marker == VerbatimMarker::begin;
+}
+
+std::uint32_t line_indent(BlockContext ctx, std::string_view line, std::uint32_t& current) {
+    if (ctx == BlockContext::Example || ctx == BlockContext::Src) return current;
+    if (auto level = org_heading_level(line)) {
+        current = saturating_u32(static_cast<std::uint64_t>(*level) + 1);
+        return 0;
+    }
+    return ctx == BlockContext::Quote ? saturating_u32(std::uint64_t{current} + 4) : current;
+}
+
+void ref_labels_of_line(std::size_t start, std::string_view line, std::vector<OrgRefLabel>& out) {
+    static const platform::regex::Regex ref_re(R"(\(ref:([a-zA-Z0-9_-]+)\))");
+    if (line.find("(ref:") == std::string_view::npos) return;
+    ref_re.for_each(line, [&](const platform::regex::Captures& m) {
+        out.push_back({std::string(m.get(1)), start + m.start(), start + m.end()});
+        return true;
+    });
+}
+
+}  // namespace detail
+
 std::vector<BlockContext> compute_block_contexts(std::string_view text) {
     std::vector<BlockContext> out;
-    const BlockMarker* current = nullptr;
-    for_each_line(text, [&](std::size_t, std::string_view line) {
-        std::string_view t = detail::trim_start(line);
-        if (!current) {
-            for (const BlockMarker& b : kBlocks) {
-                if (detail::starts_with_folded(t, b.begin)) {
-                    current = &b;
-                    break;
-                }
-            }
-            out.push_back(BlockContext::None);
-        } else if (detail::starts_with_folded(t, current->end)) {
-            current = nullptr;
-            out.push_back(BlockContext::None);
-        } else {
-            out.push_back(current->context);
-        }
-    });
+    detail::BlockContextState state;
+    for_each_line(text, [&](std::size_t, std::string_view line) { out.push_back(state.line(detail::trim_start(line))); });
     return out;
 }
 
@@ -85,35 +127,18 @@ std::vector<std::uint32_t> compute_org_line_indents(std::string_view text) {
     std::uint32_t current = 0;
     std::size_t i = 0;
     for_each_line(text, [&](std::size_t, std::string_view line) {
-        BlockContext ctx = contexts[i++];
-        if (ctx == BlockContext::Example || ctx == BlockContext::Src) {
-            out.push_back(current);
-        } else if (auto level = org_heading_level(line)) {
-            out.push_back(0);
-            current = saturating_u32(static_cast<std::uint64_t>(*level) + 1);
-        } else {
-            out.push_back(ctx == BlockContext::Quote ? saturating_u32(std::uint64_t{current} + 4) : current);
-        }
+        out.push_back(detail::line_indent(contexts[i++], line, current));
     });
     return out;
 }
 
 std::vector<OrgRefLabel> compute_ref_label_ranges(std::string_view text) {
-    static const platform::regex::Regex ref_re(R"(\(ref:([a-zA-Z0-9_-]+)\))");
     std::vector<OrgRefLabel> out;
     bool inside = false;
     for_each_line(text, [&](std::size_t start, std::string_view line) {
-        std::string_view t = detail::trim_start(line);
-        if (detail::starts_with_folded(t, "#+begin_src") || detail::starts_with_folded(t, "#+begin_example")) {
-            inside = true;
-        } else if (detail::starts_with_folded(t, "#+end_src") || detail::starts_with_folded(t, "#+end_example")) {
-            inside = false;
-        } else if (inside && line.find("(ref:") != std::string_view::npos) {
-            ref_re.for_each(line, [&](const platform::regex::Captures& m) {
-                out.push_back({std::string(m.get(1)), start + m.start(), start + m.end()});
-                return true;
-            });
-        }
+        const auto marker = detail::verbatim_marker(detail::trim_start(line));
+        if (inside && marker == detail::VerbatimMarker::none) detail::ref_labels_of_line(start, line, out);
+        inside = detail::verbatim_open_after(inside, marker);
     });
     return out;
 }

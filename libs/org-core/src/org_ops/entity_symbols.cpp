@@ -56,30 +56,34 @@ private:
 
 }  // namespace
 
-std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view text) {
+namespace detail {
+
+std::vector<OrgSpecialSymbol> special_symbols_in(std::string_view text, const MarkupExclusion& ex) {
     std::vector<OrgSpecialSymbol> out;
-    detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
-    ex.exclude_latex(detail::scan_latex_fragments(text, ex));
+    const Window window = ex.window();
+    // Entities and dashes never run across a line end, so the window's text is enough.
+    const std::string_view part = text.substr(0, window.to);
     Claims claims;
     detail::PerLine on_rule_line(text, is_rule_line);
 
-    if (text.find('\\') != std::string_view::npos) {
+    if (part.find('\\', window.from) != std::string_view::npos) {
         const Regex& re = entity_re();
         std::size_t name_group = *re.group_index("name");
-        re.for_each(text, [&](const platform::regex::Captures& m) {
-            std::size_t s = m.start();
-            if (ex.excluded(s)) return true;
-            std::string_view name = m.get(name_group);
-            if (name == "begin" || name == "end") return true;
+        std::size_t from = window.from;
+        while (auto m = re.captures(part, from)) {
+            std::size_t s = m->start();
+            from = m->end();
+            if (ex.excluded(s)) continue;
+            std::string_view name = m->get(name_group);
+            if (name == "begin" || name == "end") continue;
             if (auto u = entities::entity_to_unicode(name)) {
-                out.push_back({std::string(*u), s, m.end()});
-                claims.add(s, m.end());
+                out.push_back({std::string(*u), s, m->end()});
+                claims.add(s, m->end());
             }
-            return true;
-        });
+        }
     }
 
-    for (std::size_t s = text.find("---"); s != std::string_view::npos; s = text.find("---", s)) {
+    for (std::size_t s = part.find("---", window.from); s != std::string_view::npos; s = part.find("---", s)) {
         if (!ex.excluded(s) && !on_rule_line(s)) {
             out.push_back({"\xE2\x80\x94", s, s + 3});
             claims.add(s, s + 3);
@@ -87,7 +91,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
         s += 3;
     }
     claims.prepare();
-    for (std::size_t s = text.find("--"); s != std::string_view::npos; s = text.find("--", s)) {
+    for (std::size_t s = part.find("--", window.from); s != std::string_view::npos; s = part.find("--", s)) {
         if (!ex.excluded(s) && !claims.covers(s, s + 2) && !on_rule_line(s)) {
             out.push_back({"\xE2\x80\x93", s, s + 2});
             claims.add(s, s + 2);
@@ -95,7 +99,7 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
         s += 2;
     }
     claims.prepare();
-    for (std::size_t s = text.find("..."); s != std::string_view::npos; s = text.find("...", s)) {
+    for (std::size_t s = part.find("...", window.from); s != std::string_view::npos; s = part.find("...", s)) {
         bool dotted = (s > 0 && text[s - 1] == '.') || (s + 3 < text.size() && text[s + 3] == '.');
         if (!ex.excluded(s) && !claims.covers(s, s + 3) && !dotted) out.push_back({"\xE2\x80\xA6", s, s + 3});
         s += 3;
@@ -104,6 +108,14 @@ std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view tex
     std::stable_sort(out.begin(), out.end(),
                      [](const OrgSpecialSymbol& a, const OrgSpecialSymbol& b) { return a.start < b.start; });
     return out;
+}
+
+}  // namespace detail
+
+std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view text) {
+    detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
+    ex.exclude_latex(detail::scan_latex_fragments(text, ex));
+    return detail::special_symbols_in(text, ex);
 }
 
 }  // namespace org_ops

@@ -41,7 +41,16 @@ bool is_table_row(LineSpan, std::string_view line) {
 
 }  // namespace
 
-std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) {
+namespace detail {
+
+bool emphasis_enters_afresh(std::string_view text, std::size_t at) {
+    // A match ends at a line start only by taking the line feed before it as
+    // the character after its closing marker, which ends the line above.
+    if (at < 2) return true;
+    return std::string_view("*/_~=+").find(text[at - 2]) == std::string_view::npos;
+}
+
+std::vector<EmphasisSpan> emphasis_in(std::string_view text, Window window) {
     std::vector<EmphasisSpan> spans;
     const auto& patterns = emphasis_patterns();
     for (std::size_t k = 0; k < patterns.size(); ++k) {
@@ -53,12 +62,13 @@ std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) 
         // marker, and never runs past the line feed after its line; so each
         // search only looks at the line of the next marker. This gives the
         // matches of a plain left-to-right search over the whole text while
-        // skipping the lines that hold no marker at all.
+        // skipping the lines that hold no marker at all. Entering a window at
+        // its line feed is where that search stands when no match took it.
         detail::PerLine on_table_row(text, is_table_row);
-        std::size_t from = 0;
-        while (from < text.size()) {
+        std::size_t from = window.from == 0 ? 0 : window.from - 1;
+        while (from < window.to) {
             std::size_t q = text.find(marker, from);
-            if (q == std::string_view::npos) break;
+            if (q == std::string_view::npos || q >= window.to) break;
             std::size_t candidate = std::max(from, platform::unicode::prev_char(text, q));
             std::size_t nl = text.find('\n', q);
             std::size_t window_end = nl == std::string_view::npos ? text.size() : nl + 1;
@@ -78,6 +88,12 @@ std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) 
     std::stable_sort(spans.begin(), spans.end(),
                      [](const EmphasisSpan& a, const EmphasisSpan& b) { return a.start < b.start; });
     return spans;
+}
+
+}  // namespace detail
+
+std::vector<EmphasisSpan> compute_inline_emphasis_ranges(std::string_view text) {
+    return detail::emphasis_in(text, {0, text.size()});
 }
 
 }  // namespace org_ops

@@ -36,10 +36,11 @@ public:
           double_dollar_(text, "$$"), brace_(text, "}"), first_text_(text, first_non_blank) {}
 
     std::vector<OrgLatexFragment> run() {
-        std::size_t p = 0;
-        while (p < text_.size()) {
-            while (p < text_.size() && text_[p] != '\\' && text_[p] != '$') ++p;
-            if (p >= text_.size()) break;
+        const detail::Window window = ex_.window();
+        std::size_t p = window.from;
+        while (p < window.to) {
+            while (p < window.to && text_[p] != '\\' && text_[p] != '$') ++p;
+            if (p >= window.to) break;
             if (text_[p] == '\\') {
                 if (text_.substr(p, 7) == "\\begin{") {
                     p = environment(p);
@@ -106,8 +107,18 @@ private:
         std::size_t q = next_closer(p + 1);
         if (q == std::string_view::npos) return p + 1;
         // The content may span at most three lines.
-        if (ex_.lines().line_of(q) - ex_.lines().line_of(p) >= 3) return p + 1;
+        if (line_feeds_reach(p, q, 3)) return p + 1;
         return add(p, p + 1, q, q + 1, LatexDelimiter{LatexDelimiter::Kind::InlineDollar, {}}, false);
+    }
+
+    // Whether [from, to) holds at least `count` line feeds.
+    bool line_feeds_reach(std::size_t from, std::size_t to, int count) const {
+        for (std::size_t i = from; count > 0; ++i) {
+            i = text_.find('\n', i);
+            if (i == std::string_view::npos || i >= to) return false;
+            --count;
+        }
+        return true;
     }
 
     // The first closing "$" at or after `from`; cached as the scan only moves on.

@@ -1,5 +1,6 @@
 #include "markup_context.hpp"
 
+#include "line_scans.hpp"
 #include "text_util.hpp"
 
 #include <algorithm>
@@ -27,15 +28,20 @@ bool IntervalSet::contains(std::size_t p) const {
     return p < it->end;
 }
 
-LineIndex::LineIndex(std::string_view text) : text_(text) {
-    starts_.push_back(0);
-    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
-        starts_.push_back(i + 1);
+LineIndex::LineIndex(std::string_view text, Window window) : text_(text) {
+    starts_.push_back(window.from);
+    const std::string_view part = text.substr(0, window.to);
+    // A window ending at the text's end keeps the empty line after a final line feed.
+    const bool to_end = window.to >= text.size();
+    for (std::size_t i = part.find('\n', window.from); i != std::string_view::npos; i = part.find('\n', i + 1)) {
+        if (i + 1 < window.to || to_end) starts_.push_back(i + 1);
     }
 }
 
 std::size_t LineIndex::end(std::size_t line) const {
-    return line + 1 < starts_.size() ? starts_[line + 1] - 1 : text_.size();
+    if (line + 1 < starts_.size()) return starts_[line + 1] - 1;
+    const std::size_t nl = text_.find('\n', starts_[line]);
+    return nl == std::string_view::npos ? text_.size() : nl;
 }
 
 std::string_view LineIndex::text(std::size_t line) const {
@@ -47,26 +53,20 @@ std::size_t LineIndex::line_of(std::size_t offset) const {
     return static_cast<std::size_t>(it - starts_.begin()) - 1;
 }
 
-std::vector<char> verbatim_block_lines(const LineIndex& lines) {
+std::vector<char> verbatim_block_lines(const LineIndex& lines, bool open) {
     std::vector<char> marked(lines.count(), 0);
-    bool inside = false;
+    bool inside = open;
     for (std::size_t i = 0; i < lines.count(); ++i) {
-        std::string_view t = trim_start(lines.text(i));
-        if (starts_with_folded(t, "#+begin_src") || starts_with_folded(t, "#+begin_example")) {
-            inside = true;
-            marked[i] = 1;
-        } else if (starts_with_folded(t, "#+end_src") || starts_with_folded(t, "#+end_example")) {
-            inside = false;
-            marked[i] = 1;
-        } else if (inside) {
-            marked[i] = 1;
-        }
+        const VerbatimMarker marker = verbatim_marker(trim_start(lines.text(i)));
+        marked[i] = inside || marker != VerbatimMarker::none;
+        inside = verbatim_open_after(inside, marker);
     }
     return marked;
 }
 
-MarkupExclusion::MarkupExclusion(std::string_view text, const std::vector<EmphasisSpan>& emphasis)
-    : lines_(text), line_excluded_(verbatim_block_lines(lines_)) {
+MarkupExclusion::MarkupExclusion(std::string_view text, const std::vector<EmphasisSpan>& emphasis, Window window,
+                                 bool verbatim_open)
+    : window_(window), lines_(text, window), line_excluded_(verbatim_block_lines(lines_, verbatim_open)) {
     for (std::size_t i = 0; i < lines_.count(); ++i) {
         if (line_excluded_[i]) continue;
         std::string_view t = trim_start(lines_.text(i));

@@ -68,6 +68,18 @@ private:
     std::vector<std::vector<std::size_t>> ancestors_;
 };
 
+// A "|" in a cell would start another column of the table; Org reads
+// "\vert{}" as the bar itself.
+std::string table_cell_text(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        if (c == '|') out += "\\vert{}";
+        else out += c;
+    }
+    return out;
+}
+
 void pad_cell(std::string& line, std::string_view cell, std::size_t width) {
     line += ' ';
     line.append(cell);
@@ -163,12 +175,12 @@ std::string column_view_to_org_table(const std::vector<ColumnDef>& columns, cons
     std::vector<std::vector<std::string>> cells(rows.size());
     std::vector<std::size_t> widths;
     for (const ColumnDef& c : columns) {
-        headers.push_back(c.title ? *c.title : c.property);
+        headers.push_back(table_cell_text(c.title ? *c.title : c.property));
         widths.push_back(headers.back().size());
     }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            std::string cell = c < rows[r].values.size() ? rows[r].values[c] : std::string();
+            std::string cell = c < rows[r].values.size() ? table_cell_text(rows[r].values[c]) : std::string();
             if (columns[c].property == "ITEM" && rows[r].level > 1) cell.insert(0, 2 * (rows[r].level - 1), ' ');
             widths[c] = std::max(widths[c], cell.size());
             cells[r].push_back(std::move(cell));

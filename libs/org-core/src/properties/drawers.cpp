@@ -107,7 +107,10 @@ std::string insert_property_drawer_buffer_level(std::string_view text) {
     return out;
 }
 
-std::string set_property(std::string_view text, std::size_t offset, std::string_view key, std::string_view value) {
+platform::Result<std::string> set_property(std::string_view text, std::size_t offset, std::string_view key,
+                                           std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+        return platform::Error("A property value cannot span lines");
     const auto drawer = find_property_drawer_for_heading(text, offset);
     if (drawer) {
         if (const Property* p = detail::find_key(*drawer, key)) {

@@ -1,5 +1,11 @@
 #include "settings/records.hpp"
 
+#include "platform/log.hpp"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace org_ops {
 
 const platform::json::Enum<SubSuperMode>& json_enum(platform::json::Tag<SubSuperMode>) {
@@ -14,6 +20,54 @@ const platform::json::Enum<SubSuperMode>& json_enum(platform::json::Tag<SubSuper
 namespace settings {
 
 namespace json = platform::json;
+
+namespace {
+
+// Reads a float setting from any JSON number. A number beyond the 32-bit range
+// (1e39, say) keeps the key's default, with a warning: stored as infinity it
+// could never be written back and every save would fail.
+struct FiniteFloat {
+    std::string_view file;
+    std::string_view key;
+
+    bool read_usable(json::Reader& r, std::optional<float>& usable) const {
+        double v = 0;
+        if (!r.read_number(v, "f32")) return false;
+        if (std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max())) {
+            usable = static_cast<float>(v);
+        } else {
+            platform::log::warn("org_core::settings", "Ignoring {} in {}: {} is out of range. Using its default.",
+                                key, file, v);
+        }
+        return true;
+    }
+    bool operator()(json::Reader& r, float& out) const {
+        std::optional<float> usable;
+        if (!read_usable(r, usable)) return false;
+        if (usable) out = *usable;
+        return true;
+    }
+    bool operator()(json::Reader& r, std::optional<float>& out) const {
+        if (r.consume_null()) {
+            out.reset();
+            return true;
+        }
+        std::optional<float> usable;
+        if (!read_usable(r, usable)) return false;
+        if (usable) out = usable;
+        return true;
+    }
+};
+
+json::Value write_float(float value) { return json::Codec<float>::write(value); }
+json::Value write_optional_float(const std::optional<float>& value) {
+    return json::Codec<std::optional<float>>::write(value);
+}
+
+constexpr std::string_view settings_file = "settings.json";
+constexpr std::string_view state_file = "state.json";
+
+}  // namespace
 
 const json::Record<ThemeSettings>& json_record(json::Tag<ThemeSettings>) {
     static const auto record = json::Record<ThemeSettings>("ThemeSettings")
@@ -35,10 +89,13 @@ const json::Record<AppSettings>& json_record(json::Tag<AppSettings>) {
     static const auto record = json::Record<AppSettings>("AppSettings")
                                    .field("theme", &AppSettings::theme)
                                    .field("buffer_font_family", &AppSettings::buffer_font_family)
-                                   .field("buffer_font_size", &AppSettings::buffer_font_size)
+                                   .field("buffer_font_size", &AppSettings::buffer_font_size,
+                                          FiniteFloat{settings_file, "buffer_font_size"}, write_float)
                                    .field("ui_font_family", &AppSettings::ui_font_family)
-                                   .field("ui_font_size", &AppSettings::ui_font_size)
-                                   .field("minibuffer_font_size", &AppSettings::minibuffer_font_size)
+                                   .field("ui_font_size", &AppSettings::ui_font_size,
+                                          FiniteFloat{settings_file, "ui_font_size"}, write_float)
+                                   .field("minibuffer_font_size", &AppSettings::minibuffer_font_size,
+                                          FiniteFloat{settings_file, "minibuffer_font_size"}, write_float)
                                    .field("soft_wrap", &AppSettings::soft_wrap)
                                    .field("line_numbers", &AppSettings::line_numbers)
                                    .field("focus_mode", &AppSettings::focus_mode)
@@ -50,11 +107,16 @@ const json::Record<AppSettings>& json_record(json::Tag<AppSettings>) {
                                    .field("use_sub_superscripts", &AppSettings::use_sub_superscripts)
                                    .field("inline_images", &AppSettings::inline_images)
                                    .field("pdf_page_size", &AppSettings::pdf_page_size)
-                                   .field("pdf_margin_cm", &AppSettings::pdf_margin_cm)
-                                   .field("graph_node_base_radius", &AppSettings::graph_node_base_radius)
-                                   .field("graph_node_size_by_degree", &AppSettings::graph_node_size_by_degree)
-                                   .field("graph_link_width", &AppSettings::graph_link_width)
-                                   .field("graph_label_font_size", &AppSettings::graph_label_font_size)
+                                   .field("pdf_margin_cm", &AppSettings::pdf_margin_cm,
+                                          FiniteFloat{settings_file, "pdf_margin_cm"}, write_float)
+                                   .field("graph_node_base_radius", &AppSettings::graph_node_base_radius,
+                                          FiniteFloat{settings_file, "graph_node_base_radius"}, write_float)
+                                   .field("graph_node_size_by_degree", &AppSettings::graph_node_size_by_degree,
+                                          FiniteFloat{settings_file, "graph_node_size_by_degree"}, write_float)
+                                   .field("graph_link_width", &AppSettings::graph_link_width,
+                                          FiniteFloat{settings_file, "graph_link_width"}, write_float)
+                                   .field("graph_label_font_size", &AppSettings::graph_label_font_size,
+                                          FiniteFloat{settings_file, "graph_label_font_size"}, write_float)
                                    .field("graph_label_max_chars", &AppSettings::graph_label_max_chars)
                                    .field("graph_coloring_mode", &AppSettings::graph_coloring_mode)
                                    .field("graph_label_mode", &AppSettings::graph_label_mode)
@@ -70,10 +132,14 @@ const json::Record<AppState>& json_record(json::Tag<AppState>) {
                                    .field("last_opened_file", &AppState::last_opened_file)
                                    .field("theme_mode", &AppState::theme_mode)
                                    .field("sort_mode", &AppState::sort_mode)
-                                   .field("window_width", &AppState::window_width)
-                                   .field("window_height", &AppState::window_height)
-                                   .field("window_x", &AppState::window_x)
-                                   .field("window_y", &AppState::window_y)
+                                   .field("window_width", &AppState::window_width,
+                                          FiniteFloat{state_file, "window_width"}, write_float)
+                                   .field("window_height", &AppState::window_height,
+                                          FiniteFloat{state_file, "window_height"}, write_float)
+                                   .field("window_x", &AppState::window_x,
+                                          FiniteFloat{state_file, "window_x"}, write_optional_float)
+                                   .field("window_y", &AppState::window_y,
+                                          FiniteFloat{state_file, "window_y"}, write_optional_float)
                                    .field("window_display_id", &AppState::window_display_id)
                                    .field("favorite_folders", &AppState::favorite_folders)
                                    .field("favorite_files", &AppState::favorite_files);

@@ -32,9 +32,11 @@
 #include "base/input/state.hpp"
 #include "org_core/document.hpp"
 #include "org_core/sub_super_mode.hpp"
+#include "org_editor/context_menu_port.hpp"
+#include "org_editor/date_picker_port.hpp"
+#include "org_editor/decoration_state.hpp"
 #include "org_editor/file_view_state.hpp"
 #include "org_editor/global_visibility.hpp"
-#include "org_editor/timestamp_picker.hpp"
 #include "platform/app.hpp"
 #include "platform/result.hpp"
 #include "platform/subscription.hpp"
@@ -81,8 +83,29 @@ public:
     // One counted edit: autosaves at the 300th, and moves the idle autosave to
     // 30 seconds from now.
     void on_edit(Cx& cx);
-    // The document takes the input's text.
+    // The document takes the input's text; then the decorations follow it.
     void sync_from_editor(Cx& cx);
+
+    // ---- decorations (decorations.hpp). Each pass stores its lists in the
+    // input from the analysis of the current text that `sync_from_editor`
+    // keeps, stores nothing when a list is unchanged, and notifies only when
+    // something changed. Cursor moves and fade steps reuse the cached spans.
+    void update_line_indents(Cx& cx);
+    void update_block_formatting(Cx& cx);
+    void update_metadata_fold_range(Cx& cx);
+    // Highlights and hidden ranges for the cursor, with the marker fade; ends
+    // with the formula markers.
+    void update_inline_emphasis(Cx& cx);
+    void update_formula_gutter_markers(Cx& cx);
+    // A click on a formula marker: recalculates the table above that line; a
+    // failure colours the marker until the next edit.
+    void handle_tblfm_icon_click(std::size_t offset, Cx& cx);
+    const std::vector<ByteRange>& hidden_markers() const { return decorations_.hidden_markers; }
+    const std::optional<MarkerFade>& marker_fade() const { return decorations_.marker_fade; }
+    const std::set<std::size_t>& failed_formula_lines() const { return decorations_.failed_formula_lines; }
+    std::uint64_t decoration_analyses() const { return decorations_.analysis_runs; }
+    // A background analysis is running or wanted.
+    bool decorations_pending() const { return decorations_.background_running || decorations_.background_wanted; }
 
     // ---- the edit contract (offsets are byte offsets on character boundaries)
     void apply_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx);
@@ -108,6 +131,30 @@ public:
     // candidates; the input's observer calls it.
     void apply_pending_startup_visibility(Cx& cx);
 
+    // ---- view and events (src/view/)
+    struct DatePickerSnapshot {
+        std::string text;
+        std::size_t cursor = 0;
+        bool operator==(const DatePickerSnapshot&) const = default;
+    };
+    // The code editor filling its parent, the action listeners of the
+    // commands the editor handles, and the timestamp picker while it is open.
+    platform::AnyElement render(platform::Window& window, Cx& cx);
+    // Inserts the picker's date as an active timestamp at the cursor (nothing
+    // without a date) and closes the picker.
+    void commit_date_picker(platform::Window& window, Cx& cx);
+    // The timestamp prompt: keeps the text and cursor, sets the picker to
+    // today, places it 8 px below the cursor's line and opens it.
+    void open_date_picker(platform::Window& window, Cx& cx);
+    // Replaces the picker or the context menu (the kit's, once they exist).
+    void set_date_picker(std::shared_ptr<DatePickerPort> picker, Cx& cx);
+    void set_context_menu(std::shared_ptr<ContextMenuPort> menu) { context_menu_ = std::move(menu); }
+    DatePickerPort& date_picker() const { return *date_picker_; }
+    ContextMenuPort& context_menu() const { return *context_menu_; }
+    bool date_picker_open() const { return date_picker_open_; }
+    const std::optional<DatePickerSnapshot>& date_picker_snapshot() const { return date_picker_snapshot_; }
+    platform::Point date_picker_position() const { return date_picker_position_; }
+
     // ---- accessors
     std::string current_text(const platform::App& app) const;
     std::string display_name() const { return document_.display_name(); }
@@ -130,14 +177,6 @@ public:
     org_ops::SubSuperMode sub_superscript_mode() const { return sub_superscript_mode_; }
 
     // ---- state of the commands
-    // Start offsets of "#+TBLFM:" lines whose last recalculation from the gutter
-    // gave nothing; every edit clears them.
-    const std::set<std::size_t>& failed_formula_lines() const { return failed_formula_lines_; }
-    void set_formula_line_failed(std::size_t line_start, bool failed);
-    const DatePickerPrompt& date_picker_prompt() const { return date_picker_prompt_; }
-    DatePickerPrompt& date_picker_prompt_mut() { return date_picker_prompt_; }
-    TimestampPicker* timestamp_picker() const { return timestamp_picker_.get(); }
-    void set_timestamp_picker(std::shared_ptr<TimestampPicker> picker) { timestamp_picker_ = std::move(picker); }
     // The background ID lookup of a followed link; a newer one replaces and so
     // cancels it.
     void set_id_lookup(platform::Task<void> task) { id_lookup_task_ = std::move(task); }
@@ -168,6 +207,30 @@ private:
     // Changes the input's view, then repaints both.
     void update_input_view(Cx& cx, const std::function<void(input::TextViewState&)>& change);
 
+    // ---- decoration plumbing (src/decorations/)
+    // Analyses the text (at once, or in the background when it is large) and
+    // stores every list; `replaced` says the text was set anew, not edited.
+    void refresh_decorations(bool replaced, Cx& cx);
+    void install_decoration_lists(DecorationLists lists, Cx& cx);
+    void move_decorations_through_edits(Cx& cx);
+    void start_background_decorations(Cx& cx);
+    DecorationOptions decoration_options(const platform::App& app) const;
+    // The input notified: a pass only when the cursor head or the hiding flag changed.
+    void on_input_notified(Cx& cx);
+    void request_fade_frame(Cx& cx);
+    // The input's observer of edits, which fills the journal.
+    void watch_input_edits(Cx& cx);
+
+    // ---- events (src/view/)
+    void on_input_event(const input::InputEvent& event, Cx& cx);
+    // Enter with the picker open: takes back Enter's line break, then commits.
+    void commit_on_enter(Cx& cx);
+    void on_date_chosen(std::optional<CalendarDate> date, Cx& cx);
+    void on_date_picker_changed(Cx& cx);
+    // The picker's callbacks reach this editor on a later turn, never inside its own update.
+    void wire_date_picker(Cx& cx);
+    void wire_context_menu(Cx& cx);
+
     document::OrgDocument document_;
     std::vector<std::size_t> mark_ring_;
     std::vector<platform::Subscription> subscriptions_;
@@ -181,9 +244,14 @@ private:
     GlobalVisibility global_visibility_ = GlobalVisibility::ShowAll;
     org_ops::SubSuperMode sub_superscript_mode_ = org_ops::SubSuperMode::All;
     std::optional<GlobalVisibility> pending_startup_visibility_;
-    std::set<std::size_t> failed_formula_lines_;
-    DatePickerPrompt date_picker_prompt_;
-    std::shared_ptr<TimestampPicker> timestamp_picker_;
+    DecorationState decorations_;
+    std::shared_ptr<DatePickerPort> date_picker_;
+    std::shared_ptr<ContextMenuPort> context_menu_;
+    std::optional<DatePickerSnapshot> date_picker_snapshot_;
+    platform::Point date_picker_position_;
+    bool date_picker_open_ = false;
+    // The window the editor was made in: its event handlers have none of their own.
+    platform::Window* window_ = nullptr;
     platform::Task<void> id_lookup_task_;
 };
 

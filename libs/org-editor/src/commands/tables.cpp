@@ -127,18 +127,8 @@ void recalculate_table(OrgEditor& editor, bool all, platform::Window& window, Or
     });
 }
 
-void handle_tblfm_icon_click(OrgEditor& editor, std::size_t line_start, platform::Window& window,
-                             OrgEditor::Cx& cx) {
-    const std::string text = editor.current_text(cx.app());
-    if (const auto recalculated = org_ops::table_recalculate_from_tblfm_line(text, line_start)) {
-        // The text is new, the cursor stays at its byte offset.
-        const std::size_t cursor = char_boundary_at_or_before(recalculated->text, editor.cursor_offset(cx.app()));
-        editor.apply_edit(recalculated->text, cursor, window, cx);
-        editor.set_formula_line_failed(line_start, false);
-    } else {
-        editor.set_formula_line_failed(line_start, true);
-    }
-    cx.notify();
+void handle_tblfm_icon_click(OrgEditor& editor, std::size_t line_start, platform::Window&, OrgEditor::Cx& cx) {
+    editor.handle_tblfm_icon_click(line_start, cx);
 }
 
 }  // namespace org_editor

@@ -78,9 +78,4 @@ std::optional<std::size_t> OrgEditor::pop_mark_ring() {
     return newest;
 }
 
-void OrgEditor::set_formula_line_failed(std::size_t line_start, bool failed) {
-    if (failed) failed_formula_lines_.insert(line_start);
-    else failed_formula_lines_.erase(line_start);
-}
-
 }  // namespace org_editor

@@ -38,14 +38,18 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
         s.ensure_highlighter_factory(component::app_input_highlighter_factory(icx.app()));
         s.sync_view();
     });
+    editor.window_ = &window;
+    // In this order: the input's events, the picker's events and changes, the input's notifications.
     editor.subscriptions_.push_back(cx.subscribe<input::InputEvent>(
-        editor.input_, [](OrgEditor& self, const input::InputEvent& event, Cx& ecx) {
-            if (event.kind != input::InputEvent::Kind::Change) return;
-            self.sync_from_editor(ecx);
-            self.on_edit(ecx);
-        }));
+        editor.input_,
+        [](OrgEditor& self, const input::InputEvent& event, Cx& ecx) { self.on_input_event(event, ecx); }));
+    editor.date_picker_ = std::make_shared<SimpleDatePicker>();
+    editor.wire_date_picker(cx);
+    editor.context_menu_ = std::make_shared<RecordingContextMenu>();
+    editor.wire_context_menu(cx);
     editor.subscriptions_.push_back(
-        cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.apply_pending_startup_visibility(ecx); }));
+        cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.on_input_notified(ecx); }));
+    editor.watch_input_edits(cx);
     editor.line_numbers_ = settings.line_numbers;
     editor.hide_emphasis_markers_ = settings.hide_emphasis_markers;
     editor.pretty_entities_ = settings.pretty_entities;
@@ -120,8 +124,8 @@ void OrgEditor::set_syntax_highlighting_value(bool on, Cx& cx) {
 }
 
 void OrgEditor::set_hide_emphasis_markers(bool on, Cx& cx) {
-    // The inline decoration pass that reads it comes with the decorations.
     hide_emphasis_markers_ = on;
+    update_inline_emphasis(cx);
     cx.notify();
 }
 

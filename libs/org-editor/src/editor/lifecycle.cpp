@@ -43,6 +43,8 @@ void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
         s.view.map().set_tag_padding_ranges({});
         s.set_value(text, icx);
     });
+    // The text is new: every decoration is computed afresh (at once, or in the background for a large note).
+    refresh_decorations(true, cx);
     reset_autosave();
 }
 
@@ -149,9 +151,10 @@ void OrgEditor::do_autosave(Cx& cx) {
 }
 
 void OrgEditor::on_edit(Cx& cx) {
-    // A failed formula mark lasts until the text changes.
-    if (!failed_formula_lines_.empty()) {
-        failed_formula_lines_.clear();
+    // Any edit ends the failure colour of the formula markers.
+    if (!decorations_.failed_formula_lines.empty()) {
+        decorations_.failed_formula_lines.clear();
+        update_formula_gutter_markers(cx);
         cx.notify();
     }
     if (++edit_count_ >= autosave_edit_count) do_autosave(cx);
@@ -159,14 +162,6 @@ void OrgEditor::on_edit(Cx& cx) {
                                     [](platform::WeakEntity<OrgEditor> weak, platform::App& app) {
                                         (void)weak.update(app, [](OrgEditor& self, Cx& ecx) { self.do_autosave(ecx); });
                                     });
-}
-
-void OrgEditor::sync_from_editor(Cx& cx) {
-    // The rope is shared, not copied; dirty is a comparison with the saved text.
-    const platform::Rope& text = input_.read(cx.app()).core().text;
-    if (document_.rope == text) return;
-    document_.rope = text;
-    document_.dirty = !(document_.rope == std::string_view(document_.saved_text));
 }
 
 }  // namespace org_editor

@@ -21,7 +21,12 @@ public:
     std::vector<std::weak_ptr<DeferredPopoverToken>> deferred_popovers;
     // Rich text view states in progress, innermost last (their owner gives the type).
     std::vector<std::shared_ptr<void>> text_view_stack;
-    std::uint64_t text_view_order = 1;
+    // Paint order of the selectable texts of the frame being drawn: the window's
+    // selection layer resets it to 1, each registering text takes the value and
+    // increments it.
+    std::uint64_t next_selection_order = 1;
+    // Set by an element that handles a press itself, so the window-wide text
+    // selection leaves that press alone; the selection layer clears it first.
     bool suppress_selection = false;
 
     // Installs the defaults when none is installed.

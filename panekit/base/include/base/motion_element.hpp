@@ -32,6 +32,12 @@ TransitionValue transition_with_status(const TransitionId& id, const Transition&
 // The value of a spring towards `target` for this frame.
 float spring(const TransitionId& id, const Spring& spring, platform::Window& window, platform::App& app, float target);
 
+// The progress (0 to 1) through the current turn of an animation that
+// repeats every `period` for as long as it is drawn, counted from the frame
+// it was first drawn under `id`. While drawn it asks for the next frame; a
+// zero period, or motion switched off, holds it at 0.
+float repeating_progress(const TransitionId& id, Duration period, platform::Window& window, platform::App& app);
+
 // Wraps `element` in a one-shot enter animation keyed by `id`: from the
 // frame it is first drawn the effects are written into its style until the
 // duration has passed; it does not repeat while the element stays.

@@ -4,34 +4,13 @@
 #include "base/focus_trap.hpp"
 #include "base/global_state.hpp"
 #include "base/input/key_bindings.hpp"
+#include "base/key_table.hpp"
 #include "base/theme.hpp"
 #include "platform/app.hpp"
-#include "platform/keymap.hpp"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-struct BindingRow {
-    const char* keys;
-    const platform::Action& action;
-    const char* context;
-};
-
-// The keystrokes and contexts are fixed texts; a failure is a programming error.
-void bind(platform::App& app, std::initializer_list<BindingRow> rows) {
-    std::vector<platform::KeyBinding> bindings;
-    for (const BindingRow& s : rows) {
-        auto b = platform::KeyBinding::make(s.keys, s.action, s.context);
-        if (!b) {
-            std::fprintf(stderr, "bad built-in key binding %s: %s\n", s.keys, b.error().message().c_str());
-            std::abort();
-        }
-        bindings.push_back(std::move(b).value());
-    }
-    app.keymap().add(std::move(bindings));
-}
+void bind(platform::App& app, std::initializer_list<base::KeyTableRow> rows) { base::bind_key_table(app, rows); }
 
 }  // namespace
 

@@ -35,6 +35,22 @@ float spring(const TransitionId& id, const Spring& s, Window& window, App& app, 
 }
 
 namespace {
+struct RepeatStart {
+    Instant start;
+};
+}  // namespace
+
+float repeating_progress(const TransitionId& id, Duration period, Window& window, App& app) {
+    Instant now = app.clock().now();
+    auto& start = window.element_state_at<RepeatStart>(id.state_key(window) + "/repeat", [&] { return RepeatStart{now}; });
+    if (period.count() <= 0 || app.reduced_motion()) return 0;
+    window.request_animation_frame();
+    auto elapsed = std::chrono::duration_cast<Duration>(now - start.start).count();
+    if (elapsed <= 0) return 0;
+    return static_cast<float>(elapsed % period.count()) / static_cast<float>(period.count());
+}
+
+namespace {
 
 struct EffectStart {
     Instant start;

@@ -29,7 +29,9 @@ std::optional<std::size_t> SyntaxColors::index_of(std::string_view name) {
 }
 
 std::optional<ThemeStyle>& SyntaxColors::entry(std::string_view name) {
-    static std::optional<ThemeStyle> nowhere;
+    // Writes to an unknown name land here and are dropped. One per thread:
+    // code blocks are highlighted on several threads at once.
+    thread_local std::optional<ThemeStyle> nowhere;
     auto index = index_of(name);
     if (!index) {
         nowhere.reset();

@@ -87,14 +87,17 @@ std::uint32_t edited_offset(std::uint32_t offset, const TSInputEdit& edit) {
 }  // namespace
 
 void SyntaxHighlighter::edit_layers(const TSInputEdit& edit, const platform::Rope& new_text) {
-    for (auto& layer : injection_layers_) {
-        layer.tree.edit(edit);
-        for (auto& range : layer.ranges) {
+    auto move_ranges = [&](std::vector<TSRange>& ranges) {
+        for (auto& range : ranges) {
             range.start_byte = edited_offset(range.start_byte, edit);
             range.end_byte = std::max(range.start_byte, edited_offset(range.end_byte, edit));
             range.start_point = point_at(new_text, range.start_byte);
             range.end_point = point_at(new_text, range.end_byte);
         }
+    };
+    for (auto& layer : injection_layers_) {
+        layer.tree.edit(edit);
+        move_ranges(layer.ranges);
         if (auto bounds = bounding_byte_range(layer.ranges)) {
             layer.start_byte = bounds->first;
             layer.end_byte = bounds->second;
@@ -102,6 +105,18 @@ void SyntaxHighlighter::edit_layers(const TSInputEdit& edit, const platform::Rop
     }
     std::stable_sort(injection_layers_.begin(), injection_layers_.end(),
                      [](const InjectionLayer& a, const InjectionLayer& b) { return a.start_byte < b.start_byte; });
+    if (injection_sites_) {
+        for (auto& site : *injection_sites_) {
+            move_ranges(site.ranges);
+            site.start_byte = edited_offset(site.start_byte, edit);
+            site.end_byte = std::max(site.start_byte, edited_offset(site.end_byte, edit));
+        }
+        for (auto& r : edited_since_sites_) {
+            r.start = edited_offset(static_cast<std::uint32_t>(r.start), edit);
+            r.end = std::max(r.start, static_cast<std::size_t>(edited_offset(static_cast<std::uint32_t>(r.end), edit)));
+        }
+        edited_since_sites_.push_back({edit.start_byte, edit.new_end_byte});
+    }
 }
 
 bool SyntaxHighlighter::update(const std::optional<TSInputEdit>& edit, const platform::Rope& text,
@@ -120,6 +135,7 @@ bool SyntaxHighlighter::update(const std::optional<TSInputEdit>& edit, const pla
     std::optional<Tree> old_tree = std::move(tree_);
     tree_.reset();
     if (old_tree) old_tree->edit(applied);
+    if (!edit) injection_sites_.reset();  // no edit to follow: every injection is found again
     edit_layers(applied, text);
 
     ParseLimits limits;
@@ -138,13 +154,16 @@ bool SyntaxHighlighter::update(const std::optional<TSInputEdit>& edit, const pla
         stale_ = false;
         return true;
     }
-    auto result = compute_injection_layers(*injection_parse_data(), *tree_, text_, limits.deadline);
+    auto result = compute_injection_layers(*injection_parse_data(), *tree_, text_, limits.deadline,
+                                           old_tree ? &*old_tree : nullptr);
     if (result.incomplete) {
         // Out of budget: the previous layers (edited) stay until the re-parse elsewhere.
         stale_ = true;
         return false;
     }
     injection_layers_ = std::move(result.layers);
+    injection_sites_ = std::move(result.sites);
+    edited_since_sites_.clear();
     stale_ = false;
     return true;
 }
@@ -153,16 +172,21 @@ void SyntaxHighlighter::edit_tree(const std::optional<TSInputEdit>& edit, const 
     if (tree_ && edit) {
         tree_->edit(*edit);
         edit_layers(*edit, text);
+    } else if (!(text == text_)) {
+        injection_sites_.reset();
     }
     if (!(text == text_)) stale_ = query_ != nullptr;
     text_ = text;
 }
 
 void SyntaxHighlighter::apply_background_tree(Tree tree, const platform::Rope& text,
-                                              std::vector<InjectionLayer> layers) {
+                                              std::vector<InjectionLayer> layers,
+                                              std::optional<std::vector<InjectionSite>> sites) {
     if (!(text == text_)) return;
     tree_ = std::move(tree);
     injection_layers_ = std::move(layers);
+    injection_sites_ = std::move(sites);
+    edited_since_sites_.clear();
     stale_ = false;
 }
 
@@ -175,6 +199,8 @@ std::optional<InjectionParseData> SyntaxHighlighter::injection_parse_data() cons
     for (const auto& layer : injection_layers_) {
         data.reusable_layers.push_back({layer.ranges, layer.language, layer.query, layer.tree});
     }
+    data.sites = injection_sites_;
+    data.edited = edited_since_sites_;
     return data;
 }
 

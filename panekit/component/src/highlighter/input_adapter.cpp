@@ -51,6 +51,7 @@ namespace {
 struct BackgroundResult {
     highlighter::Tree tree;
     std::vector<highlighter::InjectionLayer> layers;
+    std::optional<std::vector<highlighter::InjectionSite>> sites;
     std::vector<FoldRange> folds;
 };
 
@@ -103,9 +104,11 @@ void TreeSitterInputHighlighter::update(const std::optional<TSInputEdit>& edit, 
         if (!tree || cancelled || cancel->load()) return;
         BackgroundResult out;
         if (snapshot->injections) {
-            out.layers = SyntaxHighlighter::compute_injection_layers(std::move(*snapshot->injections), tree,
-                                                                     snapshot->text)
-                             .layers;
+            auto injections = SyntaxHighlighter::compute_injection_layers(
+                std::move(*snapshot->injections), tree, snapshot->text, std::nullopt,
+                snapshot->tree ? &*snapshot->tree : nullptr);
+            out.layers = std::move(injections.layers);
+            out.sites = std::move(injections.sites);
         }
         if (snapshot->folding) {
             out.folds = extract_fold_ranges_in_range(tree, 0, std::numeric_limits<std::size_t>::max(),
@@ -120,7 +123,7 @@ void TreeSitterInputHighlighter::update(const std::optional<TSInputEdit>& edit, 
         auto highlighter = weak.lock();
         if (!highlighter || !*result) return;
         auto& r = **result;
-        highlighter->apply_background_tree(std::move(r.tree), compare, std::move(r.layers));
+        highlighter->apply_background_tree(std::move(r.tree), compare, std::move(r.layers), std::move(r.sites));
         // The folds describe the parsed text; the text may have moved on since.
         if (sink) sink(clamp_fold_ranges(std::move(r.folds), highlighter->text()));
     };

@@ -21,6 +21,11 @@ using Path = std::filesystem::path;
 // nothing when neither gives one.
 std::optional<Path> home_dir();
 
+// The program's per-user cache folder: "$XDG_CACHE_HOME/quorvel" when that
+// variable holds an absolute path, else "~/.cache/quorvel"; nothing without a
+// home folder. The folder is not created here.
+std::optional<Path> cache_dir();
+
 // Whole-file reads. read_to_string refuses text that is not valid UTF-8 with
 // "stream did not contain valid UTF-8".
 Result<std::string> read_bytes(const Path& path);
@@ -37,7 +42,9 @@ Result<void> write_atomic(const Path& path, std::string_view contents);
 Result<void> copy_file(const Path& from, const Path& to);
 Result<void> remove_file(const Path& path);
 Result<void> rename(const Path& from, const Path& to);
-Result<void> create_dir_all(const Path& path);
+// Folders it creates get `mode` less the umask (0700 for private ones); a
+// folder that exists already is left as it is.
+Result<void> create_dir_all(const Path& path, unsigned mode = 0777);
 
 // These follow symbolic links; a dangling link is neither a file nor a folder.
 bool exists(const Path& path);

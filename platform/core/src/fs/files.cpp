@@ -84,17 +84,17 @@ Result<void> rename(const Path& from, const Path& to) {
     return success();
 }
 
-Result<void> create_dir_all(const Path& path) {
+Result<void> create_dir_all(const Path& path, unsigned mode) {
     if (path.empty()) return success();
-    if (::mkdir(path.c_str(), 0777) == 0) return success();
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return success();
     const int err = errno;
     // Made meanwhile by someone else, or there already; a file of that name is an error.
     if (err == EEXIST && is_dir(path)) return success();
     if (err != ENOENT) return os_error(err);
     const Path parent = path.parent_path();
     if (parent.empty() || parent == path) return os_error(err);
-    if (auto made = create_dir_all(parent); !made.ok()) return made;
-    if (::mkdir(path.c_str(), 0777) != 0) {
+    if (auto made = create_dir_all(parent, mode); !made.ok()) return made;
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
         const int again = errno;
         if (again == EEXIST && is_dir(path)) return success();
         return os_error(again);

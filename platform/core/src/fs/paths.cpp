@@ -44,6 +44,15 @@ std::optional<Path> home_dir() {
     return password_home();
 }
 
+std::optional<Path> cache_dir() {
+    // A relative value is ignored, as the base-directory convention asks.
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && *xdg == '/') return Path(xdg) / "quorvel";
+    const auto home = home_dir();
+    if (!home) return std::nullopt;
+    return *home / ".cache" / "quorvel";
+}
+
 Path canonical_or_self(const Path& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) return path;

@@ -180,6 +180,8 @@ public:
     // Asks every window for a new frame.
     void refresh_windows();
     Window* active_window() const;
+    // The open window with this id (`Window::id`), if it is still open.
+    Window* window(std::uint64_t id) const;
 
     // ---- internals shared with the templates and the window
     void begin_update() { ++update_depth_; }

@@ -143,6 +143,11 @@ public:
     Div&& on_click(Listener<ClickEvent> f) && { click_.push_back(std::move(f)); return std::move(*this); }
     // A press anywhere outside this element.
     Div&& on_mouse_down_out(Listener<MouseDownEvent> f) && { down_out_.push_back(std::move(f)); return std::move(*this); }
+    // A release of the button anywhere outside this element.
+    Div&& on_mouse_up_out(MouseButton b, Listener<MouseUpEvent> f) && {
+        up_out_.push_back({b, std::move(f)});
+        return std::move(*this);
+    }
 
     // ---- drag and drop with a typed payload
     template <class T>
@@ -167,6 +172,11 @@ public:
     Div&& on_action(std::function<void(const A&, Window&, App&)> f) && {
         actions_.push_back({typeid(A), DispatchPhase::bubble,
                             [f = std::move(f)](const Action& a, Window& w, App& app) { f(static_cast<const A&>(a), w, app); }});
+        return std::move(*this);
+    }
+    // The same for an action type known only at run time (a table of actions).
+    Div&& on_action_of_type(std::type_index type, ActionListener f) && {
+        actions_.push_back({type, DispatchPhase::bubble, std::move(f)});
         return std::move(*this);
     }
     template <class A>
@@ -226,6 +236,7 @@ private:
     std::vector<Listener<ScrollWheelEvent>> scroll_wheel_;
     std::vector<Listener<ClickEvent>> click_;
     std::vector<Listener<MouseDownEvent>> down_out_;
+    std::vector<MouseUpEntry> up_out_;
     std::optional<DragSource> drag_;
     std::vector<DropTarget> drops_;
     std::vector<ActionEntry> actions_;

@@ -21,6 +21,8 @@ std::size_t register_font_folder(const std::string& dir);
 // build converted them into, or from $QUORVEL_FONT_DIR when set. Missing
 // faces leave the system fonts in charge.
 std::size_t register_bundled_fonts();
+// The folder register_bundled_fonts reads.
+std::string bundled_font_dir();
 
 // The installed family a requested one stands for: the macOS interface and
 // monospace names map to the bundled or generic families, installed families

@@ -63,6 +63,7 @@ struct GlyphRun {
     Point origin;  // left end of the baseline
     std::string text;
     std::vector<ShapedGlyph> glyphs;
+    std::vector<RasterGlyph> raster_glyphs;  // relative to `origin`; see ShapedLine
     float font_size = 0;
     Hsla color;
 };

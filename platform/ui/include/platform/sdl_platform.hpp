@@ -61,7 +61,8 @@ public:
 
     std::vector<DisplayInfo> displays() const;
 
-    // Runs until `quit` or the last window closes.
+    // Runs until `quit` or the last window closes; tasks spawned before it
+    // starts run first (a window they open keeps it running).
     void run();
     void quit();
     // Callable from any thread: ends the loop's wait.

@@ -1,8 +1,8 @@
 #pragma once
 
 // System services behind interfaces, with recording fakes for tests:
-// the clipboard (plain text only), opening URLs and files, and the
-// platform's preferences the layer reads.
+// the clipboard (plain text only), opening URLs and files, the desktop's
+// notification centre, and the platform's preferences the layer reads.
 
 #include <functional>
 #include <memory>
@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.hpp"
+
 namespace platform {
+
+class App;
 
 class Clipboard {
 public:
@@ -66,6 +70,26 @@ public:
     virtual std::optional<std::string> move_to_trash(const std::string& path) = 0;
 };
 
+// A click on a notification this program posted to the desktop's
+// notification centre; `identifier` is the identifier it was posted with.
+struct NotificationResponse {
+    std::string identifier;
+};
+
+// The desktop's notification centre. Responses reach the one installed
+// handler on the UI thread.
+class SystemNotifications {
+public:
+    using ResponseHandler = std::function<void(const NotificationResponse&, App&)>;
+    virtual ~SystemNotifications() = default;
+    // Removes a delivered notification; an unknown identifier is ignored.
+    virtual void remove_delivered(const std::string& identifier) = 0;
+    // Brings the application in front of the others.
+    virtual void activate_application() = 0;
+    // Replaces the handler of responses.
+    virtual void set_response_handler(ResponseHandler handler) = 0;
+};
+
 struct SystemPreferences {
     bool scrollbars_hide_automatically = true;
     bool dark_appearance = false;
@@ -76,6 +100,8 @@ struct Services {
     std::shared_ptr<UrlOpener> url_opener;
     std::shared_ptr<FileDialogs> file_dialogs;
     std::shared_ptr<Trash> trash;
+    std::shared_ptr<SystemNotifications> notifications;
+    std::shared_ptr<EmbeddedAssets> assets = std::make_shared<EmbeddedAssets>();
     SystemPreferences preferences;
 };
 
@@ -118,6 +144,21 @@ public:
         return std::nullopt;
     }
     std::vector<std::string> trashed;
+};
+
+// Records what was asked of it; `respond` plays a click on a notification.
+class FakeSystemNotifications final : public SystemNotifications {
+public:
+    void remove_delivered(const std::string& identifier) override { removed.push_back(identifier); }
+    void activate_application() override { ++activations; }
+    void set_response_handler(ResponseHandler h) override { handler = std::move(h); }
+    // Hands the response to the installed handler; nothing without one.
+    void respond(const std::string& identifier, App& app) {
+        if (handler) handler(NotificationResponse{identifier}, app);
+    }
+    std::vector<std::string> removed;
+    int activations = 0;
+    ResponseHandler handler;
 };
 
 // Fakes for every service: what a new App starts with.

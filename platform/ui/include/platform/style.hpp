@@ -50,7 +50,9 @@ enum class TextAlign { left, center, right };
 enum class WhiteSpace { normal, nowrap };
 enum class CursorStyle {
     arrow, pointing_hand, ibeam, crosshair, closed_hand, open_hand,
-    resize_left_right, resize_up_down, resize_column, resize_row, not_allowed
+    resize_left_right, resize_up_down, resize_column, resize_row, not_allowed,
+    // Diagonal resizing: north-west to south-east, and north-east to south-west.
+    resize_up_left_down_right, resize_up_right_down_left
 };
 
 struct BoxShadow {
@@ -140,6 +142,7 @@ struct TextStyleRefinement {
     PLATFORM_TEXT_STYLE_FIELDS(PLATFORM_OPT_FIELD)
     void refine(const TextStyleRefinement& o);
     void apply_to(TextStyle& style) const;
+    bool operator==(const TextStyleRefinement&) const = default;
 };
 
 struct Style {
@@ -163,6 +166,7 @@ struct StyleRefinement {
         apply_to(s);
         return s;
     }
+    bool operator==(const StyleRefinement&) const = default;
 };
 
 #undef PLATFORM_FIELD

@@ -35,6 +35,7 @@ public:
 
     FakeClipboard& clipboard();
     FakeUrlOpener& url_opener();
+    FakeSystemNotifications& notifications();
 
     std::shared_ptr<TestDispatcher> dispatcher;
     App app;

@@ -76,6 +76,18 @@ struct ShapedGlyph {
     bool is_emoji = false;
 };
 
+// A glyph as the font draws it: which face of the text system that shaped
+// it, the glyph number in that face, and its pen position relative to the
+// line's baseline origin. `index` is the byte offset of its cluster.
+struct RasterGlyph {
+    std::uint32_t face = 0;
+    std::uint32_t glyph = 0;
+    float x = 0;
+    float y = 0;
+    std::size_t index = 0;
+    bool operator==(const RasterGlyph&) const = default;
+};
+
 // One shaped line of text (no wrapping): glyphs in text order.
 struct ShapedLine {
     std::string text;
@@ -84,6 +96,9 @@ struct ShapedLine {
     float ascent = 0;
     float descent = 0;
     std::vector<ShapedGlyph> glyphs;
+    // The glyphs to draw, so painting never shapes again; empty when the
+    // text system has no real fonts (the fake one).
+    std::vector<RasterGlyph> raster_glyphs;
     std::vector<TextRun> runs;
 
     // The x where the character at byte `index` starts; the width at or past the end.

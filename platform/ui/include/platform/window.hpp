@@ -29,6 +29,7 @@
 #include "platform/layout.hpp"
 #include "platform/scene.hpp"
 #include "platform/style.hpp"
+#include "platform/window_decorations.hpp"
 
 namespace platform {
 
@@ -43,6 +44,8 @@ struct WindowOptions {
 };
 
 using HitboxId = std::uint64_t;
+// Unique among the windows of one App, never reused.
+using WindowId = std::uint64_t;
 
 struct Hitbox {
     HitboxId id = 0;
@@ -73,6 +76,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     App& app() { return app_; }
+    // Unique among the windows of the app, never reused; keys per-window globals.
+    WindowId id() const { return id_; }
     const std::string& title() const { return options_.title; }
     void set_title(std::string title) { options_.title = std::move(title); }
 
@@ -88,6 +93,19 @@ public:
     float scale_factor() const { return options_.scale_factor; }
     float rem_size() const { return options_.rem_size; }
     void set_rem_size(float rem);
+
+    // ---- frame decorations
+    // Server-side unless the backend (or a test) says otherwise; a change redraws.
+    Decorations window_decorations() const { return decorations_; }
+    void set_window_decorations(Decorations decorations);
+    // With client-side decorations: the room around the content kept for the
+    // drawn shadow, so the backend can leave it out of the input region.
+    void set_client_inset(float inset) { client_inset_ = inset; }
+    std::optional<float> client_inset() const { return client_inset_; }
+    // Asks for an interactive resize from `edge`. The window manager carries it
+    // out where it can; every request is recorded for tests.
+    void start_window_resize(ResizeEdge edge) { resize_requests_.push_back(edge); }
+    const std::vector<ResizeEdge>& resize_requests() const { return resize_requests_; }
 
     // ---- frames
     void draw();
@@ -141,6 +159,8 @@ public:
     void paint_quad(const Quad& quad) { scene_.insert(quad); }
     void push_content_mask(Bounds mask) { scene_.push_mask(mask); masks_.push_back(scene_.current_mask()); }
     void pop_content_mask() { scene_.pop_mask(); masks_.pop_back(); }
+    // The clip in force while drawing: the innermost content mask, else the whole window.
+    Bounds content_mask() const;
 
     // Hitboxes are inserted in prepaint; the last inserted is on top.
     HitboxId insert_hitbox(Bounds bounds, bool blocking = false);
@@ -201,6 +221,9 @@ public:
     Subscription observe_pending_input(std::function<void(Window&, App&)> f);
     // The key contexts from the root to the focused element.
     std::vector<KeyContext> context_path() const;
+    // The key contexts from the root to the element of `focus` as drawn in the
+    // last frame (to the root alone when it was not drawn).
+    std::vector<KeyContext> context_path_of(FocusId focus) const;
 
     // ---- pointer
     void dispatch_mouse_down(const MouseDownEvent& e);
@@ -283,7 +306,8 @@ private:
     };
 
     std::shared_ptr<void> take_state(const std::string& key, std::type_index type);
-    std::vector<std::size_t> focus_path() const;
+    std::vector<std::size_t> focus_path() const { return focus_path(focused_); }
+    std::vector<std::size_t> focus_path(std::optional<FocusId> focus) const;
     void fire_focus_change(std::optional<FocusId> old_focus);
     template <class E>
     void dispatch_mouse(const E& e);
@@ -292,8 +316,12 @@ private:
     void type_text(std::string_view text);
 
     App& app_;
+    WindowId id_ = 0;
     WindowOptions options_;
     RootFn root_;
+    Decorations decorations_;
+    std::optional<float> client_inset_;
+    std::vector<ResizeEdge> resize_requests_;
     bool dirty_ = true;
     bool drawing_ = false;
     bool active_ = true;

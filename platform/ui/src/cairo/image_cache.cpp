@@ -59,6 +59,11 @@ ImageCache::~ImageCache() {
     shared_->entries.clear();
 }
 
+std::uint64_t ImageCache::generation() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->generation;
+}
+
 cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale) {
     std::string key = (grayscale ? "g:" : "c:") + path;
     {
@@ -72,6 +77,7 @@ cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale) {
         if (!s) log::warn("platform::ui::image", "cannot decode image {}", path);
         std::lock_guard lock(shared_->mutex);
         shared_->entries[key] = {s, true};
+        ++shared_->generation;
         return s;
     }
     auto shared = shared_;
@@ -87,6 +93,7 @@ cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale) {
                 return;
             }
             shared->entries[key] = {s, true};
+            ++shared->generation;
         }
         if (!s) log::warn("platform::ui::image", "cannot decode image {}", path);
         if (on_loaded) dispatcher->post(on_loaded);

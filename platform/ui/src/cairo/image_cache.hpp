@@ -24,6 +24,8 @@ public:
 
     // The decoded surface, or null while loading or after a failure.
     cairo_surface_t* get(const std::string& path, bool grayscale);
+    // Counts finished decodes: a change means pixels painted before may now differ.
+    std::uint64_t generation() const;
 
 private:
     struct Entry {
@@ -34,6 +36,7 @@ private:
         std::mutex mutex;
         std::map<std::string, Entry> entries;
         bool alive = true;
+        std::uint64_t generation = 0;
     };
     std::shared_ptr<Dispatcher> dispatcher_;
     std::size_t max_bytes_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cairo/image_cache.hpp"
 #include "cairo/scene_painter.hpp"
 
 namespace platform {
@@ -17,29 +18,183 @@ std::uint32_t RasterImage::rgba(int x, int y) const {
     return (un(r) << 24) | (un(g) << 16) | (un(b) << 8) | a;
 }
 
+struct FrameRaster::Impl {
+    Impl(TextSystem* text, RasterOptions o, std::shared_ptr<Dispatcher> loader, std::function<void()> on_loaded)
+        : options(std::move(o)),
+          images(std::move(loader), options.max_image_bytes, std::move(on_loaded)),
+          painter(text, options, &images) {}
+    ~Impl() {
+        if (surface) cairo_surface_destroy(surface);
+        if (scratch) cairo_surface_destroy(scratch);
+    }
+
+    RasterOptions options;
+    ImageCache images;
+    ScenePainter painter;
+    cairo_surface_t* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<PaintedItem> painted;  // what the pixels show
+    bool repaint_all = true;
+    std::uint64_t image_generation = 0;
+    cairo_surface_t* scratch = nullptr;  // kept for the next repaint that needs one
+
+    void clear(cairo_t* cr) const {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        Rgba c = options.clear_color ? options.clear_color->to_rgba() : Rgba{0, 0, 0, 0};
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+
+    // Paints `r` from scratch: clear, then every primitive reaching into it.
+    // Only a clip of one whole-pixel rectangle that no curved shape crosses
+    // leaves pixels as a full repaint makes them, so when curved shapes cross
+    // `r` the area grown to hold them is painted on a scratch surface and
+    // only `r` is copied over.
+    void repaint(const Scene& scene, const std::vector<PaintedItem>& summary, PixelRect r) {
+        std::vector<PaintedItem> touching;
+        PixelRect grown = r;
+        for (auto& p : summary) {
+            if (!p.reach.intersects(r)) continue;
+            touching.push_back(p);
+            if (!paints_boxes_only(scene.items()[p.item].primitive)) grown = grown.united(p.reach);
+        }
+        auto paint_into = [&](cairo_surface_t* target, PixelRect clip) {
+            cairo_t* cr = cairo_create(target);
+            cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+            cairo_clip(cr);
+            clear(cr);
+            painter.paint(cr, scene, touching);
+            cairo_destroy(cr);
+        };
+        if (grown == r) return paint_into(surface, r);
+        if (!scratch || cairo_image_surface_get_width(scratch) < grown.width ||
+            cairo_image_surface_get_height(scratch) < grown.height) {
+            if (scratch) cairo_surface_destroy(scratch);
+            scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, grown.width, grown.height);
+        }
+        // Window device coordinates on the scratch surface, whose top left is `grown`'s.
+        cairo_surface_set_device_offset(scratch, -grown.x, -grown.y);
+        paint_into(scratch, grown);
+        cairo_surface_flush(scratch);
+        cairo_surface_flush(surface);
+        const unsigned char* from = cairo_image_surface_get_data(scratch);
+        unsigned char* to = cairo_image_surface_get_data(surface);
+        if (!from || !to) return;
+        int from_stride = cairo_image_surface_get_stride(scratch), to_stride = cairo_image_surface_get_stride(surface);
+        for (int y = r.y; y < r.bottom(); ++y)
+            std::memcpy(to + static_cast<std::size_t>(y) * to_stride + r.x * 4u,
+                        from + static_cast<std::size_t>(y - grown.y) * from_stride + (r.x - grown.x) * 4u,
+                        r.width * 4u);
+        cairo_surface_mark_dirty_rectangle(surface, r.x, r.y, r.width, r.height);
+    }
+};
+
+FrameRaster::FrameRaster(TextSystem* text, RasterOptions options, std::shared_ptr<Dispatcher> image_loader,
+                         std::function<void()> on_image_loaded)
+    : impl_(std::make_unique<Impl>(text, std::move(options), std::move(image_loader), std::move(on_image_loaded))) {}
+
+FrameRaster::~FrameRaster() = default;
+
+void FrameRaster::set_scale_factor(float scale) {
+    if (scale == impl_->options.scale_factor) return;
+    impl_->options.scale_factor = scale;
+    impl_->painter.set_scale_factor(scale);
+    impl_->repaint_all = true;
+}
+
+void FrameRaster::set_clear_color(std::optional<Hsla> color) {
+    if (color == impl_->options.clear_color) return;
+    impl_->options.clear_color = color;
+    impl_->repaint_all = true;
+}
+
+void FrameRaster::invalidate() { impl_->repaint_all = true; }
+
+FrameDamage FrameRaster::paint(const Scene& scene, Size size) {
+    Impl& m = *impl_;
+    float scale = m.options.scale_factor;
+    int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
+    int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
+    bool full = std::exchange(m.repaint_all, false);
+    if (!m.surface || w != m.width || h != m.height) {
+        if (m.surface) cairo_surface_destroy(m.surface);
+        m.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        m.width = w;
+        m.height = h;
+        full = true;
+    }
+    // An image that finished decoding changes pixels its unchanged primitive covers.
+    if (auto generation = m.images.generation(); generation != m.image_generation) {
+        m.image_generation = generation;
+        full = true;
+    }
+    auto summary = summarise_scene(scene, w, h, scale);
+    FrameDamage out;
+    PixelRect whole{0, 0, w, h};
+    out.rects = full ? std::vector<PixelRect>{whole} : damaged_rects(m.painted, summary, w, h);
+    out.full = out.rects.size() == 1 && out.rects.front() == whole;
+    if (out.full) {
+        cairo_t* cr = cairo_create(m.surface);
+        m.clear(cr);
+        m.painter.paint(cr, scene, summary, !full);
+        cairo_destroy(cr);
+    } else {
+        for (auto& r : out.rects) m.repaint(scene, summary, r);
+    }
+    cairo_surface_flush(m.surface);
+    m.painted = std::move(summary);
+    return out;
+}
+
+int FrameRaster::width() const { return impl_->width; }
+int FrameRaster::height() const { return impl_->height; }
+
+std::size_t FrameRaster::stride_bytes() const {
+    return impl_->surface ? static_cast<std::size_t>(cairo_image_surface_get_stride(impl_->surface)) : 0;
+}
+
+const std::uint32_t* FrameRaster::row(int y) const {
+    if (!impl_->surface) return nullptr;
+    const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
+    if (!data) return nullptr;  // a surface too large for cairo
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride_bytes());
+}
+
+RasterImage FrameRaster::image() const {
+    RasterImage out;
+    out.width = impl_->width;
+    out.height = impl_->height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        if (const std::uint32_t* r = row(y)) std::memcpy(&out.pixels[static_cast<std::size_t>(y) * out.width], r, out.width * 4u);
+    return out;
+}
+
 RasterImage rasterize_scene(const Scene& scene, Size size, TextSystem* text, const RasterOptions& options) {
+    // Painted straight into the image's pixels: one buffer, no copy.
     RasterImage out;
     out.width = std::max(1, static_cast<int>(std::ceil(size.width * options.scale_factor)));
     out.height = std::max(1, static_cast<int>(std::ceil(size.height * options.scale_factor)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, out.width, out.height);
-    cairo_t* cr = cairo_create(surface);
-    if (options.clear_color) {
-        Rgba c = options.clear_color->to_rgba();
-        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-        cairo_paint(cr);
-    }
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, out.width) != out.width * 4) return out;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, out.width, out.height,
+                                                                   out.width * 4);
     ImageCache images(nullptr, options.max_image_bytes);
     {
         ScenePainter painter(text, options, &images);
-        painter.paint(cr, scene);
+        cairo_t* cr = cairo_create(surface);
+        if (options.clear_color) {
+            Rgba c = options.clear_color->to_rgba();
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+            cairo_paint(cr);
+        }
+        painter.paint(cr, scene, summarise_scene(scene, out.width, out.height, options.scale_factor), false);
+        cairo_destroy(cr);
     }
-    cairo_destroy(cr);
     cairo_surface_flush(surface);
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[static_cast<std::size_t>(y) * out.width], data + y * stride, out.width * 4u);
     cairo_surface_destroy(surface);
     return out;
 }

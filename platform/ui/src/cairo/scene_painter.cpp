@@ -24,6 +24,15 @@ Corners<float> clamp_radii(Bounds b, Corners<float> r) {
 
 }  // namespace
 
+bool paints_boxes_only(const Primitive& p) {
+    if (auto* q = std::get_if<Quad>(&p)) {
+        auto& r = q->corner_radii;
+        return r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0;
+    }
+    if (auto* u = std::get_if<UnderlinePrimitive>(&p)) return !u->wavy;
+    return std::holds_alternative<GlyphRun>(p);
+}
+
 void rounded_rect_path(cairo_t* cr, Bounds b, Corners<float> radii) {
     auto r = clamp_radii(b, radii);
     double l = b.left(), t = b.top(), rt = b.right(), bt = b.bottom();
@@ -60,30 +69,76 @@ ScenePainter::ScenePainter(TextSystem* text, RasterOptions options, ImageCache* 
 ScenePainter::~ScenePainter() {
     for (auto& [k, h] : svgs_)
         if (h) g_object_unref(h);
+    for (auto& [k, i] : isolated_) cairo_surface_destroy(i.surface);
 }
 
-void ScenePainter::paint(cairo_t* cr, const Scene& scene) {
-    cairo_save(cr);
+namespace {
+
+bool has_gradient(const Primitive& p) {
+    if (auto* q = std::get_if<Quad>(&p)) return q->background.is_gradient();
+    if (auto* path = std::get_if<PathPrimitive>(&p)) return path->fill && path->fill->is_gradient();
+    return false;
+}
+
+
+}  // namespace
+
+cairo_surface_t* ScenePainter::isolated(const SceneItem& item, const PaintedItem& at) {
+    auto key = std::make_tuple(at.key, at.reach.x, at.reach.y, at.reach.width, at.reach.height);
+    auto& slot = isolated_[key];
+    slot.used = true;
+    if (slot.surface) return slot.surface;
+    slot.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, at.reach.width, at.reach.height);
+    cairo_t* cr = cairo_create(slot.surface);
+    cairo_translate(cr, -at.reach.x, -at.reach.y);
     cairo_scale(cr, options_.scale_factor, options_.scale_factor);
-    for (auto& item : scene.items()) {
-        if (item.opacity <= 0) continue;
-        if (std::holds_alternative<LayerMark>(item.primitive)) continue;
+    if (item.mask) {
+        cairo_rectangle(cr, item.mask->left(), item.mask->top(), item.mask->size.width, item.mask->size.height);
+        cairo_clip(cr);
+    }
+    paint_item(cr, item.primitive);
+    cairo_destroy(cr);
+    cairo_surface_flush(slot.surface);
+    return slot.surface;
+}
+
+void ScenePainter::paint(cairo_t* cr, const Scene& scene, const std::vector<PaintedItem>& items, bool keep_isolated) {
+    if (!keep_isolated) {
+        for (auto& [k, i] : isolated_) cairo_surface_destroy(i.surface);
+        isolated_.clear();
+    }
+    for (auto& [k, i] : isolated_) i.used = false;
+    const auto& all = scene.items();
+    for (const PaintedItem& at : items) {
+        if (at.item >= all.size()) continue;
+        const SceneItem& item = all[at.item];
+        if (item.opacity <= 0 || std::holds_alternative<LayerMark>(item.primitive)) continue;
         cairo_save(cr);
-        if (item.mask) {
-            cairo_rectangle(cr, item.mask->left(), item.mask->top(), item.mask->size.width, item.mask->size.height);
-            cairo_clip(cr);
-        }
-        if (item.opacity < 1) {
-            cairo_push_group(cr);
-            paint_item(cr, item.primitive);
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, item.opacity);
+        if (item.opacity < 1 || has_gradient(item.primitive)) {
+            // Pixel for pixel the same under any clip: drawn whole, then copied at a whole-pixel offset.
+            cairo_surface_t* s = isolated(item, at);
+            cairo_set_source_surface(cr, s, at.reach.x, at.reach.y);
+            if (item.opacity < 1) cairo_paint_with_alpha(cr, item.opacity);
+            else cairo_paint(cr);
         } else {
+            cairo_scale(cr, options_.scale_factor, options_.scale_factor);
+            if (item.mask) {
+                cairo_rectangle(cr, item.mask->left(), item.mask->top(), item.mask->size.width, item.mask->size.height);
+                cairo_clip(cr);
+            }
             paint_item(cr, item.primitive);
         }
         cairo_restore(cr);
     }
-    cairo_restore(cr);
+    // Surfaces of items no longer painted are let go.
+    for (auto it = isolated_.begin(); it != isolated_.end();) {
+        if (it->second.used) {
+            ++it;
+        } else {
+            cairo_surface_destroy(it->second.surface);
+            it = isolated_.erase(it);
+        }
+    }
 }
 
 void ScenePainter::paint_item(cairo_t* cr, const Primitive& p) {
@@ -238,7 +293,11 @@ RsvgHandle* ScenePainter::svg_handle(const SvgPrimitive& s) {
     if (auto it = svgs_.find(key); it != svgs_.end()) return it->second;
     RsvgHandle* h = nullptr;
     GError* error = nullptr;
-    if (!s.path.empty()) {
+    std::optional<std::string_view> embedded;
+    if (!s.path.empty() && s.path.front() != '/' && options_.embedded_assets) embedded = options_.embedded_assets->load(s.path);
+    if (embedded) {
+        h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(embedded->data()), embedded->size(), &error);
+    } else if (!s.path.empty()) {
         std::string file = find_asset(s.path);
         std::error_code ec;
         if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) <= options_.max_image_bytes)
@@ -255,6 +314,11 @@ void ScenePainter::svg(cairo_t* cr, const SvgPrimitive& s) {
     RsvgHandle* h = svg_handle(s);
     if (!h || s.bounds.size.width <= 0 || s.bounds.size.height <= 0) return;
     Point c = s.bounds.center();
+    // Nothing outside the circle through its corners, so a repaint of the
+    // area the icon can reach covers all it draws.
+    double half = std::hypot(s.bounds.size.width, s.bounds.size.height) / 2;
+    cairo_rectangle(cr, c.x - half, c.y - half, 2 * half, 2 * half);
+    cairo_clip(cr);
     cairo_translate(cr, c.x, c.y);
     if (s.rotation_degrees != 0) cairo_rotate(cr, s.rotation_degrees * std::numbers::pi / 180.0);
     cairo_translate(cr, -s.bounds.size.width / 2, -s.bounds.size.height / 2);

@@ -8,8 +8,11 @@
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "cairo/image_cache.hpp"
+#include "platform/frame_damage.hpp"
 #include "platform/raster.hpp"
 #include "platform/scene.hpp"
 
@@ -22,11 +25,20 @@ public:
     ScenePainter(const ScenePainter&) = delete;
     ScenePainter& operator=(const ScenePainter&) = delete;
 
-    // `cr` is in device pixels; the painter applies the scale factor.
-    void paint(cairo_t* cr, const Scene& scene);
+    // Paints `items` (a summary of `scene`, in paint order, see
+    // frame_damage.hpp) into `cr`, which is in device pixels; the painter
+    // applies the scale factor. Gradients and translucent groups are sampled
+    // by cairo from where the clip starts, so they are drawn whole on a
+    // surface of their own and copied from there at a whole-pixel offset:
+    // their pixels never depend on the clip a repaint runs under. Those
+    // surfaces are kept for the next frame while their item is painted
+    // again, unless `keep_isolated` is false.
+    void paint(cairo_t* cr, const Scene& scene, const std::vector<PaintedItem>& items, bool keep_isolated = true);
+    void set_scale_factor(float scale) { options_.scale_factor = scale; }
 
 private:
     void paint_item(cairo_t* cr, const Primitive& p);
+    cairo_surface_t* isolated(const SceneItem& item, const PaintedItem& at);
     void quad(cairo_t* cr, const Quad& q);
     void shadow(cairo_t* cr, const Shadow& s);
     void path(cairo_t* cr, const PathPrimitive& p);
@@ -41,7 +53,18 @@ private:
     RasterOptions options_;
     ImageCache* images_;
     std::map<std::string, RsvgHandle*> svgs_;  // null: failed to load
+    struct Isolated {
+        cairo_surface_t* surface = nullptr;
+        bool used = false;
+    };
+    std::map<std::tuple<std::uint64_t, int, int, int, int>, Isolated> isolated_;
 };
+
+// Whether cairo draws `p` from boxes and glyph masks only, which a clip of
+// whole pixels cuts without changing a pixel inside it. Cairo cuts curved
+// shapes at a clip's edges, and that moves their antialiasing by a level here
+// and there.
+bool paints_boxes_only(const Primitive& p);
 
 // Adds a rounded rectangle to the current path; radii are clamped to fit.
 void rounded_rect_path(cairo_t* cr, Bounds b, Corners<float> r);

@@ -73,11 +73,12 @@ std::size_t register_font_folder(const std::string& dir) {
     return added;
 }
 
-std::size_t register_bundled_fonts() {
+std::string bundled_font_dir() {
     const char* env = std::getenv("QUORVEL_FONT_DIR");
-    std::string dir = env && *env ? env : QUORVEL_FONT_DIR;
-    return register_font_folder(dir);
+    return env && *env ? env : QUORVEL_FONT_DIR;
 }
+
+std::size_t register_bundled_fonts() { return register_font_folder(bundled_font_dir()); }
 
 std::optional<std::string> resolve_font_family(const std::string& family, const std::vector<std::string>& installed) {
     auto has = [&](std::string_view f) {
@@ -108,6 +109,7 @@ std::optional<std::string> resolve_font_family(const std::string& family, const 
 PangoTextSystem::PangoTextSystem() { reset_font_map(); }
 
 PangoTextSystem::~PangoTextSystem() {
+    for (PangoFont* f : faces_) g_object_unref(f);
     if (context_) g_object_unref(context_);
     if (font_map_) g_object_unref(font_map_);
     if (!font_dir_.empty()) {
@@ -289,9 +291,14 @@ ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size
             auto* run = static_cast<PangoGlyphItem*>(it->data);
             PangoGlyphString* gs = run->glyphs;
             int item_offset = run->item->offset;
+            std::uint32_t face = face_id(run->item->analysis.font);
             for (int i = 0; i < gs->num_glyphs; ++i) {
                 float adv = from_pango(gs->glyphs[i].geometry.width);
                 std::size_t index = static_cast<std::size_t>(item_offset + gs->log_clusters[i]);
+                const PangoGlyphInfo& info = gs->glyphs[i];
+                if (info.glyph != PANGO_GLYPH_EMPTY)
+                    line.raster_glyphs.push_back({face, info.glyph, x + from_pango(info.geometry.x_offset),
+                                                  from_pango(info.geometry.y_offset), index});
                 // Several glyphs of one cluster (marks) make one entry.
                 auto same = std::find_if(line.glyphs.begin(), line.glyphs.end(),
                                          [&](const ShapedGlyph& g) { return g.index == index; });
@@ -314,6 +321,8 @@ ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size
         // Right-to-left runs come in visual order; queries want text order.
         std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
                          [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.index < b.index; });
+        std::stable_sort(line.raster_glyphs.begin(), line.raster_glyphs.end(),
+                         [](const RasterGlyph& a, const RasterGlyph& b) { return a.index < b.index; });
         // A cluster of several characters (a ligature) lends its start to the
         // characters inside it, so every character boundary has an x.
         std::vector<ShapedGlyph> full;
@@ -365,8 +374,44 @@ Result<void> PangoTextSystem::add_font_data(std::string data) {
     return {};
 }
 
+std::uint32_t PangoTextSystem::face_id(PangoFont* font) {
+    if (!font) return UINT32_MAX;
+    if (auto it = face_ids_.find(font); it != face_ids_.end()) return it->second;
+    auto id = static_cast<std::uint32_t>(faces_.size());
+    faces_.push_back(PANGO_FONT(g_object_ref(font)));
+    face_ids_.emplace(font, id);
+    return id;
+}
+
 void PangoTextSystem::paint_glyph_run(cairo_t* cr, const GlyphRun& run) const {
     if (run.glyphs.empty() || run.text.empty()) return;
+    // Glyphs a face lacks are drawn by Pango as hex boxes: only a layout does that.
+    bool drawable = !run.raster_glyphs.empty() &&
+                    std::all_of(run.raster_glyphs.begin(), run.raster_glyphs.end(), [&](const RasterGlyph& g) {
+                        return g.face < faces_.size() && !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+                    });
+    if (!drawable) return paint_laid_out(cr, run);
+    auto c = run.color.to_rgba();
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+    // One show per stretch of glyphs of one face; cairo keeps their rasterised
+    // forms per scaled font.
+    std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(run.raster_glyphs.size());
+    for (std::size_t i = 0; i < run.raster_glyphs.size();) {
+        std::uint32_t face = run.raster_glyphs[i].face;
+        glyphs.clear();
+        for (; i < run.raster_glyphs.size() && run.raster_glyphs[i].face == face; ++i) {
+            auto& g = run.raster_glyphs[i];
+            glyphs.push_back({g.glyph, run.origin.x + g.x, run.origin.y + g.y});
+        }
+        cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(faces_[face]));
+        if (!font) continue;
+        cairo_set_scaled_font(cr, font);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+}
+
+void PangoTextSystem::paint_laid_out(cairo_t* cr, const GlyphRun& run) const {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     pango_layout_set_font_description(layout, nullptr);
     pango_cairo_context_set_font_options(pango_layout_get_context(layout),

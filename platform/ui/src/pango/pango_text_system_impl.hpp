@@ -30,13 +30,17 @@ public:
     ShapedLine shape_line(std::string_view text, float font_size, const std::vector<TextRun>& runs) override;
     Result<void> add_font_data(std::string data) override;
 
-    // Draws a glyph run at its origin (the left end of the baseline).
+    // Draws a glyph run at its origin (the left end of the baseline): from its
+    // raster glyphs with the faces that shaped them, or (a run without them,
+    // or with a glyph no face has) by laying its text out again.
     void paint_glyph_run(cairo_t* cr, const GlyphRun& run) const;
     std::size_t cache_size() const { return cache_.size(); }
 
 private:
     PangoFontDescription* description(FontId font, float size) const;
     void reset_font_map();
+    std::uint32_t face_id(PangoFont* font);
+    void paint_laid_out(cairo_t* cr, const GlyphRun& run) const;
 
     PangoFontMap* font_map_ = nullptr;
     PangoContext* context_ = nullptr;
@@ -50,6 +54,10 @@ private:
     std::unordered_map<std::string, ShapedLine> cache_;
     mutable std::unordered_map<std::uint64_t, float> advances_;
     mutable std::map<std::pair<FontId, int>, FontMetrics> metrics_;
+    // Every face (a font at a size) glyphs were shaped with, referenced so a
+    // scene recorded before a font map reset still paints; ids index `faces_`.
+    std::vector<PangoFont*> faces_;
+    std::unordered_map<PangoFont*, std::uint32_t> face_ids_;
 };
 
 }  // namespace platform

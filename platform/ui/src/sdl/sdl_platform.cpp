@@ -1,7 +1,6 @@
 #include "platform/sdl_platform.hpp"
 
 #include <SDL2/SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "cairo/image_cache.hpp"
-#include "cairo/scene_painter.hpp"
 #include "platform/dispatcher.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/services.hpp"
@@ -19,7 +16,9 @@
 #include "sdl/key_translation.hpp"
 #include "sdl/keyboard_layout.hpp"
 #include "sdl/sdl_clipboard.hpp"
+#include "sdl/sdl_notifications.hpp"
 #include "sdl/text_input_switch.hpp"
+#include "sdl/window_frame.hpp"
 
 namespace platform {
 
@@ -51,7 +50,11 @@ public:
     }
     void post_after(Duration delay, std::function<void()> work) override {
         inner.post_after(delay, std::move(work));
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
+        // SDL counts whole milliseconds from a truncated start, so its wake-up
+        // can come up to 1 ms before the deadline; a wake that finds nothing due
+        // would leave the timer waiting for some other event. One more
+        // millisecond puts the wake-up at or after the deadline.
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count() + 1;
         SDL_AddTimer(static_cast<Uint32>(std::clamp<long long>(ms, 1, 1LL << 30)), timer_wake, nullptr);
     }
     void post_background(std::function<void()> work) override { inner.post_background(std::move(work)); }
@@ -79,6 +82,8 @@ SDL_SystemCursor sdl_cursor(CursorStyle c) {
         case CursorStyle::resize_left_right: case CursorStyle::resize_column: return SDL_SYSTEM_CURSOR_SIZEWE;
         case CursorStyle::resize_up_down: case CursorStyle::resize_row: return SDL_SYSTEM_CURSOR_SIZENS;
         case CursorStyle::not_allowed: return SDL_SYSTEM_CURSOR_NO;
+        case CursorStyle::resize_up_left_down_right: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case CursorStyle::resize_up_right_down_left: return SDL_SYSTEM_CURSOR_SIZENESW;
         default: return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
@@ -93,8 +98,7 @@ std::string display_id(const std::string& name, Bounds b) {
 struct NativeWindow {
     SDL_Window* sdl = nullptr;
     std::unique_ptr<Window> window;
-    std::unique_ptr<ImageCache> images;
-    std::unique_ptr<ScenePainter> painter;
+    std::unique_ptr<WindowFrame> frame;
     WindowObservers observers;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool skip_text_input = false;  // the key-down of this text was a handled binding
@@ -151,28 +155,10 @@ void SdlPlatform::Impl::sync_bounds(NativeWindow& nw) {
 
 void SdlPlatform::Impl::present(NativeWindow& nw) {
     Window& w = *nw.window;
-    int dw = 0, dh = 0;
-    SDL_GetWindowSize(nw.sdl, &dw, &dh);
-    SDL_Surface* target = SDL_GetWindowSurface(nw.sdl);
-    if (!target) return;
-    int pw = target->w, ph = target->h;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph);
-    cairo_t* cr = cairo_create(surface);
     auto prefs = app->services().preferences;
-    Rgba bg = prefs.dark_appearance ? rgb_hex(0x1e1e1e) : rgb_hex(0xffffff);
-    cairo_set_source_rgb(cr, bg.r, bg.g, bg.b);
-    cairo_paint(cr);
-    nw.painter->paint(cr, w.scene());
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), pw, ph, 32,
-                                                          cairo_image_surface_get_stride(surface), SDL_PIXELFORMAT_RGB888);
-    if (src) {
-        SDL_BlitSurface(src, nullptr, target, nullptr);
-        SDL_FreeSurface(src);
-    }
-    cairo_surface_destroy(surface);
-    SDL_UpdateWindowSurface(nw.sdl);
+    nw.frame->raster().set_clear_color((prefs.dark_appearance ? rgb_hex(0x1e1e1e) : rgb_hex(0xffffff)).to_hsla());
+    nw.frame->raster().set_scale_factor(w.scale_factor());
+    nw.frame->present(w.scene(), w.viewport_size());
     nw.painted_frame = w.frame_count();
 }
 
@@ -206,7 +192,7 @@ void SdlPlatform::Impl::close(Uint32 id) {
     auto nw = std::move(it->second);
     windows.erase(it);
     *nw->alive = false;
-    nw->painter.reset();
+    nw->frame.reset();
     nw->window.reset();
     SDL_DestroyWindow(nw->sdl);
 }
@@ -376,6 +362,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
         std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto", "file"});
     impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
+    impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -425,13 +412,18 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     nw->sdl = sdl;
     std::weak_ptr<bool> alive = nw->alive;
     NativeWindow* raw = nw.get();
-    nw->images = std::make_unique<ImageCache>(impl_->dispatcher, 64u << 20, [alive, raw] {
-        if (alive.lock()) raw->window->refresh();
-    });
     RasterOptions ro;
     ro.scale_factor = wo.scale_factor;
     ro.asset_dirs = options.asset_dirs;
-    nw->painter = std::make_unique<ScenePainter>(impl_->text.get(), ro, nw->images.get());
+    ro.embedded_assets = impl_->app->services().assets;
+    auto frame = WindowFrame::create(sdl, impl_->text.get(), ro, impl_->dispatcher, [alive, raw] {
+        if (alive.lock()) raw->window->refresh();
+    });
+    if (!frame) {
+        SDL_DestroyWindow(sdl);
+        return Error(frame.error().message());
+    }
+    nw->frame = std::move(frame).value();
     int px = 0, py = 0;
     SDL_GetWindowPosition(sdl, &px, &py);
     wo.origin = {static_cast<float>(px), static_cast<float>(py)};
@@ -497,6 +489,9 @@ void SdlPlatform::wake() { push_wake(); }
 void SdlPlatform::run() {
     auto& im = *impl_;
     bool animating = false;
+    // Work spawned before the loop starts (such as opening the first window)
+    // runs on its first turn, so a program may open its windows from a task.
+    im.dispatcher->inner.run_ready();
     while (!im.quitting && !im.windows.empty()) {
         SDL_Event e;
         // Sleep in the event queue unless a frame is due; an animation is

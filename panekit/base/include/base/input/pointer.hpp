@@ -121,8 +121,4 @@ void drag_selection(InputCore& core, PointerGesture& gesture, const DisplayMap* 
 platform::Point clamp_scroll_offset(platform::Point wanted, platform::Size viewport, platform::Size content,
                                     TextAlign align, bool single_line);
 
-// Pixels per 16 ms tick while a drag is near or beyond the top or bottom edge:
-// positive near the bottom, negative near the top, none in between.
-std::optional<float> auto_scroll_delta(platform::Bounds bounds, float pointer_y);
-
 }  // namespace input

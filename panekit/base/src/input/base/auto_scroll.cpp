@@ -1,41 +1,70 @@
 #include "base/input/auto_scroll.hpp"
 
-#include "base/input/pointer.hpp"
+#include <algorithm>
 
 namespace input {
 
-std::optional<float> AutoScroll::compute_delta(platform::Bounds bounds, float y) { return auto_scroll_delta(bounds, y); }
+std::optional<float> AutoScroll::compute_delta(platform::Bounds bounds, float y) {
+    constexpr float inset = 16, reach = 96, span = 52, least = 12;
+    float top = bounds.top(), bottom = bounds.top() + bounds.size.height;
+    if (y > bottom - inset) return std::min((y - (bottom - inset)) / reach, 1.0f) * span + least;
+    if (y < top + inset) return -(std::min((top + inset - y) / reach, 1.0f) * span + least);
+    return std::nullopt;
+}
 
-void AutoScroll::set(std::optional<float> step, platform::App& app, Tick tick) {
-    if (!step) {
-        stop();
+void AutoScroll::set(bool active, float step, platform::App& app, Tick tick) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->active = active;
+        shared_->step = step;
+    }
+    if (!active) {
+        task_.reset();
         return;
     }
-    cell_->step = step;
-    if (cell_->running) return;
-    cell_->running = true;
-    schedule(app, cell_, ++cell_->generation, std::move(tick));
+    if (task_ && task_->running) return;
+    task_ = std::make_shared<Loop>();
+    schedule(app, task_, shared_, std::move(tick));
 }
 
 void AutoScroll::stop() {
-    if (!cell_) return;
-    cell_->step.reset();
-    cell_->running = false;
-    ++cell_->generation;
-    cell_->task = {};  // the pending tick holds the cell: dropping it breaks the loop
+    if (shared_) {
+        std::lock_guard lock(shared_->mutex);
+        shared_->active = false;
+    }
+    task_.reset();
+    pointer.reset();
 }
 
-void AutoScroll::schedule(platform::App& app, const std::shared_ptr<Cell>& cell, std::uint64_t generation, Tick tick) {
-    std::weak_ptr<Cell> weak = cell;
-    cell->task = app.spawn_after(TICK, [weak, generation, tick](platform::App& a) {
-        auto c = weak.lock();
-        if (!c || c->generation != generation) return;
-        if (!c->step) {
-            c->running = false;
+std::optional<float> AutoScroll::delta() const {
+    if (!shared_) return std::nullopt;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->active ? std::optional(shared_->step) : std::nullopt;
+}
+
+void AutoScroll::schedule(platform::App& app, const std::shared_ptr<Loop>& loop, std::shared_ptr<Shared> shared,
+                          Tick tick) {
+    std::weak_ptr<Loop> weak = loop;
+    loop->next = app.spawn_after(TICK, [weak, shared, tick = std::move(tick)](platform::App& a) mutable {
+        auto held = weak.lock();
+        if (!held) return;
+        float step = 0;
+        {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->active) {
+                held->running = false;
+                return;
+            }
+            step = shared->step;
+        }
+        bool go_on = tick(step, a);
+        // The owner may have stopped (or restarted) during the tick: then this
+        // loop is no longer the owner's and ends here.
+        if (!go_on || held.use_count() == 1) {
+            held->running = false;
             return;
         }
-        tick(*c->step, a);
-        if (c->generation == generation && c->step) schedule(a, c, generation, tick);
+        schedule(a, held, std::move(shared), std::move(tick));
     });
 }
 

@@ -186,11 +186,4 @@ platform::Point clamp_scroll_offset(platform::Point wanted, platform::Size viewp
     return out;
 }
 
-std::optional<float> auto_scroll_delta(platform::Bounds bounds, float y) {
-    constexpr float inset = 16, reach = 96, span = 52, least = 12;
-    if (y > bounds.bottom() - inset) return std::min((y - (bounds.bottom() - inset)) / reach, 1.0f) * span + least;
-    if (y < bounds.top() + inset) return -(std::min((bounds.top() + inset - y) / reach, 1.0f) * span + least);
-    return std::nullopt;
-}
-
 }  // namespace input

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text/selection/word_boundary.hpp"
 #include "platform/unicode.hpp"
 
 namespace input {
@@ -68,48 +69,21 @@ std::vector<std::string> selected_texts(const Rope& text, const Selections& sele
     return out;
 }
 
-namespace {
-
-enum class CharClass { Word, LineBreak, Space, Other };
-
-// Word characters of double-click selection: Latin, combining marks and Cyrillic
-// ranges besides ASCII letters, digits and the underscore.
-CharClass classify(char32_t c) {
-    if (c == U'_' || (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-        (c >= 0xC0 && c <= 0x24F) || (c >= 0x300 && c <= 0x36F) || (c >= 0x400 && c <= 0x4FF) ||
-        (c >= 0x1E00 && c <= 0x1EFF))
-        return CharClass::Word;
-    if (c == U'\n' || c == U'\r') return CharClass::LineBreak;
-    if (c == U' ' || c == U'\t' || c == 0x0B || c == 0x0C || platform::unicode::is_white_space(c))
-        return CharClass::Space;
-    return CharClass::Other;
-}
-
-constexpr std::size_t kMaxWordReach = 128;
-
-}  // namespace
-
 std::optional<ByteRange> word_range_at(const Rope& text, std::size_t offset) {
     std::size_t o = text.clip_offset(offset, Bias::Left);
     auto cursor = text.char_cursor(o);
     auto c = cursor.next();
     if (!c) return std::nullopt;
-    std::size_t end = cursor.offset();
-    CharClass cls = classify(*c);
-    if (cls == CharClass::LineBreak || cls == CharClass::Other) return ByteRange{o, end};
-    std::size_t start = o;
     auto back = text.char_cursor(o);
-    for (std::size_t i = 0; i < kMaxWordReach; ++i) {
-        auto p = back.prev();
-        if (!p || classify(*p) != cls) break;
-        start = back.offset();
-    }
-    for (std::size_t i = 0; i < kMaxWordReach; ++i) {
-        auto n = cursor.next();
-        if (!n || classify(*n) != cls) break;
-        end = cursor.offset();
-    }
-    return ByteRange{start, end};
+    // Byte lengths from the cursor offsets, so they always match the rope.
+    auto step = [](Rope::CharCursor& cur, bool forward) -> std::optional<platform::unicode::Decoded> {
+        std::size_t from = cur.offset();
+        auto ch = forward ? cur.next() : cur.prev();
+        if (!ch) return std::nullopt;
+        return platform::unicode::Decoded{*ch, forward ? cur.offset() - from : from - cur.offset()};
+    };
+    return text_boundary::word_range_from_chars(
+        o, {*c, cursor.offset() - o}, [&] { return step(back, false); }, [&] { return step(cursor, true); });
 }
 
 ByteRange line_range_at(const Rope& text, std::size_t offset) {

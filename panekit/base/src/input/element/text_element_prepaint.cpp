@@ -271,7 +271,11 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
             if (auto composed = compose_decoration_collections(list, hooks.decoration_layers(), vis))
                 list = std::move(*composed);
             list = combine_highlights_ordered(list, diags);
-            list = combine_highlights_ordered(list, view.extra_highlights);
+            // The owner's list covers the whole text; only what meets the shown lines is combined.
+            HighlightList extra;
+            for (const auto& e : view.extra_highlights)
+                if (e.range.start < vis.end && e.range.end > vis.start) extra.push_back(e);
+            list = combine_highlights_ordered(list, extra);
             if (view.focus_mode) {
                 std::size_t cl = core.text.offset_to_line(cursor);
                 auto blank = [&](std::size_t l) { return slice_line(core.text, l).empty(); };
@@ -376,7 +380,10 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     } else {
         // Concealed ranges: not under a widget, sorted, merged.
         std::vector<ByteRange> concealed;
+        const std::size_t shown_start = visible.empty() ? 0 : line_start_offset(core.text, visible.front());
+        const std::size_t shown_end = visible.empty() ? 0 : line_end_offset(core.text, visible.back()) + 1;
         for (const auto& r : view.concealed) {
+            if (r.end <= shown_start || r.start >= shown_end) continue;
             bool under_widget = std::any_of(view.inline_widgets.begin(), view.inline_widgets.end(),
                                             [&](const InlineWidget& w) { return r.start < w.range.end && w.range.start < r.end; });
             if (!under_widget && r.start < r.end) concealed.push_back(r);

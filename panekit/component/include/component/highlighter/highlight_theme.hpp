@@ -42,6 +42,8 @@ struct SyntaxColors {
 
     // The entry of `name`, else of its first dotted component; none when neither is set.
     std::optional<platform::HighlightStyle> style(std::string_view name) const;
+    // The slot of a table name; for any other name an emptied scratch slot of
+    // the calling thread, so a write to it changes nothing.
     std::optional<ThemeStyle>& entry(std::string_view name);
 
     bool operator==(const SyntaxColors&) const = default;

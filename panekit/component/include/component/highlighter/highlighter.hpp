@@ -50,11 +50,29 @@ struct ReusableInjectionLayer {
     Tree tree;
 };
 
+// One match of the injection query: where a region of another language is,
+// whether or not it got a layer (the limits below pick, in document order,
+// which do). `start_byte`/`end_byte` span every node of the match, so an edit
+// of the language name touches it as much as one of the content.
+struct InjectionSite {
+    std::string language;
+    std::vector<TSRange> ranges;  // ascending, content only
+    bool combined = false;
+    std::uint32_t start_byte = 0;
+    std::uint32_t end_byte = 0;
+};
+
 struct InjectionParseData {
     std::vector<ReusableInjectionLayer> reusable_layers;
     std::optional<std::uint32_t> content_capture;
     std::optional<std::uint32_t> language_capture;
     SharedQuery query;
+    // The sites of the tree the layers came from, moved by every edit since,
+    // and the byte ranges those edits touched. With them and that old tree
+    // the query runs only where the host changed, and a layer whose region
+    // did not change is kept without parsing; without them all is found again.
+    std::optional<std::vector<InjectionSite>> sites;
+    std::vector<ByteRange> edited;
 };
 
 // Limits of one injection computation.
@@ -69,6 +87,7 @@ struct InjectionLimits {
 
 struct InjectionResult {
     std::vector<InjectionLayer> layers;
+    std::vector<InjectionSite> sites;
     // The overall deadline ran out before every injection was parsed.
     bool incomplete = false;
 };
@@ -91,9 +110,11 @@ public:
                 std::optional<std::chrono::nanoseconds> timeout = std::nullopt);
     // Moves to `text` without parsing.
     void edit_tree(const std::optional<TSInputEdit>& edit, const platform::Rope& text);
-    // Installs a tree and layers computed elsewhere, only if `text` is still the text.
+    // Installs a tree and layers computed elsewhere, only if `text` is still the
+    // text; without their sites the next update finds every injection again.
     void apply_background_tree(Tree tree, const platform::Rope& text,
-                               std::vector<InjectionLayer> layers);
+                               std::vector<InjectionLayer> layers,
+                               std::optional<std::vector<InjectionSite>> sites = std::nullopt);
     StyledSegments styles(ByteRange range, const platform::HighlightStyleResolver& resolver) const;
 
     // Whether tree and layers lag behind the text (after edit_tree or a cancelled update).
@@ -112,9 +133,12 @@ public:
     // What a computation elsewhere needs to find and parse the injections again.
     std::optional<InjectionParseData> injection_parse_data() const;
 
+    // The layers of `tree`. Given the tree it was parsed from (edited to the
+    // new text), and the sites in `data`, only the changed part is searched.
     static InjectionResult compute_injection_layers(
         InjectionParseData data, const Tree& tree, const platform::Rope& text,
-        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
+        const Tree* old_tree = nullptr);
     static std::optional<InjectionLayer> parse_injection_layer(
         const std::string& language, SharedQuery query, std::vector<TSRange> ranges,
         const Tree* old_tree, const platform::Rope& text,
@@ -144,6 +168,8 @@ private:
     std::optional<std::uint32_t> injection_language_capture_;
     std::optional<Tree> tree_;
     std::vector<InjectionLayer> injection_layers_;
+    std::optional<std::vector<InjectionSite>> injection_sites_;
+    std::vector<ByteRange> edited_since_sites_;
     bool stale_ = false;
 };
 

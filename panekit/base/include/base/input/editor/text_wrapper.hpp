@@ -38,12 +38,16 @@ public:
     TextWrapper(platform::TextSystem* text_system, platform::Font font, float font_size,
                 std::optional<float> wrap_width);
 
-    // Setters re-wrap the whole text only when the value changed.
+    // Setters re-wrap the whole text only when the value changed. Indents and
+    // tag padding re-wrap only the lines whose value changed, and they move
+    // with every edit until they are set again; both answer whether they changed.
     void set_wrap_width(std::optional<float> width);
     void set_font(platform::Font font, float font_size);
     void set_wrapping_indent(bool on);
-    void set_line_indent_chars(std::vector<std::uint32_t> chars);
-    void set_tag_padding_ranges(std::vector<ByteRange> ranges);
+    bool set_line_indent_chars(std::vector<std::uint32_t> chars);
+    bool set_tag_padding_ranges(std::vector<ByteRange> ranges);
+    const std::vector<std::uint32_t>& line_indent_chars() const { return line_indent_chars_; }
+    const std::vector<ByteRange>& tag_padding_ranges() const { return tag_padding_ranges_; }
     // True when the widgets changed.
     bool set_inline_widgets(std::vector<InlineWidget> widgets);
 
@@ -74,6 +78,11 @@ public:
     Point display_point_to_point(DisplayPoint point) const;
 
 private:
+    bool wraps() const { return wrap_width_.has_value() && text_system_ != nullptr; }
+    void update_lines(const Rope& new_text, ByteRange range, std::string_view inserted, bool edit);
+    void rewrap_lines(std::vector<std::size_t> lines);
+    void move_annotations(ByteRange range, std::size_t inserted_len, std::size_t old_first, std::size_t old_last,
+                          std::size_t new_lines);
     LineItem wrap_line_item(std::size_t line, std::size_t line_start, const std::string& content) const;
     void rewrap_inline_widget_lines();
     void rebuild_prefix();

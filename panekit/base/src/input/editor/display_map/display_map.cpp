@@ -113,13 +113,11 @@ void DisplayMap::set_wrapping_indent(bool on) {
 }
 
 void DisplayMap::set_line_indent_chars(std::vector<std::uint32_t> chars) {
-    wrapper_.set_line_indent_chars(std::move(chars));
-    refresh();
+    if (wrapper_.set_line_indent_chars(std::move(chars))) refresh();
 }
 
 void DisplayMap::set_tag_padding_ranges(std::vector<ByteRange> ranges) {
-    wrapper_.set_tag_padding_ranges(std::move(ranges));
-    refresh();
+    if (wrapper_.set_tag_padding_ranges(std::move(ranges))) refresh();
 }
 
 void DisplayMap::set_inline_widgets(std::vector<InlineWidget> widgets) {

@@ -1,10 +1,18 @@
 #include "base/input/editor/text_wrapper.hpp"
 
+#include "base/input/editor/editor_extras.hpp"
+
 #include <algorithm>
 #include <string>
 #include <utility>
 
 namespace input {
+
+namespace {
+
+bool range_less(const ByteRange& a, const ByteRange& b) { return a.start != b.start ? a.start < b.start : a.end < b.end; }
+
+}  // namespace
 
 TextWrapper::TextWrapper(platform::TextSystem* text_system, platform::Font font, float font_size,
                          std::optional<float> wrap_width)
@@ -30,17 +38,68 @@ void TextWrapper::set_wrapping_indent(bool on) {
     wrap_all(text_);
 }
 
-void TextWrapper::set_line_indent_chars(std::vector<std::uint32_t> chars) {
-    if (chars == line_indent_chars_) return;
+bool TextWrapper::set_line_indent_chars(std::vector<std::uint32_t> chars) {
+    if (chars == line_indent_chars_) return false;
+    // Rows depend on the indents only while lines wrap; then only the lines
+    // whose indent changed are wrapped again.
+    std::vector<std::size_t> changed;
+    const bool same_lines = chars.size() == line_indent_chars_.size();
+    if (same_lines && wraps())
+        for (std::size_t i = 0; i < chars.size(); ++i)
+            if (chars[i] != line_indent_chars_[i]) changed.push_back(i);
     line_indent_chars_ = std::move(chars);
     recompute_space_width();
-    wrap_all(text_);
+    if (!wraps()) return true;
+    if (same_lines) rewrap_lines(changed);
+    else wrap_all(text_);
+    return true;
 }
 
-void TextWrapper::set_tag_padding_ranges(std::vector<ByteRange> ranges) {
-    if (ranges == tag_padding_ranges_) return;
+bool TextWrapper::set_tag_padding_ranges(std::vector<ByteRange> ranges) {
+    if (ranges == tag_padding_ranges_) return false;
+    std::sort(ranges.begin(), ranges.end(), range_less);
+    if (ranges == tag_padding_ranges_) return false;
+    std::vector<ByteRange> differ;
+    if (wraps())
+        std::set_symmetric_difference(ranges.begin(), ranges.end(), tag_padding_ranges_.begin(),
+                                      tag_padding_ranges_.end(), std::back_inserter(differ), range_less);
     tag_padding_ranges_ = std::move(ranges);
-    wrap_all(text_);
+    if (!wraps()) return true;
+    std::vector<std::size_t> lines;
+    for (const auto& r : differ)
+        if (r.start <= text_.len()) lines.push_back(text_.offset_to_line(r.start));
+    rewrap_lines(lines);
+    return true;
+}
+
+void TextWrapper::rewrap_lines(std::vector<std::size_t> lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (lines.empty()) return;
+    for (std::size_t line : lines) {
+        if (line >= lines_.size()) break;
+        lines_[line] = wrap_line_item(line, line_start_offset(text_, line), slice_line(text_, line));
+    }
+    rewrap_inline_widget_lines();
+    rebuild_prefix();
+}
+
+void TextWrapper::move_annotations(ByteRange range, std::size_t inserted_len, std::size_t old_first,
+                                   std::size_t old_last, std::size_t new_lines) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tag_padding_ranges_.size(); ++i) {
+        const ByteRange r = tag_padding_ranges_[i];
+        if (r.end < range.start) tag_padding_ranges_[kept++] = r;
+        else if (auto moved = adjust_annotation_range(r, range, inserted_len)) tag_padding_ranges_[kept++] = *moved;
+    }
+    tag_padding_ranges_.resize(kept);
+    if (old_first < line_indent_chars_.size()) {
+        const std::uint32_t value = line_indent_chars_[old_first];
+        const auto first = line_indent_chars_.begin() + std::ptrdiff_t(old_first) + 1;
+        const auto last = line_indent_chars_.begin() + std::ptrdiff_t(std::min(old_last + 1, line_indent_chars_.size()));
+        const auto at = line_indent_chars_.erase(first, std::max(first, last));
+        line_indent_chars_.insert(at, new_lines, value);
+    }
 }
 
 bool TextWrapper::set_inline_widgets(std::vector<InlineWidget> widgets) {
@@ -73,7 +132,10 @@ LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, c
 
     // Tag padding is blank room that must not push the tags onto a row of their own.
     std::optional<ByteRange> cut;
-    for (const auto& r : tag_padding_ranges_) {
+    auto from = std::lower_bound(tag_padding_ranges_.begin(), tag_padding_ranges_.end(), line_start + 1,
+                                 [](const ByteRange& r, std::size_t v) { return r.start < v; });
+    for (auto it = from; it != tag_padding_ranges_.end() && it->start <= line_start + item.len; ++it) {
+        const ByteRange& r = *it;
         if (r.start <= line_start || r.empty() || r.end > line_start + item.len) continue;
         std::size_t s = r.start - line_start, e = r.end - line_start;
         if (!text_.is_char_boundary(r.start) || !text_.is_char_boundary(r.end)) continue;
@@ -139,10 +201,14 @@ void TextWrapper::rewrap_inline_widget_lines() {
 }
 
 void TextWrapper::wrap_all(const Rope& text) {
-    update(text, ByteRange{0, text_.len()}, text.to_string());
+    update_lines(text, ByteRange{0, text_.len()}, text.to_string(), false);
 }
 
 void TextWrapper::update(const Rope& new_text, ByteRange range, std::string_view inserted) {
+    update_lines(new_text, range, inserted, true);
+}
+
+void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::string_view inserted, bool edit) {
     std::size_t old_first = 0, old_last = 0;
     if (!lines_.empty()) {
         old_first = std::min(text_.offset_to_line(range.start), lines_.size() - 1);
@@ -157,6 +223,8 @@ void TextWrapper::update(const Rope& new_text, ByteRange range, std::string_view
         new_last = new_text.line_count() - 1;
     }
 
+    // The annotations follow the edit until their owner sets them anew.
+    if (edit && !lines_.empty()) move_annotations(range, inserted.size(), old_first, old_last, new_last - new_first);
     text_ = new_text;
     std::vector<LineItem> fresh;
     fresh.reserve(new_last - new_first + 1);

@@ -1,6 +1,10 @@
+#pragma once
 // The input view: the root element of every text input with its key context,
-// action and pointer listeners, and the pointer handling of the state.
+// action and pointer listeners, and the pointer handling of the state. Each
+// mode is built in its own input_view_<mode>.cpp: one mode's listeners are a
+// lot of code, and three in one unit made the slowest compile of the kit.
 #include <cmath>
+#include <type_traits>
 
 #include "base/actions.hpp"
 #include "base/global_state.hpp"
@@ -34,21 +38,31 @@ Div listen(Div root, const platform::WeakEntity<State<M>>& weak, F f) {
     });
 }
 
-// A core command; `false` from it lets the action go on along the focus path.
-template <class A, class M, class Op>
-Div command(Div root, const platform::WeakEntity<State<M>>& weak, Op op) {
-    return listen<A, M>(std::move(root), weak, [op](State<M>& s, const A&, Window&, StateCx<M>& cx) {
-        bool handled = s.edit(cx, [&](InputCore& c) {
-            if constexpr (std::is_void_v<decltype(op(c))>) {
-                op(c);
-                return true;
-            } else {
-                return static_cast<bool>(op(c));
-            }
-        });
+// Runs a core command inside an update of the entity; `false` from it lets the
+// action go on along the focus path. One function per mode serves every command.
+template <class M>
+void run_command(const platform::WeakEntity<State<M>>& weak, App& app, bool (*op)(InputCore&)) {
+    (void)weak.update(app, [&](State<M>& s, StateCx<M>& cx) {
+        bool handled = s.edit(cx, [&](InputCore& c) { return op(c); });
         if (!handled) cx.app().propagate();
         cx.notify();
     });
+}
+
+// A core command bound to the action `A`; `Op` is a lambda without captures.
+template <class A, class M, class Op>
+Div command(Div root, const platform::WeakEntity<State<M>>& weak, Op) {
+    static_assert(std::is_empty_v<Op>, "a command captures nothing");
+    bool (*op)(InputCore&) = [](InputCore& c) -> bool {
+        if constexpr (std::is_void_v<decltype(Op{}(c))>) {
+            Op{}(c);
+            return true;
+        } else {
+            return static_cast<bool>(Op{}(c));
+        }
+    };
+    return std::move(root).template on_action<A>(
+        [weak, op](const A&, Window&, App& app) { run_command<M>(weak, app, op); });
 }
 
 template <class M>
@@ -369,20 +383,18 @@ void InputBaseState<M>::on_window_drag(const platform::MouseMoveEvent& event, Wi
     edit(cx, [&](InputCore& c) { drag_selection(c, pointer, &view.map(), hit, M::kind == FieldKind::SingleLine); });
     if constexpr (M::kind != FieldKind::SingleLine) {
         std::optional<float> step = AutoScroll::compute_delta(viewport_of(view), event.position.y);
-        auto weak = cx.weak_entity();
         // Near the bottom the view moves towards the end: the offset decreases.
-        auto_scroll.set(step ? std::optional(-*step) : std::nullopt, cx.app(), [weak](float s, App& app) {
-            (void)weak.update(app, [&](InputBaseState& st, Cx& scx) {
-                platform::Point at = st.view.pending_scroll
-                                         ? platform::Point{st.view.pending_scroll->x, st.view.pending_scroll->y}
-                                         : st.view.scroll_handle.offset();
-                st.update_scroll_offset(platform::Point{at.x, at.y + s}, scx);
-                if (st.pointer.last_drag_position) {
-                    HitResult h = st.resolve_mouse_position(*st.pointer.last_drag_position);
-                    st.edit(scx, [&](InputCore& c) { drag_selection(c, st.pointer, &st.view.map(), h, false); });
-                }
-                scx.notify();
-            });
+        auto_scroll.set(step.has_value(), step ? -*step : 0.0f, cx, [](InputBaseState& st, float s, Cx& scx) {
+            platform::Point at = st.view.pending_scroll
+                                     ? platform::Point{st.view.pending_scroll->x, st.view.pending_scroll->y}
+                                     : st.view.scroll_handle.offset();
+            st.update_scroll_offset(platform::Point{at.x, at.y + s}, scx);
+            if (st.pointer.last_drag_position) {
+                HitResult h = st.resolve_mouse_position(*st.pointer.last_drag_position);
+                st.edit(scx, [&](InputCore& c) { drag_selection(c, st.pointer, &st.view.map(), h, false); });
+            }
+            scx.notify();
+            return true;
         });
     }
     cx.notify();
@@ -410,11 +422,5 @@ void InputBaseState<M>::on_window_mouse_up(const platform::MouseUpEvent&, Window
     template void InputBaseState<M>::on_window_mouse_up(const platform::MouseUpEvent&, Window&, Cx&);            \
     template HitResult InputBaseState<M>::resolve_mouse_position(platform::Point) const;                          \
     template bool InputBaseState<M>::update_scroll_offset(std::optional<platform::Point>, Cx&)
-
-QUORVEL_INPUT_VIEW(InputMode);
-QUORVEL_INPUT_VIEW(TextareaMode);
-QUORVEL_INPUT_VIEW(EditorMode);
-
-#undef QUORVEL_INPUT_VIEW
 
 }  // namespace input

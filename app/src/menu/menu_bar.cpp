@@ -1,0 +1,82 @@
+#include "menu/menu_bar.hpp"
+
+#include "base/popup_element.hpp"
+#include "component/theme/theme.hpp"
+#include "menu/menu_dropdown.hpp"
+#include "platform/div.hpp"
+#include "platform/menu.hpp"
+#include "platform/window.hpp"
+
+namespace quorvel {
+
+using platform::AnyElement;
+using platform::px;
+
+MenuBar MenuBar::make(Cx& cx) {
+    MenuBar bar;
+    bar.menus_observer_ = cx.observe_global<platform::AppMenus>([](MenuBar&, Cx& c) { c.notify(); });
+    return bar;
+}
+
+AnyElement MenuBar::render(platform::Window&, Cx& cx) {
+    platform::App& app = cx.app();
+    const component::Theme& theme = component::Theme::global(app);
+    auto weak = cx.weak_entity();
+    auto row = platform::div()
+                   .id("menu-bar")
+                   .flex_row()
+                   .items(platform::Align::center)
+                   .h(px(height))
+                   .flex_shrink(0)
+                   .bg(theme.colors.background)
+                   .text_color(theme.colors.foreground)
+                   .text_size(13)
+                   .border_color(theme.colors.border);
+    row.style().border_bottom = 1;
+    for (const platform::Menu& menu : platform::app_menus(app)) {
+        std::string name = menu.name;
+        bool open = open_menu == name;
+        auto title = platform::div()
+                         .id(platform::ElementId("menu-title." + name))
+                         .h(px(height))
+                         .flex_row()
+                         .items(platform::Align::center)
+                         .on_click([weak, name](const platform::ClickEvent&, platform::Window&, platform::App& a) {
+                             (void)weak.update(a, [&](MenuBar& b, Cx& c) {
+                                 b.open_menu = b.open_menu == name ? std::nullopt : std::optional<std::string>(name);
+                                 c.notify();
+                             });
+                         })
+                         .child(AnyElement(name));
+        title.style().padding_left = px(10);
+        title.style().padding_right = px(10);
+        if (open) title = std::move(title).bg(theme.colors.list_hover_background);
+        popup::Popup item(platform::ElementId("menu." + name), AnyElement(std::move(title)));
+        if (open) {
+            auto choose = [weak](const platform::Action& action, platform::Window& w, platform::App& a) {
+                (void)weak.update(a, [](MenuBar& b, Cx& c) {
+                    b.open_menu.reset();
+                    c.notify();
+                });
+                // The bar never takes the focus: the action goes to the element focused before.
+                auto copy = std::shared_ptr<platform::Action>(action.boxed_clone());
+                a.defer([&w, copy](platform::App&) { w.dispatch_action(*copy); });
+            };
+            auto list = platform::div()
+                            .on_mouse_down_out([weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
+                                // Clicks on the bar's titles toggle by themselves.
+                                if (e.position.y < height) return;
+                                (void)weak.update(a, [](MenuBar& b, Cx& c) {
+                                    b.open_menu.reset();
+                                    c.notify();
+                                });
+                            })
+                            .child(menu_dropdown(menu, app, choose));
+            item = std::move(item).content(AnyElement(std::move(list)));
+        }
+        row = std::move(row).child(std::move(item).into_element());
+    }
+    return AnyElement(std::move(row));
+}
+
+}  // namespace quorvel

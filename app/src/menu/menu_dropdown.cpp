@@ -1,0 +1,91 @@
+#include "menu/menu_dropdown.hpp"
+
+#include "component/theme/theme.hpp"
+#include "org_core/keymap_utils.hpp"
+#include "platform/app.hpp"
+#include "platform/div.hpp"
+#include "platform/keymap.hpp"
+
+namespace quorvel {
+
+using platform::AnyElement;
+using platform::px;
+
+std::string menu_key_hint(const platform::App& app, const platform::Action& action) {
+    auto bindings = const_cast<platform::App&>(app).keymap().bindings_for_action(action);
+    if (bindings.empty()) return {};
+    return keymap_utils::format_key_display(platform::keystrokes_to_string(bindings.front()->keystrokes));
+}
+
+namespace {
+
+using Choose = std::function<void(const platform::Action&, platform::Window&, platform::App&)>;
+
+platform::Div padded(platform::Div d, float top, float right, float bottom, float left) {
+    d.style().padding_top = px(top);
+    d.style().padding_right = px(right);
+    d.style().padding_bottom = px(bottom);
+    d.style().padding_left = px(left);
+    return d;
+}
+
+AnyElement item_row(const platform::MenuItem& item, float indent, const component::Theme& theme, platform::App& app,
+                    const Choose& choose, std::size_t index) {
+    auto action = item.action;
+    auto hover = theme.colors.list_hover_background;
+    return AnyElement(padded(platform::div(), 3, 10, 3, 10 + indent)
+                          .id(platform::ElementId("menu-item-" + std::to_string(index)))
+                          .flex_row()
+                          .justify(platform::Justify::space_between)
+                          .gap(px(24))
+                          .hover([hover](platform::StyleRefinement& s) { s.background = platform::Background(hover); })
+                          .on_click([action, choose](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
+                              choose(*action, w, a);
+                          })
+                          .child(AnyElement(item.label))
+                          .child(platform::div()
+                                     .text_color(theme.colors.muted_foreground)
+                                     .child(AnyElement(menu_key_hint(app, *action)))));
+}
+
+AnyElement rule(const component::Theme& theme) {
+    platform::Div d = platform::div().h(px(1)).bg(theme.colors.border);
+    d.style().margin_top = px(3);
+    d.style().margin_bottom = px(3);
+    return AnyElement(std::move(d));
+}
+
+}  // namespace
+
+AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, Choose choose) {
+    const component::Theme& theme = component::Theme::global(app);
+    auto list = padded(platform::div(), 4, 0, 4, 0)
+                    .id(platform::ElementId("menu-dropdown"))
+                    .flex_col()
+                    .min_w(px(200))
+                    .bg(theme.colors.background)
+                    .text_color(theme.colors.foreground)
+                    .border(1)
+                    .border_color(theme.colors.border)
+                    .rounded(6)
+                    .text_size(13);
+    std::size_t index = 0;
+    for (const platform::MenuItem& item : menu.items) {
+        switch (item.kind) {
+            case platform::MenuItem::Kind::separator: list = std::move(list).child(rule(theme)); break;
+            case platform::MenuItem::Kind::action:
+                list = std::move(list).child(item_row(item, 0, theme, app, choose, index++));
+                break;
+            case platform::MenuItem::Kind::submenu:
+                list = std::move(list).child(
+                    padded(platform::div(), 3, 10, 3, 10).child(AnyElement(item.label + " ▸")));
+                for (const platform::MenuItem& sub : item.items)
+                    if (sub.kind == platform::MenuItem::Kind::action)
+                        list = std::move(list).child(item_row(sub, 14, theme, app, choose, index++));
+                break;
+        }
+    }
+    return AnyElement(std::move(list));
+}
+
+}  // namespace quorvel

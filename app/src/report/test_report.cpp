@@ -1,0 +1,57 @@
+#include "report/test_report.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "platform/app.hpp"
+#include "platform/canvas.hpp"
+#include "platform/fs.hpp"
+#include "platform/window.hpp"
+
+namespace quorvel {
+
+std::shared_ptr<TestReport> TestReport::from_environment() {
+    const char* path = std::getenv("QUORVEL_TEST_REPORT");
+    if (!path || !*path) return nullptr;
+    return std::make_shared<TestReport>(path);
+}
+
+namespace {
+
+std::string bounds_text(platform::Bounds b) {
+    return fmt::format("{},{},{},{}", int(b.origin.x), int(b.origin.y), int(b.size.width), int(b.size.height));
+}
+
+}  // namespace
+
+platform::AnyElement TestReport::probe() {
+    std::weak_ptr<TestReport> weak = weak_from_this();
+    return platform::AnyElement(platform::canvas(nullptr, [weak](platform::Bounds, platform::Window& w, platform::App& a) {
+        auto self = weak.lock();
+        if (!self || self->scheduled_) return;
+        // The bounds of this frame are known once it has been drawn.
+        self->scheduled_ = true;
+        a.spawn([weak, &w](platform::App& app) {
+             auto s = weak.lock();
+             if (!s) return;
+             s->scheduled_ = false;
+             // The window may have closed meanwhile.
+             const auto& open = app.windows();
+             if (std::find(open.begin(), open.end(), &w) != open.end()) s->write(w, app);
+         }).detach();
+    }));
+}
+
+void TestReport::write(platform::Window& window, platform::App& app) {
+    std::string text = "window=" + bounds_text(window.window_bounds()) + "\n";
+    for (const std::string& id : element_ids)
+        if (auto b = window.bounds_of(platform::ElementId(id))) text += id + "=" + bounds_text(*b) + "\n";
+    if (extra)
+        for (const auto& [k, v] : extra(app)) text += k + "=" + v + "\n";
+    if (text == written_) return;
+    if (platform::fs::write_atomic(path_, text).ok()) written_ = text;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,42 @@
+#pragma once
+// A report of what the main window shows, for end-to-end tests only. When the
+// environment variable QUORVEL_TEST_REPORT names a file, the file is rewritten
+// (atomically) after every frame that changed its content: `key=value` lines
+// with the window's screen bounds ("window=x,y,w,h"), the bounds of named
+// elements in window coordinates ("editor=…", "menu_bar=…", "menu.File=…"),
+// the open menu and the document's path. Unset, nothing is registered and the
+// program behaves exactly as without it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/element.hpp"
+
+namespace quorvel {
+
+class TestReport : public std::enable_shared_from_this<TestReport> {
+public:
+    // The report named by QUORVEL_TEST_REPORT, or none.
+    static std::shared_ptr<TestReport> from_environment();
+    explicit TestReport(std::string path) : path_(std::move(path)) {}
+
+    // Values that are not element bounds, read at each frame.
+    std::function<std::map<std::string, std::string>(platform::App&)> extra;
+    // Element ids whose last drawn bounds are reported, under the same key.
+    std::vector<std::string> element_ids;
+
+    // An invisible element that, once the frame is drawn, writes the report.
+    platform::AnyElement probe();
+    // Writes when the text differs from the last one written.
+    void write(platform::Window& window, platform::App& app);
+
+private:
+    std::string path_;
+    std::string written_;
+    bool scheduled_ = false;
+};
+
+}  // namespace quorvel

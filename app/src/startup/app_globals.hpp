@@ -1,0 +1,51 @@
+#pragma once
+// The application-wide state that start-up creates and that lives until quit:
+// the settings, the slot of the settings window, the cell through which the
+// start-up task reaches the main view, and the version the update checks send.
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "org_core/settings.hpp"
+#include "platform/entity.hpp"
+
+namespace platform {
+class Window;
+}
+
+namespace quorvel {
+
+class AppView;
+
+inline constexpr std::string_view app_version = "0.1.11";
+
+// The current settings; observers run after every change, whoever made it.
+struct SettingsGlobal {
+    settings::AppSettings settings;
+};
+
+// The open settings window, found again through this slot; empty until the
+// settings window exists.
+struct SettingsWindowGlobal {
+    platform::Window* window = nullptr;
+};
+
+// Shared between the start-up task and the main window's builder: empty, or a
+// weak handle to the main view. Read and written under its lock.
+class MainViewCell {
+public:
+    void set(platform::WeakEntity<AppView> view) {
+        std::lock_guard lock(mutex_);
+        view_ = std::move(view);
+    }
+    std::optional<platform::WeakEntity<AppView>> get() const {
+        std::lock_guard lock(mutex_);
+        return view_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<platform::WeakEntity<AppView>> view_;
+};
+
+}  // namespace quorvel

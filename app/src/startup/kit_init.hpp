@@ -1,0 +1,16 @@
+#pragma once
+// The widget kit's start-up as the application sees it: `init_widget_kit` at
+// start-up, `rebind_kit_key_tables` on every keymap reload right after all
+// bindings were removed, so the kit's tables precede the application's. Both
+// run `component::init`, which leaves the theme, the theme registry and the
+// kit's shared state as they are when they already exist.
+namespace platform {
+class App;
+}
+
+namespace quorvel {
+
+void init_widget_kit(platform::App& app);
+void rebind_kit_key_tables(platform::App& app);
+
+}  // namespace quorvel

@@ -1,0 +1,124 @@
+#include "windows/main_window.hpp"
+
+#include <filesystem>
+
+#include "component/root.hpp"
+#include "component/theme/theme.hpp"
+#include "keymap/universal_argument.hpp"
+#include "menu/menu_bar.hpp"
+#include "org_core/state.hpp"
+#include "platform/app.hpp"
+#include "platform/div.hpp"
+#include "platform/menu.hpp"
+#include "platform/log.hpp"
+#include "report/test_report.hpp"
+#include "startup/app_globals.hpp"
+#include "windows/app_view.hpp"
+#include "windows/bounds_writer.hpp"
+#include "paths/paths.hpp"
+#include "windows/window_host.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* log_target = "quorvel::windows";
+
+// What the window root wraps: the menu bar above the main view. The root
+// gives the window its theme background, font, focus cycling and overlays.
+struct MainWindowContent {
+    using Cx = platform::Context<MainWindowContent>;
+    std::weak_ptr<MainWindow> main;
+
+    platform::AnyElement render(platform::Window&, Cx& cx) {
+        auto m = main.lock();
+        if (!m || !m->view) return platform::AnyElement(platform::div());
+        auto column = platform::div()
+                          .id("main-window")
+                          .size_full()
+                          .flex_col()
+                          .bg(component::Theme::global(cx.app()).colors.background)
+                          .child(platform::view(m->menu_bar))
+                          .child(platform::view(m->view));
+        if (m->report) column = std::move(column).child(m->report->probe());
+        return platform::AnyElement(std::move(column));
+    }
+};
+
+}  // namespace
+
+void restore_last_file(platform::App& app, platform::Window& window, const platform::Entity<AppView>& view) {
+    auto last = settings::AppState::load().last_opened_file;
+    if (!last) return;
+    std::filesystem::path path(*last);
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::is_regular_file(status)) {
+        std::string why = !std::filesystem::exists(status) ? "No such file: " + platform::fs::lossy(path)
+                                                           : "Not a regular file: " + platform::fs::lossy(path);
+        platform::log::warn(log_target, "Failed to restore last session file: {}", why);
+        return;
+    }
+    auto editor = view.read(app).editor();
+    auto opened = editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
+        return e.open_file(path, window, cx);
+    });
+    if (!opened) platform::log::warn(log_target, "Failed to restore last session file: {}", opened.error().message());
+}
+
+platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& app, WindowHost& host,
+                                                               platform::NativeWindowOptions options,
+                                                               MainViewCell& cell) {
+    auto main = std::make_shared<MainWindow>();
+    main->report = TestReport::from_environment();
+    std::weak_ptr<MainWindow> weak = main;
+    auto content = app.new_entity<MainWindowContent>([&](MainWindowContent::Cx&) { return MainWindowContent{weak}; });
+    auto window = host.open_window(std::move(options), component::Root::window_root(content));
+    if (!window) return window.error();
+    platform::Window& w = **window;
+    main->window = &w;
+    main->writer = BoundsWriter::create(app);
+    main->menu_bar = app.new_entity<MenuBar>([](MenuBar::Cx& cx) { return MenuBar::make(cx); });
+    main->view = app.new_entity<AppView>(
+        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, cx); });
+    app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = main->view.read(app).editor().downgrade(); });
+    restore_last_file(app, w, main->view);
+    cell.set(main->view.downgrade());
+    set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);
+    if (main->report) {
+        main->report->element_ids = {"menu-bar", "editor", "main-view"};
+        for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
+        auto view = main->view;
+        auto bar = main->menu_bar;
+        main->report->extra = [view, bar](platform::App& a) {
+            std::map<std::string, std::string> out;
+            auto path = view.read(a).editor().read(a).document_path();
+            out["document"] = path ? platform::fs::lossy(*path) : "";
+            out["menu_open"] = bar.read(a).open_menu.value_or("");
+            return out;
+        };
+    }
+    std::weak_ptr<MainWindow> weak_main = main;
+    host.on_close_request(w, [&app, weak_main] {
+        // Saving belongs to the quit command; until it exists, closing keeps
+        // the geometry and leaves unsaved edits in the autosave file beside the note.
+        flush_main_window_bounds(app);
+        if (auto m = weak_main.lock(); m && m->view)
+            m->view.read(app).editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
+                e.do_autosave(cx);
+            });
+        return true;
+    });
+    auto editor = main->view.read(app).editor();
+    editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });
+    app.set_global(MainWindowGlobal{main});
+    w.refresh();
+    return main;
+}
+
+void flush_main_window_bounds(platform::App& app) {
+    if (!app.has_global<MainWindowGlobal>()) return;
+    if (auto& main = app.global<MainWindowGlobal>().main; main && main->writer) main->writer->flush();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "actions/actions.hpp"
+#include "menu/build_menus.hpp"
+#include "platform/test_app.hpp"
+
+namespace {
+
+TEST(AppActions, EveryTypeBuildsFromAnyJsonAndEqualsAFreshOne) {
+    const auto& names = quorvel::app_action_names();
+    ASSERT_EQ(names.size(), 35u);
+    auto& registry = platform::ActionRegistry::instance();
+    auto members = platform::json::parse(R"({"count": 3, "name": "x"})");
+    ASSERT_TRUE(members.ok());
+    for (std::string_view name : names) {
+        auto built = registry.build(name, *members);
+        ASSERT_TRUE(built.ok()) << name;
+        auto fresh = registry.build(name);
+        ASSERT_TRUE(fresh.ok()) << name;
+        EXPECT_EQ((*built)->name(), name);
+        EXPECT_TRUE((*built)->equals(**fresh)) << name;
+        EXPECT_TRUE((*built)->boxed_clone()->equals(**fresh)) << name;
+    }
+}
+
+TEST(AppActions, UnhandledActionsDoNothing) {
+    platform::TestApp t;
+    const platform::Action* unhandled[] = {new quorvel::ToggleSidebarAction, new quorvel::Cut, new quorvel::Copy,
+                                           new quorvel::Paste,            new quorvel::SelectAll,
+                                           new quorvel_keymap::NoOp};
+    for (const platform::Action* a : unhandled) {
+        EXPECT_FALSE(t.app.dispatch_action(*a)) << a->name();
+        delete a;
+    }
+}
+
+// Each menu as "name: item | item | …", separators as "-", the submenu as "Export[HTML,PDF,Markdown]".
+std::vector<std::string> outline(const std::vector<platform::Menu>& menus) {
+    std::vector<std::string> out;
+    for (const platform::Menu& m : menus) {
+        std::string s = m.name + ":";
+        for (const platform::MenuItem& i : m.items) {
+            s += " ";
+            if (i.kind == platform::MenuItem::Kind::separator) s += "-";
+            else if (i.kind == platform::MenuItem::Kind::action) s += i.label + "=" + std::string(i.action->name());
+            else {
+                s += i.label + "[";
+                for (const platform::MenuItem& sub : i.items) s += sub.label + "=" + std::string(sub.action->name()) + ",";
+                s += "]";
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(BuildMenus, AllFlagsOffAndOn) {
+    const std::string quorvel_menu =
+        "Quorvel: About Quorvel=quorvel::About Check for Updates…=quorvel::CheckForUpdates Share "
+        "Feedback…=quorvel::ShareFeedback - Settings…=quorvel::ToggleSettingsPanel - Quit Quorvel=quorvel::Quit";
+    const std::string file_menu =
+        "File: New=quorvel::NewFile Open…=quorvel::OpenFile Import Markdown…=quorvel::ImportMarkdown - "
+        "Save=quorvel::Save Save As…=quorvel::SaveAs - "
+        "Export[HTML=quorvel::ExportHtml,PDF=quorvel::ExportPdf,Markdown=quorvel::ExportMarkdown,]";
+    const std::string edit_menu =
+        "Edit: Undo=input::Undo Redo=input::Redo - Cut=input::Cut Copy=input::Copy Paste=input::Paste - "
+        "Select All=input::SelectAll";
+    const std::string org_menu =
+        "Org: Insert Heading=org_editor::InsertHeading Promote Heading=org_editor::PromoteHeading Demote "
+        "Heading=org_editor::DemoteHeading Promote Subtree=org_editor::PromoteSubtree Demote "
+        "Subtree=org_editor::DemoteSubtree Move Subtree Up=org_editor::MoveSubtreeUp Move Subtree "
+        "Down=org_editor::MoveSubtreeDown - Cycle TODO=org_editor::CycleTodo Toggle "
+        "Checkbox=org_editor::ToggleCheckbox Insert Timestamp=org_editor::InsertTimestamp - Toggle "
+        "Fold=org_editor::CycleFold - Follow Link (C-c C-o)=org_editor::FollowLinkAtPoint Insert/Edit Link (C-c "
+        "C-l)=org_editor::InsertLink Mark Ring Back (C-c &)=org_editor::MarkRingBack Next Link (C-c C-x "
+        "C-n)=org_editor::NextLink Previous Link (C-c C-x C-p)=org_editor::PreviousLink - Table: Next Field "
+        "(Tab)=org_editor::TableTab Table: Next Row=org_editor::TableReturn Table: Beginning of Field "
+        "(M-a)=org_editor::TableBeginningOfField Table: End of Field (M-e)=org_editor::TableEndOfField Table: Move "
+        "Column Left (M-LEFT)=org_editor::TableMoveColumnLeft Table: Move Column Right "
+        "(M-RIGHT)=org_editor::TableMoveColumnRight Table: Delete Column (M-S-LEFT)=org_editor::TableDeleteColumn "
+        "Table: Insert Column (M-S-RIGHT)=org_editor::TableInsertColumn Table: Move Row Up "
+        "(M-UP)=org_editor::TableMoveRowUp Table: Move Row Down (M-DOWN)=org_editor::TableMoveRowDown Table: Insert "
+        "Row (M-S-DOWN)=org_editor::TableInsertRow Table: Kill Row (M-S-UP)=org_editor::TableKillRow";
+    struct Case {
+        bool on;
+        std::string view;
+    };
+    const Case cases[] = {
+        {false,
+         "View: Show Line Numbers=quorvel::ToggleLineNumbers Turn On Focus Mode=quorvel::ToggleFocusMode Turn On "
+         "Preview=quorvel::TogglePreview Turn On Backlinks=quorvel::ToggleBacklinks Turn On "
+         "Sidebar=sidebar::ToggleSidebar Turn On Graph View=graph_view::ToggleGraphView"},
+        {true,
+         "View: Hide Line Numbers=quorvel::ToggleLineNumbers Turn Off Focus Mode=quorvel::ToggleFocusMode Turn Off "
+         "Preview=quorvel::TogglePreview Turn Off Backlinks=quorvel::ToggleBacklinks Turn Off "
+         "Sidebar=sidebar::ToggleSidebar Turn Off Graph View=graph_view::ToggleGraphView"},
+    };
+    for (const Case& c : cases) {
+        auto menus = quorvel::build_menus(c.on, c.on, c.on, c.on, c.on, c.on);
+        EXPECT_EQ(outline(menus), (std::vector<std::string>{quorvel_menu, file_menu, c.view, edit_menu, org_menu}));
+    }
+    // Line numbers come first in View although focus mode is the first flag.
+    auto mixed = quorvel::build_menus(true, false, false, false, false, false);
+    EXPECT_EQ(mixed[2].items[0].label, "Show Line Numbers");
+    EXPECT_EQ(mixed[2].items[1].label, "Turn Off Focus Mode");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "actions/actions.hpp"
+#include "app_fixture.hpp"
+#include "base/input/state.hpp"
+#include "menu/menu_bar.hpp"
+#include "menu/menu_dropdown.hpp"
+#include "org_core/keymap_utils.hpp"
+#include "org_core/state.hpp"
+#include "windows/app_view.hpp"
+#include "windows/main_window.hpp"
+
+namespace {
+
+class MenuBarTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto note = home.write("notes/a.org", "* Heading one\nSome text\n");
+        (void)home.config_dir();
+        settings::AppState::save_last_file(note);
+        start();
+    }
+    const quorvel::MainWindow& main() { return *t.app.global<quorvel::MainWindowGlobal>().main; }
+    void click(const std::string& id) {
+        auto b = window().bounds_of(platform::ElementId(id));
+        ASSERT_TRUE(b) << id;
+        window().simulate_click({b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2});
+        t.run_until_parked();
+    }
+    std::optional<std::string> open_menu() { return main().menu_bar.read(t.app).open_menu; }
+};
+
+TEST_F(MenuBarTest, FileListsItsItemsWithTheirCurrentKeys) {
+    ASSERT_TRUE(window().bounds_of("menu-bar"));
+    EXPECT_EQ(window().bounds_of("menu-bar")->size.height, quorvel::MenuBar::height);
+    click("menu.File");
+    EXPECT_EQ(open_menu(), "File");
+    // Five items and the three of the Export submenu.
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(window().bounds_of(platform::ElementId("menu-item-" + std::to_string(i)))) << i;
+    EXPECT_FALSE(window().bounds_of("menu-item-8"));
+    struct Case {
+        std::shared_ptr<platform::Action> action;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {std::make_shared<quorvel::NewFile>(), keymap_utils::format_key_display("cmd-n")},
+        // The chord bound last is shown.
+        {std::make_shared<quorvel::Save>(), keymap_utils::format_key_display("ctrl-x ctrl-s")},
+        {std::make_shared<quorvel::ExportHtml>(), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quorvel::menu_key_hint(t.app, *c.action), c.hint) << c.action->name();
+    // A second click on the title closes the list.
+    click("menu.File");
+    EXPECT_EQ(open_menu(), std::nullopt);
+}
+
+TEST_F(MenuBarTest, EditCopyCopiesTheFocusedEditorsSelection) {
+    auto input = main().view.read(t.app).editor().read(t.app).input();
+    input.update(t.app, [](org_editor::OrgEditor::Input& s, org_editor::OrgEditor::Input::Cx& cx) {
+        s.edit(cx, [](input::InputCore& c) { c.set_selected_range({2, 9}); });
+    });
+    t.run_until_parked();
+    click("menu.Edit");
+    ASSERT_EQ(open_menu(), "Edit");
+    click("menu-item-3");  // Undo, Redo, Cut, Copy
+    EXPECT_EQ(open_menu(), std::nullopt);
+    ASSERT_FALSE(t.clipboard().writes.empty());
+    EXPECT_EQ(t.clipboard().writes.back(), "Heading");
+}
+
+TEST_F(MenuBarTest, AClickElsewhereClosesTheList) {
+    click("menu.View");
+    ASSERT_EQ(open_menu(), "View");
+    click("editor");
+    EXPECT_EQ(open_menu(), std::nullopt);
+}
+
+}  // namespace

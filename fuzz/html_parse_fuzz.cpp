@@ -1,0 +1,24 @@
+// The HTML parser on arbitrary bytes: it never fails, the one-tree walk gives
+// the tree that walking a second parse of the minified text gives, and
+// minifying the minified text changes nothing.
+
+#include "../panekit/base/tests/rich_text_dump.hpp"
+#include "base/text/format/html.hpp"
+#include "base/text/html_minify.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view html(reinterpret_cast<const char*>(data), size);
+    const auto fast = html::parse(html);
+    const auto reference = html::parse_reparsed(html);
+    if (!fast.ok() || !reference.ok()) std::abort();
+    if (rich_text_test::document(*fast) != rich_text_test::document(*reference)) std::abort();
+    const auto minified = html_minify::minify(html);
+    if (!minified.ok()) std::abort();
+    const auto again = html_minify::minify(*minified);
+    if (!again.ok() || *again != *minified) std::abort();
+    return 0;
+}

@@ -1,0 +1,77 @@
+// Every analyser the decorations read, over one text.
+#include "org_editor/decorations.hpp"
+
+#include <cstring>
+
+namespace org_editor {
+
+namespace {
+
+std::string_view trim_leading_blanks(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return line.substr(i);
+}
+
+bool is_formula_line(std::string_view trimmed) {
+    return trimmed.starts_with("#+TBLFM:") || trimmed.starts_with("#+tblfm:");
+}
+
+// The byte ranges of the given (ascending) lines, without their line breaks.
+std::vector<ByteRange> line_ranges(std::string_view text, const std::vector<std::size_t>& lines) {
+    std::vector<ByteRange> out;
+    out.reserve(lines.size());
+    std::size_t line = 0, start = 0;
+    for (std::size_t wanted : lines) {
+        while (line < wanted) {
+            const void* nl = start < text.size() ? std::memchr(text.data() + start, '\n', text.size() - start) : nullptr;
+            if (!nl) return out;
+            start = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+            ++line;
+        }
+        const void* nl = start < text.size() ? std::memchr(text.data() + start, '\n', text.size() - start) : nullptr;
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+        out.push_back({start, end});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> find_formula_groups(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> groups;
+    // What the line before was: 0 anything else, 1 a table row, 2 a formula line of a group.
+    int previous = 0;
+    std::size_t start = 0;
+    for (std::size_t line = 0;; ++line) {
+        const void* nl = start < text.size() ? std::memchr(text.data() + start, '\n', text.size() - start) : nullptr;
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+        const std::string_view trimmed = trim_leading_blanks(text.substr(start, end - start));
+        int kind = 0;
+        if (is_formula_line(trimmed)) {
+            if (previous == 1) groups.emplace_back(start, line);
+            kind = previous != 0 ? 2 : 0;
+        } else if (!trimmed.empty() && trimmed.front() == '|') {
+            kind = 1;
+        }
+        previous = kind;
+        if (!nl) break;
+        start = end + 1;
+    }
+    return groups;
+}
+
+OrgTextAnalysis analyse_org_text(std::string_view text, org_ops::SubSuperMode mode) {
+    OrgTextAnalysis a;
+    a.scan = org_ops::compute_org_decorations(text, mode);
+    for (const auto& link : link_resolver::find_link_ranges(text)) a.links.push_back(link);
+    for (const auto& target : link_resolver::find_radio_targets(text))
+        for (const auto& r : link_resolver::find_radio_target_references(text, target.text))
+            a.radio_references.push_back({r.start, r.end});
+    a.footnotes = org_ops::compute_footnote_ranges(text);
+    a.rule_line_ranges = line_ranges(text, a.scan.horizontal_rule_lines);
+    a.formula_groups = find_formula_groups(text);
+    return a;
+}
+
+}  // namespace org_editor

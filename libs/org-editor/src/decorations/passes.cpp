@@ -1,0 +1,329 @@
+// The decoration passes of the Org editor: when they analyse, what they store
+// in the input, and the marker fade.
+#include <algorithm>
+#include <iterator>
+
+#include "component/theme/theme.hpp"
+#include "org_editor/editor.hpp"
+
+namespace org_editor {
+
+namespace {
+
+using input::HighlightList;
+
+bool range_less(const ByteRange& a, const ByteRange& b) {
+    return a.start != b.start ? a.start < b.start : a.end < b.end;
+}
+
+std::vector<ByteRange> difference(const std::vector<ByteRange>& a, const std::vector<ByteRange>& b) {
+    std::vector<ByteRange> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), range_less);
+    return out;
+}
+
+std::size_t cursor_head(const OrgEditor::Input& s) { return s.core().selections.active().head(); }
+
+}  // namespace
+
+DecorationOptions OrgEditor::decoration_options(const platform::App& app) const {
+    DecorationOptions options;
+    options.pretty_entities = pretty_entities_;
+    options.sub_superscript_mode = sub_superscript_mode_;
+    if (app.has_global<component::Theme>()) {
+        if (const auto& highlight = component::Theme::global(app).highlight_theme) {
+            const auto& syntax = highlight->style().syntax;
+            if (auto tag = syntax.style("tag")) options.keyword_tag_color = tag->color;
+            if (auto attribute = syntax.style("attribute")) options.keyword_attribute_color = attribute->color;
+        }
+    }
+    return options;
+}
+
+void OrgEditor::watch_input_edits(Cx& cx) {
+    input_.update(cx.app(), [&](Input& s, Input::Cx&) {
+        s.edit_observer = [journal = decorations_.journal](const platform::Rope& before, ByteRange replaced,
+                                                           std::string_view inserted) {
+            EditJournal::Entry e;
+            e.replaced = replaced;
+            e.inserted_len = inserted.size();
+            e.line = before.offset_to_line(replaced.start);
+            e.removed = before.offset_to_line(replaced.end) - e.line;
+            e.added = static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), '\n'));
+            journal->entries.push_back(e);
+            ++journal->generation;
+        };
+    });
+}
+
+void OrgEditor::sync_from_editor(Cx& cx) {
+    // The rope is shared, not copied; dirty is a comparison with the saved text.
+    const platform::Rope& text = input_.read(cx.app()).core().text;
+    if (!(document_.rope == text)) {
+        document_.rope = text;
+        document_.dirty = !(document_.rope == std::string_view(document_.saved_text));
+    }
+    if (decorations_.journal->generation != decorations_.decorated_generation) refresh_decorations(false, cx);
+}
+
+void OrgEditor::refresh_decorations(bool replaced, Cx& cx) {
+    DecorationState& d = decorations_;
+    if (replaced) ++d.journal->generation;
+    d.decorated_generation = d.journal->generation;
+    const platform::Rope text = input_.read(cx.app()).core().text;
+    if (text.len() <= DecorationState::synchronous_limit) {
+        d.journal->entries.clear();
+        d.background_wanted = false;  // a running analysis of a larger text is stale now
+        ++d.analysis_runs;
+        const std::string whole = text.to_string();
+        install_decoration_lists(build_decoration_lists(analyse_org_text(whole, sub_superscript_mode_),
+                                                        decoration_options(cx.app())),
+                                 cx);
+        return;
+    }
+    if (replaced) {
+        // The lists of the text before mean nothing for this one.
+        d.journal->entries.clear();
+        install_decoration_lists(DecorationLists{}, cx);
+    } else {
+        move_decorations_through_edits(cx);
+        update_inline_emphasis(cx);
+    }
+    start_background_decorations(cx);
+}
+
+void OrgEditor::start_background_decorations(Cx& cx) {
+    DecorationState& d = decorations_;
+    if (d.background_running) {
+        d.background_wanted = true;
+        return;
+    }
+    d.background_running = true;
+    d.background_wanted = false;
+    ++d.analysis_runs;
+    const std::uint64_t generation = d.journal->generation;
+    platform::Rope snapshot = input_.read(cx.app()).core().text;
+    const DecorationOptions options = decoration_options(cx.app());
+    const org_ops::SubSuperMode mode = sub_superscript_mode_;
+    d.background = cx.app().background(
+        [snapshot = std::move(snapshot), options, mode]() {
+            const std::string text = snapshot.to_string();
+            return std::make_shared<DecorationLists>(build_decoration_lists(analyse_org_text(text, mode), options));
+        },
+        [weak = cx.weak_entity(), generation](std::shared_ptr<DecorationLists> lists, platform::App& app) {
+            (void)weak.update(app, [&](OrgEditor& self, Cx& ecx) {
+                DecorationState& st = self.decorations_;
+                st.background_running = false;
+                if (st.journal->generation == generation) {
+                    // Still the text it was computed for: the edits moved so far are answered.
+                    st.journal->entries.clear();
+                    st.decorated_generation = generation;
+                    st.background_wanted = false;
+                    self.install_decoration_lists(std::move(*lists), ecx);
+                } else if (st.background_wanted) {
+                    self.start_background_decorations(ecx);
+                }
+            });
+        });
+}
+
+void OrgEditor::move_decorations_through_edits(Cx& cx) {
+    DecorationState& d = decorations_;
+    std::vector<EditJournal::Entry> entries = std::move(d.journal->entries);
+    d.journal->entries.clear();
+    if (entries.empty()) return;
+    DecorationLists& l = d.lists;
+    for (const auto& e : entries) {
+        move_spans_through_edit(l.emphasis, e.replaced, e.inserted_len);
+        move_ranges_through_edit(l.tag_padding, e.replaced, e.inserted_len);
+        move_ranges_through_edit(d.hidden_markers, e.replaced, e.inserted_len);
+        if (d.marker_fade) move_ranges_through_edit(d.marker_fade->ranges, e.replaced, e.inserted_len);
+        // Entities keep one entry each (an emptied one stays empty), in step with their highlights.
+        for (auto& r : l.entity_ranges) {
+            if (r.end < e.replaced.start) continue;
+            if (auto m = input::adjust_annotation_range(r, e.replaced, e.inserted_len)) r = *m;
+            else r = ByteRange{e.replaced.start, e.replaced.start};
+        }
+        for (auto& g : l.formula_groups) {
+            if (g.first > e.replaced.start) {
+                if (g.first >= e.replaced.end) g.first = g.first - (e.replaced.end - e.replaced.start) + e.inserted_len;
+                else g.first = e.replaced.start + e.inserted_len;
+            }
+        }
+        move_lines_through_edit(l, e.line, e.removed, e.added);
+    }
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        for (const auto& e : entries) {
+            move_highlights_through_edit(s.view.extra_highlights, e.replaced, e.inserted_len);
+            move_ranges_through_edit(s.view.concealed, e.replaced, e.inserted_len);
+        }
+        if (s.view.line_alignments) s.view.line_alignments = l.line_alignments;
+        s.view.horizontal_rule_lines = l.horizontal_rule_lines;
+        s.view.map().set_line_indent_chars(l.line_indents);
+        s.view.map().set_tag_padding_ranges(l.tag_padding);
+        input::set_extra_fold_ranges(s.view, l.metadata_fold);
+        icx.notify();
+    });
+    update_formula_gutter_markers(cx);
+}
+
+void OrgEditor::install_decoration_lists(DecorationLists lists, Cx& cx) {
+    DecorationState& d = decorations_;
+    d.fresh_highlights = std::move(lists.highlights);
+    lists.highlights.clear();
+    d.lists = std::move(lists);
+    update_line_indents(cx);
+    bool padding_changed = false;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        if (s.view.map().wrapper().tag_padding_ranges() == d.lists.tag_padding) return;
+        s.view.map().set_tag_padding_ranges(d.lists.tag_padding);
+        padding_changed = true;
+        icx.notify();
+    });
+    if (padding_changed) cx.notify();
+    update_block_formatting(cx);
+    update_inline_emphasis(cx);
+    update_metadata_fold_range(cx);
+}
+
+void OrgEditor::update_line_indents(Cx& cx) {
+    bool changed = false;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        if (s.view.map().wrapper().line_indent_chars() == decorations_.lists.line_indents) return;
+        s.view.map().set_line_indent_chars(decorations_.lists.line_indents);
+        changed = true;
+        icx.notify();
+    });
+    if (changed) cx.notify();
+}
+
+void OrgEditor::update_block_formatting(Cx& cx) {
+    const DecorationLists& l = decorations_.lists;
+    bool changed = false;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        // An empty list means no line is centred.
+        std::optional<std::vector<std::uint8_t>> alignments;
+        if (!l.line_alignments.empty()) alignments = l.line_alignments;
+        if (s.view.line_alignments != alignments) {
+            s.view.line_alignments = std::move(alignments);
+            changed = true;
+        }
+        if (s.view.horizontal_rule_lines != l.horizontal_rule_lines) {
+            s.view.horizontal_rule_lines = l.horizontal_rule_lines;
+            changed = true;
+        }
+        if (changed) icx.notify();
+    });
+    if (changed) cx.notify();
+}
+
+void OrgEditor::update_metadata_fold_range(Cx& cx) {
+    bool changed = false;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        if (s.view.extra_fold_ranges == decorations_.lists.metadata_fold) return;
+        s.view.map().ensure_text_prepared(s.core().text);
+        input::set_extra_fold_ranges(s.view, decorations_.lists.metadata_fold);
+        changed = true;
+        icx.notify();
+    });
+    if (changed) cx.notify();
+}
+
+void OrgEditor::update_inline_emphasis(Cx& cx) {
+    DecorationState& d = decorations_;
+    bool changed = false;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        const std::size_t cursor = cursor_head(s);
+        const input::Instant now = input::view_now(icx.app());
+        HighlightList& list = s.view.extra_highlights;
+        d.highlight_base_len = std::min(d.highlight_base_len, list.size());
+
+        // The analysed styles, with the entity under the cursor shown in full.
+        if (d.fresh_highlights) {
+            HighlightList fresh = std::move(*d.fresh_highlights);
+            d.fresh_highlights.reset();
+            set_entity_dimming(fresh, d.lists.entities_begin, d.lists.entity_ranges, std::nullopt, cursor);
+            const bool same = fresh.size() == d.highlight_base_len &&
+                              std::equal(fresh.begin(), fresh.end(), list.begin());
+            if (!same) {
+                HighlightList tail(list.begin() + static_cast<std::ptrdiff_t>(d.highlight_base_len), list.end());
+                d.highlight_base_len = fresh.size();
+                list = std::move(fresh);
+                list.insert(list.end(), tail.begin(), tail.end());
+                changed = true;
+            }
+        } else if (d.dimming_cursor != cursor) {
+            changed |= set_entity_dimming(list, d.lists.entities_begin, d.lists.entity_ranges, d.dimming_cursor, cursor);
+        }
+        d.dimming_cursor = cursor;
+
+        // Which markers hide, and the fade between the old and the new set.
+        std::vector<ByteRange> markers;
+        if (hide_emphasis_markers_) markers = hidden_markers_for_cursor(d.lists.emphasis, cursor);
+        if (markers != d.hidden_markers) {
+            if (!s.view.animations || !hide_emphasis_markers_) {
+                d.marker_fade.reset();
+            } else {
+                std::vector<ByteRange> to_hide = difference(markers, d.hidden_markers);
+                std::vector<ByteRange> to_show = difference(d.hidden_markers, markers);
+                if (!to_hide.empty()) d.marker_fade = MarkerFade{std::move(to_hide), now, true};
+                else if (!to_show.empty()) d.marker_fade = MarkerFade{std::move(to_show), now, false};
+            }
+            d.hidden_markers = std::move(markers);
+        }
+
+        // The fade's step: its entries follow the analysed ones.
+        HighlightList tail;
+        if (d.marker_fade) {
+            if (auto amount = marker_fade_amount(*d.marker_fade, now)) {
+                platform::HighlightStyle faded;
+                faded.fade_out = *amount;
+                for (const auto& r : d.marker_fade->ranges) tail.push_back({r, faded});
+            } else {
+                d.marker_fade.reset();  // a hiding fade's markers join the hidden list below
+            }
+        }
+        const auto base_end = list.begin() + static_cast<std::ptrdiff_t>(d.highlight_base_len);
+        if (!std::equal(base_end, list.end(), tail.begin(), tail.end())) {
+            list.erase(base_end, list.end());
+            list.insert(list.end(), tail.begin(), tail.end());
+            changed = true;
+        }
+
+        std::vector<ByteRange> hidden = hidden_ranges_for_input(d.hidden_markers, d.marker_fade, d.lists.tag_padding);
+        if (hidden != s.view.concealed) {
+            s.view.concealed = std::move(hidden);
+            changed = true;
+        }
+        d.pass_cursor = cursor;
+        d.pass_hiding = hide_emphasis_markers_;
+        if (changed) icx.notify();
+    });
+    if (d.marker_fade) request_fade_frame(cx);
+    else d.fade_frame = platform::Task<void>();
+    update_formula_gutter_markers(cx);
+    if (changed) cx.notify();
+}
+
+void OrgEditor::request_fade_frame(Cx& cx) {
+    // One step per frame, from the cached spans; the fade ends on its own after its time.
+    decorations_.fade_frame = cx.spawn_after(std::chrono::milliseconds(16),
+                                             [](platform::WeakEntity<OrgEditor> weak, platform::App& app) {
+                                                 (void)weak.update(app, [](OrgEditor& self, Cx& ecx) {
+                                                     self.update_inline_emphasis(ecx);
+                                                 });
+                                             });
+}
+
+void OrgEditor::on_input_notified(Cx& cx) {
+    apply_pending_startup_visibility(cx);
+    const DecorationState& d = decorations_;
+    // A running fade re-runs the pass itself; otherwise only a moved cursor or
+    // a changed hiding flag needs one (scrolls and the pass's own updates do not).
+    if (d.marker_fade || !hide_emphasis_markers_) return;
+    const std::size_t cursor = cursor_head(input_.read(cx.app()));
+    if (d.pass_cursor == cursor && d.pass_hiding == hide_emphasis_markers_) return;
+    update_inline_emphasis(cx);
+}
+
+}  // namespace org_editor

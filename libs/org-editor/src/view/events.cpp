@@ -1,0 +1,128 @@
+// How the editor reacts to its input and its timestamp picker.
+#include <algorithm>
+
+#include "org_editor/editor.hpp"
+#include "platform/services.hpp"
+
+namespace org_editor {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// `now` is `before` with one line break (and blanks after it) put in at `at`.
+bool only_a_line_break_at(std::string_view before, std::string_view now, std::size_t at) {
+    if (at > before.size() || now.size() <= before.size() || now.compare(0, at, before.substr(0, at)) != 0) return false;
+    if (now[at] != '\n') return false;
+    std::size_t k = at + 1;
+    while (k < now.size() && is_blank(now[k]) && now.size() - k > before.size() - at) ++k;
+    return now.substr(k) == before.substr(at);
+}
+
+}  // namespace
+
+void OrgEditor::on_input_event(const input::InputEvent& event, Cx& cx) {
+    switch (event.kind) {
+        case input::InputEvent::Kind::Change:
+            sync_from_editor(cx);
+            on_edit(cx);
+            break;
+        case input::InputEvent::Kind::PressEnter:
+            if (date_picker_open_) commit_on_enter(cx);
+            break;
+        case input::InputEvent::Kind::Focus:
+        case input::InputEvent::Kind::Blur: break;
+    }
+}
+
+void OrgEditor::commit_on_enter(Cx& cx) {
+    if (auto snapshot = std::exchange(date_picker_snapshot_, std::nullopt)) {
+        const std::string now = current_text(cx.app());
+        if (only_a_line_break_at(snapshot->text, now, snapshot->cursor)) {
+            // Nothing else changed since the picker opened: back to that text and cursor.
+            apply_edit(snapshot->text, snapshot->cursor, *window_, cx);
+        } else {
+            // Something else was typed meanwhile; keep it and take back only Enter's line break.
+            const std::size_t cursor = cursor_offset(cx.app());
+            std::size_t start = cursor;
+            while (start > 0 && is_blank(now[start - 1])) --start;
+            if (start > 0 && now[start - 1] == '\n') replace_range(start - 1, cursor, "", *window_, cx);
+        }
+    }
+    commit_date_picker(*window_, cx);
+}
+
+void OrgEditor::commit_date_picker(platform::Window& window, Cx& cx) {
+    if (auto date = date_picker_->date())
+        if (auto stamp = active_timestamp(*date)) insert_text(*stamp, window, cx);
+    date_picker_open_ = false;
+    date_picker_snapshot_.reset();
+    cx.notify();
+}
+
+void OrgEditor::open_date_picker(platform::Window& window, Cx& cx) {
+    const std::string text = current_text(cx.app());
+    const std::size_t cursor = cursor_offset(cx.app());
+    date_picker_snapshot_ = DatePickerSnapshot{text, cursor};
+    const Input& s = input_.read(cx.app());
+    const std::size_t utf16 = s.core().text.offset_to_utf16(cursor);
+    if (auto line = input::bounds_for_range(s.core(), s.view, input::Utf16Range{utf16, utf16}))
+        date_picker_position_ = platform::Point{line->left(), line->bottom() + 8};
+    date_picker_->open(today_at(cx.app().clock().now()), date_picker_position_, window, cx.app());
+    date_picker_open_ = true;
+    cx.notify();
+}
+
+void OrgEditor::on_date_chosen(std::optional<CalendarDate> date, Cx& cx) {
+    if (!date) return;  // cleared: nothing to insert
+    if (auto stamp = active_timestamp(*date)) insert_text(*stamp, *window_, cx);
+    date_picker_open_ = false;
+    focus(*window_, cx);
+    cx.notify();
+}
+
+void OrgEditor::on_date_picker_changed(Cx& cx) {
+    // The picker closed by itself (Escape): the prompt ends without a timestamp.
+    if (date_picker_open_ && !date_picker_->is_open()) {
+        date_picker_open_ = false;
+        date_picker_snapshot_.reset();
+        cx.notify();
+    }
+}
+
+void OrgEditor::set_date_picker(std::shared_ptr<DatePickerPort> picker, Cx& cx) {
+    date_picker_ = std::move(picker);
+    wire_date_picker(cx);
+}
+
+void OrgEditor::wire_date_picker(Cx& cx) {
+    auto weak = cx.weak_entity();
+    date_picker_->on_chosen = [weak](std::optional<CalendarDate> date, platform::App& app) {
+        app.defer([weak, date](platform::App& a) {
+            (void)weak.update(a, [&](OrgEditor& self, Cx& ecx) { self.on_date_chosen(date, ecx); });
+        });
+    };
+    date_picker_->on_changed = [weak](platform::App& app) {
+        app.defer([weak](platform::App& a) {
+            (void)weak.update(a, [](OrgEditor& self, Cx& ecx) { self.on_date_picker_changed(ecx); });
+        });
+    };
+}
+
+void OrgEditor::wire_context_menu(Cx& cx) {
+    auto weak = cx.weak_entity();
+    input_.update(cx.app(), [&](Input& s, Input::Cx&) {
+        s.right_click_handler = std::make_shared<input::RightClickHandler>(
+            [weak](const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
+                // Read each time the menu opens: the selection, the flags and the clipboard of this moment.
+                const auto& clipboard = app.services().clipboard;
+                const bool has_item = clipboard && clipboard->read_text().has_value();
+                auto items = code_editor_menu_items(request, has_item);
+                (void)weak.update(app, [&](OrgEditor& self, Cx&) {
+                    self.context_menu_->show(std::move(items), platform::Point{request.x, request.y}, window, app);
+                });
+            });
+    });
+}
+
+}  // namespace org_editor

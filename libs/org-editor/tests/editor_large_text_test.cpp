@@ -1,0 +1,147 @@
+// A note above the size analysed at once: the lists come from the
+// background pool, only for the text they were computed for, and until then
+// the previous lists move with the edits.
+
+#include "editor_fixture.hpp"
+
+#include "../../../bench/generated_org.hpp"
+#include "org_editor/decorations.hpp"
+
+namespace {
+
+using org_editor::DecorationState;
+
+class EditorLargeText : public EditorTest {
+protected:
+    // What the input holds, to compare with the lists computed at once.
+    struct Stored {
+        input::HighlightList highlights;
+        std::vector<input::ByteRange> concealed;
+        std::vector<std::uint32_t> indents;
+        std::vector<input::ByteRange> padding;
+        std::optional<std::vector<std::uint8_t>> alignments;
+        std::vector<std::size_t> rules;
+        std::vector<input::FoldRange> folds;
+        std::vector<std::size_t> marker_lines;
+        bool operator==(const Stored&) const = default;
+    };
+    Stored stored() {
+        const auto& v = input_state().view;
+        Stored s{v.extra_highlights, v.concealed, v.map().wrapper().line_indent_chars(),
+                 v.map().wrapper().tag_padding_ranges(), v.line_alignments, v.horizontal_rule_lines,
+                 v.extra_fold_ranges, {}};
+        for (const auto& m : v.gutter_markers) s.marker_lines.push_back(m.line);
+        return s;
+    }
+    // The lists of the same text and cursor from the passes run at once.
+    Stored expected() {
+        const std::string whole = text();
+        auto lists = org_editor::build_decoration_lists(
+            org_editor::analyse_org_text(whole, editor->read(t.app).sub_superscript_mode()), {});
+        org_editor::set_entity_dimming(lists.highlights, lists.entities_begin, lists.entity_ranges, std::nullopt,
+                                       cursor());
+        Stored s;
+        s.highlights = lists.highlights;
+        s.concealed = org_editor::hidden_ranges_for_input({}, std::nullopt, lists.tag_padding);
+        s.indents = lists.line_indents;
+        s.padding = lists.tag_padding;
+        if (!lists.line_alignments.empty()) s.alignments = lists.line_alignments;
+        s.rules = lists.horizontal_rule_lines;
+        s.folds = lists.metadata_fold;
+        for (auto [offset, line] : lists.formula_groups) s.marker_lines.push_back(line);
+        return s;
+    }
+    void type_at(std::size_t at, std::string_view what) {
+        input().update(t.app, [&](Input& s, Input::Cx& cx) {
+            s.edit(cx, [&](input::InputCore& c) {
+                c.set_selected_range(input::ByteRange{at, at});
+                c.replace_text_in_range(std::nullopt, what);
+            });
+        });
+    }
+    std::uint64_t analyses() { return editor->read(t.app).decoration_analyses(); }
+
+    const std::string big = generated_org(1 << 20);
+};
+
+TEST_F(EditorLargeText, BackgroundListsEqualTheSynchronousPass) {
+    ASSERT_GT(big.size(), DecorationState::synchronous_limit);
+    const Path path = note("big.org", big);
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_FALSE(editor->read(t.app).decorations_pending());
+    EXPECT_EQ(stored(), expected());
+
+    // A typed word mid-text: the same lists once the pool has answered.
+    const std::size_t at = big.find("Some /italic/", big.size() / 2);
+    type_at(at, "*new* ");
+    EXPECT_TRUE(editor->read(t.app).decorations_pending());
+    t.run_until_parked();
+    EXPECT_FALSE(editor->read(t.app).decorations_pending());
+    EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(EditorLargeText, AnEditBeforeTheResultDropsIt) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    const std::size_t at = big.find("** Table", big.size() / 2);
+    type_at(at, "x");
+    // Until the answer, the earlier lists have moved with the edit: a span after it by one byte.
+    const auto& highlights = input_state().view.extra_highlights;
+    ASSERT_FALSE(highlights.empty());
+    type_at(at, "\n-----\n");  // a second edit before the first answer: that answer is stale
+    t.run_until_parked();
+    EXPECT_EQ(stored(), expected());
+    EXPECT_NE(std::find(input_state().view.horizontal_rule_lines.begin(),
+                        input_state().view.horizontal_rule_lines.end(),
+                        platform::Rope(text()).offset_to_line(at) + 1),
+              input_state().view.horizontal_rule_lines.end());
+}
+
+TEST_F(EditorLargeText, MovedListsKeepTheirPlaceUntilTheAnswer) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    const std::size_t at = big.find("Some /italic/", big.size() / 2);
+    const std::size_t italic = at + 5;  // "/italic/" starts here
+    auto italic_entry = [&](std::size_t start) {
+        for (const auto& e : input_state().view.extra_highlights)
+            if (e.range.start == start && e.style.font_style == platform::FontStyle::italic) return true;
+        return false;
+    };
+    ASSERT_TRUE(italic_entry(italic));
+    type_at(at, "abc");
+    // Not yet analysed: the span moved by three bytes.
+    EXPECT_TRUE(editor->read(t.app).decorations_pending());
+    EXPECT_TRUE(italic_entry(italic + 3));
+    t.run_until_parked();
+    EXPECT_TRUE(italic_entry(italic + 3));
+}
+
+TEST_F(EditorLargeText, ScrollsAndCursorMovesRunNoAnalyser) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.set_hide_emphasis_markers(true, cx); });
+    t.advance_clock(std::chrono::milliseconds(200));  // the markers' fade runs out
+    const std::uint64_t before = analyses();
+    int notifications = 0;
+    auto sub = t.app.observe(editor->id(), [&](platform::App&) {
+        ++notifications;
+        return true;
+    });
+    input().update(t.app, [](Input& s, Input::Cx& cx) {
+        s.view.pending_scroll = input::ScrollOffset{0, 4000};
+        cx.notify();
+    });
+    t.run_until_parked();
+    EXPECT_EQ(notifications, 0);
+    const std::size_t inside = big.find("*alpha*", big.size() / 2) + 3;
+    input().update(t.app, [&](Input& s, Input::Cx& cx) {
+        s.edit(cx, [&](input::InputCore& c) { c.set_selected_range(input::ByteRange{inside, inside}); });
+        cx.notify();
+    });
+    t.run_until_parked();
+    EXPECT_LE(notifications, 2);
+    EXPECT_EQ(analyses(), before);
+    // The markers of the span under the cursor show; the others stay hidden.
+    const auto& hidden = editor->read(t.app).hidden_markers();
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), input::ByteRange{inside - 3, inside - 2}), 0);
+    EXPECT_FALSE(hidden.empty());
+}
+
+}  // namespace

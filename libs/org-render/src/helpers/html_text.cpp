@@ -1,0 +1,68 @@
+// Escaping, paragraph breaks and tag pills.
+#include "org_render/html_helpers.hpp"
+
+#include "platform/unicode.hpp"
+
+namespace preview {
+
+std::string html_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string replace_br_in_paragraphs(std::string_view html) {
+    static constexpr std::string_view br = "<br/>";
+    std::string out;
+    out.reserve(html.size() + 64);
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t at = html.find(br, pos);
+        if (at == std::string_view::npos) break;
+        out += html.substr(pos, at - pos);
+        pos = at + br.size();
+        if (pos < html.size() && (html[pos] == '\n' || html[pos] == ' ')) {
+            out += "</p>\n<p>";
+            ++pos;
+        } else {
+            out += "</p><p>";
+        }
+    }
+    out += html.substr(pos);
+    return out;
+}
+
+std::string render_tag_pill(std::string_view tag, const tags::TagFace* face) {
+    static constexpr std::string_view default_background = "rgba(92, 120, 226, 0.15)";
+    static constexpr std::string_view default_text = "rgb(72, 100, 200)";
+    std::string label;
+    if (!tag.empty()) {
+        const std::size_t first = platform::unicode::next_char(tag, 0);
+        label = platform::unicode::to_upper(tag.substr(0, first));
+        label += tag.substr(first);
+    }
+    const std::string_view background =
+        face != nullptr && face->background ? std::string_view(*face->background) : default_background;
+    const std::string_view color = face != nullptr && face->foreground ? std::string_view(*face->foreground) : default_text;
+    // The colours come from the document's "#+TAG_FACES:" line: escaped, they
+    // can never leave the style attribute.
+    std::string out = " <span class=\"org-tag\" style=\"background-color: ";
+    out += html_escape(background);
+    out += ";color: ";
+    out += html_escape(color);
+    out += ";\">";
+    out += html_escape(label);
+    out += "</span>";
+    return out;
+}
+
+}  // namespace preview

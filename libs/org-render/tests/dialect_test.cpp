@@ -1,0 +1,111 @@
+// The preview dialect as a whole: one note holding every construct, converted
+// and compared byte for byte with its reference HTML, and whole-conversion checks.
+#include "org_render/preview.hpp"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "env_guard.hpp"
+#include "platform/fs.hpp"
+
+namespace {
+
+const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
+
+class Dialect : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = platform::fs::TempDir::create("quorvel-render-dialect");
+        ASSERT_TRUE(made.ok());
+        temp_.emplace(std::move(*made));
+        cache_.set(temp_->path().string());
+    }
+    std::string convert(std::string_view text) const {
+        return preview::org_to_html(text, fixtures.string(), "1a1a1a", 16.0f);
+    }
+    // Machine-specific paths written as "{folder}" and "{cache}".
+    std::string portable(std::string html) const {
+        for (const auto& [path, name] : {std::pair{platform::fs::canonical_or_self(fixtures).string(), "{folder}"},
+                                         std::pair{fixtures.string(), "{folder}"},
+                                         std::pair{temp_->path().string(), "{cache}"}}) {
+            std::size_t at = 0;
+            while ((at = html.find(path, at)) != std::string::npos) {
+                html.replace(at, path.size(), name);
+                at += std::string_view(name).size();
+            }
+        }
+        return html;
+    }
+    EnvGuard cache_{"XDG_CACHE_HOME"};
+    std::optional<platform::fs::TempDir> temp_;
+};
+
+TEST_F(Dialect, FixtureMatchesItsReference) {
+    const std::string note = platform::fs::read_to_string(fixtures / "dialect.org").value();
+    const std::string got = portable(convert(note));
+    const auto expected = platform::fs::read_to_string(fixtures / "dialect.html");
+    if (std::getenv("QUORVEL_WRITE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(platform::fs::write_atomic(fixtures / "dialect.html", got).ok());
+    }
+    ASSERT_TRUE(expected.ok()) << "missing reference dialect.html";
+    EXPECT_EQ(got, *expected);
+}
+
+TEST_F(Dialect, FourThreadsAgree) {
+    const std::string note = platform::fs::read_to_string(fixtures / "dialect.org").value();
+    const std::string single = convert(note);
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (std::string& r : results) threads.emplace_back([&] { r = convert(note); });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& r : results) EXPECT_EQ(r, single);
+}
+
+TEST_F(Dialect, EmptyAndTinyInputs) {
+    EXPECT_EQ(convert(""), "");
+    EXPECT_EQ(convert("x"), "<div><main><section><p>x</p></section></main></div>");
+    EXPECT_EQ(convert("\n"), "<div><main></main></div>");
+}
+
+TEST_F(Dialect, CodeBlocksKeepTheirText) {
+    const std::string note =
+        "#+BEGIN_SRC text\n"
+        "line ending in \\\\\n"
+        "| <r> |\n"
+        "[fn:1] x\n"
+        "\n"
+        "\n"
+        "#+BEGIN_AI\n"
+        ": x\n"
+        "#+PROPERTY: a b\n"
+        "#+END_AI\n"
+        "#+END_SRC\n"
+        "\n"
+        "| <c> |\n"
+        "| centred |\n"
+        "\n"
+        "After[fn:1].\n"
+        "\n"
+        "[fn:1] The note.\n";
+    const std::string html = convert(note);
+    EXPECT_NE(html.find("<pre><code class=\"language-text\">line ending in \\\\\n| &lt;r&gt; |\n[fn:1] x\n\n\n"
+                        "#+BEGIN_AI\n: x\n#+PROPERTY: a b\n#+END_AI\n</code></pre>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<td style=\"text-align: center\">centred</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<p id=\"fn-1\"><b>[1]</b> The note. <a href=\"org-fnote://ref/1\">"), std::string::npos) << html;
+}
+
+TEST_F(Dialect, EmptyPropertyLineKeepsTheNextLine) {
+    const std::string html = convert("#+PROPERTY:\nText after the keyword.\n");
+    EXPECT_NE(html.find("Text after the keyword."), std::string::npos) << html;
+}
+
+TEST_F(Dialect, TagFaceColoursAreEscaped) {
+    const std::string html = convert("#+TAG_FACES: (\"x\" . (:foreground \"red<script>\"))\n* Head :x:\n");
+    EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
+    EXPECT_NE(html.find("color: red&lt;script&gt;;"), std::string::npos) << html;
+}
+
+}  // namespace

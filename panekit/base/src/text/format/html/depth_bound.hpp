@@ -1,0 +1,24 @@
+#pragma once
+// A linear pass over HTML text, before the HTML5 parser sees it, that bounds how
+// deeply elements can nest. The parser's scope checks grow with the depth (tens
+// of thousands of unclosed "div"s take seconds) and every walk over its tree
+// recurses, so start tags that would open an element deeper than the bound are
+// left out, together with their end tags; their text stays.
+//
+// The pass follows the tree builder closely enough for real documents (implied
+// end tags of "p", "li", "dd"/"dt", cells, rows, options) and errs towards
+// counting too deep, so a crafted text cannot nest much beyond the bound.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace html {
+
+inline constexpr std::size_t kMaxNestingDepth = 256;
+
+// The text with the too-deep tags left out, or nothing when no tag had to go.
+std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_t max_depth = kMaxNestingDepth);
+
+}  // namespace html

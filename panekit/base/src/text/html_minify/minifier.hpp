@@ -1,0 +1,77 @@
+#pragma once
+// The minifier's walk over the HTML5 parser's tree (see base/text/html_minify.hpp
+// for what it promises). It runs in one of two modes: writing the minified HTML
+// into a buffer, or rewriting each text node of the tree in place to exactly the
+// text a parse of the minified HTML would hold there. The HTML parser uses the
+// second mode to walk one tree instead of parsing twice.
+
+#include "text/gumbo_tree.hpp"
+#include "platform/result.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace html_minify {
+
+
+
+// Where a node stands: its parent, the parent's own context, and its siblings
+// as positions in the parent's child list (never copied lists). The neighbouring
+// element positions are found by the walk, so the trimming rules stay linear.
+struct MinifyContext {
+    const GumboNode* parent = nullptr;
+    const MinifyContext* parent_context = nullptr;
+    std::size_t index = 0;  // position among the parent's children
+    std::size_t count = 0;  // number of the parent's children
+    const GumboNode* previous_element = nullptr;  // nearest preceding element sibling
+    const GumboNode* next_element = nullptr;      // nearest following element sibling
+    // The nearest "pre", "textarea", "style", "script" or other raw-text
+    // ancestor of the HTML namespace; null when there is none.
+    const GumboNode* verbatim_ancestor = nullptr;
+    int depth = 0;
+
+    bool has_preceding() const { return parent && index > 0; }
+    bool has_following() const { return parent && index + 1 < count; }
+
+    struct Trim {
+        bool start = false;
+        bool end = false;
+    };
+    Trim trim(bool ends_with_whitespace) const;
+
+private:
+    bool trim_start() const;
+};
+
+enum class WhitespaceKind { Ignorable, BeginsWithWhitespace, BeginsWithOther };
+WhitespaceKind is_whitespace(std::string_view text);
+
+class Minifier {
+public:
+    enum class Mode { Write, RewriteTexts };
+    explicit Minifier(Mode mode = Mode::Write) : mode_(mode) {}
+
+    platform::Result<void> minify_node(const MinifyContext& context, GumboNode* node);
+    platform::Result<void> minify_children(const MinifyContext& context, GumboNode* node);
+
+    const std::string& output() const { return out_; }
+    std::string take_output() { return std::move(out_); }
+
+    // Deeper trees than this are refused (the parser bounds depth well below).
+    static constexpr int kMaxDepth = 2048;
+
+private:
+    void write_text(const MinifyContext& context, GumboNode* node);
+    void write_element(const MinifyContext& context, GumboNode* node, platform::Result<void>& result);
+    void write_start_tag(const GumboNode* element);
+    void write_end_tag(std::string_view name);
+    void write_attribute_value(std::string_view value, char quote);
+    void write_escaped(std::string_view text, bool with_apos);
+
+    Mode mode_;
+    std::string out_;
+    bool ends_with_whitespace_ = false;
+};
+
+}  // namespace html_minify

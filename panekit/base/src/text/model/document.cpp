@@ -1,0 +1,23 @@
+#include "base/text/document.hpp"
+
+namespace base {
+
+std::optional<platform::AnyElement> MarkdownExtensions::render_block(const MarkdownNode& node,
+                                                                     const NodeContext& context,
+                                                                     platform::Window& window,
+                                                                     platform::App& app) const {
+    const auto found = renderers.find(*node.name);
+    if (found == renderers.end() || !found->second) return std::nullopt;
+    return (*found->second)(node, context, window, app);
+}
+
+bool MarkdownExtensions::has_same_parser_configuration(const MarkdownExtensions& other) const {
+    if (mdx != other.mdx || frontmatter != other.frontmatter) return false;
+    if (parsers.size() != other.parsers.size() || renderers.size() != other.renderers.size()) return false;
+    for (const auto& [name, renderer] : renderers) {
+        if (!other.renderers.contains(name)) return false;
+    }
+    return true;
+}
+
+}  // namespace base

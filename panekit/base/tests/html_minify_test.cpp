@@ -1,0 +1,89 @@
+// The HTML minifier: exact outputs for whitespace, tag omission, quoting and
+// escaping, and that its output parses back to the same document.
+
+#include "base/text/format/html.hpp"
+#include "base/text/html_minify.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* html;
+    const char* minified;
+};
+
+TEST(HtmlMinify, Outputs) {
+    const Case cases[] = {
+        {"blocks_lose_optional_tags_and_whitespace", "<p>Hello   <b>World</b></p>\n<p>x</p>",
+         "<p>Hello <b>World</b><p>x"},
+        {"text_after_paragraph_keeps_its_end_tag", "<div><p>a</p>b</div>", "<div><p>a</p>b</div>"},
+        {"last_paragraph_loses_its_end_tag", "<div><p>a</p></div>", "<div><p>a</div>"},
+        {"space_between_inline_elements_stays", "<span>a</span> <span>b</span>", "<span>a</span> <span>b</span>"},
+        {"space_between_paragraphs_goes", "<p>a</p> <p>b</p>", "<p>a<p>b"},
+        {"href_quoted_with_escaped_ampersand", "<a href=\"x.html?a=1&amp;b=2\" title=\"it's\">l</a>",
+         "<a href=\"x.html?a=1&#38;b=2\" title=\"it's\">l</a>"},
+        {"value_with_double_quote_in_single_quotes", "<a title='say \"hi\" it&apos;s'>l</a>",
+         "<a title='say \"hi\" it&#39;s'>l</a>"},
+        {"plain_value_unquoted_empty_value_bare", "<img src=\"a.png\" alt=\"\">", "<img src=a.png alt>"},
+        {"greater_than_in_value_escaped", "<p title=\"a>b\">x</p>", "<p title=\"a&gt;b\">x"},
+        {"whitespace_in_value_collapsed", "<p title=\"a   b \">x</p>", "<p title=\"a b\">x"},
+        {"reserved_characters_in_text", "<p>a &lt; b &amp; c</p>", "<p>a &lt; b &#38; c"},
+        {"preformatted_text_kept", "<pre>a  &lt;  b\n&amp;  c</pre>", "<pre>a  &lt;  b\n&#38;  c</pre>"},
+        {"script_trimmed_unescaped", "<p>x</p><script>  if (a < b && c) {}  </script>",
+         "<p>x</p><script>if (a < b && c) {}</script>"},
+        {"style_trimmed_unescaped", "<style> p > a {} </style><p>x</p>", "<style>p > a {}</style><p>x"},
+        {"comments_and_doctype_dropped", "<!DOCTYPE html><!-- c --><p>x<!-- d --></p>", "<p>x"},
+        {"html_with_attribute_keeps_start_tag", "<html lang=\"en\"><body><p>x</p></body></html>",
+         "<html lang=en><p>x"},
+        {"head_with_title_loses_both_tags", "<head><title>T</title></head><body><p>x</p></body>",
+         "<title>T</title><p>x"},
+        {"body_starting_with_script_keeps_start_tag", "<body><script>s()</script><p>x</p></body>",
+         "<body><script>s()</script><p>x"},
+        {"space_after_image_kept", "<p>a<img src=i.png> b</p>", "<p>a<img src=i.png> b"},
+        {"list_items_and_cells", "<ul>\n  <li>a</li>\n  <li>b</li>\n</ul><table><tr><td>1</td><td>2</td></tr></table>",
+         "<ul><li>a<li>b</ul><table><tbody><tr><td>1<td>2</table>"},
+        // Faults of the plain rules, mended:
+        {"ampersand_in_value_is_quoted", "<a title=\"R&amp;copy\" href=\"?a&amp;b\">x</a>",
+         "<a title=\"R&#38;copy\" href=\"?a&#38;b\">x</a>"},
+        {"leading_empty_line_of_code_survives", "<pre>\n\ncode</pre>", "<pre>\n\ncode</pre>"},
+        {"leading_line_of_textarea_survives", "<textarea>\n\nx</textarea>", "<textarea>\n\nx</textarea>"},
+        {"text_after_list_item_keeps_its_end_tag", "<ul><li>a</li>b</ul>", "<ul><li>a</li>b</ul>"},
+        {"paragraph_in_inline_element_keeps_its_end_tag", "<span><p>a</p></span>b", "<span><p>a</p></span>b"},
+        {"body_starting_with_meta_keeps_start_tag", "<body><meta charset=x><p>y</p></body>",
+         "<body><meta charset=x><p>y"},
+        {"whitespace_between_table_sections_goes", "<table><thead><tr><th>h</th></tr></thead>\n<tbody><tr><td>d</td></tr></tbody></table>",
+         "<table><thead><tr><th>h<tbody><tr><td>d</table>"},
+        {"raw_text_element_unescaped", "<xmp>a < b</xmp>", "<xmp>a < b</xmp>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto minified = html_minify::minify(c.html);
+        ASSERT_TRUE(minified.ok()) << minified.error().message();
+        EXPECT_EQ(*minified, c.minified);
+        // A second minification changes nothing: the output parses to the same tree.
+        const auto again = html_minify::minify(*minified);
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(*again, *minified);
+    }
+}
+
+TEST(HtmlMinify, NameTablesAndEscapes) {
+    EXPECT_TRUE(html_minify::is_self_closing("img"));
+    EXPECT_FALSE(html_minify::is_self_closing("div"));
+    EXPECT_TRUE(html_minify::optional_end_tag("li"));
+    EXPECT_FALSE(html_minify::optional_end_tag("ul"));
+    EXPECT_TRUE(html_minify::is_block_element_name("figcaption"));
+    EXPECT_FALSE(html_minify::is_block_element_name("span"));
+    EXPECT_TRUE(html_minify::is_paragraph_closer("menu"));
+    EXPECT_FALSE(html_minify::is_paragraph_closer("li"));
+    EXPECT_EQ(html_minify::reserved_entity('&'), "&#38;");
+    EXPECT_EQ(html_minify::reserved_entity('\''), std::nullopt);
+    EXPECT_EQ(html_minify::reserved_entity_with_apos('\''), "&#39;");
+    EXPECT_EQ(html_minify::reserved_entity_with_apos('>'), "&gt;");
+}
+
+}  // namespace

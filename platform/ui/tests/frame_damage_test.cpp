@@ -1,0 +1,200 @@
+// A frame repainted only where the scene changed must show exactly the
+// pixels of a full repaint of the new scene.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+
+#include "platform/frame_damage.hpp"
+#include "platform/pango_text_system.hpp"
+#include "platform/raster.hpp"
+#include "scene_fixtures.hpp"
+
+using namespace platform;
+using platform::test::hex;
+using platform::test::quad;
+
+namespace {
+
+// What the test scene shows: an editor-like window with text, a cursor, a
+// panel with a shadow and border, an icon, a path and a translucent overlay.
+struct Model {
+    std::vector<std::string> lines;
+    float scroll = 0;
+    Point cursor{60.3f, 40};
+    Hsla panel = hex(0xeeeeff);
+    float shadow_blur = 6;
+    float overlay_opacity = 0.6f;
+    Bounds text_mask = bounds(0, 20, 300, 160);
+    float icon_rotation = 0;
+    Point path_at{220, 30};
+    bool overlay_on_top = true;  // the overlay after the panel, else before it
+    bool badge = false;          // an extra quad over the text
+    bool wavy = true;
+};
+
+Model initial_model() {
+    Model m;
+    for (int i = 0; i < 14; ++i) m.lines.push_back(fmt::format("line {:02} with ünïcödé, *bold* and /italic/", i));
+    return m;
+}
+
+Scene build(const Model& m, TextSystem& text) {
+    Scene s;
+    s.insert(quad(bounds(0, 0, 320, 200), hex(0xffffff)));
+    Shadow sh;
+    sh.bounds = bounds(200, 110, 90, 60);
+    sh.corner_radii = Corners<float>::all(6);
+    sh.color = hex(0x000000).opacity(0.4f);
+    sh.blur_radius = m.shadow_blur;
+    sh.offset = {2, 3};
+    auto overlay = [&] {
+        s.push_opacity(m.overlay_opacity);
+        Quad g = quad(bounds(150.5f, 90.25f, 100, 50), hex(0x000000), 4);
+        g.background = linear_gradient(90, {hex(0x2244ff), 0}, {hex(0xff4422), 1});
+        s.insert(g);
+        s.pop_opacity();
+    };
+    if (!m.overlay_on_top) overlay();
+    s.insert(sh);
+    Quad panel = quad(bounds(200, 110, 90, 60), m.panel, 6);
+    panel.border_color = hex(0x3355aa);
+    panel.border_widths = Edges<float>::all(1.5f);
+    s.insert(panel);
+    if (m.overlay_on_top) overlay();
+
+    s.push_mask(m.text_mask);
+    for (std::size_t i = 0; i < m.lines.size(); ++i) {
+        const std::string& line = m.lines[i];
+        TextRun plain, link;
+        plain.font.family = "SF Mono";
+        plain.len = std::min<std::size_t>(line.size(), 12);
+        link.font.family = "SF Mono";
+        link.font.style = FontStyle::italic;
+        link.color = hex(0x2563eb);
+        link.len = line.size() - plain.len;
+        link.underline = UnderlineStyle{1, std::nullopt, m.wavy && i % 3 == 0};
+        auto shaped = text.shape_line(line, 11, {plain, link});
+        shaped.paint({4, 22 + static_cast<float>(i) * 12.5f - m.scroll}, 12.5f, s);
+    }
+    s.pop_mask();
+    s.insert(quad(bounds(m.cursor.x, m.cursor.y, 1.5f, 12.5f), hex(0x111111)));
+    if (m.badge) s.insert(quad(bounds(100, 60, 30, 14), hex(0xffcc00), 7));
+
+    SvgPrimitive icon;
+    icon.bounds = bounds(290, 4, 16, 16);
+    icon.data = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><path d="M1 1 L9 5 L1 9 Z" fill="#000"/></svg>)";
+    icon.tint = hex(0x884400);
+    icon.rotation_degrees = m.icon_rotation;
+    s.insert(icon);
+    s.insert(PathBuilder()
+                 .move_to(m.path_at)
+                 .line_to({m.path_at.x + 30, m.path_at.y + 25})
+                 .line_to({m.path_at.x + 5, m.path_at.y + 40})
+                 .stroke(hex(0x008800), 2.5f));
+    return s;
+}
+
+struct Change {
+    const char* name;
+    std::function<void(Model&)> apply;
+    bool partial;  // the repaint should stay well inside the window
+};
+
+const std::vector<Change>& changes() {
+    static const std::vector<Change> table{
+        {"nothing", [](Model&) {}, true},
+        {"one line typed into", [](Model& m) { m.lines[3] += "x"; }, true},
+        {"cursor moved", [](Model& m) { m.cursor = {71.7f, 52.5f}; }, true},
+        {"scrolled by one line", [](Model& m) { m.scroll = 12.5f; }, false},
+        {"scrolled by a fraction", [](Model& m) { m.scroll = 3.3f; }, false},
+        {"line removed", [](Model& m) { m.lines.erase(m.lines.begin() + 5); }, false},
+        {"badge added over the text", [](Model& m) { m.badge = true; }, true},
+        {"overlay moved under the panel", [](Model& m) { m.overlay_on_top = false; }, true},
+        {"panel colour under the overlay", [](Model& m) { m.panel = hex(0xffeeee); }, true},
+        {"shadow blur grown", [](Model& m) { m.shadow_blur = 14; }, true},
+        {"overlay opacity", [](Model& m) { m.overlay_opacity = 0.3f; }, true},
+        {"text mask shrunk", [](Model& m) { m.text_mask = bounds(0, 20, 300, 90.5f); }, false},
+        {"icon rotated", [](Model& m) { m.icon_rotation = 45; }, true},
+        {"path moved", [](Model& m) { m.path_at = {228.6f, 33.2f}; }, true},
+        {"underline no longer wavy", [](Model& m) { m.wavy = false; }, false},
+    };
+    return table;
+}
+
+class FrameDamageTest : public ::testing::TestWithParam<float> {
+protected:
+    static void SetUpTestSuite() { register_bundled_fonts(); }
+};
+
+TEST_P(FrameDamageTest, DamagedRepaintEqualsFullRepaint) {
+    const float scale = GetParam();
+    auto text = make_pango_text_system();
+    RasterOptions options;
+    options.scale_factor = scale;
+    options.clear_color = hex(0xfafafa);
+    const Size size{320, 200};
+    const Model before = initial_model();
+    for (const auto& change : changes()) {
+        SCOPED_TRACE(change.name);
+        Model after = before;
+        change.apply(after);
+        FrameRaster frame(text.get(), options);
+        EXPECT_TRUE(frame.paint(build(before, *text), size).full);
+        Scene next = build(after, *text);
+        FrameDamage damage = frame.paint(next, size);
+        if (std::string_view(change.name) == "nothing") EXPECT_TRUE(damage.rects.empty());
+        else EXPECT_FALSE(damage.rects.empty());
+        long long painted = 0;
+        for (auto& r : damage.rects) painted += r.area();
+        if (change.partial) EXPECT_LT(painted * 2, static_cast<long long>(frame.width()) * frame.height());
+
+        RasterImage got = frame.image();
+        RasterImage want = rasterize_scene(next, size, text.get(), options);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        int differing = 0, first_x = -1, first_y = -1;
+        for (int y = 0; y < want.height; ++y)
+            for (int x = 0; x < want.width; ++x)
+                if (got.pixel(x, y) != want.pixel(x, y) && differing++ == 0) first_x = x, first_y = y;
+        EXPECT_EQ(differing, 0) << "first at (" << first_x << ", " << first_y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FrameDamageTest, ::testing::Values(1.0f, 2.0f));
+
+TEST(FrameDamage, NewSizeScaleOrClearColourRepaintsEverything) {
+    auto text = make_pango_text_system();
+    Model m = initial_model();
+    Scene scene = build(m, *text);
+    FrameRaster frame(text.get(), {});
+    EXPECT_TRUE(frame.paint(scene, {320, 200}).full);
+    EXPECT_TRUE(frame.paint(scene, {320, 200}).rects.empty());
+    EXPECT_TRUE(frame.paint(scene, {300, 200}).full);
+    frame.set_scale_factor(2);
+    EXPECT_TRUE(frame.paint(scene, {300, 200}).full);
+    EXPECT_EQ(frame.width(), 600);
+    frame.set_clear_color(hex(0x000000));
+    EXPECT_TRUE(frame.paint(scene, {300, 200}).full);
+}
+
+TEST(FrameDamage, RectanglesMergeIntoAFew) {
+    // Neighbouring line bands become one; far-apart spots stay apart; never more than asked.
+    auto merged = merge_rects({{0, 0, 100, 10}, {0, 10, 100, 10}, {500, 500, 5, 5}}, 4);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0], (PixelRect{0, 0, 100, 20}));
+    EXPECT_EQ(merged[1], (PixelRect{500, 500, 5, 5}));
+    std::vector<PixelRect> spots;
+    for (int i = 0; i < 40; ++i) spots.push_back({i * 50, (i * 37) % 400, 4, 4});
+    auto few = merge_rects(spots, 4);
+    EXPECT_EQ(few.size(), 4u);
+    for (auto& s : spots) {
+        bool covered = false;
+        for (auto& f : few) covered = covered || f.united(s) == f;
+        EXPECT_TRUE(covered);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+# Shared by the end-to-end scripts of the quorvel program (sourced, not run),
+# on top of demo_session.sh: a larger screen, a HOME holding notes/a.org and a
+# state.json that names it, the program started with its test report.
+#
+#   start_quorvel PROGRAM     starts it; waits until the report names a.org
+#   quorvel_window            the program's X window id
+#   config FILE               the path of FILE in the configuration folder
+
+XVFB_SCREEN=1280x900x24
+source "$(dirname "${BASH_SOURCE[0]}")/demo_session.sh"
+
+config() { echo "$work/home/.config/quorvel/$1"; }
+
+start_quorvel() {
+  mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
+  printf '* Heading one\nSome text of a.org\n** TODO Second heading\n- an item\n' >"$work/home/notes/a.org"
+  printf '{\n  "last_opened_file": "%s"\n}' "$work/home/notes/a.org" >"$(config state.json)"
+  HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
+  demo_pid=$!
+  named() { [[ "$(state document)" == "$work/home/notes/a.org" ]]; }
+  wait_for named || fail "quorvel did not show a.org"
+}
+
+quorvel_window() { xdotool search --pid "$demo_pid" 2>/dev/null | head -1; }

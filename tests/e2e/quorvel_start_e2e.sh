@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Starts quorvel on its own virtual X server with a HOME whose state names the
+# note notes/a.org, and checks: the configuration files are written, the
+# window shows the note and the menu bar, "View" opens its list, moving the
+# window reaches state.json, and asking the window to close ends the program
+# with status 0.
+#   quorvel_start_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+start_quorvel "$1"
+close_request="$2"
+
+[[ -s "$(config settings.json)" ]] || fail "settings.json was not written"
+[[ -s "$(config keymap.json)" ]] || fail "keymap.json was not written"
+
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+[[ "$ww" == 900 && "$wh" == 700 ]] || fail "window is ${ww}x${wh}, not 900x700"
+# Centred on the 1280x900 screen.
+[[ "$wx" == 190 && "$wy" == 100 ]] || fail "window at $wx,$wy, not centred"
+
+darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
+inked() {  # FILE X Y W H: some pixel is dark
+  awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'
+}
+IFS=, read -r ex ey ew eh <<<"$(state editor)"
+IFS=, read -r mx my mw mh <<<"$(state menu-bar)"
+(( eh > 600 && ew == 900 )) || fail "editor bounds $ew x $eh"
+shot_ok() {
+  import -window root "$work/start.png" &&
+    inked "$work/start.png" "$((wx + ex))" "$((wy + ey))" 400 80 &&
+    inked "$work/start.png" "$((wx + mx))" "$((wy + my))" 300 "$mh"
+}
+wait_for shot_ok || fail "no ink in the editor or the menu bar"
+# Nothing is drawn far below the four lines of the note.
+inked "$work/start.png" "$((wx + ex + 30))" "$((wy + ey + 300))" 600 300 && fail "ink below the note"
+
+# A click on "View" opens its list below the title.
+IFS=, read -r vx vy vw vh <<<"$(state menu.View)"
+xdotool mousemove "$((wx + vx + vw / 2))" "$((wy + vy + vh / 2))" click 1
+view_open() { [[ "$(state menu_open)" == View ]]; }
+wait_for view_open || fail "View did not open"
+list_shown() {
+  import -window root "$work/view.png" && inked "$work/view.png" "$((wx + vx))" "$((wy + vy + vh + 4))" 180 120
+}
+wait_for list_shown || fail "no drop-down drawn under View"
+
+# Moving the window reaches state.json within a second.
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+xdotool windowmove "$wid" 40 30
+moved() { grep -q '"window_x": 40' "$(config state.json)" && grep -q '"window_y": 30' "$(config state.json)"; }
+for _ in $(seq 10); do moved && break; sleep 0.1; done
+moved || fail "state.json has no new position: $(cat "$(config state.json)")"
+
+# A close request ends the program with status 0.
+"$close_request" "$wid"
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo_pid" 2>/dev/null && fail "the program did not exit after the close request"
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=""
+[[ "$status" == 0 ]] || fail "exit status $status"
+echo "ok"
