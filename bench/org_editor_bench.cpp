@@ -1,19 +1,26 @@
 // The "org" language's provider on the generated 1 MB note: the captures of a
 // 60-line viewport and the fold ranges just after a one-character edit (the
 // section-wise re-parse included), and a parse from cold for comparison.
+// Then the editor's commands on that note, through the editor entity in a
+// headless window: Tab in a 200-row table, moving a folded subtree among
+// 2,000 folds, the outline cycled to contents, a tag sparse tree.
 // Then the whole editor with the real text system in a 900 x 700 window: one
 // typed character through edit, change event, sync, decorations, highlighting
 // and the frame of the visible rows; a cursor move with hidden markers; a
 // keystroke in a 64 KB note; opening the 1 MB note to its first frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "component/theme/theme.hpp"
 #include "generated_org.hpp"
+#include "org_core/org_ops.hpp"
 #include "org_core/settings.hpp"
+#include "org_editor/action_handlers.hpp"
 #include "org_editor/editor.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/syntax_provider.hpp"
@@ -95,6 +102,172 @@ void BM_ViewportCapturesFromCold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ViewportCapturesFromCold)->Unit(benchmark::kMillisecond);
+
+// An editor showing `text` as a saved note, painted once so that the input
+// has its fold candidates; HOME points at a temporary folder.
+struct BenchEditor {
+    using OrgEditor = org_editor::OrgEditor;
+    using Input = OrgEditor::Input;
+
+    std::optional<platform::fs::TempDir> home;
+    platform::TestApp t;
+    std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<OrgEditor>> editor;
+
+    explicit BenchEditor(const std::string& text) {
+        home.emplace(std::move(platform::fs::TempDir::create("org-editor-bench")).value());
+        ::setenv("HOME", home->path().c_str(), 1);
+        (void)settings::AppSettings::write_defaults_if_missing();
+        org_highlight::register_language();
+        window = t.open_window([](platform::Window&, platform::App&) -> platform::AnyElement { return platform::div(); });
+        editor = t.app.new_entity<OrgEditor>([this](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
+        const auto path = home->path() / "bench.org";
+        (void)platform::fs::write_atomic(path, text);
+        editor->update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) {
+            e.set_animations_value(false, cx);
+            (void)e.open_file(path, *window, cx);
+        });
+        input().update(t.app, [](Input& s, Input::Cx& cx) {
+            s.render_step(cx);
+            cx.notify();
+        });
+        // A large text is parsed in the background a little later.
+        t.advance_clock(std::chrono::seconds(1));
+        t.run_until_parked();
+    }
+    template <class F>
+    auto with(F&& f) {
+        return editor->update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { return f(e, cx); });
+    }
+    const platform::Entity<Input>& input() { return editor->read(t.app).input(); }
+    void run(org_editor::ActionHandler handler) {
+        with([&](OrgEditor& e, OrgEditor::Cx& cx) { handler(e, *window, cx); });
+    }
+    void move_to(std::size_t offset) {
+        with([&](OrgEditor& e, OrgEditor::Cx& cx) { e.move_cursor_to(offset, *window, cx); });
+    }
+    std::string text() { return editor->read(t.app).current_text(t.app); }
+    std::size_t cursor() { return editor->read(t.app).cursor_offset(t.app); }
+    std::size_t candidates() { return input().read(t.app).view.map().fold_map().candidates().size(); }
+    std::size_t folds() { return input().read(t.app).view.map().save_folds().size(); }
+};
+
+std::size_t heading_count(const std::string& text) {
+    std::size_t n = text.starts_with("* ") ? 1 : 0;
+    for (std::size_t at = text.find("\n*"); at != std::string::npos; at = text.find("\n*", at + 1)) ++n;
+    return n;
+}
+
+// The note with a 200-row table and its formula line in the middle.
+std::string note_with_table() {
+    std::string note = generated_org(1 << 20);
+    std::string table = "* Numbers\n| a | b | product |\n|---+---+---------|\n";
+    for (int i = 0; i < 200; ++i) table += "| " + std::to_string(i) + " | 3 | |\n";
+    table += "#+TBLFM: $3=$1*$2\n";
+    const std::size_t middle = note.find("\n* ", note.size() / 2) + 1;
+    note.insert(middle, table);
+    return note;
+}
+
+// Tab in a middle field of the table: move, re-align, recalculate, both applied.
+void BM_TableTabIn200RowTable(benchmark::State& state) {
+    BenchEditor bench(note_with_table());
+    const std::size_t row = bench.text().find("| 100 |") + 2;
+    for (auto _ : state) {
+        bench.move_to(row);
+        bench.run(org_editor::handle_table_tab);
+    }
+    state.counters["bytes"] = static_cast<double>(bench.text().size());
+}
+BENCHMARK(BM_TableTabIn200RowTable)->Unit(benchmark::kMillisecond);
+
+// The share of the two table operations alone (no editor) in the figure above.
+void BM_TableTabOperationsAlone(benchmark::State& state) {
+    const std::string note = note_with_table();
+    const std::size_t row = note.find("| 100 |") + 2;
+    for (auto _ : state) {
+        auto moved = org_ops::table_next_field(note, row);
+        auto recalculated = org_ops::table_recalculate(moved->text, moved->cursor, true);
+        benchmark::DoNotOptimize(recalculated);
+    }
+}
+BENCHMARK(BM_TableTabOperationsAlone)->Unit(benchmark::kMillisecond);
+
+// The note with a number in every heading, so that no two heading lines read
+// alike and every fold has a line of its own to return to.
+std::string note_with_distinct_headings() {
+    const std::string note = generated_org(1 << 20);
+    std::string out;
+    out.reserve(note.size() + note.size() / 8);
+    std::size_t n = 0;
+    for (std::size_t start = 0; start < note.size();) {
+        const std::size_t end = std::min(note.find('\n', start), note.size());
+        std::string_view line(note.data() + start, end - start);
+        const std::size_t stars = line.find_first_not_of('*');
+        if (stars > 0 && stars != std::string_view::npos && line[stars] == ' ') {
+            out.append(line.substr(0, stars + 1)).append("h" + std::to_string(++n) + " ").append(line.substr(stars + 1));
+        } else {
+            out.append(line);
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// A folded subtree moved down and back among 2,000 folds of the note.
+void BM_MoveFoldedSubtreeAmong2000Folds(benchmark::State& state) {
+    BenchEditor bench(note_with_distinct_headings());
+    bench.input().update(bench.t.app, [](BenchEditor::Input& s, BenchEditor::Input::Cx& cx) {
+        auto& map = s.view.map();
+        std::vector<input::FoldRange> folds;
+        for (const auto& c : map.fold_map().candidates())
+            if (folds.size() < 2000) folds.push_back(c);
+        map.restore_folds(std::move(folds));
+        cx.notify();
+    });
+    // A top-level heading in the folded part of the note.
+    const std::string text = bench.text();
+    std::size_t subtree = text.find("\n* h", text.size() / 20) + 1;
+    bool down = true;
+    for (auto _ : state) {
+        bench.move_to(subtree);
+        bench.run(down ? org_editor::handle_move_subtree_down : org_editor::handle_move_subtree_up);
+        subtree = bench.cursor();
+        down = !down;
+    }
+    state.counters["folds"] = static_cast<double>(bench.folds());
+}
+BENCHMARK(BM_MoveFoldedSubtreeAmong2000Folds)->Unit(benchmark::kMillisecond);
+
+// From the overview to contents, on every heading of the note.
+void BM_GlobalCycleToContents(benchmark::State& state) {
+    BenchEditor bench(generated_org(1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.with([](BenchEditor::OrgEditor& e, BenchEditor::OrgEditor::Cx& cx) {
+            e.apply_global_visibility(org_editor::GlobalVisibility::Overview, cx);
+        });
+        state.ResumeTiming();
+        bench.run(org_editor::handle_global_cycle);
+    }
+    state.counters["headings"] = static_cast<double>(heading_count(bench.text()));
+    state.counters["folds"] = static_cast<double>(bench.folds());
+}
+BENCHMARK(BM_GlobalCycleToContents)->Unit(benchmark::kMillisecond);
+
+void BM_TagSparseTree(benchmark::State& state) {
+    BenchEditor bench(generated_org(1 << 20));
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        matches = bench.with([](BenchEditor::OrgEditor& e, BenchEditor::OrgEditor::Cx& cx) {
+            return org_editor::apply_sparse_tree_for_tag(e, "home", cx);
+        });
+    }
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["folds"] = static_cast<double>(bench.folds());
+}
+BENCHMARK(BM_TagSparseTree)->Unit(benchmark::kMillisecond);
 
 // ---- the whole editor
 

@@ -1,7 +1,5 @@
 #include "org_editor/action_handlers.hpp"
 
-#include "org_core/org_ops/outline.hpp"
-
 namespace org_editor {
 
 namespace {
@@ -15,59 +13,59 @@ OrgActionEntry handled(ActionHandler handler) {
 
 const std::vector<OrgActionEntry>& handled_actions() {
     static const std::vector<OrgActionEntry> table{
-        handled<InsertHeading>(nullptr),
-        handled<PromoteHeading>(nullptr),
-        handled<DemoteHeading>(nullptr),
-        handled<PromoteSubtree>(nullptr),
-        handled<DemoteSubtree>(nullptr),
-        handled<MoveSubtreeUp>(nullptr),
-        handled<MoveSubtreeDown>(nullptr),
+        handled<InsertHeading>(&handle_insert_heading),
+        handled<PromoteHeading>(&handle_promote_heading),
+        handled<DemoteHeading>(&handle_demote_heading),
+        handled<PromoteSubtree>(&handle_promote_subtree),
+        handled<DemoteSubtree>(&handle_demote_subtree),
+        handled<MoveSubtreeUp>(&handle_move_subtree_up),
+        handled<MoveSubtreeDown>(&handle_move_subtree_down),
         handled<NextVisibleHeading>(&handle_next_visible_heading),
-        handled<PreviousVisibleHeading>(nullptr),
-        handled<ForwardHeadingSameLevel>(nullptr),
-        handled<BackwardHeadingSameLevel>(nullptr),
-        handled<OutlineUpHeading>(nullptr),
-        handled<CycleFold>(nullptr),
-        handled<GlobalCycle>(nullptr),
-        handled<SetStartupVisibility>(nullptr),
-        handled<MarkRingBack>(nullptr),
-        handled<TableTab>(nullptr),
-        handled<TableReturn>(nullptr),
-        handled<TableBeginningOfField>(nullptr),
-        handled<TableEndOfField>(nullptr),
-        handled<TableMoveColumnLeft>(nullptr),
-        handled<TableMoveColumnRight>(nullptr),
-        handled<TableDeleteColumn>(nullptr),
-        handled<TableInsertColumn>(nullptr),
-        handled<TableMoveRowUp>(nullptr),
-        handled<TableMoveRowDown>(nullptr),
-        handled<TableInsertRow>(nullptr),
-        handled<TableKillRow>(nullptr),
-        handled<TableSortLines>(nullptr),
-        handled<TableTranspose>(nullptr),
-        handled<TableRecalculate>(nullptr),
-        handled<TableRecalculateAll>(nullptr),
-        handled<FollowLinkAtPoint>(nullptr),
-        handled<NextLink>(nullptr),
-        handled<PreviousLink>(nullptr),
-        handled<FootnoteJump>(nullptr),
-        handled<FootnoteMenu>(nullptr),
-        handled<InsertFootnote>(nullptr),
-        handled<DeleteFootnote>(nullptr),
-        handled<RenumberFootnotes>(nullptr),
-        handled<SortFootnoteDefinitions>(nullptr),
-        handled<CyclePropertyValueForward>(nullptr),
-        handled<CyclePropertyValueBackward>(nullptr),
-        handled<InsertPropertyDrawer>(nullptr),
-        handled<InsertTimestamp>(nullptr),
-        handled<ToggleBold>(nullptr),
-        handled<ToggleItalic>(nullptr),
-        handled<ToggleUnderline>(nullptr),
-        handled<ToggleCode>(nullptr),
-        handled<ToggleVerbatim>(nullptr),
-        handled<ToggleStrikethrough>(nullptr),
-        handled<ToggleCheckbox>(nullptr),
-        handled<CycleTodo>(&handle_cycle_todo)
+        handled<PreviousVisibleHeading>(&handle_previous_visible_heading),
+        handled<ForwardHeadingSameLevel>(&handle_forward_heading_same_level),
+        handled<BackwardHeadingSameLevel>(&handle_backward_heading_same_level),
+        handled<OutlineUpHeading>(&handle_outline_up_heading),
+        handled<CycleFold>(&handle_cycle_fold),
+        handled<GlobalCycle>(&handle_global_cycle),
+        handled<SetStartupVisibility>(&handle_set_startup_visibility),
+        handled<MarkRingBack>(&handle_mark_ring_back),
+        handled<TableTab>(&handle_table_tab),
+        handled<TableReturn>(&handle_table_return),
+        handled<TableBeginningOfField>(&handle_table_beginning_of_field),
+        handled<TableEndOfField>(&handle_table_end_of_field),
+        handled<TableMoveColumnLeft>(&handle_table_move_column_left),
+        handled<TableMoveColumnRight>(&handle_table_move_column_right),
+        handled<TableDeleteColumn>(&handle_table_delete_column),
+        handled<TableInsertColumn>(&handle_table_insert_column),
+        handled<TableMoveRowUp>(&handle_table_move_row_up),
+        handled<TableMoveRowDown>(&handle_table_move_row_down),
+        handled<TableInsertRow>(&handle_table_insert_row),
+        handled<TableKillRow>(&handle_table_kill_row),
+        handled<TableSortLines>(&handle_table_sort_lines),
+        handled<TableTranspose>(&handle_table_transpose),
+        handled<TableRecalculate>(&handle_table_recalculate),
+        handled<TableRecalculateAll>(&handle_table_recalculate_all),
+        handled<FollowLinkAtPoint>(&handle_follow_link_at_point),
+        handled<NextLink>(&handle_next_link),
+        handled<PreviousLink>(&handle_previous_link),
+        handled<FootnoteJump>(&handle_footnote_jump),
+        handled<FootnoteMenu>(&handle_footnote_menu),
+        handled<InsertFootnote>(&handle_insert_footnote),
+        handled<DeleteFootnote>(&handle_delete_footnote),
+        handled<RenumberFootnotes>(&handle_renumber_footnotes),
+        handled<SortFootnoteDefinitions>(&handle_sort_footnote_definitions),
+        handled<CyclePropertyValueForward>(&handle_cycle_property_value_forward),
+        handled<CyclePropertyValueBackward>(&handle_cycle_property_value_backward),
+        handled<InsertPropertyDrawer>(&handle_insert_property_drawer),
+        handled<InsertTimestamp>(&handle_insert_timestamp),
+        handled<ToggleBold>(&handle_toggle_bold),
+        handled<ToggleItalic>(&handle_toggle_italic),
+        handled<ToggleUnderline>(&handle_toggle_underline),
+        handled<ToggleCode>(&handle_toggle_code),
+        handled<ToggleVerbatim>(&handle_toggle_verbatim),
+        handled<ToggleStrikethrough>(&handle_toggle_strikethrough),
+        handled<ToggleCheckbox>(&handle_toggle_checkbox),
+        handled<CycleTodo>(&handle_cycle_todo),
     };
     return table;
 }
@@ -76,14 +74,6 @@ const OrgActionEntry* find_handled_action(std::string_view name) {
     for (const auto& entry : handled_actions())
         if (entry.name == name) return &entry;
     return nullptr;
-}
-
-void handle_cycle_todo(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
-    run_edit_op(editor, window, cx, org_ops::cycle_todo_keyword);
-}
-
-void handle_next_visible_heading(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
-    run_navigation_op(editor, window, cx, org_ops::next_visible_heading);
 }
 
 }  // namespace org_editor

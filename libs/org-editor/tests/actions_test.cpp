@@ -68,6 +68,7 @@ TEST(OrgEditorActions, TheEditorHandlesFiftyThreeOfThem) {
         ASSERT_TRUE(built.ok()) << entry.name;
         EXPECT_EQ((*built)->type(), entry.type) << entry.name;
         EXPECT_EQ(org_editor::find_handled_action(entry.name), &entry);
+        EXPECT_NE(entry.handler, nullptr) << entry.name;
     }
     for (const auto& name : shell_actions) EXPECT_EQ(org_editor::find_handled_action(name), nullptr) << name;
     EXPECT_NE(org_editor::find_handled_action("org_editor::CycleTodo")->handler, nullptr);

@@ -53,10 +53,29 @@ TEST(ChangedSpan, WholeCharactersAndNoOverlap) {
         {"", "new", 0, 0, 3},
     };
     for (const auto& c : cases) {
-        auto s = changed_span(c.old_text, c.new_text);
-        EXPECT_EQ(s.prefix, c.prefix) << c.old_text;
-        EXPECT_EQ(s.old_end, c.old_end) << c.old_text;
-        EXPECT_EQ(s.new_end, c.new_end) << c.old_text;
+        for (auto s : {changed_span(c.old_text, c.new_text), changed_span(Rope(c.old_text), c.new_text)}) {
+            EXPECT_EQ(s.prefix, c.prefix) << c.old_text;
+            EXPECT_EQ(s.old_end, c.old_end) << c.old_text;
+            EXPECT_EQ(s.new_end, c.new_end) << c.old_text;
+        }
+    }
+}
+
+TEST(ChangedSpan, ARopeOfManyChunksGivesTheSameSpan) {
+    std::string big;
+    while (big.size() < 40000) big += "caf\xC3\xA9 line " + std::to_string(big.size()) + "\n";
+    const std::size_t mid = big.find('\n', big.size() / 2) + 1;
+    std::vector<std::string> edited = {big, big.substr(0, mid) + "inserted\n" + big.substr(mid), big.substr(0, mid),
+                                       big.substr(mid), "x" + big, big + "x", "", big.substr(0, 20000 - 3) + big.substr(20000)};
+    std::string accent = big;
+    accent.replace(accent.find("\xC3\xA9", mid), 2, "\xC3\xA8");
+    edited.push_back(accent);
+    const Rope rope(big);
+    for (const auto& e : edited) {
+        const auto expected = changed_span(big, e), got = changed_span(rope, e);
+        EXPECT_EQ(got.prefix, expected.prefix) << e.size();
+        EXPECT_EQ(got.old_end, expected.old_end) << e.size();
+        EXPECT_EQ(got.new_end, expected.new_end) << e.size();
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -118,9 +119,14 @@ public:
     // scrolls it into view and focuses the input.
     void move_cursor_to(std::size_t offset, platform::Window& window, Cx& cx);
     void push_mark_ring(Cx& cx);
+    // The newest mark, taken off the ring; none when it is empty.
+    std::optional<std::size_t> pop_mark_ring();
 
     // ---- outline visibility
     void apply_global_visibility(GlobalVisibility state, Cx& cx);
+    // Every heading deeper than `level` folded, everything else open; the
+    // state becomes `Contents`, so the next cycle shows all.
+    void apply_global_visibility_to_level(std::int64_t level, Cx& cx);
     // Applies a visibility read from "#+STARTUP:" once the input has fold
     // candidates; the input's observer calls it.
     void apply_pending_startup_visibility(Cx& cx);
@@ -169,6 +175,12 @@ public:
     bool hide_emphasis_markers() const { return hide_emphasis_markers_; }
     bool pretty_entities() const { return pretty_entities_; }
     org_ops::SubSuperMode sub_superscript_mode() const { return sub_superscript_mode_; }
+
+    // ---- state of the commands
+    // The background ID lookup of a followed link; a newer one replaces and so
+    // cancels it.
+    void set_id_lookup(platform::Task<void> task) { id_lookup_task_ = std::move(task); }
+    bool id_lookup_pending() const { return !id_lookup_task_.is_empty() && !id_lookup_task_.is_ready(); }
 
     // ---- display switches (each but toggle_animations answers the new value)
     bool toggle_line_numbers(Cx& cx);
@@ -240,6 +252,7 @@ private:
     bool date_picker_open_ = false;
     // The window the editor was made in: its event handlers have none of their own.
     platform::Window* window_ = nullptr;
+    platform::Task<void> id_lookup_task_;
 };
 
 }  // namespace org_editor

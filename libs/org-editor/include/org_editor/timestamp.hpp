@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/time.hpp"
+
 namespace org_editor {
 
 struct CalendarDate {
@@ -21,5 +23,7 @@ std::optional<std::string> active_timestamp(const CalendarDate& date);
 
 // Today in local time.
 CalendarDate today_local();
+// The local date at `now` (the app's clock, so tests can set it).
+CalendarDate today_at(platform::time::SystemTime now);
 
 }  // namespace org_editor

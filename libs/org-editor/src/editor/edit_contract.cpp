@@ -18,10 +18,11 @@ input::Position to_input_position(std::string_view text, std::size_t offset) {
 
 void OrgEditor::apply_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx) {
     (void)window;
-    const input::Position position = to_input_position(text, cursor);
+    // The offset goes in as it is: the same place as its line and column, without
+    // counting the lines of a large note twice.
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.edit(icx, [&](input::InputCore& core) {
-            input::set_value_undoable_and_reposition(core, s, s.view, text, position, input::view_now(icx.app()));
+            input::set_value_undoable_at_offset(core, s, s.view, text, cursor, input::view_now(icx.app()));
         });
     });
     sync_from_editor(cx);
@@ -68,6 +69,13 @@ void OrgEditor::push_mark_ring(Cx& cx) {
     mark_ring_.push_back(cursor_offset(cx.app()));
     if (mark_ring_.size() > mark_ring_capacity)
         mark_ring_.erase(mark_ring_.begin(), mark_ring_.end() - static_cast<std::ptrdiff_t>(mark_ring_capacity));
+}
+
+std::optional<std::size_t> OrgEditor::pop_mark_ring() {
+    if (mark_ring_.empty()) return std::nullopt;
+    const std::size_t newest = mark_ring_.back();
+    mark_ring_.pop_back();
+    return newest;
 }
 
 }  // namespace org_editor

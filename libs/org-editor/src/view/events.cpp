@@ -68,7 +68,7 @@ void OrgEditor::open_date_picker(platform::Window& window, Cx& cx) {
     const std::size_t utf16 = s.core().text.offset_to_utf16(cursor);
     if (auto line = input::bounds_for_range(s.core(), s.view, input::Utf16Range{utf16, utf16}))
         date_picker_position_ = platform::Point{line->left(), line->bottom() + 8};
-    date_picker_->open(today_local(), date_picker_position_, window, cx.app());
+    date_picker_->open(today_at(cx.app().clock().now()), date_picker_position_, window, cx.app());
     date_picker_open_ = true;
     cx.notify();
 }

@@ -17,9 +17,11 @@ std::optional<std::string> active_timestamp(const CalendarDate& date) {
                        platform::time::weekday_abbrev(static_cast<int>(weekday)));
 }
 
-CalendarDate today_local() {
-    const auto now = platform::time::local_date_time(platform::time::system_clock().now());
-    return CalendarDate{now.year, static_cast<unsigned>(now.month), static_cast<unsigned>(now.day)};
+CalendarDate today_at(platform::time::SystemTime now) {
+    const auto local = platform::time::local_date_time(now);
+    return CalendarDate{local.year, static_cast<unsigned>(local.month), static_cast<unsigned>(local.day)};
 }
+
+CalendarDate today_local() { return today_at(platform::time::system_clock().now()); }
 
 }  // namespace org_editor

@@ -356,7 +356,10 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     impl->text = make_pango_text_system();
     impl->app->set_text_system(impl->text);
     impl->app->services().clipboard = std::make_shared<SdlClipboard>();
-    impl->app->services().url_opener = std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto"});
+    // File URLs come only from callers that checked the file first (the Org
+    // editor hands over regular, non-executable files that are no launchers).
+    impl->app->services().url_opener =
+        std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto", "file"});
     impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
     impl->app->services().notifications = std::make_shared<NoSystemNotifications>();

@@ -19,6 +19,15 @@ std::size_t text_offset(const InputCore& core, std::size_t display);
 
 // One line tall, on the row of the range's start; none before the first paint.
 std::optional<platform::Bounds> bounds_for_range(const InputCore& core, const TextViewState& view, Utf16Range range);
+// Where an offset was painted: its buffer line and the top left of its place
+// relative to the input's bounds (the gutter included, the row's top for a
+// wrapped line); none when that line was not laid out at the last paint.
+struct LaidOutOffset {
+    std::size_t line = 0;
+    platform::Point point;
+};
+std::optional<LaidOutOffset> line_and_position_for_offset(const InputCore& core, const TextViewState& view,
+                                                          std::size_t offset);
 // UTF-16 offset of the character under a window point; none outside the text bounds.
 std::optional<std::size_t> character_index_for_point(const InputCore& core, const TextViewState& view,
                                                      platform::Point point);

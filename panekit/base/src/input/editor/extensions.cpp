@@ -1,6 +1,7 @@
 #include "base/input/editor/extensions.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace input {
 
@@ -13,6 +14,24 @@ float progress(Instant started, std::chrono::milliseconds duration, Instant now)
 }
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Bytes `a` and `b` share at their start (block-wise memcmp, then the block that differs).
+std::size_t common_prefix(const char* a, const char* b, std::size_t n) {
+    constexpr std::size_t block = 64;
+    std::size_t i = 0;
+    while (i + block <= n && std::memcmp(a + i, b + i, block) == 0) i += block;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+// Bytes the `n` bytes before `a_end` and before `b_end` share at their end.
+std::size_t common_suffix(const char* a_end, const char* b_end, std::size_t n) {
+    constexpr std::size_t block = 64;
+    std::size_t i = 0;
+    while (i + block <= n && std::memcmp(a_end - i - block, b_end - i - block, block) == 0) i += block;
+    while (i < n && a_end[-1 - std::ptrdiff_t(i)] == b_end[-1 - std::ptrdiff_t(i)]) ++i;
+    return i;
+}
 
 float line_height_of(const EditorView& view, float row_height, std::size_t line, Instant now) {
     float factor = view.fold_animation ? view.fold_animation->height_factor(line, now) : 1.0f;
@@ -38,16 +57,50 @@ float SwapAnimation::y_offset(std::size_t line, Instant now) const {
 
 ChangedSpan changed_span(std::string_view old_text, std::string_view new_text) {
     std::size_t limit = std::min(old_text.size(), new_text.size());
-    std::size_t prefix = std::mismatch(old_text.begin(), old_text.begin() + std::ptrdiff_t(limit), new_text.begin()).first -
-                         old_text.begin();
+    std::size_t prefix = common_prefix(old_text.data(), new_text.data(), limit);
     // Whole characters only: back off to the start of a character both texts share.
     while (prefix > 0 && ((prefix < old_text.size() && is_utf8_continuation(old_text[prefix])) ||
                           (prefix < new_text.size() && is_utf8_continuation(new_text[prefix]))))
         --prefix;
     std::size_t suffix = 0, room = std::min(old_text.size(), new_text.size()) - prefix;
-    while (suffix < room && old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix]) ++suffix;
+    suffix = common_suffix(old_text.data() + old_text.size(), new_text.data() + new_text.size(), room);
     while (suffix > 0 && is_utf8_continuation(old_text[old_text.size() - suffix])) --suffix;
     return {prefix, old_text.size() - suffix, new_text.size() - suffix};
+}
+
+ChangedSpan changed_span(const Rope& old_text, std::string_view new_text) {
+    const std::size_t old_len = old_text.len();
+    const std::size_t limit = std::min(old_len, new_text.size());
+    std::size_t prefix = 0;
+    if (limit > 0) {
+        auto chunks = old_text.chunk_cursor(0);
+        do {
+            std::string_view chunk = chunks.chunk().substr(0, limit - prefix);
+            const std::size_t same = common_prefix(chunk.data(), new_text.data() + prefix, chunk.size());
+            prefix += same;
+            if (same < chunk.size() || prefix >= limit) break;
+        } while (chunks.next());
+    }
+    auto old_byte = [&](std::size_t i) { return old_text.byte_at(i); };
+    // Whole characters only: back off to the start of a character both texts share.
+    while (prefix > 0 && ((prefix < old_len && is_utf8_continuation(old_byte(prefix))) ||
+                          (prefix < new_text.size() && is_utf8_continuation(new_text[prefix]))))
+        --prefix;
+    const std::size_t room = limit - prefix;
+    std::size_t suffix = 0;
+    if (room > 0) {
+        auto chunks = old_text.chunk_cursor(old_len - 1);
+        for (;;) {
+            std::string_view chunk = chunks.chunk().substr(0, old_len - suffix - chunks.start());
+            const std::size_t n = std::min(chunk.size(), room - suffix);
+            const std::size_t same =
+                common_suffix(chunk.data() + chunk.size(), new_text.data() + new_text.size() - suffix, n);
+            suffix += same;
+            if (suffix >= room || same < chunk.size() || !chunks.prev()) break;
+        }
+    }
+    while (suffix > 0 && is_utf8_continuation(old_byte(old_len - suffix))) --suffix;
+    return {prefix, old_len - suffix, new_text.size() - suffix};
 }
 
 std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds) {
@@ -75,8 +128,11 @@ void end_fold_animation(EditorView& view) {
     if (!a.opening) view.display_map->set_folded(a.fold_line, true);
 }
 
-void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorView& view, std::string_view value,
-                                       Position cursor, Instant now) {
+namespace {
+
+template <class Place>
+void replace_value_undoable(InputCore& core, InputHost& host, EditorView& view, std::string_view value, Instant now,
+                            Place&& place) {
     if (core.disabled || core.read_only) return;
     DisplayMap& map = *view.display_map;
     const float row_height = view.line_height.value_or(24.0f);
@@ -100,36 +156,51 @@ void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorV
     }
     const float inside = top - anchor_top;
 
-    const std::string old_text = old_rope.to_string();
-    const ChangedSpan span = changed_span(old_text, value);
+    // Compared chunk by chunk: a whole-text command on a large note copies nothing.
+    const ChangedSpan span = changed_span(old_rope, value);
     const auto delta = std::ptrdiff_t(span.new_end) - std::ptrdiff_t(span.old_end);
     std::size_t anchor_offset = old_rope.line_to_offset(anchor_line);
     anchor_offset = anchor_offset >= span.old_end ? std::size_t(std::ptrdiff_t(anchor_offset) + delta)
                                                   : std::min(anchor_offset, span.prefix);
 
-    // Folds travel by byte offsets; one whose lines the edit rewrote is dropped.
+    // Folds travel with their lines; one whose lines the edit rewrote is dropped.
+    // Everything is said in lines of the old text against the changed span, so
+    // thousands of folds cost no lookups in the rope.
+    const std::size_t prefix_line = old_rope.offset_to_line(span.prefix);
+    const bool prefix_at_line_start = old_rope.line_to_offset(prefix_line) == span.prefix;
+    const std::size_t old_end_line = old_rope.offset_to_line(span.old_end);
+    const bool old_end_at_line_start = old_rope.line_to_offset(old_end_line) == span.old_end;
+    const std::string_view inserted = value.substr(span.prefix, span.new_end - span.prefix);
+    const auto line_delta = std::ptrdiff_t(std::count(inserted.begin(), inserted.end(), '\n')) -
+                            std::ptrdiff_t(old_end_line - prefix_line);
+    // The start of line `l` lies at or after the span's end / after its start.
+    auto starts_after_span = [&](std::size_t l) {
+        return l > old_end_line || (l == old_end_line && old_end_at_line_start);
+    };
+    auto starts_in_span = [&](std::size_t l) { return l > prefix_line && !starts_after_span(l); };
     struct Carried {
         std::size_t start, end;
         bool to_end;
     };
     std::vector<Carried> carried;
     for (const auto& f : folds_before) {
-        std::size_t s = old_rope.line_to_offset(f.start_line), e = old_rope.line_to_offset(f.end_line);
-        if (span.prefix <= s && s < span.old_end &&
-            old_text.find('\n', s) < span.old_end)
-            continue;
+        // A line feed between the first line's start and the span's end: the edit rewrote that line.
+        const bool start_at_or_in_span =
+            (f.start_line == prefix_line && prefix_at_line_start) || starts_in_span(f.start_line);
+        if (start_at_or_in_span && !starts_after_span(f.start_line) && old_end_line > f.start_line) continue;
         bool dropped = false;
-        auto map_offset = [&](std::size_t o) {
-            if (o >= span.old_end) return std::size_t(std::ptrdiff_t(o) + delta);
-            if (o > span.prefix) dropped = true;
-            return o;
+        auto map_line = [&](std::size_t l) {
+            if (starts_after_span(l)) return std::size_t(std::ptrdiff_t(l) + line_delta);
+            if (starts_in_span(l)) dropped = true;
+            return l;
         };
-        std::size_t ns = map_offset(s), ne = map_offset(e);
-        if (!dropped) carried.push_back({ns, ne, f.end_line >= old_lines});
+        const bool to_end = f.end_line >= old_lines;
+        const std::size_t ns = map_line(f.start_line), ne = to_end ? f.end_line : map_line(f.end_line);
+        if (!dropped) carried.push_back({ns, ne, to_end});
     }
     const std::vector<Selection> selections_before = core.selections.all();
     view.keep_scroll_position = true;
-    const bool changed = old_text != value;
+    const bool changed = !(span.prefix == span.old_end && span.prefix == span.new_end);
 
     if (changed) {
         view.fold_animation.reset();
@@ -139,16 +210,17 @@ void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorV
             {{{span.prefix, span.old_end}, std::string(value.substr(span.prefix, span.new_end - span.prefix))}});
         const Rope& text = core.text;
         std::vector<FoldRange> kept;
+        const std::size_t last_line = text.line_count() - 1;
         for (const auto& c : carried) {
-            std::size_t start_line = text.offset_to_line(std::min(c.start, text.len()));
-            std::size_t end_line = c.to_end ? text.line_count() : text.offset_to_line(std::min(c.end, text.len()));
+            const std::size_t start_line = std::min(c.start, last_line);
+            const std::size_t end_line = c.to_end ? text.line_count() : std::min(c.end, last_line);
             if (end_line >= start_line + 2) kept.push_back(FoldRange::make(start_line, end_line));
         }
         map.restore_folds(std::move(kept));
         anchor_line = text.offset_to_line(std::min(anchor_offset, text.len()));
     }
 
-    std::size_t offset = std::min(position_to_offset(core.text, cursor), core.text.len());
+    std::size_t offset = std::min(place(core.text), core.text.len());
     core.set_selected_range({offset, offset});
     if (changed) core.undo_manager.record_selections(selections_before, core.selections.all());
     host.pause_blink();
@@ -166,10 +238,30 @@ void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorV
     host.notify();
 }
 
+}  // namespace
+
+void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorView& view, std::string_view value,
+                                       Position cursor, Instant now) {
+    replace_value_undoable(core, host, view, value, now, [&](const Rope& text) { return position_to_offset(text, cursor); });
+}
+
+void set_value_undoable_at_offset(InputCore& core, InputHost& host, EditorView& view, std::string_view value,
+                                  std::size_t cursor, Instant now) {
+    replace_value_undoable(core, host, view, value, now, [&](const Rope& text) {
+        return text.clip_offset(std::min(cursor, text.len()), Rope::Bias::Left);
+    });
+}
+
 void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std::string_view value, Instant now) {
     const Selection& active = core.selections.active();
     std::size_t offset = core.marked_range ? core.marked_range->end : active.head();
     set_value_undoable_and_reposition(core, host, view, value, offset_to_position(core.text, offset), now);
+}
+
+void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds) {
+    view.display_map->restore_folds(std::move(folds));
+    core.undo_manager.update_view_after(
+        UndoView{to_folded_lines(view.display_map->save_folds()), view.pending_scroll.value_or(view.scroll)});
 }
 
 void toggle_fold_at_line(EditorView& view, std::size_t line, Instant now) {

@@ -43,6 +43,20 @@ std::optional<platform::Bounds> bounds_for_range(const InputCore& core, const Te
     return platform::Bounds{{origin.x + l.gutter_width + sp.x, origin.y + sp.y}, {ex - sp.x, l.line_height}};
 }
 
+std::optional<LaidOutOffset> line_and_position_for_offset(const InputCore& core, const TextViewState& view,
+                                                          std::size_t offset) {
+    if (!view.last_layout) return std::nullopt;
+    const LastLayout& l = *view.last_layout;
+    offset = std::min(offset, core.text.len());
+    const std::size_t line = core.text.offset_to_line(offset);
+    const auto index = l.index_of(line);
+    if (!index || !l.lines || *index >= l.lines->size() || *index >= l.line_starts.size()) return std::nullopt;
+    const std::size_t display = display_offset(core, offset), start = l.line_starts[*index];
+    const auto p = (*l.lines)[*index].position_for_index(display > start ? display - start : 0, l.metrics(), false);
+    if (!p) return std::nullopt;
+    return LaidOutOffset{line, platform::Point{l.gutter_width + p->x, l.line_top(*index) + p->y}};
+}
+
 std::optional<std::size_t> character_index_for_point(const InputCore& core, const TextViewState& view,
                                                      platform::Point point) {
     if (!view.last_layout || !view.last_bounds) return std::nullopt;

@@ -73,6 +73,8 @@ struct ChangedSpan {
     std::size_t new_end = 0;
 };
 ChangedSpan changed_span(std::string_view old_text, std::string_view new_text);
+// The same against the rope's chunks, without copying the old text out.
+ChangedSpan changed_span(const Rope& old_text, std::string_view new_text);
 
 std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds);
 
@@ -81,8 +83,16 @@ std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds);
 // place. Nothing on a disabled or read-only input.
 void set_value_undoable_and_reposition(InputCore& core, InputHost& host, EditorView& view, std::string_view value,
                                        Position cursor, Instant now);
+// The same with the cursor as a byte offset into `value` (moved back to a
+// character start), which spares a caller with a new text and an offset the
+// round trip through a line and column.
+void set_value_undoable_at_offset(InputCore& core, InputHost& host, EditorView& view, std::string_view value,
+                                  std::size_t cursor, Instant now);
 // The same, keeping the cursor at its line and character index.
 void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std::string_view value, Instant now);
+// After a whole-text edit: replaces the folds (clamped to the text) and makes
+// them, with the scroll offset, the view the last undo entry returns to on redo.
+void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds);
 
 void toggle_fold_at_line(EditorView& view, std::size_t line, Instant now);
 void set_animations_value(EditorView& view, bool enabled);

@@ -1,0 +1,158 @@
+// Following links: inside the text, into other Org files, through the ID
+// index, and out to the desktop for what is safe to open.
+#include "org_editor/link_commands.hpp"
+
+#include <string>
+
+#include "org_core/link_resolver.hpp"
+#include "org_editor/handler_pattern.hpp"
+#include "org_editor/link_targets.hpp"
+#include "platform/log.hpp"
+
+namespace org_editor {
+
+namespace {
+
+constexpr std::string_view log_target = "org_editor::links";
+
+// Hands a checked URL to the desktop, or logs why it is refused.
+void open_outside(const platform::Result<std::string>& url, std::string_view target, OrgEditor::Cx& cx) {
+    if (!url.ok()) {
+        platform::log::warn(log_target, "Refused to open link {}: {}", target, url.error().message());
+        return;
+    }
+    if (auto opener = cx.app().services().url_opener) opener->open_url(*url);
+}
+
+// Another file may replace the document only when nothing unsaved is lost:
+// a dirty document with a file is saved first, an untitled one is kept.
+bool may_leave_document(OrgEditor& editor, OrgEditor::Cx& cx) {
+    if (!editor.document().dirty) return true;
+    if (!editor.document_path()) {
+        platform::log::warn(log_target, "Link not followed: the untitled note has unsaved changes");
+        return false;
+    }
+    if (auto saved = editor.save(cx); !saved.ok()) {
+        platform::log::warn(log_target, "Link not followed: {}", saved.error().full_message());
+        return false;
+    }
+    return true;
+}
+
+// Opens an Org file and places the cursor where `place(text)` says, if anywhere.
+template <class Place>
+platform::Result<void> open_org_file(OrgEditor& editor, const Path& path, platform::Window& window, OrgEditor::Cx& cx,
+                                     Place&& place) {
+    if (!may_leave_document(editor, cx)) return {};
+    if (auto opened = editor.open_file(path, window, cx); !opened.ok()) return opened;
+    if (const std::optional<std::size_t> at = place(editor.current_text(cx.app())))
+        editor.move_cursor_to(*at, window, cx);
+    return {};
+}
+
+// The ID index of the note's folder, built on the background pool; the file
+// opens only if the editor still shows the note the link was followed in.
+void look_up_id_in_folder(OrgEditor& editor, const Path& document, std::string id, platform::Window& window,
+                          OrgEditor::Cx& cx) {
+    const Path folder = document.parent_path();
+    platform::Window* const window_ptr = &window;
+    auto task = cx.app().background(
+        [folder] { return link_resolver::OrgIdIndex::scan_directory(folder); },
+        [weak = cx.weak_entity(), document, id = std::move(id), window_ptr](link_resolver::OrgIdIndex index,
+                                                                            platform::App& app) {
+            const auto entry = index.resolve_id(id);
+            if (!entry) return;
+            bool window_open = false;
+            for (platform::Window* w : app.windows()) window_open = window_open || w == window_ptr;
+            if (!window_open) return;
+            (void)weak.update(app, [&](OrgEditor& self, OrgEditor::Cx& ecx) {
+                if (self.document_path() != document) return;
+                auto opened = open_org_file(self, entry->file, *window_ptr, ecx, [&](std::string_view text) {
+                    return link_resolver::resolve_id_link_in_document(text, id);
+                });
+                if (!opened.ok())
+                    platform::log::error(log_target, "Failed to open id: link target: {}", opened.error().full_message());
+            });
+        });
+    editor.set_id_lookup(std::move(task));
+}
+
+void follow_file_link(OrgEditor& editor, std::string_view target, platform::Window& window, OrgEditor::Cx& cx) {
+    const auto [path_text, search] = link_resolver::split_file_search(target);
+    const Path path = resolve_link_path(path_text, editor.document_path());
+    // Exactly "org": a note of ours; anything else (".ORG" included) belongs to the desktop.
+    if (path.extension() != ".org") {
+        open_outside(file_link_url(path), target, cx);
+        return;
+    }
+    auto opened = open_org_file(editor, path, window, cx, [&](std::string_view text) -> std::optional<std::size_t> {
+        if (!search) return std::nullopt;
+        return link_resolver::resolve_file_search(text, link_resolver::parse_file_search_option(*search));
+    });
+    if (!opened.ok()) platform::log::error(log_target, "Failed to open linked file: {}", opened.error().full_message());
+}
+
+}  // namespace
+
+void handle_follow_link_at_point(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
+    const std::string text = editor.current_text(cx.app());
+    const auto link = link_resolver::find_link_at_cursor(text, editor.cursor_offset(cx.app()));
+    if (!link) return;
+    // Before anything is resolved, so a link that leads nowhere still leaves a mark.
+    editor.push_mark_ring(cx);
+    // A newer link supersedes an ID lookup still running.
+    editor.set_id_lookup(platform::Task<void>());
+
+    std::string target = link_resolver::unescape_link_target(link->target);
+    if (auto expanded = link_resolver::expand_link_abbreviation(target, link_resolver::parse_link_abbreviations(text)))
+        target = std::move(*expanded);
+
+    if (const auto special = link_resolver::classify_special_link(target)) {
+        if (special->kind == link_resolver::SpecialLinkKind::Doi) {
+            open_outside(web_link_url(doi_url(special->rest)), target, cx);
+            return;
+        }
+        if (const auto at = link_resolver::resolve_id_link_in_document(text, special->rest)) {
+            editor.move_cursor_to(*at, window, cx);
+            return;
+        }
+        const auto document = editor.document_path();
+        if (document && document->has_parent_path()) look_up_id_in_folder(editor, *document, special->rest, window, cx);
+        return;
+    }
+
+    auto [stripped, had_prefix] = link_resolver::strip_file_prefix(target);
+    if (!had_prefix && link_resolver::classify_internal_link(target).kind != link_resolver::InternalLinkKind::External) {
+        if (const auto at = link_resolver::resolve_internal_link(text, target)) editor.move_cursor_to(*at, window, cx);
+        return;
+    }
+    const std::string& p = had_prefix ? stripped : target;
+    if (p.find("://") != std::string::npos || p.starts_with("mailto:") || p.starts_with("www.")) {
+        open_outside(web_link_url(p), p, cx);
+        return;
+    }
+    follow_file_link(editor, p, window, cx);
+}
+
+void handle_next_link(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
+    run_navigation_op(editor, window, cx, link_resolver::next_link_position);
+}
+
+void handle_previous_link(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
+    run_navigation_op(editor, window, cx, link_resolver::previous_link_position);
+}
+
+void navigate_to_internal_link(OrgEditor& editor, std::string_view target, platform::Window& window,
+                               OrgEditor::Cx& cx) {
+    if (const auto at = link_resolver::resolve_internal_link(editor.current_text(cx.app()), target))
+        editor.move_cursor_to(*at, window, cx);
+    else
+        platform::log::warn(log_target, "Internal link target not found: {}", target);
+}
+
+void navigate_to_internal_link_offset(OrgEditor& editor, std::size_t offset, platform::Window& window,
+                                      OrgEditor::Cx& cx) {
+    editor.move_cursor_to(offset, window, cx);
+}
+
+}  // namespace org_editor
