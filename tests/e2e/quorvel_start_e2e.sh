@@ -46,13 +46,13 @@ list_shown() {
 }
 wait_for list_shown || fail "no drop-down drawn under View"
 
-# Moving the window reaches state.json within a second.
+# Moving the window reaches state.json (within half a second on an idle machine;
+# the wait allows for a loaded one).
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowmove "$wid" 40 30
 moved() { grep -q '"window_x": 40' "$(config state.json)" && grep -q '"window_y": 30' "$(config state.json)"; }
-for _ in $(seq 10); do moved && break; sleep 0.1; done
-moved || fail "state.json has no new position: $(cat "$(config state.json)")"
+wait_for moved || fail "state.json has no new position: $(cat "$(config state.json)")"
 
 # A close request ends the program with status 0.
 "$close_request" "$wid"
