@@ -1,3 +1,6 @@
+// Typographic symbols for the preview: entity names such as "\alpha" become
+// their characters, and runs of hyphens and dots become dashes and ellipses,
+// except inside blocks, on rules and on keyword or table-rule lines.
 #include "org_render/prepasses.hpp"
 
 #include "org_core/entities.hpp"
@@ -41,10 +44,9 @@ bool is_rule_or_keyword(std::string_view line) {
     return t.size() >= 2 && (t.starts_with("#+") || t.starts_with("|-"));
 }
 
-// "---" to an em dash, then a remaining "--" between non-hyphens to an en
-// dash, then "..." to an ellipsis, in one scan: a run of k hyphens gives k/3
-// em dashes and then an en dash for two left over, a hyphen for one; a run of
-// dots gives an ellipsis per three.
+// Dashes and ellipses in one pass over the line: each run of hyphens yields an
+// em dash per three, then an en dash when two remain or a hyphen when one
+// does; each run of dots yields an ellipsis per three and keeps the rest.
 void replace_dashes_and_dots(std::string_view line, std::string& out) {
     std::size_t i = 0;
     while (i < line.size()) {
