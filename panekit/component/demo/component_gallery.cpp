@@ -5,6 +5,8 @@
 // switch, tags, a progress circle and a spinner. With --state FILE it writes
 // what it shows (the focused button, the clicks, the checkbox's value, where
 // things are, the colours to look for) to FILE, for the end-to-end test.
+// The page does not scroll: `--section TITLE` (repeatable) shows the named
+// sections of gallery/ instead, each adding its own lines to the state file.
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <string>
 
 #include <fmt/format.h>
+
+#include "gallery/section.hpp"
 
 #include "component/checkbox.hpp"
 #include "component/icon.hpp"
@@ -34,17 +38,6 @@ using namespace platform;
 
 namespace {
 
-std::string hex_of(Hsla c) {
-    Rgba r = c.to_rgba();
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return fmt::format("#{:02x}{:02x}{:02x}", byte(r.r), byte(r.g), byte(r.b));
-}
-
-std::string box(Bounds b) {
-    return fmt::format("{},{},{},{}", static_cast<int>(b.left()), static_cast<int>(b.top()), static_cast<int>(b.size.width),
-                       static_cast<int>(b.size.height));
-}
-
 struct Gallery {
     FocusHandle first, second;
     int clicks = 0;
@@ -52,6 +45,7 @@ struct Gallery {
     bool switched = false;
     Bounds first_bounds, second_bounds, area_bounds, row_bounds, icon_bounds, checkbox_bounds, tooltip_bounds;
     std::string state_path, written;
+    std::vector<gallery::Section> sections;  // the ones asked for with --section
 
     void write_state(Window& window, App& app) {
         if (state_path.empty()) return;
@@ -60,10 +54,11 @@ struct Gallery {
         std::string s = fmt::format(
             "focused={}\nclicks={}\nfirst={}\nsecond={}\narea={}\nrow_top={}\nbackground={}\nchecked={}\n"
             "checkbox={}\nicon={}\ntooltip={}\npopover={}\n",
-            focused, clicks, box(first_bounds), box(second_bounds), box(area_bounds), static_cast<int>(row_bounds.top()),
-            hex_of(theme.colors.background), checked ? 1 : 0, box(checkbox_bounds), box(icon_bounds),
-            window.bounds_of("tooltip-popup") ? box(*window.bounds_of("tooltip-popup")) : std::string("none"),
-            hex_of(theme.colors.popover_background));
+            focused, clicks, gallery::box_text(first_bounds), gallery::box_text(second_bounds), gallery::box_text(area_bounds), static_cast<int>(row_bounds.top()),
+            gallery::hex_text(theme.colors.background), checked ? 1 : 0, gallery::box_text(checkbox_bounds), gallery::box_text(icon_bounds),
+            window.bounds_of("tooltip-popup") ? gallery::box_text(*window.bounds_of("tooltip-popup")) : std::string("none"),
+            gallery::hex_text(theme.colors.popover_background));
+        for (auto& section : sections) section.report(s, window, app);
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -154,9 +149,17 @@ struct Gallery {
                            .child(component::Spinner().id("busy").into_element())));
     }
 
-    AnyElement render(Window&, Context<Gallery>& cx) {
+    AnyElement render(Window& window, Context<Gallery>& cx) {
         const component::Theme& theme = component::Theme::global(cx.app());
         auto weak = cx.weak_entity();
+        if (!sections.empty()) {
+            Div page = div().size_full().flex_row().flex_wrap().items(Align::start).gap(px(24)).p(px(24));
+            for (auto& section : sections)
+                page = std::move(page).child(div().flex_col().gap(px(8))
+                                                 .child(div().text_size(18).child(text(section.title)))
+                                                 .child(section.render(window, cx.app())));
+            return std::move(page).child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
+        }
         return div()
             .size_full()
             .flex_col()
@@ -180,8 +183,19 @@ struct Gallery {
 
 int main(int argc, char** argv) {
     std::string state_path;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::vector<std::string> chosen;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
+        if (std::string(argv[i]) == "--section") chosen.push_back(argv[i + 1]);
+    }
+    std::vector<gallery::Section> sections;
+    for (auto& section : {gallery::buttons(), gallery::date_picker()})
+        if (std::find(chosen.begin(), chosen.end(), section.title) != chosen.end()) sections.push_back(section);
+    for (const std::string& title : chosen)
+        if (std::none_of(sections.begin(), sections.end(), [&](const gallery::Section& s) { return s.title == title; })) {
+            std::fprintf(stderr, "no gallery section \"%s\"\n", title.c_str());
+            return 1;
+        }
     auto platform = SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "%s\n", platform.error().message().c_str());
@@ -193,6 +207,7 @@ int main(int argc, char** argv) {
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>& cx) {
         Gallery g;
         g.state_path = state_path;
+        g.sections = sections;
         g.first = FocusHandle(cx.app());
         g.first.tab_stop(true);
         g.second = FocusHandle(cx.app());
