@@ -211,12 +211,12 @@ TEST(Button, SizeMetrics) {
 
     // Drawn: a small labelled button is 1.5 rem high; a small icon-only one 1.5 rem square.
     HostedView v([] {
-        return platform::div()
+        return platform::AnyElement(platform::div()
             .flex_row()
             .items(platform::Align::start)
             .child(Button("b").label("Go").size(ComponentSize::Small()).into_element())
             .child(Button("i").icon(component::Icon::build(component::IconName::Plus)).size(ComponentSize::Small()).into_element())
-            .into_element();
+            );
     });
     EXPECT_EQ(v.at("b").size.height, 24);
     EXPECT_EQ(v.at("i").size, (platform::Size{24, 24}));
@@ -238,7 +238,7 @@ TEST(Button, LoadingSwallowsClicksAndDisabledInstallsNothing) {
     for (const Case& c : cases) {
         int own = 0, outer = 0;
         HostedView v([&] {
-            return platform::div()
+            return platform::AnyElement(platform::div()
                 .id("outer")
                 .size_full()
                 .on_click([&](const platform::ClickEvent&, platform::Window&, platform::App&) { ++outer; })
@@ -248,7 +248,7 @@ TEST(Button, LoadingSwallowsClicksAndDisabledInstallsNothing) {
                            .disabled(c.disabled)
                            .on_click([&](const platform::ClickEvent&, platform::Window&, platform::App&) { ++own; })
                            .into_element())
-                .into_element();
+                );
         });
         const Theme& theme = Theme::global(v.t.app);
         const Background resting = c.disabled ? ButtonVariant::Default().disabled(false, theme).background
@@ -272,7 +272,7 @@ TEST(Button, LoadingSwallowsClicksAndDisabledInstallsNothing) {
 
 TEST(Button, DropdownCaretAtTheEndAndOneFocusHandlePerIdentifier) {
     HostedView v([] {
-        return platform::div()
+        return platform::AnyElement(platform::div()
             .flex_col()
             .child(platform::div().w(platform::px(200)).child(
                 Button("menu").label("Go").dropdown_caret().style([] {
@@ -282,7 +282,7 @@ TEST(Button, DropdownCaretAtTheEndAndOneFocusHandlePerIdentifier) {
                 }()).into_element()))
             .child(platform::div().id("first").child(Button("twin").label("A").into_element()))
             .child(platform::div().id("second").child(Button("twin").label("B").into_element()))
-            .into_element();
+            );
     });
     // The label sits at the left end, the caret at the right end.
     const platform::Bounds button = v.at("menu");
@@ -309,11 +309,11 @@ TEST(Button, DropdownCaretAtTheEndAndOneFocusHandlePerIdentifier) {
 
 TEST(Button, LinkRoleAndCursor) {
     HostedView v([] {
-        return platform::div()
+        return platform::AnyElement(platform::div()
             .flex_row()
             .child(Button("b").label("Go").variant(ButtonVariant::Link()).into_element())
             .child(Button("p").label("Go").into_element())
-            .into_element();
+            );
     });
     EXPECT_EQ(v.window->accessibility_of("b")->role, "link");
     EXPECT_EQ(v.window->accessibility_of("b")->label, "Go");

@@ -37,11 +37,11 @@ struct Shown {
         o.size = {1000, 600};
         window = t.open_window(
             [this, size, months](platform::Window&, platform::App&) -> platform::AnyElement {
-                return platform::div()
+                return platform::AnyElement(platform::div()
                     .flex_row()
                     .items(platform::Align::start)
                     .child(component::Calendar("cal", state).size(size).number_of_months(months).into_element())
-                    .into_element();
+                    );
             },
             o);
         t.run_until_parked();

@@ -57,7 +57,7 @@ struct Picker {
                             return true;
                         });
                 }
-                return platform::div()
+                return platform::AnyElement(platform::div()
                     .id("page")
                     .size_full()
                     .on_mouse_up(platform::MouseButton::left,
@@ -69,7 +69,7 @@ struct Picker {
                                                                           .size(o.size)
                                                                           .number_of_months(o.months)
                                                                           .into_element()))
-                    .into_element();
+                    );
             },
             wo);
         t.run_until_parked();
