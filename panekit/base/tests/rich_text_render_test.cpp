@@ -199,6 +199,13 @@ TEST(RichTextBlocks, ListMarkersRowsAndTaskBoxes) {
             auto it = std::find_if(runs.begin(), runs.end(), [&](auto* r) { return r->text == word; });
             return it == runs.end() ? -1.0f : (*it)->origin.x;
         };
+        auto y_of = [&](const char* word) {
+            auto it = std::find_if(runs.begin(), runs.end(), [&](auto* r) { return r->text == word; });
+            return it == runs.end() ? -1.0f : (*it)->origin.y;
+        };
+        EXPECT_LT(y_of("one"), y_of("two"));  // rows and continuations stack, never overlap
+        EXPECT_LT(y_of("two"), y_of("sub"));
+        EXPECT_LT(y_of("sub"), y_of("three"));
         EXPECT_EQ(x_of("one"), 24);    // after "1. "
         EXPECT_EQ(x_of("two"), 16);    // indented 1 rem, no marker
         EXPECT_EQ(x_of("three"), 24);  // a row of its own again

@@ -75,12 +75,21 @@ struct Section {
         const base::Theme base_theme = base::Theme::global(cx.app());
         context.style = base::TextViewStyle::from_colors(base_theme.tokens.colors, base_theme.mode == base::ThemeMode::Dark);
         context.style.table_background = base_theme.tokens.colors.primary.opacity(0.08f);
-        auto render = base::render_root(document, context);
-        blocks.resize(document.blocks->size());
+        // The parser keeps the fixture's blocks in one root division; each is drawn as
+        // that division would draw it, wrapped so the test learns where it lies.
+        const auto& top = *document.blocks;
+        const auto* root = top.size() == 1 ? top[0].get<base::BlockNode::Div>() : nullptr;
+        const std::vector<base::BlockNode>& shown = root ? root->children : top;
+        blocks.resize(shown.size());
         Div page = div().flex_col().w(px(640));
-        for (std::size_t i = 0; i < document.blocks->size(); ++i)
-            page = std::move(page).child(
-                div().on_prepaint([this, i](Bounds b, Window&, App&) { blocks[i] = b; }).child(render(i, window, cx.app())));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            base::BlockRenderOptions options;
+            options.ix = i;
+            options.is_last = i + 1 == shown.size();
+            page = std::move(page).child(div()
+                                             .on_prepaint([this, i](Bounds b, Window&, App&) { blocks[i] = b; })
+                                             .child(base::render_block(shown[i], options, context, window, cx.app())));
+        }
         return div()
             .size_full()
             .p(px(24))

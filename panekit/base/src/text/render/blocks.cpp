@@ -167,12 +167,13 @@ AnyElement render_list(const BlockNode::List& list, BlockRenderOptions options, 
 
 AnyElement render_list_item_row(AnyElement content, std::size_t item_number, BlockRenderOptions row_options,
                                 std::optional<bool> checked, const NodeContext& context, float line_height) {
+    // Grows and shrinks with the item; no zero basis, since the item is a column
+    // and a zero basis there would take the row's height away.
     Div row = platform::div()
                   .flex_row()
                   .w(percent(100))
                   .flex_grow(1)
                   .flex_shrink(1)
-                  .flex_basis(px(0))
                   .min_w(px(0))
                   .items(platform::Align::start);
     if (checked) row = std::move(row).child(task_box(*checked, context, line_height));
