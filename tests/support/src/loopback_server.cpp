@@ -26,25 +26,11 @@
 #include <fmt/format.h>
 
 #include "platform/fs.hpp"
+#include "platform/http.hpp"
 
 namespace test_support {
 
 namespace {
-
-std::string_view standard_phrase(int status) {
-    switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
-    }
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -253,7 +239,7 @@ std::optional<RecordedRequest> read_request(Connection& c, const LoopbackServer:
 
 std::string head_of(const ScriptedReply& reply, std::optional<std::size_t> content_length) {
     std::string head = fmt::format("HTTP/1.1 {} {}\r\n", reply.status,
-                                   reply.reason.empty() ? standard_phrase(reply.status) : std::string_view(reply.reason));
+                                   reply.reason.empty() ? platform::http::standard_reason(reply.status) : std::string_view(reply.reason));
     for (const auto& [name, value] : reply.headers) head += fmt::format("{}: {}\r\n", name, value);
     if (content_length) head += fmt::format("Content-Length: {}\r\n", *content_length);
     else head += "Transfer-Encoding: chunked\r\n";
