@@ -65,19 +65,23 @@ TEST(HttpSend, PostSendsBodyAndHeaders) {
     Request r = get(server->base_url() + "/p");
     r.method = "POST";
     r.headers = {{"Content-Type", "application/json"}};
-    r.body = std::string(3 * 1024 * 1024, 'x');  // large enough that curl would otherwise wait for 100 Continue
+    r.body = std::string(3 * 1024 * 1024, 'x');  // large enough that curl would ask to continue
 
-    const auto started = std::chrono::steady_clock::now();
     auto response = platform::http::send(r);
     ASSERT_TRUE(response.ok()) << response.error().message();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 900ms);
     const auto requests = server->requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].body.size(), r.body.size());
     bool typed = false;
-    for (const auto& [name, value] : requests[0].headers) typed |= name == "Content-Type" && value == "application/json";
+    bool expects_continue = false;
+    for (const auto& [name, value] : requests[0].headers) {
+        typed |= name == "Content-Type" && value == "application/json";
+        expects_continue |= name == "Expect";
+    }
     EXPECT_TRUE(typed);
+    // A server that never says "100 Continue" would cost every large request a second.
+    EXPECT_FALSE(expects_continue);
 }
 
 TEST(HttpSend, UnknownStatusGetsStandardReasonOrNone) {
