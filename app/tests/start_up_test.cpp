@@ -15,7 +15,7 @@
 #include "org_core/state.hpp"
 #include "platform/menu.hpp"
 #include "startup/app_globals.hpp"
-#include "windows/app_view.hpp"
+#include "main_view/app_view.hpp"
 #include "windows/bounds_writer.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
