@@ -375,6 +375,7 @@ TEST(Minibuffer, PathCompletion) {
         {"empty input changes nothing", {"Documents"}, {}, "", false, "", {}},
         {"no match changes nothing", {"Documents"}, {}, "~/Q", false, "~/Q", {}},
         {"a missing folder changes nothing", {}, {}, "~/nothere/a", false, "~/nothere/a", {}},
+        {"a folder that cannot be listed changes nothing", {}, {"plain"}, "~/plain/x", false, "~/plain/x", {}},
         {"dot names are offered", {}, {".emacs"}, "~/.e", true, "~/.emacs", {}},
         {"case matters in the match", {"Documents"}, {}, "~/doc", false, "~/doc", {}},
     };
