@@ -207,6 +207,19 @@ TEST_F(AppViewTest, EditorObserverFollowsTheFlags) {
     EXPECT_TRUE(window->bounds_of("dirty-dot"));
 }
 
+TEST_F(AppViewTest, AReplacedEditorIsTheOneObserved) {
+    auto a = home.write("notes/a.org", "* A\n");
+    auto fresh = t.app.new_entity<OrgEditor>([&](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
+    with([&](AppView& v, AppView::Cx& cx) { v.replace_editor(fresh, *window, cx); });
+    t.run_until_parked();
+    log.calls.clear();
+    fresh.update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { ASSERT_TRUE(e.open_file(a, *window, cx)); });
+    t.run_until_parked();
+    EXPECT_TRUE(log.has("sidebar.set_active_file a.org"));
+    EXPECT_EQ(read().editor(), fresh);
+    EXPECT_TRUE(window->is_focused(fresh.read(t.app).input().read(t.app).focus_handle.id()));
+}
+
 TEST_F(AppViewTest, SettingsObserver) {
     int minibuffer_notes = 0;
     auto counting = t.app.observe(read().minibuffer().id(), [&](platform::App&) {

@@ -165,6 +165,20 @@ void AppView::sync_backlinks(Cx& cx) {
 
 bool AppView::minibuffer_animations(const platform::App& app) const { return minibuffer_.read(app).animations; }
 
+void AppView::replace_editor(platform::Entity<OrgEditor> editor, platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    editor_ = std::move(editor);
+    // The editor observer is the first subscription.
+    subscriptions.front() = cx.observe(editor_, [](AppView& s, Cx& c) { s.on_editor_changed(c); });
+    if (app.has_global<MinibufferGlobal>())
+        app.update_global<MinibufferGlobal>([&](MinibufferGlobal& g, platform::App&) { g.editor = editor_.downgrade(); });
+    if (app.has_global<UaGlobal>())
+        app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = editor_.downgrade(); });
+    editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
+    on_editor_changed(cx);
+    cx.notify();
+}
+
 // ---- switching documents
 
 platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {

@@ -86,6 +86,10 @@ public:
     // The preview's link click: true when handled here.
     bool route_preview_link(std::string_view url, platform::Window& window, Cx& cx);
 
+    // Puts another editor in place of the current one (a new untitled note):
+    // the editor observer and the interceptor's globals follow it.
+    void replace_editor(platform::Entity<org_editor::OrgEditor> editor, platform::Window& window, Cx& cx);
+
     // The menu bar for the view's panel flags.
     void install_menus(Cx& cx);
 
