@@ -73,7 +73,7 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     header.style().padding_left = px(show_sidebar ? 40 : 80);
     if (!show_sidebar)
         header = std::move(header).child(icon_button<sidebar::ToggleSidebar>(
-            "titlebar-sidebar-toggle", "icons/panel-left-open.svg", c.muted_foreground, false, c.accent));
+            "titlebar-sidebar-toggle", "icons/panel-left-open.svg", c.muted_foreground, false, c.accent_background));
 
     auto name_row = platform::div().flex_row().items(platform::Align::center).gap(px(6)).text_size(0.875f * window.rem_size())
                         .text_color(c.muted_foreground);
@@ -99,9 +99,9 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     }
     right = std::move(right)
                 .child(icon_button<quorvel::PopOutPreview>("preview-popout", "icons/presentation.svg", c.muted_foreground,
-                                                           false, c.accent))
+                                                           false, c.accent_background))
                 .child(icon_button<quorvel::TogglePreview>("preview-toggle", "icons/play.svg", c.muted_foreground,
-                                                           show_preview, c.accent));
+                                                           show_preview, c.accent_background));
     return AnyElement(std::move(header).child(AnyElement(std::move(right))));
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/app.hpp"
@@ -59,7 +60,8 @@ void after_closing_delay(platform::Context<T>& cx, F f) {
 // Starts a closing of `self.*flag` and redraws; 150 ms later the timer ends
 // that closing, runs `done` (when given) and redraws again.
 template <class T>
-void start_closing(T& self, ClosingFlag T::*flag, platform::Context<T>& cx, std::function<void(T&)> done = {}) {
+void start_closing(T& self, ClosingFlag T::*flag, platform::Context<T>& cx,
+                   std::type_identity_t<std::function<void(T&)>> done = {}) {
     std::uint64_t token = (self.*flag).start();
     cx.notify();
     after_closing_delay(cx, [flag, token, done = std::move(done)](T& s, platform::Context<T>& c) {
