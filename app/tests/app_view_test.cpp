@@ -33,7 +33,10 @@ struct Log {
     void add(std::string c) { calls.push_back(std::move(c)); }
     bool has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
 };
-std::string name_of(const Path& p) { return p.filename().string(); }
+std::string name_of(const Path& p) {
+    // A folder may be named with a trailing slash.
+    return (p.filename().empty() ? p.parent_path() : p).filename().string();
+}
 
 struct FakePreview final : quorvel::PreviewPort {
     explicit FakePreview(Log& l) : log(l) {}
@@ -264,7 +267,7 @@ TEST_F(AppViewTest, PreviewLinkRouter) {
     auto other = home.write("notes/x.org", "intro\n* H\nbody\n");
     home.write("notes/x.md", "# x\n");
     auto a = home.write("notes/a.org",
-                        "* Top\nSee[fn:n] and [[Big Plan]].\n* Big Plan\n:PROPERTIES:\n:ID: abc\n:END:\n[fn:n] The note.\n");
+                        "* Top\nSee[fn:n] and more.\n* Big Plan\n:PROPERTIES:\n:ID: abc\n:END:\n[fn:n] The note.\n");
     open(a);
     std::string base = text();
     struct Case {

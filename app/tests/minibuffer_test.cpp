@@ -238,7 +238,7 @@ TEST(Minibuffer, ConfirmEmptiesTheInputAndTheCompletionsBeforeTheCallback) {
     Harness h;
     std::string seen;
     h.with([&](Minibuffer& m, Minibuffer::Cx& cx) {
-        m.prompt_with_completions("Tag:", "a", {"apple", "apricot"},
+        m.prompt_with_completions("Tag:", "a", {"apple", "avocado"},
                                   [&](std::string_view a, platform::Window&, platform::App& app) {
                                       const Minibuffer& r = h.mb->read(app);
                                       seen = std::string(a) + "|" + r.input_text(app) + "|" +
@@ -445,7 +445,7 @@ TEST(Minibuffer, CandidateCompletion) {
 
 TEST(Minibuffer, DrawnLine) {
     Harness h;
-    h.prompt_with({"apple", "apricot"}, "a");
+    h.prompt_with({"apple", "avocado"}, "a");
     h.complete_custom();
     auto line = h.window->bounds_of("minibuffer-line");
     ASSERT_TRUE(line);

@@ -261,3 +261,14 @@ TEST(LastFileRestore, OnlyARegularFileIsOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, KeysGoThroughTheInterceptorFirst) {
+    start();
+    window().simulate_keystrokes("ctrl-u 3 x");
+    t.run_until_parked();
+    EXPECT_EQ(main().view.read(t.app).editor().read(t.app).current_text(t.app), "xxx");
+}
+
+}  // namespace

@@ -119,7 +119,7 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
     start_keymap_watcher(app);
 
     platform::set_menus(app, build_menus(loaded.focus_mode, loaded.line_numbers, false, false, false, false));
-    started.handlers = register_global_actions(app);
+    for (platform::Subscription& s : register_global_actions(app)) started.handlers.push_back(std::move(s));
 
     platform::NativeWindowOptions options = main_window_options(settings::AppState::load(), host.displays());
     started.main_view_cell = std::make_shared<MainViewCell>();
