@@ -23,14 +23,16 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool type --delay 30 "* Hello"
 typed() { [[ "$(state text)" == "* Hello"* && "$(state dirty)" == 1 ]]; }
 wait_for typed || fail "the typed text did not reach the note"
-dot_drawn() {
+# drawn KEY SHOT TEST: the reported bounds of KEY, in a fresh screenshot, pass TEST FILE X Y W H.
+drawn() {
   local b
-  b="$(state dirty-dot)"
+  b="$(state "$1")"
   [[ -n "$b" ]] || return 1
-  IFS=, read -r dx dy dw dh <<<"$b"
-  shot typed && awk -v m="$(mean_gray "$work/typed.png" "$((wx + dx))" "$((wy + dy))" "$dw" "$dh")" 'BEGIN { exit !(m < 0.8) }'
+  IFS=, read -r bx by bw bh <<<"$b"
+  shot "$2" && "$3" "$work/$2.png" "$((wx + bx))" "$((wy + by))" "$bw" "$bh"
 }
-wait_for dot_drawn || fail "no unsaved-changes dot in the header"
+coloured() { awk -v m="$(mean_gray "$@")" 'BEGIN { exit !(m < 0.8) }'; }
+wait_for drawn dirty-dot typed coloured || fail "no unsaved-changes dot in the header"
 IFS=, read -r hx hy hw hh <<<"$(state editor-header)"
 inked "$work/typed.png" "$((wx + hx + 80))" "$((wy + hy))" 300 "$hh" || fail "no name in the header"
 
@@ -38,14 +40,7 @@ inked "$work/typed.png" "$((wx + hx + 80))" "$((wy + hy))" 300 "$hh" || fail "no
 xdotool key ctrl+c
 chord() { [[ "$(state pending_keys)" == "C-c-" && "$(state minibuffer_line)" == "C-c-" ]]; }
 wait_for chord || fail "the bottom line does not show C-c-"
-chord_drawn() {
-  local b
-  b="$(state minibuffer-line)"
-  [[ -n "$b" ]] || return 1
-  IFS=, read -r lx ly lw lh <<<"$b"
-  shot chord && inked "$work/chord.png" "$((wx + lx))" "$((wy + ly))" 200 "$lh"
-}
-wait_for chord_drawn || fail "no ink in the bottom line"
+wait_for drawn minibuffer-line chord inked || fail "no ink in the bottom line"
 
 # Escape ends the chord; C-u 3 x types three x.
 xdotool key Escape

@@ -48,6 +48,20 @@ AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, b
     return AnyElement(std::move(button));
 }
 
+// A 1 px divider that starts a drag: "accent.background" while dragged or hovered.
+platform::Div divider_line(const char* id, bool dragging, const theme::ThemeColor& c,
+                           platform::Div::Listener<platform::MouseDownEvent> on_down) {
+    return platform::div()
+        .id(id)
+        .w(px(1))
+        .h(platform::percent(100))
+        .flex_shrink(0)
+        .cursor(platform::CursorStyle::resize_left_right)
+        .bg(dragging ? c.accent_background : c.border)
+        .hover([bg = c.accent_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
+        .on_mouse_down(platform::MouseButton::left, std::move(on_down));
+}
+
 }  // namespace
 
 AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
@@ -162,23 +176,15 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
 
     auto weak = cx.weak_entity();
     float width = window.viewport_size().width;
-    auto divider = platform::div()
-                       .id("panel-divider")
-                       .w(px(1))
-                       .h(platform::percent(100))
-                       .flex_shrink(0)
-                       .cursor(platform::CursorStyle::resize_left_right)
-                       .bg(dragging_side_divider ? c.accent_background : c.border)
-                       .hover([bg = c.accent_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
-                       .on_mouse_down(platform::MouseButton::left,
-                                      [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
-                                          (void)weak.update(a, [&](AppView& s, Cx& c2) {
-                                              s.dragging_side_divider = true;
-                                              s.side_panel_drag_start_x = e.position.x;
-                                              s.side_panel_drag_start_fraction = s.side_panel_fraction;
-                                              c2.notify();
-                                          });
-                                      });
+    auto divider = divider_line("panel-divider", dragging_side_divider, c,
+                                [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
+                                    (void)weak.update(a, [&](AppView& s, Cx& c2) {
+                                        s.dragging_side_divider = true;
+                                        s.side_panel_drag_start_x = e.position.x;
+                                        s.side_panel_drag_start_fraction = s.side_panel_fraction;
+                                        c2.notify();
+                                    });
+                                });
     auto pane = platform::div()
                     .id(show_graph ? "graph-pane" : "backlinks-pane")
                     .flex_shrink(0)
@@ -295,23 +301,16 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                         .w(px(left + folder))
                         .child(ports_.sidebar->render(window, app));
         if (sidebar_closing.on()) pane = std::move(pane).opacity(0);
-        auto edge = platform::div()
-                        .id("sidebar-edge-divider")
-                        .w(px(1))
-                        .h(platform::percent(100))
-                        .flex_shrink(0)
-                        .cursor(platform::CursorStyle::resize_left_right)
-                        .bg(dragging_sidebar_divider ? c.accent_background : c.border)
-                        .on_mouse_down(platform::MouseButton::left,
-                                       [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
-                                           (void)weak.update(a, [&](AppView& s, Cx& c2) {
-                                               auto [l, f] = s.ports_.sidebar->pane_widths();
-                                               s.dragging_sidebar_divider = true;
-                                               s.sidebar_drag_start_x = e.position.x;
-                                               s.sidebar_drag_start_width = l + f;
-                                               c2.notify();
-                                           });
-                                       });
+        auto edge = divider_line("sidebar-edge-divider", dragging_sidebar_divider, c,
+                                 [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
+                                     (void)weak.update(a, [&](AppView& s, Cx& c2) {
+                                         auto [l, f] = s.ports_.sidebar->pane_widths();
+                                         s.dragging_sidebar_divider = true;
+                                         s.sidebar_drag_start_x = e.position.x;
+                                         s.sidebar_drag_start_width = l + f;
+                                         c2.notify();
+                                     });
+                                 });
         main_area = std::move(main_area).child(AnyElement(std::move(pane))).child(AnyElement(std::move(edge)));
     }
     main_area = std::move(main_area).child(render_body(window, cx));
