@@ -69,6 +69,17 @@ TEST_F(RendererTest, TypstRouteInlineHasBaselineAndScaledSize) {
     EXPECT_EQ(gathered->path, display->path);
 }
 
+TEST_F(RendererTest, EquationNumberStaysText) {
+    LatexRenderer renderer(dir() / "cache", std::nullopt);
+    // Written raw, "]" would end the number's content and "#" start code.
+    auto numbered = renderer.render("a = b", true, {Kind::Environment, "equation"}, 16, "000000",
+                                    std::string("1]#panic(\"x\")"));
+    ASSERT_TRUE(numbered.has_value());
+    auto plain = renderer.render("a = b", true, {Kind::Environment, "equation"}, 16, "000000", std::nullopt);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_GT(*numbered->width, *plain->width);  // the number is on the line
+}
+
 TEST_F(RendererTest, CacheFolderIsPrivate) {
     LatexRenderer renderer(dir() / "a" / "cache", std::nullopt);
     struct stat st {};
@@ -150,17 +161,21 @@ class PdflatexRoute : public RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
+        ASSERT_TRUE(fs::create_dir_all(dir() / "tmp").ok());
+        tmpdir_.set((dir() / "tmp").native());
         auto pdflatex = latex_render::find_tool("pdflatex");
         auto mutool = latex_render::find_tool("mutool");
         ASSERT_TRUE(pdflatex && mutool) << "pdflatex and mutool are part of the build's dependencies";
         renderer_.emplace(dir() / "cache", latex_render::LatexBackend{*pdflatex, *mutool}, false);
     }
+    // Work folders are made in $TMPDIR, which these tests point into their own folder.
     bool work_folders_left() const {
-        for (const auto& e : fs::list_dir(dir() / "cache").value()) {
-            if (e.name.rfind("work_", 0) == 0) return true;
+        for (const auto& e : fs::list_dir(dir() / "tmp").value()) {
+            if (e.name.rfind("quorvel-latex-work_", 0) == 0) return true;
         }
         return false;
     }
+    EnvGuard tmpdir_{"TMPDIR"};
     std::optional<LatexRenderer> renderer_;
 };
 

@@ -400,18 +400,4 @@ TEST(FsTempDir, RemovedWithContentsWhenDropped) {
     EXPECT_FALSE(fs::exists(kept));
 }
 
-TEST(FsTempDir, CreatedInAGivenFolderPrivateAndUnique) {
-    auto parent = fs::TempDir::create("quorvel-temp-parent");
-    ASSERT_TRUE(parent.ok());
-    auto a = fs::TempDir::create_in(parent->path(), "work");
-    auto b = fs::TempDir::create_in(parent->path(), "work");
-    ASSERT_TRUE(a.ok() && b.ok());
-    EXPECT_EQ(a->path().parent_path(), parent->path());
-    EXPECT_NE(a->path(), b->path());
-    struct stat st {};
-    ASSERT_EQ(::stat(a->path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_FALSE(fs::TempDir::create_in(parent->path() / "missing", "work").ok());
-}
-
 }  // namespace

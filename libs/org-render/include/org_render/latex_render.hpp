@@ -7,7 +7,7 @@
 // system fonts; a position marker on the baseline gives inline formulas their
 // baseline ratio). When that fails, `pdflatex` and `mutool`, when both were
 // found: run without shell escape, reading and writing only inside a private
-// work folder made for the run (removed afterwards), with time-outs. Cache
+// temporary work folder made for the run (removed afterwards), with time-outs. Cache
 // files appear whole (written beside and renamed), and a fragment that failed
 // is not tried again while the process lives (its key is remembered), so a
 // broken formula costs nothing on the next edit.

@@ -171,8 +171,9 @@ std::optional<RenderedLatex> LatexRenderer::render_with_pdflatex(std::string_vie
         warn(fmt::format("LaTeX render failed for {:?}: {}", std::string(latex), why));
         return std::nullopt;
     };
-    // A private folder per run: nobody can prepare it, and two runs never share one.
-    auto work = fs::TempDir::create_in(cache_dir_, "work_" + cache_file.stem().native());
+    // A private folder per run (0700, unpredictable name): nobody can prepare
+    // it or plant links in it, and two runs never share one.
+    auto work = fs::TempDir::create("quorvel-latex-work_" + cache_file.stem().native());
     if (!work.ok()) return fail(work.error().full_message());
     const fs::Path folder = work->path();
     if (auto w = fs::write_atomic(folder / "math.tex", latex_document(latex, display, kind, math_size, color));
@@ -212,8 +213,10 @@ std::optional<RenderedLatex> LatexRenderer::render_with_pdflatex(std::string_vie
     if (auto scaled = scale_svg_dimensions(folder / "math.svg"); !scaled.ok()) {
         return fail(scaled.error().full_message());
     }
-    // Into the cache in one step: no reader sees half a file.
-    if (auto r = fs::rename(folder / "math.svg", cache_file); !r.ok()) return fail(r.error().full_message());
+    // Into the cache through a temporary file and a rename: no reader sees half a file.
+    auto svg = fs::read_bytes(folder / "math.svg");
+    if (!svg.ok()) return fail(svg.error().full_message());
+    if (auto w = fs::write_atomic(cache_file, *svg); !w.ok()) return fail(w.error().full_message());
     if (!fs::exists(cache_file)) {
         warn(fmt::format("LaTeX render produced no output for: {}", latex));
         return std::nullopt;

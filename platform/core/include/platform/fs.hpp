@@ -86,8 +86,6 @@ std::string quoted(const Path& path);
 class TempDir {
 public:
     static Result<TempDir> create(std::string_view prefix = "quorvel");
-    // The same inside `parent` (which must exist), e.g. a work folder in a cache.
-    static Result<TempDir> create_in(const Path& parent, std::string_view prefix);
     TempDir(TempDir&& other) noexcept;
     TempDir& operator=(TempDir&& other) noexcept;
     TempDir(const TempDir&) = delete;

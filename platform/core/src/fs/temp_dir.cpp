@@ -44,10 +44,8 @@ void remove_tree(const Path& path) noexcept {
 
 }  // namespace
 
-Result<TempDir> TempDir::create(std::string_view prefix) { return create_in(temp_root(), prefix); }
-
-Result<TempDir> TempDir::create_in(const Path& parent, std::string_view prefix) {
-    std::string pattern = (parent / fmt::format("{}.XXXXXX", prefix)).native();
+Result<TempDir> TempDir::create(std::string_view prefix) {
+    std::string pattern = (temp_root() / fmt::format("{}.XXXXXX", prefix)).native();
     if (::mkdtemp(pattern.data()) == nullptr) return platform::detail::last_os_error();
     return TempDir(Path(pattern));
 }
