@@ -5,6 +5,7 @@
 // switch, tags, a progress circle and a spinner. With --state FILE it writes
 // what it shows (the focused button, the clicks, the checkbox's value, where
 // things are, the colours to look for) to FILE, for the end-to-end test.
+// With --section NAME it shows that section alone ("rich-text").
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "platform/div.hpp"
 #include "platform/sdl_platform.hpp"
 #include "platform/text.hpp"
+#include "rich_text_section.hpp"
 
 using namespace platform;
 
@@ -179,9 +181,11 @@ struct Gallery {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string state_path;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string state_path, section;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
+        if (std::string(argv[i]) == "--section") section = argv[i + 1];
+    }
     auto platform = SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "%s\n", platform.error().message().c_str());
@@ -190,6 +194,7 @@ int main(int argc, char** argv) {
     auto& sdl = **platform;
     App& app = sdl.app();
     component::init(app);
+    if (section == "rich-text") return gallery::run_rich_text_section(sdl, state_path);
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>& cx) {
         Gallery g;
         g.state_path = state_path;
