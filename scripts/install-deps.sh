@@ -20,7 +20,7 @@ packages=(
   librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-dev libx11-xcb-dev
   # fonts conversion, external programs
-  woff2 mupdf-tools
+  woff2 mupdf-tools texlive-latex-base
   nodejs npm
 )
 
