@@ -115,7 +115,9 @@ void BM_UniversalArgument1000aIn1MB(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UniversalArgument1000aIn1MB)->Unit(benchmark::kMillisecond);
+// Fixed iterations: each keystroke in 1 MB starts the background decoration
+// pass, which the untimed settling waits for.
+BENCHMARK(BM_UniversalArgument1000aIn1MB)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Arg 0: preview hidden, 1: shown.
 void BM_TypedCharacterIn1MB(benchmark::State& state) {
@@ -128,7 +130,7 @@ void BM_TypedCharacterIn1MB(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TypedCharacterIn1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypedCharacterIn1MB)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowFrame(benchmark::State& state) {
     std::string text;
