@@ -431,6 +431,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     nw->shown = {wo.origin, wo.size};
     nw->shown_fullscreen = options.fullscreen;
     nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
+    nw->window->set_records_accessibility(false);
     Window* out = nw->window.get();
     impl_->windows[SDL_GetWindowID(sdl)] = std::move(nw);
     return out;

@@ -24,8 +24,10 @@ platform::Div InputBase::into_div() && {
     if (focus_) base = std::move(base).track_focus(*focus_);
     base = std::move(base).style([&](platform::StyleRefinement& s) { s.refine(style); });
     if (role_.kind != RoleOverride::Kind::NoRole) {
-        platform::AccessibilityInfo info;
+        platform::AccessibilityInfo info = std::move(a11y_);
         info.role = role_.kind == RoleOverride::Kind::Role ? role_.role : "text-input";
+        if (disabled_) info.states.push_back("disabled");
+        if (first_) info.states.push_back("focused");
         base = std::move(base).accessibility(std::move(info));
     }
     for (auto& c : children_) base = std::move(base).child(std::move(c));
