@@ -15,6 +15,7 @@
 #include "component/input/language_config.hpp"
 #include "component/list/list.hpp"
 #include "component/root.hpp"
+#include "platform/accessibility.hpp"
 #include "platform/div.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
@@ -44,7 +45,7 @@ struct Bench {
         WindowOptions options;
         options.size = {900, 700};
         window = t.open_window(component::Root::window_root(body), options);
-        window->set_records_accessibility(false);  // as in the program
+        set_records_accessibility(*window, t.app, false);  // as in the program
         t.run_until_parked();
     }
     void show(std::function<AnyElement()> build) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/input/actions.hpp"
+#include "platform/accessibility.hpp"
 #include "component/theme/theme.hpp"
 #include "input_test_support.hpp"
 
@@ -154,7 +155,7 @@ TEST(Input, MaskToggleShowsTheTextAndSwitchesItsIcon) {
 
 TEST(Input, AccessibilityValueLabelAndRole) {
     component_test::RootedWindow w;
-    ASSERT_TRUE(w.window->records_accessibility());
+    ASSERT_TRUE(platform::records_accessibility(*w.window, w.t.app));
     auto plain = w.make_state<SingleLineState>();
     auto masked = w.make_state<SingleLineState>();
     auto password = w.make_state<SingleLineState>();
@@ -210,7 +211,7 @@ TEST(Input, PlainFieldExposesItsWholeTextOnlyWhileRecording) {
     set_text(w, state, "first line");
     w.show([&](Window&, App&) { return Input(state).into_element(); });
     EXPECT_EQ(w.window->accessibility_of(frame_id(state))->value, "first line");
-    w.window->set_records_accessibility(false);
+    platform::set_records_accessibility(*w.window, w.t.app, false);
     w.window->refresh();
     w.t.run_until_parked();
     EXPECT_EQ(w.window->accessibility_of(frame_id(state))->value, "");
@@ -222,11 +223,16 @@ TEST(Input, SetValueReplacesTheTextUnlessDisabledOrReadOnly) {
     set_text(w, state, "old");
     bool read_only = false, disabled = false;
     w.show([&](Window&, App&) { return Input(state).read_only(read_only).disabled(disabled).into_element(); });
-    auto handler = w.window->accessibility_of(frame_id(state))->set_value;
-    ASSERT_TRUE(handler);
-    handler(platform::AccessibilityValue(3.0), *w.window, w.t.app);  // not a string: ignored
+    state.read(w.t.app).focus_handle.focus(*w.window);
+    w.t.run_until_parked();
+    auto set = [&](platform::AccessibilityValue v) {
+        bool handled = w.window->dispatch_action(platform::SetAccessibilityValue(std::move(v)));
+        w.t.run_until_parked();
+        return handled;
+    };
+    EXPECT_TRUE(set(3.0));  // not a string: taken and ignored
     EXPECT_EQ(state.read(w.t.app).core().text.to_string(), "old");
-    handler(platform::AccessibilityValue(std::string("brand new")), *w.window, w.t.app);
+    EXPECT_TRUE(set(std::string("brand new")));
     const auto& s = state.read(w.t.app);
     EXPECT_EQ(s.core().text.to_string(), "brand new");
     EXPECT_EQ(s.core().selections.active().head(), 9u);
@@ -237,7 +243,8 @@ TEST(Input, SetValueReplacesTheTextUnlessDisabledOrReadOnly) {
         *flag = true;
         w.window->refresh();
         w.t.run_until_parked();
-        EXPECT_FALSE(w.window->accessibility_of(frame_id(state))->set_value);
+        EXPECT_FALSE(set(std::string("changed")));
+        EXPECT_EQ(state.read(w.t.app).core().text.to_string(), "brand new");
     }
 }
 

@@ -246,7 +246,7 @@ platform::AnyElement Input::render(Window& window, App& app) && {
         bool loading = false, masked = false, empty = true;
         std::optional<std::string> value;
     } shown;
-    const bool recording = window.records_accessibility();
+    const bool recording = platform::records_accessibility(window, app);
     state_.visit([&](const auto& entity) {
         const auto& s = entity.read(app);
         shown.placeholder = s.placeholder;
@@ -298,7 +298,6 @@ platform::AnyElement Input::render(Window& window, App& app) && {
                .track_focus(frame_focus)
                .styles(appearance_, bordered_, focus_bordered_, app)
                .role(frame_role);
-    if (accessibility_identifier_) base = std::move(base).accessibility_identifier(*accessibility_identifier_);
     if (label) base = std::move(base).accessibility_label(*label);
     if (!shown.placeholder.empty()) base = std::move(base).accessibility_placeholder(shown.placeholder);
     if (shown.value) base = std::move(base).accessibility_value(*shown.value);

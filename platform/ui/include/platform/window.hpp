@@ -15,7 +15,6 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 #include "platform/action.hpp"
@@ -55,19 +54,12 @@ struct Hitbox {
     std::string key;        // the element path that inserted it
 };
 
-// What an assistive technology asks to set an element's value to.
-using AccessibilityValue = std::variant<std::monostate, bool, double, std::string>;
-using AccessibilitySetValue = std::function<void(const AccessibilityValue&, Window&, App&)>;
-
 // Accessibility metadata an element records; kept per frame for tests.
 struct AccessibilityInfo {
     std::string role;  // "text-input", "list", "list-item", "tooltip", "button" …
-    std::string identifier;
     std::string label;
     std::string value;
     std::string placeholder;
-    // The element takes the set-value action through this when set.
-    AccessibilitySetValue set_value;
     std::vector<std::string> states;  // "selected", "disabled", "checked" …
     std::optional<std::size_t> position_in_set;
     std::optional<std::size_t> set_size;
@@ -201,12 +193,6 @@ public:
     void handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler);
     void record_bounds(Bounds bounds);
     void record_accessibility(AccessibilityInfo info);
-    // Whether frames build what an accessibility tree needs beyond the
-    // per-frame records (such as a text input's whole text as its value).
-    // Linux has no accessibility bridge, so the program's windows leave it
-    // off; headless windows (tests) have it on.
-    bool records_accessibility() const { return records_accessibility_; }
-    void set_records_accessibility(bool on) { records_accessibility_ = on; }
 
     // ---- focus
     FocusHandle focus_handle() { return FocusHandle(app_); }
@@ -339,7 +325,6 @@ private:
     bool dirty_ = true;
     bool drawing_ = false;
     bool active_ = true;
-    bool records_accessibility_ = true;
     std::uint64_t frames_ = 0;
 
     LayoutEngine layout_;

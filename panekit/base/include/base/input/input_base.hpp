@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessibility.hpp"
 #include "platform/div.hpp"
 #include "platform/window.hpp"
 
@@ -74,10 +75,6 @@ public:
         disabled_ = on;
         return std::move(*this);
     }
-    InputBase&& accessibility_identifier(std::string text) && {
-        a11y_.identifier = std::move(text);
-        return std::move(*this);
-    }
     InputBase&& accessibility_label(std::string text) && {
         a11y_.label = std::move(text);
         return std::move(*this);
@@ -90,8 +87,10 @@ public:
         a11y_.value = std::move(text);
         return std::move(*this);
     }
-    InputBase&& on_accessibility_set_value(platform::AccessibilitySetValue f) && {
-        a11y_.set_value = std::move(f);
+    // Takes `platform::SetAccessibilityValue` dispatched along the focus path.
+    InputBase&& on_accessibility_set_value(
+        std::function<void(const platform::AccessibilityValue&, platform::Window&, platform::App&)> f) && {
+        set_value_ = std::move(f);
         return std::move(*this);
     }
     InputBase&& track_focus(platform::FocusHandle handle) && {
@@ -119,6 +118,7 @@ private:
     bool disabled_ = false;
     RoleOverride role_;
     platform::AccessibilityInfo a11y_;
+    std::function<void(const platform::AccessibilityValue&, platform::Window&, platform::App&)> set_value_;
 };
 
 }  // namespace input

@@ -30,6 +30,12 @@ platform::Div InputBase::into_div() && {
         if (first_) info.states.push_back("focused");
         base = std::move(base).accessibility(std::move(info));
     }
+    if (set_value_) {
+        base = std::move(base).on_action<platform::SetAccessibilityValue>(
+            [f = std::move(set_value_)](const platform::SetAccessibilityValue& a, platform::Window& w, platform::App& app) {
+                f(a.value, w, app);
+            });
+    }
     for (auto& c : children_) base = std::move(base).child(std::move(c));
     return base;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/input/input_base.hpp"
+#include "platform/accessibility.hpp"
 #include "component/input/content_type.hpp"
 #include "component/input/text_input_state.hpp"
 #include "component/size.hpp"
@@ -66,6 +67,7 @@ public:
     Input height(platform::Length h) && { height_ = h; return std::move(*this); }
     Input size(ComponentSize s) && { size_ = s; return std::move(*this); }
     Input id(platform::ElementId id) && { id_ = std::move(id); return std::move(*this); }
+    // Kept for a desktop whose accessibility tree names elements; Linux has none.
     Input accessibility_identifier(std::string s) && { accessibility_identifier_ = std::move(s); return std::move(*this); }
     Input accessibility_label(std::string s) && { accessibility_label_ = std::move(s); return std::move(*this); }
     Input prefix(platform::AnyElement e) && { prefix_ = std::move(e); return std::move(*this); }
