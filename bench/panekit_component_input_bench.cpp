@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "base/actions.hpp"
 #include "base/input/actions.hpp"
 #include "component/init.hpp"
 #include "component/input/editor.hpp"
