@@ -5,11 +5,13 @@
 // switch, tags, a progress circle and a spinner. With --state FILE it writes
 // what it shows (the focused button, the clicks, the checkbox's value, where
 // things are, the colours to look for) to FILE, for the end-to-end test.
-// With --section NAME it shows that section alone ("rich-text").
+// With --section TITLE it shows only that section of gallery/ (its own state
+// lines follow the others); "rich-text" runs a window of its own.
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -26,11 +28,12 @@
 #include "component/theme/theme.hpp"
 #include "component/tooltip.hpp"
 #include "base/button_elements.hpp"
+#include "gallery/section.hpp"
+#include "rich_text_section.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
 #include "platform/sdl_platform.hpp"
 #include "platform/text.hpp"
-#include "rich_text_section.hpp"
 
 using namespace platform;
 
@@ -54,6 +57,7 @@ struct Gallery {
     bool switched = false;
     Bounds first_bounds, second_bounds, area_bounds, row_bounds, icon_bounds, checkbox_bounds, tooltip_bounds;
     std::string state_path, written;
+    std::optional<gallery::Section> section;
 
     void write_state(Window& window, App& app) {
         if (state_path.empty()) return;
@@ -66,6 +70,7 @@ struct Gallery {
             hex_of(theme.colors.background), checked ? 1 : 0, box(checkbox_bounds), box(icon_bounds),
             window.bounds_of("tooltip-popup") ? box(*window.bounds_of("tooltip-popup")) : std::string("none"),
             hex_of(theme.colors.popover_background));
+        if (section) s += section->report(window, app);
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -156,9 +161,19 @@ struct Gallery {
                            .child(component::Spinner().id("busy").into_element())));
     }
 
-    AnyElement render(Window&, Context<Gallery>& cx) {
+    AnyElement render(Window& window, Context<Gallery>& cx) {
         const component::Theme& theme = component::Theme::global(cx.app());
         auto weak = cx.weak_entity();
+        if (section) {
+            return div()
+                .size_full()
+                .flex_col()
+                .gap(px(12))
+                .p(px(24))
+                .child(div().text_size(20).child(text(section->title)))
+                .child(section->render(window, cx.app()))
+                .child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
+        }
         return div()
             .size_full()
             .flex_col()
@@ -186,6 +201,13 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
         if (std::string(argv[i]) == "--section") section = argv[i + 1];
     }
+    std::optional<gallery::Section> chosen;
+    for (auto& s : gallery::sections())
+        if (s.title == section) chosen = std::move(s);
+    if (!section.empty() && section != "rich-text" && !chosen) {
+        std::fprintf(stderr, "No gallery section named \"%s\"\n", section.c_str());
+        return 2;
+    }
     auto platform = SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "%s\n", platform.error().message().c_str());
@@ -198,6 +220,7 @@ int main(int argc, char** argv) {
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>& cx) {
         Gallery g;
         g.state_path = state_path;
+        g.section = chosen;
         g.first = FocusHandle(cx.app());
         g.first.tab_stop(true);
         g.second = FocusHandle(cx.app());

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/accessibility.hpp"
 #include "platform/dispatcher.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/services.hpp"
@@ -431,6 +432,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     nw->shown = {wo.origin, wo.size};
     nw->shown_fullscreen = options.fullscreen;
     nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
+    set_records_accessibility(*nw->window, *impl_->app, false);
     Window* out = nw->window.get();
     impl_->windows[SDL_GetWindowID(sdl)] = std::move(nw);
     return out;
