@@ -4,7 +4,8 @@
 #
 #   start_display              picks a free display and starts Xvfb on it
 #                              (screen size $XVFB_SCREEN, 800x600x24 by default)
-#   start_demo PROGRAM NAME    starts PROGRAM; NAME is what failures call it
+#   start_demo PROGRAM NAME [ARG...]
+#                              starts PROGRAM with the ARGs; NAME is what failures call it
 #   state KEY                  the value the program reported for KEY
 #   wait_for COMMAND...        up to ten seconds for COMMAND to succeed
 #   fail MESSAGE               reports, shows the state file and log, exits 1
@@ -52,7 +53,7 @@ start_display() {
 
 start_demo() {
   mkdir -p "$work/home"
-  HOME="$work/home" "$1" --state "$work/state" >"$work/demo.log" 2>&1 &
+  HOME="$work/home" "$1" --state "$work/state" "${@:3}" >"$work/demo.log" 2>&1 &
   demo_pid=$!
   wait_for test -s "$work/state" || fail "the $2 did not draw"
 }

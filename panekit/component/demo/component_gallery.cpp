@@ -5,10 +5,13 @@
 // switch, tags, a progress circle and a spinner. With --state FILE it writes
 // what it shows (the focused button, the clicks, the checkbox's value, where
 // things are, the colours to look for) to FILE, for the end-to-end test.
+// With --section TITLE it shows only that section of gallery/ (its own state
+// lines follow the others).
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -25,6 +28,7 @@
 #include "component/theme/theme.hpp"
 #include "component/tooltip.hpp"
 #include "base/button_elements.hpp"
+#include "gallery/section.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
 #include "platform/sdl_platform.hpp"
@@ -52,6 +56,7 @@ struct Gallery {
     bool switched = false;
     Bounds first_bounds, second_bounds, area_bounds, row_bounds, icon_bounds, checkbox_bounds, tooltip_bounds;
     std::string state_path, written;
+    std::optional<gallery::Section> section;
 
     void write_state(Window& window, App& app) {
         if (state_path.empty()) return;
@@ -64,6 +69,7 @@ struct Gallery {
             hex_of(theme.colors.background), checked ? 1 : 0, box(checkbox_bounds), box(icon_bounds),
             window.bounds_of("tooltip-popup") ? box(*window.bounds_of("tooltip-popup")) : std::string("none"),
             hex_of(theme.colors.popover_background));
+        if (section) s += section->report(window, app);
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -154,9 +160,19 @@ struct Gallery {
                            .child(component::Spinner().id("busy").into_element())));
     }
 
-    AnyElement render(Window&, Context<Gallery>& cx) {
+    AnyElement render(Window& window, Context<Gallery>& cx) {
         const component::Theme& theme = component::Theme::global(cx.app());
         auto weak = cx.weak_entity();
+        if (section) {
+            return div()
+                .size_full()
+                .flex_col()
+                .gap(px(12))
+                .p(px(24))
+                .child(div().text_size(20).child(text(section->title)))
+                .child(section->render(window, cx.app()))
+                .child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
+        }
         return div()
             .size_full()
             .flex_col()
@@ -179,9 +195,18 @@ struct Gallery {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string state_path;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string state_path, section;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
+        if (std::string(argv[i]) == "--section") section = argv[i + 1];
+    }
+    std::optional<gallery::Section> chosen;
+    for (auto& s : gallery::sections())
+        if (s.title == section) chosen = std::move(s);
+    if (!section.empty() && !chosen) {
+        std::fprintf(stderr, "No gallery section named \"%s\"\n", section.c_str());
+        return 2;
+    }
     auto platform = SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "%s\n", platform.error().message().c_str());
@@ -193,6 +218,7 @@ int main(int argc, char** argv) {
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>& cx) {
         Gallery g;
         g.state_path = state_path;
+        g.section = chosen;
         g.first = FocusHandle(cx.app());
         g.first.tab_stop(true);
         g.second = FocusHandle(cx.app());
