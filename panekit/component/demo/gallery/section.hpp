@@ -19,7 +19,8 @@ struct Section {
 };
 
 Section inputs_section();
+Section menus_section();
 
-inline std::vector<Section> sections() { return {inputs_section()}; }
+inline std::vector<Section> sections() { return {inputs_section(), menus_section()}; }
 
 }  // namespace gallery
