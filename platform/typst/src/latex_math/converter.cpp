@@ -376,7 +376,7 @@ private:
         std::string out;
         auto matrix = matrices().find(name);
         if (matrix != matrices().end()) {
-            if (name == "array" || name == "subarray") raw_group("array");  // the column specification
+            if (name == "array" || name == "subarray") raw_group("array");  // the column layout, e.g. {cc|l}
             std::string body = rows(Rows::Matrix, End::Environment);
             out = fmt::format("mat(delim: {}, {})", matrix->second.delim, body);
             if (name == "smallmatrix" || name == "subarray") out = "inline(" + out + ")";
