@@ -141,7 +141,12 @@ struct Page {
 
 base::ParsedDocument note_html() {
     auto doc = html::parse(org_syntax::org_to_html(generated_org(1 << 20)));
-    return doc ? std::move(*doc) : base::ParsedDocument{};
+    if (!doc) return {};
+    // The parser keeps the blocks in one root division; the view shows its children.
+    const auto& top = *doc->blocks;
+    if (const auto* root = top.size() == 1 ? top[0].get<base::BlockNode::Div>() : nullptr)
+        doc->blocks = std::make_shared<const std::vector<base::BlockNode>>(root->children);
+    return std::move(*doc);
 }
 
 void BM_PreviewFrame(benchmark::State& state) {
