@@ -18,7 +18,10 @@ close_to() {
   [[ $d -le 300 ]]
 }
 
+# The state file can be written before the first layout: wait for the field's box.
+name_laid_out() { [[ "$(state name_field)" != none && "$(state name_field)" != "" ]]; }
 wait_for has_state input_focused none || fail "the inputs section did not draw"
+wait_for name_laid_out || fail "the name field is not laid out"
 IFS=, read -r nx ny nw nh <<<"$(state name_field)"
 [[ "$nw" -gt 0 ]] || fail "the name field is not laid out"
 
