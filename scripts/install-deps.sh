@@ -15,12 +15,12 @@ packages=(
   # libraries
   libpcre2-dev libicu-dev nlohmann-json3-dev libfmt-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev
-  libcurl4-openssl-dev libarchive-dev libglib2.0-dev libmuparser-dev
+  libcurl4-openssl-dev libssl-dev libarchive-dev libglib2.0-dev libmuparser-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev
   librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-dev libx11-xcb-dev
   # fonts conversion, external programs
-  woff2 mupdf-tools
+  woff2 mupdf-tools texlive-latex-base
   nodejs npm
 )
 

@@ -39,6 +39,8 @@ public:
         return display_list.front().id;
     }
     bool is_fullscreen(platform::Window& w) const override { return w.is_fullscreen(); }
+    void toggle_maximized(platform::Window&) override { ++maximize_toggles; }
+    int maximize_toggles = 0;
     void on_close_request(platform::Window&, std::function<bool()> allow) override { close_hook = std::move(allow); }
     void quit() override {}
 

@@ -7,7 +7,7 @@
 #include "menu/menu_dropdown.hpp"
 #include "org_core/keymap_utils.hpp"
 #include "org_core/state.hpp"
-#include "windows/app_view.hpp"
+#include "main_view/app_view.hpp"
 #include "windows/main_window.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "org_core/state.hpp"
 #include "platform/menu.hpp"
 #include "startup/app_globals.hpp"
-#include "windows/app_view.hpp"
+#include "main_view/app_view.hpp"
 #include "windows/bounds_writer.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
@@ -258,6 +258,17 @@ TEST(LastFileRestore, OnlyARegularFileIsOpened) {
         platform::log::set_sink({});
         EXPECT_EQ(warnings.size(), c.opened ? 0u : 1u) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, KeysGoThroughTheInterceptorFirst) {
+    start();
+    window().simulate_keystrokes("ctrl-u 3 x");
+    t.run_until_parked();
+    EXPECT_EQ(main().view.read(t.app).editor().read(t.app).current_text(t.app), "xxx");
 }
 
 }  // namespace

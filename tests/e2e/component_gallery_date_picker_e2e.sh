@@ -5,9 +5,10 @@
 # picker reports that date, and the trigger's pixels change to show it.
 set -euo pipefail
 
+XVFB_SCREEN=1024x768x24
 source "$(dirname "$0")/demo_session.sh"
 start_display
-start_demo "$1" "component gallery" --section Buttons --section "Date picker"
+start_demo "$1" "component gallery" --window 1000x700 --section Buttons --section "Date picker"
 
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '#%[hex:p{0,0}]' info: | tr 'A-F' 'a-f' | cut -c1-7; }
 mean() { convert "$1" -crop "$4x$5+$2+$3" -resize 1x1\! -format '%[fx:r] %[fx:g] %[fx:b]' info:; }

@@ -1,7 +1,9 @@
 #pragma once
 // The universal-argument (C-u) state of the keystroke interceptor, held by the
 // `UaGlobal` global. Start-up stores it idle with no editor; the main window
-// attaches its editor; only the interceptor changes the state.
+// attaches its editor; only the interceptor changes the state. `prefix_text`
+// is the argument's text handed over with C-c ("C-u ", "C-u 12 "), shown in
+// front of the pending chord until the next key pressed with no chord pending.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ struct UaState {
 };
 
 struct UaGlobal {
+    std::optional<std::string> prefix_text;
     std::optional<platform::WeakEntity<org_editor::OrgEditor>> editor;
     UaState state;
 };

@@ -5,6 +5,7 @@
 
 #include "actions/actions.hpp"
 #include "component/theme/registry.hpp"
+#include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/key_bindings.hpp"
 #include "keymap/keymap_watcher.hpp"
 #include "keymap/universal_argument.hpp"
@@ -111,13 +112,14 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
 
     app.set_global(UaGlobal{});
     app.set_global(org_editor::PrefixArg{});
+    started.handlers.push_back(install_keystroke_interceptor(app));
 
     keymap_utils::write_keymap_template_if_missing();
     if (auto error = register_keybindings(app)) platform::log::error(log_target, "Keymap load error: {}", *error);
     start_keymap_watcher(app);
 
     platform::set_menus(app, build_menus(loaded.focus_mode, loaded.line_numbers, false, false, false, false));
-    started.handlers = register_global_actions(app);
+    for (platform::Subscription& s : register_global_actions(app)) started.handlers.push_back(std::move(s));
 
     platform::NativeWindowOptions options = main_window_options(settings::AppState::load(), host.displays());
     started.main_view_cell = std::make_shared<MainViewCell>();

@@ -13,7 +13,8 @@
 #include "platform/log.hpp"
 #include "report/test_report.hpp"
 #include "startup/app_globals.hpp"
-#include "windows/app_view.hpp"
+#include "main_view/app_view.hpp"
+#include "minibuffer/minibuffer.hpp"
 #include "windows/bounds_writer.hpp"
 #include "paths/paths.hpp"
 #include "windows/window_host.hpp"
@@ -80,21 +81,37 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     main->writer = BoundsWriter::create(app);
     main->menu_bar = app.new_entity<MenuBar>([](MenuBar::Cx& cx) { return MenuBar::make(cx); });
     main->view = app.new_entity<AppView>(
-        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, cx); });
-    app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = main->view.read(app).editor().downgrade(); });
+        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, PanelPorts::placeholders(), cx); });
+    const AppView& built = main->view.read(app);
+    app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
+    app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = built.editor().downgrade(); });
     restore_last_file(app, w, main->view);
     cell.set(main->view.downgrade());
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);
     if (main->report) {
-        main->report->element_ids = {"menu-bar", "editor", "main-view"};
+        main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot",
+                                     "document-name", "minibuffer-line", "universal-argument-line"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
         auto view = main->view;
         auto bar = main->menu_bar;
         main->report->extra = [view, bar](platform::App& a) {
             std::map<std::string, std::string> out;
-            auto path = view.read(a).editor().read(a).document_path();
+            const AppView& v = view.read(a);
+            const org_editor::OrgEditor& e = v.editor().read(a);
+            auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
+            out["dirty"] = e.document().dirty ? "1" : "0";
+            out["title"] = e.display_name();
+            const Minibuffer& m = v.minibuffer().read(a);
+            out["minibuffer_line"] = m.line_text(a);
+            out["pending_keys"] = m.pending_keys().value_or("");
+            out["universal_argument"] = a.global<UaGlobal>().state.display().value_or("");
+            // Short notes only, on one line: the report is rewritten after every frame.
+            std::string text = e.current_text(a), line;
+            if (text.size() <= 4096)
+                for (char ch : text) line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+            out["text"] = line;
             return out;
         };
     }

@@ -15,6 +15,7 @@ public:
         return sdl_.window_display(&window);
     }
     bool is_fullscreen(platform::Window& window) const override { return sdl_.is_fullscreen(&window); }
+    void toggle_maximized(platform::Window& window) override { sdl_.toggle_maximized(&window); }
     void on_close_request(platform::Window& window, std::function<bool()> allow) override;
     void quit() override { sdl_.quit(); }
 

@@ -23,6 +23,8 @@ public:
     // The id of the display showing the window, or none.
     virtual std::optional<std::string> window_display(platform::Window& window) const = 0;
     virtual bool is_fullscreen(platform::Window& window) const = 0;
+    // The title bar's double-click: maximise, or restore a maximised window.
+    virtual void toggle_maximized(platform::Window& window) = 0;
     // `allow()` runs when the user asks to close; returning false keeps the window.
     virtual void on_close_request(platform::Window& window, std::function<bool()> allow) = 0;
     virtual void quit() = 0;

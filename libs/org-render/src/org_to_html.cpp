@@ -46,7 +46,7 @@ std::string run_html_passes(std::string html, const PreparedText& t, const std::
     html = unicode_sub_superscripts(html);
     html = footnote_reference_links(html);
     html += footnote_section(t.footnotes);
-    html = postprocess_latex(html, t.formulas, color_hex, font_size);
+    html = postprocess_latex(html, t.formulas, latex_render::RENDERER(), color_hex, font_size);
     html = align_table_cells(html, t.alignments);
     html = image_links_to_images(html, base_folder);
     html = style_inline_images(html, base_folder);

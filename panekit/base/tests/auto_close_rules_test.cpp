@@ -40,6 +40,9 @@ TEST(AutoClose, WhereAnOpenerCloses) {
     Rope t("x ");
     EXPECT_FALSE(auto_close_target(t, config(), "\"", 2, always(SyntaxContext::String)));
     EXPECT_FALSE(auto_close_target(t, config(), "'", 2, always(SyntaxContext::Comment)));
+    // Brackets too stay open inside strings and comments.
+    EXPECT_FALSE(auto_close_target(t, config(), "(", 2, always(SyntaxContext::String)));
+    EXPECT_FALSE(auto_close_target(t, config(), "{", 2, always(SyntaxContext::Comment)));
 }
 
 TEST(AutoClose, MultiCharacterOpener) {

@@ -5,17 +5,17 @@
 // switch, tags, a progress circle and a spinner. With --state FILE it writes
 // what it shows (the focused button, the clicks, the checkbox's value, where
 // things are, the colours to look for) to FILE, for the end-to-end test.
-// The page does not scroll: `--section TITLE` (repeatable) shows the named
-// sections of gallery/ instead, each adding its own lines to the state file.
+// With --section TITLE (repeatable) it shows only those sections of gallery/
+// side by side (their own state lines follow the others); "rich-text" runs a
+// window of its own. --window WIDTHxHEIGHT sizes the window (760x520).
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
-
-#include "gallery/section.hpp"
 
 #include "component/checkbox.hpp"
 #include "component/icon.hpp"
@@ -29,6 +29,8 @@
 #include "component/theme/theme.hpp"
 #include "component/tooltip.hpp"
 #include "base/button_elements.hpp"
+#include "gallery/section.hpp"
+#include "rich_text_section.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
 #include "platform/sdl_platform.hpp"
@@ -56,9 +58,9 @@ struct Gallery {
             "checkbox={}\nicon={}\ntooltip={}\npopover={}\n",
             focused, clicks, gallery::box_text(first_bounds), gallery::box_text(second_bounds), gallery::box_text(area_bounds), static_cast<int>(row_bounds.top()),
             gallery::hex_text(theme.colors.background), checked ? 1 : 0, gallery::box_text(checkbox_bounds), gallery::box_text(icon_bounds),
-            window.bounds_of("tooltip-popup") ? gallery::box_text(*window.bounds_of("tooltip-popup")) : std::string("none"),
+            gallery::box_text(window.bounds_of("tooltip-popup")),
             gallery::hex_text(theme.colors.popover_background));
-        for (auto& section : sections) section.report(s, window, app);
+        for (auto& section : sections) s += section.report(window, app);
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -155,8 +157,8 @@ struct Gallery {
         if (!sections.empty()) {
             Div page = div().size_full().flex_row().flex_wrap().items(Align::start).gap(px(24)).p(px(24));
             for (auto& section : sections)
-                page = std::move(page).child(div().flex_col().gap(px(8))
-                                                 .child(div().text_size(18).child(text(section.title)))
+                page = std::move(page).child(div().flex_col().gap(px(12))
+                                                 .child(div().text_size(20).child(text(section.title)))
                                                  .child(section.render(window, cx.app())));
             return std::move(page).child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
         }
@@ -183,19 +185,27 @@ struct Gallery {
 
 int main(int argc, char** argv) {
     std::string state_path;
-    std::vector<std::string> chosen;
+    std::vector<std::string> names;
+    Size window_size{760, 520};
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
-        if (std::string(argv[i]) == "--section") chosen.push_back(argv[i + 1]);
-    }
-    std::vector<gallery::Section> sections;
-    for (auto& section : {gallery::buttons(), gallery::date_picker()})
-        if (std::find(chosen.begin(), chosen.end(), section.title) != chosen.end()) sections.push_back(section);
-    for (const std::string& title : chosen)
-        if (std::none_of(sections.begin(), sections.end(), [&](const gallery::Section& s) { return s.title == title; })) {
-            std::fprintf(stderr, "no gallery section \"%s\"\n", title.c_str());
-            return 1;
+        if (std::string(argv[i]) == "--section") names.push_back(argv[i + 1]);
+        if (std::string(argv[i]) == "--window" && std::sscanf(argv[i + 1], "%fx%f", &window_size.width, &window_size.height) != 2) {
+            std::fprintf(stderr, "--window takes WIDTHxHEIGHT, not \"%s\"\n", argv[i + 1]);
+            return 2;
         }
+    }
+    const bool rich_text = std::find(names.begin(), names.end(), "rich-text") != names.end();
+    std::vector<gallery::Section> all = gallery::sections(), chosen;
+    for (const std::string& name : names) {
+        auto found = std::find_if(all.begin(), all.end(), [&](const gallery::Section& s) { return s.title == name; });
+        if (found != all.end()) {
+            chosen.push_back(*found);
+        } else if (name != "rich-text") {
+            std::fprintf(stderr, "No gallery section named \"%s\"\n", name.c_str());
+            return 2;
+        }
+    }
     auto platform = SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "%s\n", platform.error().message().c_str());
@@ -204,10 +214,11 @@ int main(int argc, char** argv) {
     auto& sdl = **platform;
     App& app = sdl.app();
     component::init(app);
+    if (rich_text) return gallery::run_rich_text_section(sdl, state_path);
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>& cx) {
         Gallery g;
         g.state_path = state_path;
-        g.sections = sections;
+        g.sections = std::move(chosen);
         g.first = FocusHandle(cx.app());
         g.first.tab_stop(true);
         g.second = FocusHandle(cx.app());
@@ -215,7 +226,7 @@ int main(int argc, char** argv) {
         return g;
     });
     NativeWindowOptions options;
-    options.window.size = {760, 520};
+    options.window.size = window_size;
     options.window.title = "Quorvel components";
     options.origin = Point{0, 0};
     auto window = sdl.open_window(options, component::Root::window_root(gallery));

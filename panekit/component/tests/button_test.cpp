@@ -159,7 +159,9 @@ TEST(Button, ColoursByVariantOutlineAndState) {
                 .into_element();
         });
         const platform::Point centre = v.at("b").center();
-        if (c.shown == Shown::Hover || c.shown == Shown::Press) v.window->simulate_mouse_move(centre);
+        // The pointer starts at the window's corner, over the button: move it
+        // off unless the case hovers.
+        v.window->simulate_mouse_move(c.shown == Shown::Hover || c.shown == Shown::Press ? centre : platform::Point{400, 500});
         if (c.shown == Shown::Press) v.window->simulate_mouse_down(centre);
         v.t.run_until_parked();
         const Theme& theme = Theme::global(v.t.app);
@@ -303,7 +305,7 @@ TEST(Button, DropdownCaretAtTheEndAndOneFocusHandlePerIdentifier) {
     int ringed = 0;
     const Hsla ring = Theme::global(v.t.app).colors.ring;
     for (auto* q : v.window->scene().all<platform::Quad>())
-        if (near(q->border_color, ring) && q->bounds.size.width < 150) ++ringed;
+        if (near(q->border_color, ring)) ++ringed;
     EXPECT_EQ(ringed, 2);  // each twin draws the ring: both are the focused handle
 }
 

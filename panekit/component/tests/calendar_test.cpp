@@ -155,6 +155,8 @@ TEST(Calendar, TodayAndSelectedToday) {
             EXPECT_TRUE(near(*q->background.solid(), theme.colors.accent_background)) << c.name;
             EXPECT_TRUE(near(s.text_colour("15"), theme.colors.accent_foreground)) << c.name;
         }
-        EXPECT_EQ(q->bounds.size.width, 28) << c.name;  // 1.75 rem cells when Small
+        // 1.75 rem cells when Small; the frame's content box is 2 px short of
+        // seven of them, so they give up a fraction of a pixel each.
+        EXPECT_NEAR(q->bounds.size.width, 28, 0.5) << c.name;
     }
 }

@@ -63,12 +63,14 @@ struct Picker {
                     .on_mouse_up(platform::MouseButton::left,
                                  [this](const platform::MouseUpEvent&, platform::Window&, platform::App&) { ++outer_mouse_ups; })
                     .child(platform::div().h(platform::px(o.top)))
-                    .child(platform::div().w(platform::px(240)).child(DatePicker(*picker)
-                                                                          .cleanable(o.cleanable)
-                                                                          .disabled(o.disabled)
-                                                                          .size(o.size)
-                                                                          .number_of_months(o.months)
-                                                                          .into_element()))
+                    // 40 px in from the left edge, so the popup's margin does not move it.
+                    .child(platform::div().flex_row().child(platform::div().w(platform::px(40))).child(
+                        platform::div().w(platform::px(240)).child(DatePicker(*picker)
+                                                                       .cleanable(o.cleanable)
+                                                                       .disabled(o.disabled)
+                                                                       .size(o.size)
+                                                                       .number_of_months(o.months)
+                                                                       .into_element())))
                     );
             },
             wo);

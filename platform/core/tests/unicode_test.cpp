@@ -1,4 +1,5 @@
 #include "platform/unicode.hpp"
+#include "platform/unicode_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,11 +187,13 @@ TEST(Unicode, SegmentationKeepsToCharactersAndClusters) {
     EXPECT_EQ(u::line_break_opportunities(""), V{});
     EXPECT_EQ(u::line_break_opportunities("one two\tthree"), (V{4, 8}));
     EXPECT_EQ(u::line_break_opportunities("a\r\nb"), (V{3}));  // never between CR and LF
+    // Words, the space run between them and each punctuation mark apart; "can't" stays one word.
+    EXPECT_EQ(u::word_boundaries("can't  stop, x"), (V{5, 7, 11, 12, 13}));
     // e + combining acute, a flag (two regional indicators), then x.
     EXPECT_EQ(u::grapheme_boundaries("e\xCC\x81\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7x"), (V{3, 11}));
     // Bad bytes count as characters of their own; no position falls inside one.
     std::string bad = "a \xE2\x82 b\xFF";
-    for (auto v : {u::line_break_opportunities(bad), u::grapheme_boundaries(bad)})
+    for (auto v : {u::line_break_opportunities(bad), u::grapheme_boundaries(bad), u::word_boundaries(bad)})
         for (auto pos : v) EXPECT_TRUE(u::is_char_boundary(bad, pos)) << pos;
 }
 

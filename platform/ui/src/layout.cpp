@@ -285,7 +285,9 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         Avail a;
         a.avail_w = cw - cb.margin.left - cb.margin.right;
         if (ch) a.avail_h = *ch - cb.margin.top - cb.margin.bottom;
-        a.pct_w = cw;
+        // While the box measures its content, a width in percent of it is
+        // circular: it counts as auto then, and resolves on the final pass.
+        if (!measuring) a.pct_w = cw;
         a.pct_h = ch;
         return a;
     };

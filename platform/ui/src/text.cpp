@@ -1,9 +1,11 @@
 #include "platform/text.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/app.hpp"
+#include "platform/scene.hpp"
 #include "platform/unicode.hpp"
 #include "platform/window.hpp"
 
@@ -11,12 +13,16 @@ namespace platform {
 
 struct Text::Layout {
     TextStyle style;
-    std::vector<std::pair<std::size_t, std::size_t>> rows;  // byte ranges of the painted rows
+    std::vector<TextRun> runs;
+    std::optional<float> measured_limit;  // the wrap width the rows were shaped for
+    bool measured = false;
+    std::shared_ptr<TextLayout> rows;
 };
 
 Text::Text(std::string text) : text_(unicode::is_valid_utf8(text) ? std::move(text) : unicode::to_valid_utf8_lossy(text)) {}
 
 namespace {
+
 TextRun run_for(const TextStyle& s, std::size_t len) {
     TextRun r;
     r.len = len;
@@ -27,9 +33,44 @@ TextRun run_for(const TextStyle& s, std::size_t len) {
     r.strikethrough = s.strikethrough;
     return r;
 }
+
+// The pieces of `runs` that cover bytes [a, b).
+std::vector<TextRun> slice_runs(const std::vector<TextRun>& runs, std::size_t a, std::size_t b) {
+    std::vector<TextRun> out;
+    std::size_t pos = 0;
+    for (auto& run : runs) {
+        std::size_t ra = pos, rb = pos + run.len;
+        pos = rb;
+        if (rb <= a) continue;
+        if (ra >= b) break;
+        TextRun piece = run;
+        piece.len = std::min(rb, b) - std::max(ra, a);
+        if (piece.len) out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+bool same_runs(const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const TextRun &x = a[i], &y = b[i];
+        if (x.len != y.len || !(x.font == y.font) || !(x.color == y.color) || x.background != y.background ||
+            x.underline != y.underline || x.strikethrough != y.strikethrough)
+            return false;
+    }
+    return true;
+}
+
+std::size_t runs_length(const std::vector<TextRun>& runs) {
+    std::size_t n = 0;
+    for (auto& r : runs) n += r.len;
+    return n;
+}
+
 }  // namespace
 
 std::vector<TextRun> text_runs(std::string_view text, const TextStyle& base, const std::vector<TextHighlight>& highlights) {
+    if (highlights.empty()) return {run_for(base, text.size())};
     std::set<std::size_t> cuts{0, text.size()};
     for (auto& h : highlights) {
         cuts.insert(std::min(h.start, text.size()));
@@ -47,77 +88,164 @@ std::vector<TextRun> text_runs(std::string_view text, const TextStyle& base, con
     return runs;
 }
 
+// ---- TextLayout
+
+TextLayout TextLayout::shape(TextSystem& ts, const std::string& text, const std::vector<TextRun>& runs, const Font& font,
+                             float font_size, float line_height, std::optional<float> wrap_width) {
+    TextLayout out;
+    out.line_height_ = line_height;
+    out.text_len_ = text.size();
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text.find('\n', start);
+        std::size_t end = nl == std::string::npos ? text.size() : nl;
+        std::string_view line(text.data() + start, end - start);
+        std::vector<std::size_t> cuts{0};
+        if (wrap_width)
+            for (auto& b : wrap_line(ts, font, font_size, {LineFragment::of_text(line)}, *wrap_width)) cuts.push_back(b.ix);
+        cuts.push_back(line.size());
+        // The break search adds up single advances; kerning can make the
+        // shaped line narrower, so a line wrapped once may fit whole at the
+        // width it measured itself (which its box is then given).
+        if (cuts.size() == 3) {
+            ShapedLine whole = ts.shape_line(line, font_size, slice_runs(runs, start, end));
+            if (whole.width <= *wrap_width) {
+                Row row;
+                row.start = start;
+                row.end = end;
+                row.line = std::move(whole);
+                out.rows_.push_back(std::move(row));
+                cuts.clear();
+            }
+        }
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            Row row;
+            row.start = start + cuts[i];
+            row.end = start + cuts[i + 1];
+            row.line = ts.shape_line(std::string_view(text).substr(row.start, row.end - row.start), font_size,
+                                     slice_runs(runs, row.start, row.end));
+            out.rows_.push_back(std::move(row));
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+TextLayout TextLayout::single_line(ShapedLine line, float line_height) {
+    TextLayout out;
+    out.line_height_ = line_height;
+    out.text_len_ = line.len();
+    Row row;
+    row.end = line.len();
+    row.line = std::move(line);
+    out.rows_.push_back(std::move(row));
+    return out;
+}
+
+Size TextLayout::size() const {
+    float w = 0;
+    for (auto& r : rows_) w = std::max(w, r.line.width);
+    return {w, line_height_ * static_cast<float>(rows_.size())};
+}
+
+void TextLayout::align(TextAlign align, float width) {
+    for (auto& r : rows_) {
+        r.x = 0;
+        if (align == TextAlign::center) r.x = (width - r.line.width) / 2;
+        else if (align == TextAlign::right) r.x = width - r.line.width;
+    }
+}
+
+std::optional<std::size_t> TextLayout::index_for_position(Point p) const {
+    if (rows_.empty() || !(line_height_ > 0) || p.y < 0) return std::nullopt;
+    auto r = static_cast<std::size_t>(std::floor(p.y / line_height_));
+    if (r >= rows_.size()) return std::nullopt;
+    const Row& row = rows_[r];
+    auto local = row.line.index_for_x(p.x - row.x);
+    if (!local) return std::nullopt;
+    return row.start + *local;
+}
+
+std::optional<Point> TextLayout::position_for_index(std::size_t index, bool trailing) const {
+    if (index > text_len_) return std::nullopt;
+    std::optional<std::size_t> found;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        bool inside = trailing ? (row.start < index && index <= row.end) : (row.start <= index && index < row.end);
+        if (inside) {
+            found = r;
+            break;
+        }
+        if (row.start <= index && index <= row.end) found = r;  // an end of a row: kept unless a better row follows
+    }
+    if (!found) return std::nullopt;
+    const Row& row = rows_[*found];
+    return Point{row.x + row.line.x_for_index(index - row.start), line_height_ * static_cast<float>(*found)};
+}
+
+void TextLayout::paint(Point origin, Scene& scene) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const Row& row = rows_[r];
+        Point at{origin.x + row.x, origin.y + line_height_ * static_cast<float>(r)};
+        row.line.paint_background(at, line_height_, scene);
+        row.line.paint(at, line_height_, scene);
+    }
+}
+
+// ---- Text
+
 LayoutId Text::request_layout(Window& window, App& app) {
     layout_ = std::make_shared<Layout>();
     layout_->style = window.text_style();
+    if (prepared_) {
+        layout_->rows = prepared_;
+        layout_->measured = true;
+        Style s;
+        Size size = prepared_->size();
+        s.width = px(size.width);
+        s.height = px(size.height);
+        s.flex_shrink = 0;
+        return window.request_layout(s, {});
+    }
+    layout_->runs = !runs_.empty() && runs_length(runs_) == text_.size() ? runs_ : text_runs(text_, layout_->style, highlights_);
     auto state = layout_;
     TextSystem* ts = &app.text_system();
     std::string text = text_;
-    return window.request_measured_layout(Style{}, [state, ts, text](std::optional<float> known_w, std::optional<float>,
-                                                                     Size available) {
+    auto cache = cache_;
+    return window.request_measured_layout(Style{}, [state, ts, text, cache](std::optional<float> known_w,
+                                                                            std::optional<float>, Size available) {
         const TextStyle& s = state->style;
-        float lh = s.line_height_px();
         float limit = known_w.value_or(available.width);
-        bool wrap = s.white_space == WhiteSpace::normal;
-        state->rows.clear();
-        float max_w = 0;
-        auto fid = ts->font_id(s.font());
-        FontId id = fid ? *fid : 0;
-        std::size_t start = 0;
-        while (true) {
-            std::size_t nl = text.find('\n', start);
-            std::size_t end = nl == std::string::npos ? text.size() : nl;
-            std::string_view line(text.data() + start, end - start);
-            std::vector<std::size_t> cuts{0};
-            if (wrap)
-                for (auto& b : wrap_line(*ts, s.font(), s.font_size, {LineFragment::of_text(line)}, limit)) cuts.push_back(b.ix);
-            cuts.push_back(line.size());
-            for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-                state->rows.push_back({start + cuts[i], start + cuts[i + 1]});
-                float w = 0;
-                std::string_view row = line.substr(cuts[i], cuts[i + 1] - cuts[i]);
-                for (std::size_t k = 0; k < row.size();) {
-                    auto d = unicode::decode_at(row, k);
-                    w += ts->advance(id, s.font_size, d.code_point);
-                    k += std::max<std::size_t>(1, d.length);
-                }
-                max_w = std::max(max_w, w);
+        std::optional<float> wrap;
+        if (s.white_space == WhiteSpace::normal) wrap = limit;
+        if (!state->measured || state->measured_limit != wrap) {
+            const Font font = s.font();
+            const float lh = s.line_height_px();
+            if (cache && cache->layout && cache->wrap_width == wrap && cache->font_size == s.font_size &&
+                cache->line_height == lh && cache->font == font && cache->text == text && same_runs(cache->runs, state->runs)) {
+                state->rows = cache->layout;
+            } else {
+                state->rows = std::make_shared<TextLayout>(TextLayout::shape(*ts, text, state->runs, font, s.font_size, lh, wrap));
+                if (cache) *cache = TextLayoutCache{text, state->runs, font, s.font_size, lh, wrap, state->rows};
             }
-            if (nl == std::string::npos) break;
-            start = nl + 1;
+            state->measured_limit = wrap;
+            state->measured = true;
         }
-        return Size{known_w.value_or(std::min(max_w, std::max(max_w, 0.0f))), lh * static_cast<float>(state->rows.size())};
+        Size size = state->rows->size();
+        return Size{known_w.value_or(size.width), size.height};
     });
 }
 
-void Text::paint(Bounds bounds, Window& window, App& app) {
-    if (!layout_) return;
-    const TextStyle& s = layout_->style;
-    float lh = s.line_height_px();
-    auto runs = text_runs(text_, s, highlights_);
-    for (std::size_t r = 0; r < layout_->rows.size(); ++r) {
-        auto [a, b] = layout_->rows[r];
-        std::string_view row(text_.data() + a, b - a);
-        // The runs of this row.
-        std::vector<TextRun> row_runs;
-        std::size_t pos = 0;
-        for (auto& run : runs) {
-            std::size_t ra = pos, rb = pos + run.len;
-            pos = rb;
-            std::size_t ca = std::max(ra, a), cb = std::min(rb, b);
-            if (ca >= cb) continue;
-            TextRun piece = run;
-            piece.len = cb - ca;
-            row_runs.push_back(piece);
-        }
-        ShapedLine line = app.text_system().shape_line(row, s.font_size, row_runs);
-        float x = bounds.origin.x;
-        if (s.text_align == TextAlign::center) x += (bounds.size.width - line.width) / 2;
-        else if (s.text_align == TextAlign::right) x += bounds.size.width - line.width;
-        Point origin{x, bounds.origin.y + lh * static_cast<float>(r)};
-        line.paint_background(origin, lh, window.paint_scene());
-        line.paint(origin, lh, window.paint_scene());
-    }
+void Text::prepaint(Bounds bounds, Window&, App&) {
+    if (layout_ && layout_->rows) layout_->rows->align(layout_->style.text_align, bounds.size.width);
 }
+
+void Text::paint(Bounds bounds, Window& window, App&) {
+    if (!layout_ || !layout_->rows) return;
+    layout_->rows->paint(bounds.origin, window.paint_scene());
+}
+
+std::shared_ptr<const TextLayout> Text::layout() const { return layout_ ? layout_->rows : nullptr; }
 
 }  // namespace platform

@@ -161,6 +161,10 @@ public:
     std::size_t cursor_offset(const platform::App& app) const;
     std::pair<std::size_t, std::size_t> selected_byte_range(const platform::App& app) const;
     std::optional<Path> document_path() const { return document_.file_path; }
+    // Changes whenever the editor shows another document (an open, an import,
+    // a new note), never on edits or saves: work that finishes later checks
+    // that it still acts on the document it started on.
+    std::uint64_t document_serial() const { return document_serial_; }
     void focus(platform::Window& window, Cx& cx);
 
     const document::OrgDocument& document() const { return document_; }
@@ -238,6 +242,7 @@ private:
     platform::Entity<Input> input_;
     std::map<Path, FileViewState> file_view_states_;
     std::uint64_t edit_count_ = 0;
+    std::uint64_t document_serial_ = 0;
     bool line_numbers_ = false;
     bool hide_emphasis_markers_ = false;
     bool pretty_entities_ = true;

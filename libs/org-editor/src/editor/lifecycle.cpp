@@ -38,6 +38,7 @@ void OrgEditor::reset_autosave() {
 
 void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
     document_ = std::move(doc);
+    ++document_serial_;
     const std::string text = document_.text();
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.view.map().set_tag_padding_ranges({});

@@ -1,19 +1,31 @@
 #pragma once
 // LaTeX fragments in the preview: the conversion cuts each fragment out of the
 // Org text before the parser runs, leaves a unique marker in its place, and
-// puts the mathematics back into the HTML afterwards.
+// `postprocess_latex` puts the mathematics back into the HTML as images:
+//  1. each placeholder's marker becomes its formula's HTML, display equations
+//     numbered as LaTeX numbers them (environments of the numbered kinds count
+//     up, a \tag names its own number);
+//  2. mathematics still standing in TeX delimiters ("$…$", "$$…$$", "\(…\)",
+//     "\[…\]") outside preformatted elements is rendered too. That text comes
+//     from the HTML writer, so its four character references are decoded first.
+// A formula that cannot be rendered shows its escaped source in a red block
+// (display) or an escaped Unicode approximation in italics (inline); that
+// fallback is never cached. Finished HTML is cached for the process's life
+// (`fragment_html_cache`), keyed by everything that changes the picture.
 //
-// `postprocess_latex` is the one seam between the conversion and the
-// mathematics. Until formulas are rendered to images, it writes each
-// fragment's source back in place of its marker, with its delimiters and
-// HTML-escaped, as the writer would have shown it. It is pure and safe on any
-// thread; one forward scan over the HTML.
+// Safe on any thread; the cache lock is never held while a formula renders.
 
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "org_core/org_ops/inline_markup.hpp"
+#include "org_render/latex_render.hpp"
 
 namespace preview {
 
@@ -28,9 +40,49 @@ struct LatexPlaceholder {
 // The marker of the fragment with this index.
 std::string latex_marker(std::size_t index);
 
-// The HTML with every placeholder's marker replaced by its mathematics.
-// A marker that is not in the HTML changes nothing.
+// The HTML with every placeholder's marker replaced by its mathematics, then
+// the leftover delimited mathematics rendered. A marker that is not in the
+// HTML changes nothing. `color` is six hex digits, `font_size` in points.
 std::string postprocess_latex(std::string_view html, const std::vector<LatexPlaceholder>& placeholders,
-                              std::string_view color_hex, float font_size);
+                              const latex_render::LatexRenderer& renderer, std::string_view color, float font_size);
+
+// The font size rounded (halves away from zero, negatives 0) and clamped to 8..36.
+std::uint32_t math_size(float font_size);
+
+// SipHash-1-3 of text, display, size, colour and number (format tag
+// "typst-v1"), 16 hexadecimal digits.
+std::string fragment_cache_key(std::string_view latex, bool display, std::uint32_t math_size,
+                               std::string_view color, const std::optional<std::string>& equation_number);
+
+namespace fragment_html_cache {
+struct Cache {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> html;  // key → finished HTML
+};
+// The process's cache, made on first use and never emptied.
+Cache& CACHE();
+std::optional<std::string> lookup(const std::string& key);
+void insert(const std::string& key, std::string html);
+}  // namespace fragment_html_cache
+
+// The LaTeX without its first \tag{…} or \tag*{…}, and the tag's text.
+std::pair<std::string, std::optional<std::string>> extract_tag(std::string_view latex);
+
+// «<img class="latex-inline" width="…" height="…" data-baseline-ratio="…" src="…">»
+// with the known measurements; the path is HTML-escaped.
+std::string latex_inline_img(const latex_render::RenderedLatex& rendered);
+
+// A readable approximation of inline math: scripts as Unicode sub- and
+// superscripts where every character has one, \frac as "a⁄b", \sqrt as "√",
+// entity names as their characters, \text and \mathrm contents as they are,
+// other commands kept; braces dropped, blanks collapsed.
+std::string latex_to_unicode(std::string_view latex);
+
+// The argument readers of `latex_to_unicode`, over the text's characters:
+// a braced group (nested braces kept; runs to the end when unclosed) and a
+// script argument (a group or one character). Each returns the text and the
+// index just after it.
+std::pair<std::u32string, std::size_t> extract_brace_group(const std::u32string& chars, std::size_t index);
+std::pair<std::u32string, std::size_t> extract_sub_sup_arg(const std::u32string& chars, std::size_t index);
 
 }  // namespace preview

@@ -56,7 +56,7 @@ struct Seen {
 
 }  // namespace
 
-Section buttons() {
+Section buttons_section() {
     auto seen = std::make_shared<Seen>();
     Section s;
     s.title = "Buttons";
@@ -95,9 +95,9 @@ Section buttons() {
                      }).into_element());
         return AnyElement(std::move(grid).child(std::move(states)));
     };
-    s.report = [seen](std::string& out, platform::Window&, platform::App& app) {
+    s.report = [seen](platform::Window&, platform::App& app) {
         const auto& theme = component::Theme::global(app);
-        out += fmt::format("primary_button={}\nprimary_colour={}\nbutton_clicks={}\n", box_text(seen->primary),
+        return fmt::format("primary_button={}\nprimary_colour={}\nbutton_clicks={}\n", box_text(seen->primary),
                            hex_text(theme.colors.button_primary_background), seen->clicks);
     };
     return s;

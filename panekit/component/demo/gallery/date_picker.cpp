@@ -42,7 +42,7 @@ std::optional<platform::ElementId> day_cell(const calendar::CalendarModel& m, un
 
 }  // namespace
 
-Section date_picker() {
+Section date_picker_section() {
     auto picked = std::make_shared<Picked>();
     Section s;
     s.title = "Date picker";
@@ -67,16 +67,16 @@ Section date_picker() {
         return AnyElement(platform::div().w(platform::px(240)).child(
             DatePicker(*picked->state).cleanable().presets(std::move(presets)).into_element()));
     };
-    s.report = [picked](std::string& out, platform::Window& window, platform::App& app) {
-        if (!picked->state) return;
+    s.report = [picked](platform::Window& window, platform::App& app) -> std::string {
+        if (!picked->state) return "";
         const DatePickerState& st = picked->state->read(app);
         auto trigger = window.bounds_of("date-picker-input");
         std::string day = "none";
         if (st.open)
             if (auto id = day_cell(st.calendar.read(app).model, 14, st.week_start))
-                if (auto b = window.bounds_of(*id)) day = box_text(*b);
-        out += fmt::format("picker={}\npicker_open={}\nday14={}\ndate_chosen={}\ndate_events={}\n",
-                           trigger ? box_text(*trigger) : std::string("none"), st.open ? 1 : 0, day, picked->chosen,
+                day = box_text(window.bounds_of(*id));
+        return fmt::format("picker={}\npicker_open={}\nday14={}\ndate_chosen={}\ndate_events={}\n",
+                           box_text(trigger), st.open ? 1 : 0, day, picked->chosen,
                            picked->announced);
     };
     return s;

@@ -6,9 +6,10 @@
 
 namespace gallery {
 
-std::string box_text(platform::Bounds b) {
-    return fmt::format("{},{},{},{}", static_cast<int>(b.left()), static_cast<int>(b.top()), static_cast<int>(b.size.width),
-                       static_cast<int>(b.size.height));
+std::string box_text(std::optional<platform::Bounds> b) {
+    if (!b) return "none";
+    return fmt::format("{},{},{},{}", static_cast<int>(b->left()), static_cast<int>(b->top()),
+                       static_cast<int>(b->size.width), static_cast<int>(b->size.height));
 }
 
 std::string hex_text(platform::Hsla c) {

@@ -1,35 +1,39 @@
 #pragma once
-// One section of the component gallery: a titled part of the page and the
-// lines it adds to the state file the end-to-end tests read. Each section
-// keeps what it needs between frames in its own closures.
+// A section of the component gallery: what it draws, and the "key=value"
+// lines it adds to the state file of the end-to-end tests. Each section
+// lives in its own file here and is listed in `gallery::sections()`.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/color.hpp"
 #include "platform/element.hpp"
 #include "platform/geometry.hpp"
-
-#include <functional>
-#include <string>
-
-namespace platform {
-class App;
-class Window;
-}  // namespace platform
+#include "platform/window.hpp"
 
 namespace gallery {
 
 struct Section {
     std::string title;
     std::function<platform::AnyElement(platform::Window&, platform::App&)> render;
-    // Appends "key=value" lines; called once a frame after painting.
-    std::function<void(std::string& out, platform::Window&, platform::App&)> report;
+    std::function<std::string(platform::Window&, platform::App&)> report;
 };
 
-// "x,y,width,height" in whole pixels, as the state file gives boxes.
-std::string box_text(platform::Bounds b);
+// "x,y,width,height" in whole pixels as the state file gives boxes; "none"
+// for a box not laid out.
+std::string box_text(std::optional<platform::Bounds> b);
 // "#rrggbb".
 std::string hex_text(platform::Hsla c);
 
-Section buttons();
-Section date_picker();
+Section inputs_section();
+Section menus_section();
+Section buttons_section();
+Section date_picker_section();
+
+inline std::vector<Section> sections() {
+    return {inputs_section(), menus_section(), buttons_section(), date_picker_section()};
+}
 
 }  // namespace gallery

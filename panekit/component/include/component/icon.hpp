@@ -170,6 +170,7 @@ public:
     // Turned about its centre.
     Icon rotate(float degrees) && { rotation_ = degrees; return std::move(*this); }
     Icon style(platform::StyleRefinement s) && { style_ = std::move(s); return std::move(*this); }
+    const IconSource& icon_source() const { return source_; }
 
     // The SVG element: `color` or `fallback`; the text size unless the style
     // sets a width or height; `size` over both.

@@ -92,7 +92,8 @@ public:
                                                                                   const platform::App& app);
 
     // The focus record kept for framed inputs: set on focus; cleared on blur
-    // only when it is the same input. Both notify the root.
+    // only when it is the same input. The root is notified only when the
+    // record changes.
     void input_focused(AnyInputState input, Context& cx);
     void input_blurred(const AnyInputState& input, Context& cx);
     const std::optional<AnyInputState>& focused_input() const { return focused_input_; }

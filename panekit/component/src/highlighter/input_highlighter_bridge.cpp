@@ -71,6 +71,13 @@ std::vector<input::FoldRange> to_input(const std::vector<FoldRange>& ranges) {
 
 }  // namespace
 
+std::optional<input::HighlightStyle> InputStyleResolver::style(std::string_view name) const {
+    if (!source_) return std::nullopt;
+    auto found = source_->style(name);
+    if (!found) return std::nullopt;
+    return to_input(*found);
+}
+
 void TreeSitterInputHighlighter::set_fold_candidates_sink(FoldCandidatesSink sink) {
     fold_candidates_sink_ = std::move(sink);
 }

@@ -12,6 +12,12 @@ Parser new_parser() { return Parser(ts_parser_new()); }
 
 QueryCursor new_query_cursor() { return QueryCursor(ts_query_cursor_new()); }
 
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 namespace {
 
 struct RopeInput {
@@ -29,12 +35,6 @@ const char* read_rope(void* payload, uint32_t byte_index, TSPoint, uint32_t* byt
     std::size_t local = byte_index - input->chunk.start;
     *bytes_read = static_cast<uint32_t>(input->chunk.text.size() - local);
     return input->chunk.text.data() + local;
-}
-
-std::chrono::nanoseconds thread_cpu_time() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
 struct ProgressState {
@@ -67,8 +67,9 @@ Tree parse_rope(TSParser* parser, const platform::Rope& text, const Tree* old_tr
     TSTree* tree = ts_parser_parse_with_options(parser, old_tree && *old_tree ? old_tree->get() : nullptr,
                                                 ts_input, options);
     if (cancelled) *cancelled = progress.cancelled;
-    // A cancelled parse leaves state behind for resumption; we always start afresh.
-    if (progress.cancelled) ts_parser_reset(parser);
+    // A cancelled parse leaves state behind for resumption; unless asked to
+    // keep it, the next parse starts afresh.
+    if (progress.cancelled && !limits.resumable) ts_parser_reset(parser);
     return Tree(tree);
 }
 

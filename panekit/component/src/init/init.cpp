@@ -2,6 +2,7 @@
 
 #include "component/dock.hpp"
 #include "component/icon.hpp"
+#include "component/input/language_config.hpp"
 #include "component/notification.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
@@ -96,7 +97,7 @@ void init(platform::App& app) {
     base::GlobalState::init(app);
     root::init(app);
     base::init(app);
-    // The framed inputs' language provider is installed here once framed inputs exist.
+    language_config::init(app);
     date_picker::init(app);
     dock::init(app);
     list::init(app);

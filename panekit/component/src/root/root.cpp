@@ -81,13 +81,17 @@ std::optional<platform::Entity<tooltip::TooltipOverlay>> Root::tooltip_overlay(c
     return root->read(app).tooltip_overlay_;
 }
 
+// Every framed input reports on every frame it draws; a notify for a record
+// that stayed the same would draw the window again, and so on forever.
 void Root::input_focused(AnyInputState input, Context& cx) {
+    if (focused_input_ && *focused_input_ == input) return;
     focused_input_ = std::move(input);
     cx.notify();
 }
 
 void Root::input_blurred(const AnyInputState& input, Context& cx) {
-    if (focused_input_ && *focused_input_ == input) focused_input_.reset();
+    if (!focused_input_ || !(*focused_input_ == input)) return;
+    focused_input_.reset();
     cx.notify();
 }
 

@@ -1,7 +1,8 @@
-// Line-break opportunities and grapheme clusters through ICU's break
+// Line-break opportunities, grapheme clusters and words through ICU's break
 // iterators (root locale), run straight over the UTF-8 bytes so that the
 // positions they report are byte offsets.
 #include "platform/unicode.hpp"
+#include "platform/unicode_words.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
@@ -12,7 +13,7 @@ namespace platform::unicode {
 
 namespace {
 
-enum class Kind { line, character };
+enum class Kind { line, character, word };
 
 // Building an iterator loads its rules; each thread keeps its own (they are
 // not safe to share) for the life of the thread.
@@ -20,24 +21,27 @@ icu::BreakIterator* iterator(Kind kind) {
     auto make = [](Kind k) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> it(
-            k == Kind::line ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status)
-                            : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            k == Kind::line   ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status)
+            : k == Kind::word ? icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status)
+                              : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) it.reset();
         return it;
     };
     thread_local std::unique_ptr<icu::BreakIterator> line = make(Kind::line);
     thread_local std::unique_ptr<icu::BreakIterator> character = make(Kind::character);
-    return kind == Kind::line ? line.get() : character.get();
+    thread_local std::unique_ptr<icu::BreakIterator> word = make(Kind::word);
+    return kind == Kind::line ? line.get() : kind == Kind::word ? word.get() : character.get();
 }
 
-// Without ICU's rules (they failed to load): after white space, or at every character.
+// Without ICU's rules (they failed to load): at the edges of white space, or at every character.
 std::vector<std::size_t> fallback(std::string_view text, Kind kind) {
     std::vector<std::size_t> out;
     bool prev_space = false;
     for (std::size_t i = 0; i < text.size();) {
         auto d = decode_at(text, i);
         bool space = d.code_point == U' ' || d.code_point == U'\t';
-        if (i > 0 && (kind == Kind::character || (prev_space && !space))) out.push_back(i);
+        bool cut = kind == Kind::character || (kind == Kind::line ? prev_space && !space : prev_space != space);
+        if (i > 0 && cut) out.push_back(i);
         prev_space = space;
         i += d.length;
     }
@@ -78,5 +82,7 @@ std::vector<std::size_t> boundaries(std::string_view text, Kind kind) {
 std::vector<std::size_t> line_break_opportunities(std::string_view text) { return boundaries(text, Kind::line); }
 
 std::vector<std::size_t> grapheme_boundaries(std::string_view text) { return boundaries(text, Kind::character); }
+
+std::vector<std::size_t> word_boundaries(std::string_view text) { return boundaries(text, Kind::word); }
 
 }  // namespace platform::unicode

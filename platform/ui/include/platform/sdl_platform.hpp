@@ -55,6 +55,8 @@ public:
     void activate_window(Window* window);
     bool is_fullscreen(Window* window) const;
     void toggle_fullscreen(Window* window);
+    // Maximises the window, or restores a maximised one (the title bar's double-click).
+    void toggle_maximized(Window* window);
     std::optional<Bounds> window_bounds(Window* window) const;
     // The display holding most of the window.
     std::optional<std::string> window_display(Window* window) const;

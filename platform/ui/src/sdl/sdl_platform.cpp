@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/accessibility.hpp"
 #include "platform/dispatcher.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/services.hpp"
@@ -241,16 +242,16 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             nw->skip_text_input = false;
             auto ks = keyboard.keystroke(e.key.keysym);
             if (!ks) return;
-            // Typing comes through text-input events (layouts, dead keys, IME);
-            // the key-down still runs the bindings, and a handled one eats the text.
+            // A key-down carries the text the layout gives it, so the interceptor
+            // and the bindings see what it types (shift-a is "A", space is " ");
+            // unhandled, it types that text itself and the text event after it is
+            // dropped. Text without a key-down (input method) comes as text events.
             bool types = ks->key_char && !ks->modifiers.is_command() && text_input.on();
-            Keystroke dispatched = *ks;
-            if (types) dispatched.key_char.reset();
-            bool handled = nw->window->dispatch_keystroke(dispatched);
+            bool handled = nw->window->dispatch_keystroke(*ks);
             // SDL also sends the text of an Alt chord ("q" for Alt+Q): a chord
             // never types. Without the layout, AltGr looks like Alt and must
             // keep typing its characters.
-            nw->skip_text_input = (types && handled) || (ks->modifiers.is_command() && keyboard.reads_layout());
+            nw->skip_text_input = types || (ks->modifiers.is_command() && keyboard.reads_layout());
             return;
         }
         case SDL_TEXTINPUT: {
@@ -431,6 +432,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     nw->shown = {wo.origin, wo.size};
     nw->shown_fullscreen = options.fullscreen;
     nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
+    set_records_accessibility(*nw->window, *impl_->app, false);
     Window* out = nw->window.get();
     impl_->windows[SDL_GetWindowID(sdl)] = std::move(nw);
     return out;
@@ -459,6 +461,13 @@ void SdlPlatform::toggle_fullscreen(Window* window) {
         window->toggle_fullscreen();
         impl_->sync_bounds(*nw);
     }
+}
+
+void SdlPlatform::toggle_maximized(Window* window) {
+    auto* nw = impl_->find(window);
+    if (!nw) return;
+    if (SDL_GetWindowFlags(nw->sdl) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(nw->sdl);
+    else SDL_MaximizeWindow(nw->sdl);
 }
 
 std::optional<Bounds> SdlPlatform::window_bounds(Window* window) const {

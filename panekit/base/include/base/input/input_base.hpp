@@ -1,14 +1,18 @@
 #pragma once
 // The element wrapper that the framed input and the number input draw around
 // an input: a container with a base style, two state styles the caller
-// switches on with two flags, children, and the text-input accessibility role
-// unless told otherwise.
+// switches on with two flags (the first is the focused look), children, and
+// the text-input accessibility role unless told otherwise, with the input's
+// accessibility strings and set-value action.
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/accessibility.hpp"
 #include "platform/div.hpp"
+#include "platform/window.hpp"
 
 namespace input {
 
@@ -29,6 +33,15 @@ struct RoleOverride {
 class InputBase {
 public:
     explicit InputBase(platform::ElementId id) : id_(std::move(id)) {}
+    InputBase(InputBase&&) noexcept = default;
+    // Safe for `b = std::move(b).child(...)`, where the builder returns `b` itself.
+    InputBase& operator=(InputBase&& o) noexcept {
+        if (this != &o) {
+            this->~InputBase();
+            new (this) InputBase(std::move(o));
+        }
+        return *this;
+    }
 
     InputBase&& style(const std::function<void(platform::StyleRefinement&)>& f) && {
         f(style_);
@@ -53,6 +66,33 @@ public:
         role_ = std::move(role);
         return std::move(*this);
     }
+    // The focused look (the first state style).
+    InputBase&& focused(bool on) && {
+        first_ = on;
+        return std::move(*this);
+    }
+    InputBase&& disabled(bool on) && {
+        disabled_ = on;
+        return std::move(*this);
+    }
+    InputBase&& accessibility_label(std::string text) && {
+        a11y_.label = std::move(text);
+        return std::move(*this);
+    }
+    InputBase&& accessibility_placeholder(std::string text) && {
+        a11y_.placeholder = std::move(text);
+        return std::move(*this);
+    }
+    InputBase&& accessibility_value(std::string text) && {
+        a11y_.value = std::move(text);
+        return std::move(*this);
+    }
+    // Takes `platform::SetAccessibilityValue` dispatched along the focus path.
+    InputBase&& on_accessibility_set_value(
+        std::function<void(const platform::AccessibilityValue&, platform::Window&, platform::App&)> f) && {
+        set_value_ = std::move(f);
+        return std::move(*this);
+    }
     InputBase&& track_focus(platform::FocusHandle handle) && {
         focus_ = std::move(handle);
         return std::move(*this);
@@ -75,7 +115,10 @@ private:
     std::optional<platform::FocusHandle> focus_;
     bool first_ = false;
     bool second_ = false;
+    bool disabled_ = false;
     RoleOverride role_;
+    platform::AccessibilityInfo a11y_;
+    std::function<void(const platform::AccessibilityValue&, platform::Window&, platform::App&)> set_value_;
 };
 
 }  // namespace input

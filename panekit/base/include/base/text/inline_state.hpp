@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <typeindex>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -63,6 +64,19 @@ public:
     // the end are clamped; they are expected on character boundaries.
     std::string text_for_copy(std::size_t start, std::size_t end) const;
 
+    // What the view's element laid out for this text, kept between frames so
+    // an unchanged text is not shaped again; one kind of record at a time (a
+    // record of another type replaces it). The model never reads it.
+    template <class T>
+    std::shared_ptr<T> layout_cache() {
+        const std::lock_guard lock(mutex_);
+        if (!layout_cache_ || cache_type_ != typeid(T)) {
+            layout_cache_ = std::make_shared<T>();
+            cache_type_ = typeid(T);
+        }
+        return std::static_pointer_cast<T>(layout_cache_);
+    }
+
     // Runs `f` with the fields while holding the lock, for a read and write
     // that must not be split. `f` must not touch another state.
     template <class F>
@@ -70,10 +84,17 @@ public:
         const std::lock_guard lock(mutex_);
         return f(fields_);
     }
+    template <class F>
+    decltype(auto) with_fields(F&& f) const {
+        const std::lock_guard lock(mutex_);
+        return f(static_cast<const Fields&>(fields_));
+    }
 
 private:
     mutable std::mutex mutex_;
     Fields fields_;
+    std::shared_ptr<void> layout_cache_;
+    std::type_index cache_type_ = typeid(void);
 };
 
 using SharedInlineState = std::shared_ptr<InlineState>;

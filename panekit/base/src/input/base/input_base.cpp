@@ -24,9 +24,17 @@ platform::Div InputBase::into_div() && {
     if (focus_) base = std::move(base).track_focus(*focus_);
     base = std::move(base).style([&](platform::StyleRefinement& s) { s.refine(style); });
     if (role_.kind != RoleOverride::Kind::NoRole) {
-        platform::AccessibilityInfo info;
+        platform::AccessibilityInfo info = std::move(a11y_);
         info.role = role_.kind == RoleOverride::Kind::Role ? role_.role : "text-input";
+        if (disabled_) info.states.push_back("disabled");
+        if (first_) info.states.push_back("focused");
         base = std::move(base).accessibility(std::move(info));
+    }
+    if (set_value_) {
+        base = std::move(base).on_action<platform::SetAccessibilityValue>(
+            [f = std::move(set_value_)](const platform::SetAccessibilityValue& a, platform::Window& w, platform::App& app) {
+                f(a.value, w, app);
+            });
     }
     for (auto& c : children_) base = std::move(base).child(std::move(c));
     return base;

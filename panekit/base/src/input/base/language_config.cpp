@@ -21,9 +21,10 @@ IndentationRules IndentationRules::make(std::optional<platform::regex::Regex> in
 LanguageConfig LanguageConfig::make_default() {
     LanguageConfig c;
     c.brackets = {{"(", ")"}, {"[", "]"}, {"{", "}"}};
-    std::vector<SyntaxContext> quotes_not_in{SyntaxContext::String, SyntaxContext::Comment};
+    // No pair closes itself inside a string or a comment, where a lone opener is usually meant.
+    std::vector<SyntaxContext> not_in{SyntaxContext::String, SyntaxContext::Comment};
     c.auto_closing_pairs = std::vector<AutoClosingPair>{
-        {"(", ")", {}}, {"[", "]", {}}, {"{", "}", {}}, {"\"", "\"", quotes_not_in}, {"'", "'", quotes_not_in}};
+        {"(", ")", not_in}, {"[", "]", not_in}, {"{", "}", not_in}, {"\"", "\"", not_in}, {"'", "'", not_in}};
     c.auto_close_before = ";:.,=}])>";
     return c;
 }

@@ -116,4 +116,16 @@ std::vector<FoldRange> extract_fold_ranges_in_range(const highlighter::Tree& tre
 // Drops or shortens fold ranges that reach past the last line of `text`.
 std::vector<FoldRange> clamp_fold_ranges(std::vector<FoldRange> ranges, const platform::Rope& text);
 
+// The code editor's capture-name resolver over a theme's highlight styles.
+class InputStyleResolver final : public input::HighlightStyleResolver {
+public:
+    explicit InputStyleResolver(std::shared_ptr<const platform::HighlightStyleResolver> source)
+        : source_(std::move(source)) {}
+    std::optional<input::HighlightStyle> style(std::string_view name) const override;
+    const std::shared_ptr<const platform::HighlightStyleResolver>& source() const { return source_; }
+
+private:
+    std::shared_ptr<const platform::HighlightStyleResolver> source_;
+};
+
 }  // namespace component

@@ -55,7 +55,13 @@ struct ParseLimits {
     // a busy machine descheduling the thread does not eat into.
     std::optional<std::chrono::nanoseconds> cpu_budget;
     std::function<bool()> stop;
+    // Keep a cancelled parse's progress in the parser: the next parse of the
+    // same text with the same parser resumes it (the caller resets the parser
+    // before parsing any other text).
+    bool resumable = false;
 };
+// Processor time the calling thread has used.
+std::chrono::nanoseconds thread_cpu_time();
 Tree parse_rope(TSParser* parser, const platform::Rope& text, const Tree* old_tree,
                 const ParseLimits& limits, bool* cancelled);
 

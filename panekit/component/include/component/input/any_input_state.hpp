@@ -2,8 +2,11 @@
 // Any focusable input entity a window root can remember as its focused input:
 // a single-line input, a text area, a code editor or a one-time-code input.
 // Two values are the same input when both the kind and the entity match.
+// The entity of `Otp` is a `base::OtpState`, of the others the input state of
+// that mode.
 
 #include "platform/entity.hpp"
+#include "platform/focus.hpp"
 
 #include <cstdint>
 #include <utility>
@@ -19,6 +22,8 @@ public:
     Kind kind() const { return kind_; }
     const platform::AnyEntity& entity() const { return entity_; }
     bool operator==(const AnyInputState& o) const { return kind_ == o.kind_ && entity_ == o.entity_; }
+    // The focus handle of whichever entity this holds.
+    platform::FocusHandle focus_handle(const platform::App& app) const;
 
 private:
     Kind kind_;

@@ -3,7 +3,8 @@
 // window root. It holds at most one menu view and the window point where the
 // menu's top-left corner goes; with a menu held it draws it deferred at
 // priority 100, kept inside the window, and with none it draws an empty
-// container. Nothing in the application fills it yet: it starts empty.
+// container. `native_menu::show` fills it and clears it when the menu is
+// dismissed; it starts empty.
 
 #include "platform/context.hpp"
 #include "platform/element.hpp"

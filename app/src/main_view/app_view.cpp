@@ -1,0 +1,321 @@
+#include "main_view/app_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "interceptor/keystroke_interceptor.hpp"
+#include "keymap/universal_argument.hpp"
+#include "main_view/untitled_note.hpp"
+#include "menu/build_menus.hpp"
+#include "org_core/link_resolver.hpp"
+#include "org_core/org_ops/footnotes.hpp"
+#include "org_editor/link_commands.hpp"
+#include "platform/log.hpp"
+#include "platform/menu.hpp"
+#include "startup/app_globals.hpp"
+#include "windows/bounds_writer.hpp"
+#include "windows/window_host.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* log_target = "quorvel";
+
+using org_editor::OrgEditor;
+
+const settings::AppSettings& current_settings(const platform::App& app) {
+    static const settings::AppSettings defaults;
+    return app.has_global<SettingsGlobal>() ? app.global<SettingsGlobal>().settings : defaults;
+}
+
+}  // namespace
+
+// ---- drags
+
+float side_panel_fraction_after_drag(float start_fraction, float start_x, float mouse_x, float window_width) {
+    if (!(window_width > 0)) return start_fraction;
+    return std::clamp(start_fraction - (mouse_x - start_x) / window_width, 0.15f, 0.85f);
+}
+
+std::optional<std::pair<float, float>> sidebar_widths_after_drag(float start_width, float start_x, float mouse_x,
+                                                                 float left, float folder) {
+    float target = std::clamp(start_width + (mouse_x - start_x), 361.0f, 800.0f);
+    if (std::fabs(target - (left + folder + 1)) < 2) return std::nullopt;
+    float available = target - 1;
+    float both = left + folder;
+    float new_left = std::max(both > 0 ? available * left / both : available / 3, 120.0f);
+    float new_folder = std::max(available - new_left, 240.0f);
+    new_left = available - new_folder;
+    return std::pair{new_left, new_folder};
+}
+
+// ---- construction
+
+AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_ptr<BoundsWriter> writer,
+                      PanelPorts ports, Cx& cx) {
+    AppView v;
+    v.host_ = &host;
+    v.window_id_ = window.id();
+    v.ports_ = std::move(ports);
+    platform::App& app = cx.app();
+    auto weak = cx.weak_entity();
+
+    v.editor_ = app.new_entity<OrgEditor>([&](OrgEditor::Cx& ecx) { return OrgEditor::make(window, ecx); });
+    v.minibuffer_ = app.new_entity<Minibuffer>([&](Minibuffer::Cx& mcx) { return Minibuffer::make(window, mcx); });
+    v.ports_.preview->set_on_link_click([weak](std::string_view url, platform::Window& w, platform::App& a) {
+        auto handled = weak.update(a, [&](AppView& s, Cx& c) { return s.route_preview_link(url, w, c); });
+        return handled.ok() && *handled;
+    });
+
+    v.subscriptions.push_back(cx.observe(v.editor_, [](AppView& s, Cx& c) { s.on_editor_changed(c); }));
+    v.subscriptions.push_back(window.observe_pending_input([weak](platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx& c) { s.on_pending_input(w, c); });
+    }));
+    v.editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
+
+    // The sidebar's other callbacks (new file, new folder, rename, delete)
+    // belong to the file commands and join with them.
+    v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
+    });
+    v.ports_.graph_view->set_on_node_click(
+        [weak](const Path& path, std::size_t offset, platform::Window& w, platform::App& a) {
+            (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_graph(path, offset, w, c); });
+        });
+
+    v.subscriptions.push_back(cx.observe_global<SettingsGlobal>([](AppView& s, Cx& c) { s.on_settings_changed(c); }));
+    WindowHost* host_ptr = &host;
+    v.subscriptions.push_back(window.observe_bounds([host_ptr, writer](platform::Window& w, platform::App&) {
+        writer->changed({host_ptr->window_display(w), w.window_bounds()}, host_ptr->is_fullscreen(w));
+    }));
+
+    v.ports_.backlinks_panel->set_on_file_open([weak](const Path& path, platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_backlinks(path, w, c); });
+    });
+    Path folder = link_resolver::expand_tilde(current_settings(app).default_save_directory);
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) v.ports_.backlinks_panel->load_graph(folder, app);
+    return v;
+}
+
+// ---- observers
+
+void AppView::on_editor_changed(Cx& cx) {
+    sync_preview(cx);
+    sync_backlinks(cx);
+    const OrgEditor& e = editor_.read(cx.app());
+    auto path = e.document_path();
+    if (path) ports_.sidebar->set_active_file(*path, cx.app());
+    if (show_graph && path) ports_.graph_view->follow_file(*path, cx.app());
+    // The header shows the dirty dot and the name: redraw only when they change.
+    bool dirty = e.document().dirty;
+    std::string name = e.display_name();
+    if (dirty != header_dirty_ || name != header_name_) {
+        header_dirty_ = dirty;
+        header_name_ = std::move(name);
+        cx.notify();
+    }
+}
+
+void AppView::on_pending_input(platform::Window& window, Cx& cx) {
+    std::optional<std::string> prefix;
+    if (cx.app().has_global<UaGlobal>()) prefix = cx.app().global<UaGlobal>().prefix_text;
+    auto text = pending_keys_text(window.pending_keystrokes(), prefix);
+    minibuffer_.update(cx.app(), [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.set_pending_keys(text, mcx); });
+}
+
+void AppView::on_settings_changed(Cx& cx) {
+    const settings::AppSettings& s = current_settings(cx.app());
+    editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) {
+        e.set_animations_value(s.animations, ecx);
+        e.set_focus_mode_value(s.focus_mode, ecx);
+        e.set_hide_emphasis_markers(s.hide_emphasis_markers, ecx);
+        e.set_use_sub_superscripts(s.use_sub_superscripts, ecx);
+        e.set_line_numbers_value(s.line_numbers, ecx);
+        e.set_syntax_highlighting_value(s.syntax_highlighting, ecx);
+    });
+    // The flag is read at the next draw; no redraw for it.
+    minibuffer_.update(cx.app(), [&](Minibuffer& m, Minibuffer::Cx&) {
+        if (m.animations != s.animations) m.animations = s.animations;
+    });
+    install_menus(cx);
+    ports_.graph_view->apply_settings(s, cx.app());
+}
+
+void AppView::install_menus(Cx& cx) {
+    const settings::AppSettings& s = current_settings(cx.app());
+    platform::set_menus(cx.app(), build_menus(s.focus_mode, s.line_numbers, show_preview, show_backlinks,
+                                              show_sidebar, show_graph));
+}
+
+void AppView::sync_preview(Cx& cx) {
+    if (!show_preview) return;
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    ports_.preview->update_content(e.current_text(app), e.document_path(), current_settings(app).buffer_font_size,
+                                   accent_color(), app);
+}
+
+void AppView::sync_backlinks(Cx& cx) {
+    if (!show_backlinks) return;
+    if (auto path = editor_.read(cx.app()).document_path()) ports_.backlinks_panel->set_active_file(*path, cx.app());
+}
+
+bool AppView::minibuffer_animations(const platform::App& app) const { return minibuffer_.read(app).animations; }
+
+void AppView::replace_editor(platform::Entity<OrgEditor> editor, platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    editor_ = std::move(editor);
+    // The editor observer is the first subscription.
+    subscriptions.front() = cx.observe(editor_, [](AppView& s, Cx& c) { s.on_editor_changed(c); });
+    if (app.has_global<MinibufferGlobal>())
+        app.update_global<MinibufferGlobal>([&](MinibufferGlobal& g, platform::App&) { g.editor = editor_.downgrade(); });
+    if (app.has_global<UaGlobal>())
+        app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = editor_.downgrade(); });
+    editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
+    on_editor_changed(cx);
+    cx.notify();
+}
+
+// ---- switching documents
+
+platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    // Opening a FIFO or a device would block the UI thread.
+    if (!std::filesystem::is_regular_file(status)) {
+        return platform::Error(std::filesystem::exists(status) ? "Not a regular file: " + platform::fs::lossy(path)
+                                                               : "No such file: " + platform::fs::lossy(path));
+    }
+    const OrgEditor& current = editor_.read(app);
+    if (current.document().dirty) {
+        platform::Result<void> saved;
+        std::optional<Path> saved_as;
+        bool titled = current.document_path().has_value();
+        editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) {
+            if (titled) {
+                saved = e.save(ecx);
+                return;
+            }
+            auto written = save_untitled_note(e, current_settings(app), ecx);
+            if (written) saved_as = *written;
+            else saved = written.error();
+        });
+        auto say = [&](std::string text) {
+            minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+        };
+        if (!saved) {
+            platform::log::error(log_target, "Not switched: {}", saved.error().message());
+            say("Not switched: " + saved.error().message());
+            return saved.error();
+        }
+        if (saved_as) say("Saved untitled note as " + collapse_home_path(*saved_as));
+    }
+    return editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+}
+
+void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& cx) {
+    if (is_image_file(path)) {
+        image_viewer_open = true;
+        image_path = path;
+        cx.notify();
+        return;
+    }
+    image_viewer_open = false;
+    image_path.reset();
+    cx.notify();
+    if (auto opened = switch_document(path, window, cx); !opened)
+        platform::log::error(log_target, "Failed to open file from sidebar: {}", opened.error().message());
+}
+
+void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {
+    if (auto opened = switch_document(path, window, cx); !opened)
+        platform::log::error(log_target, "Failed to open backlink target: {}", opened.error().message());
+}
+
+void AppView::open_from_graph(const Path& path, std::size_t offset, platform::Window& window, Cx& cx) {
+    if (auto opened = switch_document(path, window, cx); !opened) {
+        platform::log::error(log_target, "Failed to open file from graph: {}", opened.error().message());
+        return;
+    }
+    if (offset != 0) navigate_to(offset, window, cx);
+}
+
+void AppView::navigate_to(std::size_t offset, platform::Window& window, Cx& cx) {
+    editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) {
+        org_editor::navigate_to_internal_link_offset(e, offset, window, ecx);
+    });
+}
+
+// ---- links clicked in the preview
+
+bool AppView::route_preview_link(std::string_view url, platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    if (url.size() < 7) return false;
+    auto text = [&] { return editor_.read(app).current_text(app); };
+    if (url.starts_with("org-fnote://")) {
+        std::string_view rest = url.substr(12);
+        bool def = rest.starts_with("def/"), ref = rest.starts_with("ref/");
+        if (!def && !ref) return true;
+        std::string_view label = rest.substr(4);
+        for (const auto& f : org_ops::compute_footnote_ranges(text())) {
+            bool is_def = f.kind == org_ops::FootnoteKind::Definition;
+            bool is_ref = f.kind == org_ops::FootnoteKind::Reference;
+            if (f.label != label || (def ? !is_def : !is_ref)) continue;
+            editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) {
+                e.push_mark_ring(ecx);
+                org_editor::navigate_to_internal_link_offset(e, f.start, window, ecx);
+            });
+            break;
+        }
+        return true;
+    }
+    if (url.starts_with("org-internal://")) {
+        std::string target(url.substr(15));
+        for (std::size_t at; (at = target.find("%20")) != std::string::npos;) target.replace(at, 3, " ");
+        editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) {
+            org_editor::navigate_to_internal_link(e, target, window, ecx);
+        });
+        return true;
+    }
+    if (url.starts_with("org-id://")) {
+        std::string id(url.substr(9));
+        if (auto at = link_resolver::resolve_id_link_in_document(text(), id)) {
+            navigate_to(*at, window, cx);
+            return true;
+        }
+        auto path = editor_.read(app).document_path();
+        std::optional<link_resolver::OrgIdEntry> entry;
+        if (path) entry = link_resolver::OrgIdIndex::scan_directory(path->parent_path()).resolve_id(id);
+        if (!entry) {
+            platform::log::warn(log_target, "id: link target not found: {}", id);
+            return true;
+        }
+        if (auto opened = switch_document(entry->file, window, cx); !opened) {
+            platform::log::error(log_target, "Failed to open id: link target: {}", opened.error().message());
+            return true;
+        }
+        if (auto at = link_resolver::resolve_id_link_in_document(text(), id)) navigate_to(*at, window, cx);
+        return true;
+    }
+    if (url.starts_with("file://")) {
+        auto [file, search] = link_resolver::split_file_search(url.substr(7));
+        Path path(file);
+        if (path.extension() != ".org") return false;
+        if (auto opened = switch_document(path, window, cx); !opened) {
+            platform::log::error(log_target, "Failed to open org link: {}", opened.error().message());
+            return true;
+        }
+        if (search) {
+            if (auto at = link_resolver::resolve_file_search(text(), link_resolver::parse_file_search_option(*search)))
+                navigate_to(*at, window, cx);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace quorvel

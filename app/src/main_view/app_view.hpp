@@ -1,0 +1,147 @@
+#pragma once
+// The main window's root view and the owner of everything the window shows:
+// the Org editor, the minibuffer, the live preview and the four navigation
+// panels (through `PanelPorts` until those views exist). It wires them
+// together: every editor change goes on to the preview, the backlinks, the
+// sidebar's active file and the graph's followed file; the window's pending
+// chord goes into the minibuffer; a settings change goes into the editor,
+// the minibuffer's animation flag, the menu bar and the graph; the window's
+// geometry goes to the bounds writer. It lays out the header, the body (one
+// of four modes), the sidebar and the bottom line, and routes the preview's
+// link clicks.
+//
+// `switch_document` is the one path that puts another document into the
+// editor, and it never loses an edit: a clean document is switched at once;
+// a dirty one with a file is saved first; a dirty untitled one is saved into
+// the save folder under a free name ("Saved untitled note as {}"); a failed
+// save stops the switch ("Not switched: {}"); only a regular file is opened.
+//
+// Every callback acts on the editor the view holds at that moment and holds
+// the view weakly. UI thread only.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main_view/panel_ports.hpp"
+#include "minibuffer/minibuffer.hpp"
+#include "org_editor/editor.hpp"
+#include "platform/context.hpp"
+#include "platform/element.hpp"
+#include "platform/subscription.hpp"
+#include "platform/task.hpp"
+#include "timers/closing_timer.hpp"
+
+namespace quorvel {
+
+class BoundsWriter;
+class WindowHost;
+
+// A newer version found by the update check; drives the header's update button.
+struct UpdateAvailable {
+    std::string version;
+    std::string url;
+    std::optional<std::string> zip_url;
+};
+
+// The running LLM request, shared with the steps that finish it.
+struct LlmTaskSlot {
+    std::mutex mutex;
+    platform::Task<void> task;
+};
+
+// The drags' arithmetic, free of the view.
+// The right-hand pane's share after a "panel-divider" drag, within [0.15, 0.85].
+float side_panel_fraction_after_drag(float start_fraction, float start_x, float mouse_x, float window_width);
+// The sidebar's (left, folder) pane widths after a "sidebar-edge-divider"
+// drag, or none when the target is within 2 px of the current total.
+std::optional<std::pair<float, float>> sidebar_widths_after_drag(float start_width, float start_x, float mouse_x,
+                                                                 float left, float folder);
+
+class AppView {
+public:
+    using Cx = platform::Context<AppView>;
+
+    static AppView make(platform::Window& window, WindowHost& host, std::shared_ptr<BoundsWriter> writer,
+                        PanelPorts ports, Cx& cx);
+    platform::AnyElement render(platform::Window& window, Cx& cx);
+
+    const platform::Entity<org_editor::OrgEditor>& editor() const { return editor_; }
+    const platform::Entity<Minibuffer>& minibuffer() const { return minibuffer_; }
+    const PanelPorts& ports() const { return ports_; }
+
+    // Hands the preview the editor's text when the preview is shown.
+    void sync_preview(Cx& cx);
+    // Tells the backlinks panel the current file when it is shown.
+    void sync_backlinks(Cx& cx);
+
+    // Puts the file into the editor without losing the current document's edits.
+    platform::Result<void> switch_document(const Path& path, platform::Window& window, Cx& cx);
+    // A click on a file row of the sidebar: images go to the image viewer.
+    void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
+    void open_from_backlinks(const Path& path, platform::Window& window, Cx& cx);
+    void open_from_graph(const Path& path, std::size_t offset, platform::Window& window, Cx& cx);
+    // The preview's link click: true when handled here.
+    bool route_preview_link(std::string_view url, platform::Window& window, Cx& cx);
+
+    // Puts another editor in place of the current one (a new untitled note):
+    // the editor observer and the interceptor's globals follow it.
+    void replace_editor(platform::Entity<org_editor::OrgEditor> editor, platform::Window& window, Cx& cx);
+
+    // The menu bar for the view's panel flags.
+    void install_menus(Cx& cx);
+
+    // ---- state (fields in the order they are built)
+    std::vector<platform::Subscription> subscriptions;
+    std::optional<Path> image_path;
+    std::optional<UpdateAvailable> update_available;
+
+private:
+    platform::Entity<org_editor::OrgEditor> editor_;
+    PanelPorts ports_;
+    platform::Entity<Minibuffer> minibuffer_;
+
+public:
+    std::shared_ptr<LlmTaskSlot> llm_task = std::make_shared<LlmTaskSlot>();
+    float side_panel_fraction = 0.33f;
+    float side_panel_drag_start_x = 0;
+    float side_panel_drag_start_fraction = 0.5f;
+    float sidebar_drag_start_x = 0;
+    float sidebar_drag_start_width = 380;
+    bool show_preview = false;
+    ClosingFlag preview_closing;
+    bool show_sidebar = false;
+    ClosingFlag sidebar_closing;
+    bool show_graph = false;
+    bool show_column_view = false;
+    bool show_backlinks = false;
+    ClosingFlag backlinks_closing;
+    bool dragging_side_divider = false;
+    bool dragging_sidebar_divider = false;
+    ClosingFlag dirty_dot_fading;
+    bool image_viewer_open = false;
+    bool update_downloading = false;
+    bool update_ready = false;
+
+private:
+    AppView() = default;
+    void on_editor_changed(Cx& cx);
+    void on_pending_input(platform::Window& window, Cx& cx);
+    void on_settings_changed(Cx& cx);
+    void navigate_to(std::size_t offset, platform::Window& window, Cx& cx);
+    platform::AnyElement render_header(platform::Window& window, Cx& cx);
+    platform::AnyElement render_content(platform::Window& window, Cx& cx);
+    platform::AnyElement render_body(platform::Window& window, Cx& cx);
+    platform::AnyElement render_bottom_line(Cx& cx);
+    bool minibuffer_animations(const platform::App& app) const;
+
+    WindowHost* host_ = nullptr;
+    platform::WindowId window_id_ = 0;
+    // What the header showed last, so an edit that changes neither redraws nothing here.
+    bool header_dirty_ = false;
+    std::string header_name_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,85 @@
+#pragma once
+// What the main view needs of the live preview and of the four navigation
+// panels, as small interfaces. The views that fill them (the preview, the
+// sidebar, the graph view, the column view and the backlinks panel) come
+// with their own issues; until then `PanelPorts::placeholders()` gives
+// stand-ins that keep nothing and draw an empty pane, and the panes stay
+// hidden because nothing shows them yet.
+//
+// Every callback a port receives takes the window and the application; a
+// port keeps at most one callback of each kind (a new one replaces the old).
+// UI thread only.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "org_core/settings.hpp"
+#include "paths/paths.hpp"
+#include "platform/color.hpp"
+#include "platform/element.hpp"
+
+namespace platform {
+class App;
+class Window;
+}  // namespace platform
+
+namespace quorvel {
+
+using FileCallback = std::function<void(const Path& path, platform::Window& window, platform::App& app)>;
+
+class PanePort {
+public:
+    virtual ~PanePort() = default;
+    virtual platform::AnyElement render(platform::Window& window, platform::App& app) = 0;
+};
+
+class PreviewPort : public PanePort {
+public:
+    // True when the URL was handled; the preview handles the rest itself.
+    using LinkClick = std::function<bool(std::string_view url, platform::Window& window, platform::App& app)>;
+    virtual void set_on_link_click(LinkClick callback) = 0;
+    virtual void update_content(const std::string& text, const std::optional<Path>& file_path, float font_size,
+                                platform::Hsla accent_color, platform::App& app) = 0;
+};
+
+class SidebarPort : public PanePort {
+public:
+    virtual void set_on_file_select(FileCallback callback) = 0;
+    virtual void set_active_file(const Path& path, platform::App& app) = 0;
+    // The widths of the left pane and of the folder pane.
+    virtual std::pair<float, float> pane_widths() const = 0;
+    virtual void set_pane_widths(float left, float folder, platform::App& app) = 0;
+};
+
+class GraphPort : public PanePort {
+public:
+    // The node's file and its byte offset (0 when the node has no position).
+    using NodeClick = std::function<void(const Path& path, std::size_t offset, platform::Window&, platform::App&)>;
+    virtual void set_on_node_click(NodeClick callback) = 0;
+    virtual void follow_file(const Path& path, platform::App& app) = 0;
+    virtual void apply_settings(const settings::AppSettings& settings, platform::App& app) = 0;
+};
+
+class ColumnViewPort : public PanePort {};
+
+class BacklinksPort : public PanePort {
+public:
+    virtual void set_on_file_open(FileCallback callback) = 0;
+    virtual void set_active_file(const Path& path, platform::App& app) = 0;
+    virtual void load_graph(const Path& folder, platform::App& app) = 0;
+};
+
+struct PanelPorts {
+    std::shared_ptr<PreviewPort> preview;
+    std::shared_ptr<SidebarPort> sidebar;
+    std::shared_ptr<GraphPort> graph_view;
+    std::shared_ptr<ColumnViewPort> column_view;
+    std::shared_ptr<BacklinksPort> backlinks_panel;
+
+    static PanelPorts placeholders();
+};
+
+}  // namespace quorvel

@@ -1,0 +1,97 @@
+// The drawn minibuffer: the candidate panel above the 28 px line.
+#include "component/theme/theme.hpp"
+#include "minibuffer/minibuffer.hpp"
+#include "platform/div.hpp"
+#include "startup/app_globals.hpp"
+
+namespace quorvel {
+
+using platform::AnyElement;
+using platform::px;
+using platform::rems;
+
+namespace {
+
+float font_size_setting(const platform::App& app) {
+    if (app.has_global<SettingsGlobal>()) return app.global<SettingsGlobal>().settings.minibuffer_font_size;
+    return settings::AppSettings{}.minibuffer_font_size;
+}
+
+}  // namespace
+
+AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
+    if (!shows_something()) return AnyElement(platform::div().id("minibuffer-empty"));
+    platform::App& app = cx.app();
+    const theme::ThemeColor& colors = component::Theme::global(app).colors;
+    // The settings global holds what settings.json holds; no file read per frame.
+    float font_size = font_size_setting(app);
+
+    auto stack = platform::div().id("minibuffer").flex_col().w(platform::percent(100)).text_size(font_size);
+
+    if (active_ && !completions_.empty()) {
+        auto entries = platform::div().id("minibuffer-completion-list").flex_row().flex_wrap().gap(px(12));
+        for (std::size_t i = 0; i < completions_.size(); ++i) {
+            const Completion& c = completions_[i];
+            auto entry = platform::div()
+                             .id(platform::ElementId("minibuffer-completion", i))
+                             .text_color(colors.foreground)
+                             .child(AnyElement(c.is_folder ? c.name + "/" : c.name));
+            entry.style().padding_left = rems(0.5f);
+            entry.style().padding_right = rems(0.5f);
+            entries = std::move(entries).child(AnyElement(std::move(entry)));
+        }
+        auto header = platform::div().text_color(colors.accent_foreground).child(AnyElement("Possible completions:"));
+        header.style().margin_bottom = rems(0.25f);
+        auto panel = platform::div()
+                         .id("minibuffer-completions")
+                         .flex_col()
+                         .bg(colors.title_bar_background)
+                         .border_color(colors.border)
+                         .child(AnyElement(std::move(header)))
+                         .child(AnyElement(std::move(entries)));
+        panel.style().border_top = 1;
+        panel.style().padding_left = panel.style().padding_right = rems(1);
+        panel.style().padding_top = panel.style().padding_bottom = rems(0.25f);
+        stack = std::move(stack).child(AnyElement(std::move(panel)));
+    }
+
+    auto line = platform::div()
+                    .id("minibuffer-line")
+                    .flex_row()
+                    .items(platform::Align::center)
+                    .h(px(line_height))
+                    .flex_shrink(0)
+                    .bg(colors.title_bar_background)
+                    .border_color(colors.border);
+    line.style().border_top = 1;
+    line.style().padding_left = line.style().padding_right = rems(1);
+    if (active_) {
+        auto label = platform::div()
+                         .id("minibuffer-label")
+                         .flex_shrink(0)
+                         .whitespace_nowrap()
+                         .text_color(colors.accent_foreground)
+                         .child(AnyElement(prompt_label_));
+        label.style().margin_right = rems(0.5f);
+        line = std::move(line).child(AnyElement(std::move(label)));
+        if (mode_.is_text()) {
+            // The input draws its text at the minibuffer's font size, without a frame.
+            line = std::move(line).child(AnyElement(platform::div()
+                                                        .id("minibuffer-input")
+                                                        .flex_grow(1)
+                                                        .min_w(px(0))
+                                                        .text_color(colors.foreground)
+                                                        .child(platform::view(input_))));
+        }
+    } else if (pending_keys_) {
+        line = std::move(line).child(
+            AnyElement(platform::div().id("minibuffer-keys").text_color(colors.accent_foreground).child(AnyElement(*pending_keys_))));
+    } else if (message_) {
+        line = std::move(line).child(
+            AnyElement(platform::div().id("minibuffer-message").text_color(colors.foreground).child(AnyElement(*message_))));
+    }
+    stack = std::move(stack).child(AnyElement(std::move(line)));
+    return AnyElement(std::move(stack));
+}
+
+}  // namespace quorvel

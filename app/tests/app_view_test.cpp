@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_fixture.hpp"
+#include "component/init.hpp"
+#include "interceptor/keystroke_interceptor.hpp"
+#include "keymap/key_bindings.hpp"
+#include "keymap/universal_argument.hpp"
+#include "main_view/app_view.hpp"
+#include "main_view/untitled_note.hpp"
+#include "org_editor/org_highlight.hpp"
+#include "org_editor/prefix_arg.hpp"
+#include "platform/div.hpp"
+#include "platform/menu.hpp"
+#include "startup/app_globals.hpp"
+#include "windows/bounds_writer.hpp"
+
+namespace {
+
+using org_editor::OrgEditor;
+using quorvel::AppView;
+using quorvel::Path;
+
+// Recording stand-ins for the preview and the panels.
+struct Log {
+    std::vector<std::string> calls;
+    void add(std::string c) { calls.push_back(std::move(c)); }
+    bool has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
+};
+std::string name_of(const Path& p) {
+    // A folder may be named with a trailing slash.
+    return (p.filename().empty() ? p.parent_path() : p).filename().string();
+}
+
+struct FakePreview final : quorvel::PreviewPort {
+    explicit FakePreview(Log& l) : log(l) {}
+    Log& log;
+    LinkClick on_link;
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div().id("fake-preview")); }
+    void set_on_link_click(LinkClick c) override { log.add("preview.set_on_link_click"); on_link = std::move(c); }
+    void update_content(const std::string& text, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {
+        log.add("preview.update_content " + text);
+    }
+};
+struct FakeSidebar final : quorvel::SidebarPort {
+    explicit FakeSidebar(Log& l) : log(l) {}
+    Log& log;
+    quorvel::FileCallback on_select;
+    float left = 140, folder = 240;
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    void set_on_file_select(quorvel::FileCallback c) override { log.add("sidebar.set_on_file_select"); on_select = std::move(c); }
+    void set_active_file(const Path& p, platform::App&) override { log.add("sidebar.set_active_file " + name_of(p)); }
+    std::pair<float, float> pane_widths() const override { return {left, folder}; }
+    void set_pane_widths(float l, float f, platform::App&) override { left = l, folder = f; }
+};
+struct FakeGraph final : quorvel::GraphPort {
+    explicit FakeGraph(Log& l) : log(l) {}
+    Log& log;
+    NodeClick on_click;
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    void set_on_node_click(NodeClick c) override { log.add("graph.set_on_node_click"); on_click = std::move(c); }
+    void follow_file(const Path& p, platform::App&) override { log.add("graph.follow_file " + name_of(p)); }
+    void apply_settings(const settings::AppSettings& s, platform::App&) override {
+        log.add(std::string("graph.apply_settings ") + (s.line_numbers ? "numbers" : "plain"));
+    }
+};
+struct FakeColumns final : quorvel::ColumnViewPort {
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+};
+struct FakeBacklinks final : quorvel::BacklinksPort {
+    explicit FakeBacklinks(Log& l) : log(l) {}
+    Log& log;
+    quorvel::FileCallback on_open;
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    void set_on_file_open(quorvel::FileCallback c) override { log.add("backlinks.set_on_file_open"); on_open = std::move(c); }
+    void set_active_file(const Path& p, platform::App&) override { log.add("backlinks.set_active_file " + name_of(p)); }
+    void load_graph(const Path& f, platform::App&) override { log.add("backlinks.load_graph " + name_of(f)); }
+};
+
+// A main view over recording ports in a 900 × 676 window.
+struct ViewHarness {
+    ViewHarness() {
+        component::init(t.app);
+        org_highlight::register_language();
+        std::filesystem::create_directories(home.path() / "Documents");
+        t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings{}});
+        t.app.set_global(quorvel::UaGlobal{});
+        t.app.set_global(org_editor::PrefixArg{});
+        window = t.open_window(
+            [this](platform::Window&, platform::App&) {
+                if (!view) return platform::AnyElement(platform::div());
+                return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*view)));
+            },
+            platform::WindowOptions{.size = {900, 676}});
+        preview = std::make_shared<FakePreview>(log);
+        sidebar = std::make_shared<FakeSidebar>(log);
+        graph = std::make_shared<FakeGraph>(log);
+        backlinks = std::make_shared<FakeBacklinks>(log);
+        quorvel::PanelPorts ports{preview, sidebar, graph, std::make_shared<FakeColumns>(), backlinks};
+        auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
+        view = t.app.new_entity<AppView>(
+            [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
+        t.run_until_parked();
+        log.calls.clear();
+    }
+
+    template <class F>
+    auto with(F f) {
+        return view->update(t.app, [&](AppView& v, AppView::Cx& cx) { return f(v, cx); });
+    }
+    const AppView& read() { return view->read(t.app); }
+    const OrgEditor& editor() { return read().editor().read(t.app); }
+    std::string text() { return editor().current_text(t.app); }
+    void edit(const std::string& text) {
+        read().editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_edit(text, text.size(), *window, cx); });
+        t.run_until_parked();
+    }
+    void open(const Path& p) {
+        ASSERT_TRUE(with([&](AppView& v, AppView::Cx& cx) { return v.switch_document(p, *window, cx); }));
+        t.run_until_parked();
+    }
+    std::optional<std::string> message() { return read().minibuffer().read(t.app).message(); }
+    std::string menu_labels() {
+        std::string out;
+        for (const platform::Menu& m : platform::app_menus(t.app))
+            for (const platform::MenuItem& i : m.items) out += i.label + "|";
+        return out;
+    }
+
+    test_support::TempHome home;
+    platform::TestApp t;
+    HeadlessHost host{t};
+    std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<AppView>> view;
+    Log log;
+    std::shared_ptr<FakePreview> preview;
+    std::shared_ptr<FakeSidebar> sidebar;
+    std::shared_ptr<FakeGraph> graph;
+    std::shared_ptr<FakeBacklinks> backlinks;
+};
+
+class AppViewTest : public ::testing::Test, public ViewHarness {};
+
+TEST_F(AppViewTest, AFreshViewShowsHeaderEditorAndNoPane) {
+    EXPECT_TRUE(window->bounds_of("editor-header"));
+    EXPECT_EQ(window->bounds_of("editor-header")->size.height, 40);
+    EXPECT_TRUE(window->bounds_of("editor-only"));
+    EXPECT_TRUE(window->bounds_of("editor"));
+    for (const char* id : {"split-content", "preview-pane", "sidebar-pane", "panel-divider", "minibuffer-line",
+                           "universal-argument-line", "dirty-dot"})
+        EXPECT_FALSE(window->bounds_of(id)) << id;
+    EXPECT_TRUE(window->bounds_of("titlebar-sidebar-toggle"));
+    EXPECT_EQ(window->bounds_of("editor-header")->size.width, 900);
+    const AppView& v = read();
+    EXPECT_FALSE(v.show_preview || v.show_sidebar || v.show_graph || v.show_backlinks || v.show_column_view);
+    with([](AppView& v, AppView::Cx& cx) { v.install_menus(cx); });
+    std::string labels = menu_labels();
+    for (const char* item : {"Turn On Preview", "Turn On Sidebar", "Turn On Backlinks", "Turn On Graph View"})
+        EXPECT_NE(labels.find(item), std::string::npos) << item;
+}
+
+TEST(AppViewConstruction, CallbacksInConstructionOrder) {
+    test_support::TempHome home;
+    std::filesystem::create_directories(home.path() / "Documents");
+    platform::TestApp t;
+    component::init(t.app);
+    org_highlight::register_language();
+    t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings{}});
+    t.app.set_global(quorvel::UaGlobal{});
+    HeadlessHost host{t};
+    auto window = t.open_window([](platform::Window&, platform::App&) { return platform::AnyElement(platform::div()); });
+    Log log;
+    quorvel::PanelPorts ports{std::make_shared<FakePreview>(log), std::make_shared<FakeSidebar>(log),
+                              std::make_shared<FakeGraph>(log), std::make_shared<FakeColumns>(),
+                              std::make_shared<FakeBacklinks>(log)};
+    auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
+    auto view = t.app.new_entity<AppView>(
+        [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"preview.set_on_link_click", "sidebar.set_on_file_select",
+                                                   "graph.set_on_node_click", "backlinks.set_on_file_open",
+                                                   "backlinks.load_graph Documents"}));
+    // The editor has the focus.
+    EXPECT_TRUE(window->is_focused(view.read(t.app).editor().read(t.app).input().read(t.app).focus_handle.id()));
+}
+
+TEST_F(AppViewTest, EditorObserverFollowsTheFlags) {
+    auto a = home.write("notes/a.org", "* A\n");
+    open(a);
+    EXPECT_TRUE(log.has("sidebar.set_active_file a.org"));
+    EXPECT_FALSE(log.has("backlinks.set_active_file a.org"));
+    EXPECT_FALSE(log.has("graph.follow_file a.org"));
+    for (const auto& c : log.calls) EXPECT_FALSE(c.starts_with("preview.update_content")) << c;
+    log.calls.clear();
+    with([](AppView& v, AppView::Cx&) {
+        v.show_preview = true;
+        v.show_backlinks = true;
+        v.show_graph = true;
+    });
+    edit("* A\nmore\n");
+    EXPECT_TRUE(log.has("preview.update_content * A\nmore\n"));
+    EXPECT_TRUE(log.has("backlinks.set_active_file a.org"));
+    EXPECT_TRUE(log.has("graph.follow_file a.org"));
+    // The header shows the unsaved dot.
+    EXPECT_TRUE(window->bounds_of("dirty-dot"));
+}
+
+TEST_F(AppViewTest, AReplacedEditorIsTheOneObserved) {
+    auto a = home.write("notes/a.org", "* A\n");
+    auto fresh = t.app.new_entity<OrgEditor>([&](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
+    with([&](AppView& v, AppView::Cx& cx) { v.replace_editor(fresh, *window, cx); });
+    t.run_until_parked();
+    log.calls.clear();
+    fresh.update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { ASSERT_TRUE(e.open_file(a, *window, cx)); });
+    t.run_until_parked();
+    EXPECT_TRUE(log.has("sidebar.set_active_file a.org"));
+    EXPECT_EQ(read().editor(), fresh);
+    EXPECT_TRUE(window->is_focused(fresh.read(t.app).input().read(t.app).focus_handle.id()));
+}
+
+TEST_F(AppViewTest, SettingsObserver) {
+    int minibuffer_notes = 0;
+    auto counting = t.app.observe(read().minibuffer().id(), [&](platform::App&) {
+        ++minibuffer_notes;
+        return true;
+    });
+    t.app.update_global<quorvel::SettingsGlobal>([](quorvel::SettingsGlobal& g, platform::App&) {
+        g.settings.animations = false;
+        g.settings.line_numbers = true;
+    });
+    t.run_until_parked();
+    EXPECT_FALSE(read().minibuffer().read(t.app).animations);
+    EXPECT_EQ(minibuffer_notes, 0);  // the flag is set without a redraw
+    EXPECT_TRUE(editor().line_numbers());
+    EXPECT_NE(menu_labels().find("Hide Line Numbers"), std::string::npos);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"graph.apply_settings numbers"}));
+}
+
+TEST_F(AppViewTest, PendingKeysAndTheUniversalArgumentLine) {
+    (void)quorvel::register_keybindings(t.app);
+    auto interceptor = quorvel::install_keystroke_interceptor(t.app);
+    t.app.set_global(quorvel::MinibufferGlobal{read().minibuffer().downgrade(), read().editor().downgrade()});
+    t.app.update_global<quorvel::UaGlobal>([&](quorvel::UaGlobal& g, platform::App&) { g.editor = read().editor().downgrade(); });
+    window->simulate_keystrokes("ctrl-c");
+    t.run_until_parked();
+    EXPECT_EQ(read().minibuffer().read(t.app).line_text(t.app), "C-c-");
+    ASSERT_TRUE(window->bounds_of("minibuffer-line"));
+    // The minibuffer lies over the bottom of the content, taking no room.
+    EXPECT_EQ(window->bounds_of("minibuffer-line")->origin.y + 28, 676);
+    window->simulate_keystrokes("escape ctrl-u");
+    t.advance_clock(std::chrono::milliseconds(200));  // the minibuffer's closing ends
+    auto line = window->bounds_of("universal-argument-line");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->size.height, 24);
+    EXPECT_EQ(line->origin.y + 24, 676);
+    window->simulate_keystrokes("ctrl-c");
+    t.run_until_parked();
+    EXPECT_EQ(read().minibuffer().read(t.app).line_text(t.app), "C-u C-c-");
+}
+
+TEST_F(AppViewTest, PreviewLinkRouter) {
+    auto other = home.write("notes/x.org", "intro\n* H\nbody\n");
+    home.write("notes/x.md", "# x\n");
+    auto a = home.write("notes/a.org",
+                        "* Top\nSee[fn:n] and more.\n* Big Plan\n:PROPERTIES:\n:ID: abc\n:END:\n[fn:n] The note.\n");
+    open(a);
+    std::string base = text();
+    struct Case {
+        const char* url;
+        bool handled;
+        std::size_t cursor;  // after the click
+        const char* document;
+    };
+    const std::size_t def = base.find("[fn:n] The");
+    const std::size_t ref = base.find("[fn:n]");
+    const std::size_t plan = base.find("* Big Plan");
+    const Case cases[] = {
+        {"org-fnote://def/n", true, def, "a.org"},
+        {"org-fnote://ref/n", true, ref, "a.org"},
+        {"org-fnote://def/missing", true, 0, "a.org"},
+        {"org-fnote://other/n", true, 0, "a.org"},
+        {"org-internal://Big%20Plan", true, plan, "a.org"},
+        {"org-id://abc", true, plan, "a.org"},
+        {"file://x.md", false, 0, "a.org"},
+        {"http:/", false, 0, "a.org"},
+        {"https://example.org", false, 0, "a.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        open(a);
+        read().editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { e.move_cursor_to(0, *window, cx); });
+        bool handled = preview->on_link(c.url, *window, t.app);
+        t.run_until_parked();
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(name_of(*editor().document_path()), c.document);
+        EXPECT_GE(editor().cursor_offset(t.app), c.cursor);
+        EXPECT_LE(editor().cursor_offset(t.app), c.cursor + 2);
+    }
+    // Another Org file, with a heading search.
+    bool handled = preview->on_link("file://" + other.string() + "::*H", *window, t.app);
+    t.run_until_parked();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(name_of(*editor().document_path()), "x.org");
+    EXPECT_EQ(editor().cursor_offset(t.app), std::string("intro\n").size());
+}
+
+TEST_F(AppViewTest, ImageViewerFromTheSidebar) {
+    auto a = home.write("notes/a.org", "* A\n");
+    auto png = home.write("notes/pic.png", "not really a png");
+    open(a);
+    edit("* A\nunsaved\n");
+    sidebar->on_select(png, *window, t.app);
+    t.run_until_parked();
+    EXPECT_TRUE(read().image_viewer_open);
+    EXPECT_TRUE(window->bounds_of("image-viewer-scroll"));
+    EXPECT_EQ(window->title(), "pic.png");
+    EXPECT_EQ(text(), "* A\nunsaved\n");  // the buffer is kept
+    auto b = home.write("notes/b.org", "* B\n");
+    sidebar->on_select(b, *window, t.app);
+    t.run_until_parked();
+    EXPECT_FALSE(read().image_viewer_open);
+    EXPECT_FALSE(window->bounds_of("image-viewer-scroll"));
+    EXPECT_EQ(name_of(*editor().document_path()), "b.org");
+    EXPECT_EQ(test_support::TempHome::read(a), "* A\nunsaved\n");  // saved before the switch
+}
+
+TEST(AppViewSwitch, SwitchDocument) {
+    enum class Start { Clean, DirtyTitled, DirtyUntitled, FailingSave };
+    struct Case {
+        const char* name;
+        Start start;
+        bool target_is_fifo;
+        bool switched;
+        const char* message_prefix;  // empty: no message
+    };
+    const Case cases[] = {
+        {"clean: switched", Start::Clean, false, true, ""},
+        {"dirty with a file: saved first", Start::DirtyTitled, false, true, ""},
+        {"dirty untitled: saved under a free name", Start::DirtyUntitled, false, true, "Saved untitled note as ~/Documents/"},
+        {"failing save: not switched", Start::FailingSave, false, false, "Not switched: "},
+        {"a FIFO is not opened", Start::DirtyTitled, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHarness h;
+        auto target = h.home.write("t/target.org", "* Target\n");
+        if (c.target_is_fifo) {
+            target = h.home.path() / "t" / "pipe.org";
+            ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        }
+        Path a;
+        std::string taken;
+        if (c.start == Start::Clean || c.start == Start::DirtyTitled || c.start == Start::FailingSave) {
+            a = h.home.write("d/a.org", "* A\n");
+            h.open(a);
+        }
+        if (c.start != Start::Clean) h.edit("* A\nedited\n");
+        if (c.start == Start::DirtyUntitled) {
+            taken = h.editor().display_name();
+            h.home.write("Documents/" + taken + ".org", "someone else's\n");
+        }
+        if (c.start == Start::FailingSave) {
+            std::filesystem::rename(h.home.path() / "d", h.home.path() / "d-moved");
+            h.home.write("d", "a file where the folder was");
+        }
+        auto result = h.with([&](AppView& v, AppView::Cx& cx) { return v.switch_document(target, *h.window, cx); });
+        h.t.run_until_parked();
+        EXPECT_EQ(result.ok(), c.switched);
+        auto shown = h.editor().document_path();
+        EXPECT_EQ(shown && *shown == target, c.switched);
+        std::string said = h.message().value_or("");
+        if (*c.message_prefix) EXPECT_TRUE(said.starts_with(c.message_prefix)) << said;
+        else EXPECT_EQ(said, "");
+        if (c.start == Start::DirtyTitled && !c.target_is_fifo) EXPECT_EQ(test_support::TempHome::read(a), "* A\nedited\n");
+        if (c.start == Start::DirtyTitled && c.target_is_fifo) EXPECT_EQ(h.text(), "* A\nedited\n");
+        if (c.start == Start::DirtyUntitled) {
+            EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + ".org")), "someone else's\n");
+            EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + "-2.org")), "* A\nedited\n");
+        }
+        if (c.start == Start::FailingSave) {
+            EXPECT_EQ(h.text(), "* A\nedited\n");
+            EXPECT_TRUE(h.editor().document().dirty);
+        }
+    }
+}
+
+TEST(AppViewDrags, SidePanelFraction) {
+    struct Case {
+        float start_fraction, start_x, x, width, expected;
+    };
+    const Case cases[] = {
+        {0.33f, 600, 600, 900, 0.33f},  {0.33f, 600, 510, 900, 0.43f}, {0.33f, 600, 690, 900, 0.23f},
+        {0.33f, 600, 0, 900, 0.85f},    {0.33f, 600, 900, 900, 0.15f}, {0.5f, 10, 5000, 900, 0.15f},
+        {0.4f, 600, 100, 0, 0.4f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(quorvel::side_panel_fraction_after_drag(c.start_fraction, c.start_x, c.x, c.width), c.expected, 1e-4)
+            << c.x;
+}
+
+TEST(AppViewDrags, SidebarEdge) {
+    struct Case {
+        float start_width, start_x, x, left, folder;
+        std::optional<std::pair<float, float>> expected;
+    };
+    const Case cases[] = {
+        {380, 380, 381, 140, 240, std::nullopt},                // within 2 px of the total
+        {380, 380, 580, 140, 240, std::pair{213.3f, 365.7f}},  // the ratio kept
+        {380, 380, 0, 140, 240, std::pair{120.0f, 240.0f}},    // never below 361 in total
+        {380, 380, 2000, 140, 240, std::pair{294.4f, 504.6f}}, // never above 800
+        {400, 380, 400, 60, 340, std::pair{120.0f, 299.0f}},   // the left pane at least 120
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        auto got = quorvel::sidebar_widths_after_drag(c.start_width, c.start_x, c.x, c.left, c.folder);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (!got) continue;
+        EXPECT_GE(got->first, 120 - 1e-3);
+        EXPECT_GE(got->second, 240 - 1e-3);
+        float total = got->first + got->second + 1;
+        EXPECT_GE(total, 361 - 1e-3);
+        EXPECT_LE(total, 800 + 1e-3);
+        EXPECT_NEAR(got->first, c.expected->first, 0.5);
+        EXPECT_NEAR(got->second, c.expected->second, 0.5);
+    }
+}
+
+TEST_F(AppViewTest, HeaderDoubleClickTogglesMaximise) {
+    auto b = window->bounds_of("editor-header");
+    ASSERT_TRUE(b);
+    platform::Point p{b->origin.x + 300, b->origin.y + 20};
+    window->simulate_click(p, {}, 1);
+    window->simulate_click(p, {}, 2);
+    t.run_until_parked();
+    EXPECT_EQ(host.maximize_toggles, 1);
+}
+
+TEST(UntitledNote, FreeNames) {
+    test_support::TempHome home;
+    settings::AppSettings s;
+    s.default_save_directory = "~/new/folder/";
+    auto first = quorvel::free_untitled_note_path("note", s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, home.path() / "new/folder/note.org");
+    home.write("new/folder/note.org", "x");
+    home.write("new/folder/note-2.org", "x");
+    EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.path() / "new/folder/note-3.org");
+    s.default_save_directory = "";
+    EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.config_dir() / "note.org");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The main window's key path and frame: the keystroke interceptor on an
+// ordinary key, C-u 1000 a and one typed character in a 1 MB note (through
+// the editor observer, preview shown and hidden), and a whole frame of the
+// window with its menu bar, header, 60 lines and a message (render, layout
+// and scene; the headless window does not rasterise).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "component/init.hpp"
+#include "generated_org.hpp"
+#include "interceptor/keystroke_interceptor.hpp"
+#include "keymap/key_bindings.hpp"
+#include "keymap/universal_argument.hpp"
+#include "main_view/app_view.hpp"
+#include "menu/menu_bar.hpp"
+#include "org_editor/org_highlight.hpp"
+#include "org_editor/prefix_arg.hpp"
+#include "platform/div.hpp"
+#include "platform/fs.hpp"
+#include "platform/pango_text_system.hpp"
+#include "platform/test_app.hpp"
+#include "startup/app_globals.hpp"
+#include "windows/bounds_writer.hpp"
+#include "windows/window_host.hpp"
+
+namespace {
+
+using org_editor::OrgEditor;
+using quorvel::AppView;
+
+struct NoHost final : quorvel::WindowHost {
+    std::vector<platform::DisplayInfo> displays() const override { return {}; }
+    platform::Result<platform::Window*> open_window(platform::NativeWindowOptions, platform::Window::RootFn) override {
+        return platform::Error("no windows here");
+    }
+    std::optional<std::string> window_display(platform::Window&) const override { return std::nullopt; }
+    bool is_fullscreen(platform::Window&) const override { return false; }
+    void toggle_maximized(platform::Window&) override {}
+    void on_close_request(platform::Window&, std::function<bool()>) override {}
+    void quit() override {}
+};
+
+struct MainWindow {
+    platform::TestApp t;
+    std::optional<platform::fs::TempDir> home;
+    NoHost host;
+    std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<AppView>> view;
+    std::optional<platform::Entity<quorvel::MenuBar>> menu_bar;
+    platform::Subscription interceptor;
+
+    explicit MainWindow(const std::string& text) {
+        home.emplace(std::move(platform::fs::TempDir::create("app-main-view-bench")).value());
+        ::setenv("HOME", home->path().c_str(), 1);
+        platform::register_bundled_fonts();
+        t.app.set_text_system(platform::make_pango_text_system());
+        component::init(t.app);
+        org_highlight::register_language();
+        t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings{}});
+        t.app.set_global(quorvel::UaGlobal{});
+        t.app.set_global(org_editor::PrefixArg{});
+        (void)quorvel::register_keybindings(t.app);
+        interceptor = quorvel::install_keystroke_interceptor(t.app);
+        window = t.open_window(
+            [this](platform::Window&, platform::App&) -> platform::AnyElement {
+                if (!view) return platform::div();
+                return platform::AnyElement(
+                    platform::div().size_full().flex_col().child(platform::view(*menu_bar)).child(platform::view(*view)));
+            },
+            platform::WindowOptions{.size = {900, 700}});
+        menu_bar = t.app.new_entity<quorvel::MenuBar>([](quorvel::MenuBar::Cx& cx) { return quorvel::MenuBar::make(cx); });
+        auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
+        view = t.app.new_entity<AppView>([&](AppView::Cx& cx) {
+            return AppView::make(*window, host, writer, quorvel::PanelPorts::placeholders(), cx);
+        });
+        const AppView& v = view->read(t.app);
+        t.app.set_global(quorvel::MinibufferGlobal{v.minibuffer().downgrade(), v.editor().downgrade()});
+        t.app.update_global<quorvel::UaGlobal>([&](quorvel::UaGlobal& g, platform::App&) { g.editor = v.editor().downgrade(); });
+        auto path = home->path() / "note.org";
+        (void)platform::fs::write_atomic(path, text);
+        editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { (void)e.open_file(path, *window, cx); });
+        t.run_until_parked();
+        // Mid-text, where typing costs the most.
+        std::size_t middle = editor().read(t.app).current_text(t.app).size() / 2;
+        editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { e.move_cursor_to(middle, *window, cx); });
+        t.run_until_parked();
+    }
+    const platform::Entity<OrgEditor>& editor() { return view->read(t.app).editor(); }
+    void key(const char* k) { window->dispatch_keystroke(platform::Keystroke::parse(k).value()); }
+    void frame() {
+        view->update(t.app, [](AppView&, AppView::Cx& cx) { cx.notify(); });
+        window->draw();
+    }
+};
+
+void BM_InterceptorOrdinaryKey(benchmark::State& state) {
+    MainWindow w("* A\nsome text\n");
+    auto k = platform::Keystroke::parse("right").value();
+    for (auto _ : state) benchmark::DoNotOptimize(quorvel::intercept_keystroke(k, *w.window, w.t.app));
+}
+BENCHMARK(BM_InterceptorOrdinaryKey);
+
+void BM_UniversalArgument1000aIn1MB(benchmark::State& state) {
+    MainWindow w(generated_org(1 << 20));
+    for (auto _ : state) {
+        for (const char* k : {"ctrl-u", "1", "0", "0", "0"}) w.key(k);
+        w.key("a");
+        state.PauseTiming();
+        w.t.run_until_parked();
+        state.ResumeTiming();
+    }
+}
+// Fixed iterations: each keystroke in 1 MB starts the background decoration
+// pass, which the untimed settling waits for.
+BENCHMARK(BM_UniversalArgument1000aIn1MB)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Arg 0: preview hidden, 1: shown.
+void BM_TypedCharacterIn1MB(benchmark::State& state) {
+    MainWindow w(generated_org(1 << 20));
+    w.view->update(w.t.app, [&](AppView& v, AppView::Cx&) { v.show_preview = state.range(0) == 1; });
+    for (auto _ : state) {
+        w.key("x");
+        state.PauseTiming();
+        w.t.run_until_parked();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TypedCharacterIn1MB)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowFrame(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += i % 10 == 0 ? "* Heading " + std::to_string(i) + "\n" : "Some *bold* text and a [[link]] on line " + std::to_string(i) + "\n";
+    MainWindow w(text);
+    w.view->read(w.t.app).minibuffer().update(w.t.app, [](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
+        m.show_message("Wrote note.org", cx);
+    });
+    w.frame();
+    w.frame();  // the shaping cache is warm
+    for (auto _ : state) w.frame();
+}
+BENCHMARK(BM_MainWindowFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+// The exports of the generated 880 KB note: Org to Markdown and Org to Typst
+// text (each should feel instant: goal 100 ms), and the PDF of a 50 KB note,
+// which waits for the compiler process (measured, no goal).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "generated_render_note.hpp"
+#include "org_render/md_export.hpp"
+#include "org_render/typst_export.hpp"
+
+namespace {
+
+void BM_OrgToMarkdown(benchmark::State& state) {
+    const std::string& text = rendered_note();
+    for (auto _ : state) benchmark::DoNotOptimize(md_export::org_to_markdown(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_OrgToMarkdown)->Unit(benchmark::kMillisecond);
+
+void BM_OrgToTypst(benchmark::State& state) {
+    const std::string& text = rendered_note();
+    for (auto _ : state) benchmark::DoNotOptimize(typst_export::org_to_typst(text, "a4", 2.5f));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_OrgToTypst)->Unit(benchmark::kMillisecond);
+
+void BM_OrgToPdf50KB(benchmark::State& state) {
+    const std::string text = generated_render_note(50 * 1024);
+    for (auto _ : state) {
+        const auto pdf = typst_export::org_to_pdf(text, "a4", 2.5f);
+        if (!pdf.ok()) {
+            state.SkipWithError(pdf.error().message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(pdf.value());
+    }
+}
+BENCHMARK(BM_OrgToPdf50KB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#pragma once
+// Org text to PDF, for the PDF export: the text becomes a Typst document
+// (page set-up, the mathematics prelude, a title block, the body), which the
+// Typst engine compiles in memory, with the system's fonts.
+//
+// The text goes through the shared Org pre-passes (no checkbox pass), the Org
+// parser, and one walk of the syntax tree by `TypstExporter`. LaTeX
+// mathematics goes through the LaTeX-to-Typst converter; a formula it refuses
+// is passed on as written and usually makes the compile fail.
+//
+// Guarantees: `org_to_typst` never fails and an empty text gives an empty
+// document. `org_to_pdf` returns the PDF's bytes or the compiler's error and
+// touches no file of the caller's (the export command writes the bytes).
+// Threads: no shared state; any thread, several at once. `org_to_pdf` waits
+// for a compiler process, up to two minutes on a huge note: callers run it off
+// the UI thread (on the background executor).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "org_syntax/traverse.hpp"
+#include "platform/result.hpp"
+
+namespace typst_export {
+
+// `paper`: a paper name the compiler knows ("a4", "us-letter" …); an unknown
+// one is the compiler's error. `margin_cm`: the page margin in centimetres.
+platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm);
+
+// The Typst document `org_to_pdf` compiles.
+std::string org_to_typst(std::string_view text, std::string_view paper, float margin_cm);
+
+// Text for Typst markup: a backslash before each of # $ * < > @ \ _ ` ~ / [ ]
+// (the slash would start a comment, a bracket end the enclosing content).
+// Not for string literals: those are written by platform::typst::string_literal.
+std::string typst_escape(std::string_view text);
+
+// The walk's state and writer. Made by `org_to_typst` for one tree and one
+// walk; public so the writer's rules can be seen and tried on their own.
+class TypstExporter : public org_syntax::Visitor {
+public:
+    // Finds the footnote definitions, so the first reference to a named
+    // footnote carries its text and later ones point to it.
+    explicit TypstExporter(const org_syntax::Tree& tree);
+    ~TypstExporter() override;
+    TypstExporter(const TypstExporter&) = delete;
+    TypstExporter& operator=(const TypstExporter&) = delete;
+
+    org_syntax::Walk enter(const org_syntax::Tree& tree, org_syntax::NodeId node) override;
+    void leave(const org_syntax::Tree& tree, org_syntax::NodeId node) override;
+    void leaf(const org_syntax::Tree& tree, org_syntax::NodeId node) override;
+
+    // Into the open table cell, else into the output.
+    void push(std::string_view text);
+
+    // The body written so far, and the TITLE and AUTHOR found.
+    const std::string& output() const;
+    const std::optional<std::string>& title() const;
+    const std::optional<std::string>& author() const;
+
+private:
+    void text(std::string_view text);
+    void math(std::string_view latex, bool display);
+    org_syntax::Walk footnote_reference(const org_syntax::Tree& tree, org_syntax::NodeId node);
+    void write_table();
+
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace typst_export

@@ -1,0 +1,501 @@
+#include "org_render/md_export.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "export_walk.hpp"
+#include "html_passes.hpp"
+#include "org_render/prepasses.hpp"
+#include "org_syntax/accessors.hpp"
+#include "org_syntax/parser.hpp"
+#include "platform/unicode.hpp"
+#include "text_lines.hpp"
+
+namespace md_export {
+
+using org_syntax::Kind;
+using org_syntax::NodeId;
+using org_syntax::Tree;
+using org_syntax::Walk;
+namespace walk = preview::export_walk;
+
+namespace {
+
+// The three glyphs the checkbox pre-pass puts in place of "[ ]", "[X]" and "[-]".
+constexpr std::string_view box_empty = "\u2610";
+constexpr std::string_view box_checked = "\u2611";
+constexpr std::string_view box_partial = "\u2612";
+
+// A YAML double-quoted scalar: backslash, quote and control characters escaped.
+std::string yaml_quoted(std::string_view value) {
+    std::string out = "\"";
+    for (const char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += fmt::format("\\x{:02X}", u);
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// A link destination: bare when nothing in it can end or split it, else in
+// angle brackets (which allow blanks and unbalanced parentheses).
+std::string link_destination(std::string_view target) {
+    const bool bare = target.find_first_of(" \t()<>") == std::string_view::npos;
+    if (bare) return std::string(target);
+    std::string out = "<";
+    for (const char c : target) {
+        if (c == '<' || c == '>') out += '\\';
+        out += c;
+    }
+    out += '>';
+    return out;
+}
+
+}  // namespace
+
+std::string md_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        switch (c) {
+            case '*':
+            case '[':
+            case '\\':
+            case ']':
+            case '_':
+            case '`':
+            case '|': out += '\\'; break;
+            default: break;
+        }
+        out += c;
+    }
+    return out;
+}
+
+FootnoteText parse_fn_def(std::string_view source) {
+    while (source.starts_with("[fn:")) source.remove_prefix(4);
+    const std::size_t close = source.find(']');
+    if (close == std::string_view::npos) return {std::string(source), {}};
+    return {std::string(source.substr(0, close)), std::string(platform::unicode::trim_start(source.substr(close + 1)))};
+}
+
+std::string parse_fn_ref_label(std::string_view source) {
+    while (source.starts_with("[fn:")) source.remove_prefix(4);
+    const std::size_t colon = source.find(':');
+    if (colon != std::string_view::npos) return std::string(source.substr(0, colon));
+    while (source.ends_with(']')) source.remove_suffix(1);
+    return std::string(source);
+}
+
+bool is_image_path(std::string_view path) {
+    static constexpr std::string_view endings[] = {".png", ".jpg", ".jpeg", ".gif", ".svg", ".webp"};
+    return std::any_of(std::begin(endings), std::end(endings), [&](std::string_view ending) {
+        return path.size() >= ending.size() &&
+               platform::unicode::ascii_iequals(path.substr(path.size() - ending.size()), ending);
+    });
+}
+
+struct MarkdownExporter::State {
+    std::string out;
+    walk::ListStacks lists;
+    walk::TableCollector table;
+    std::vector<FootnoteText> footnotes;
+    std::unordered_set<std::string> named_labels;  // labels of named footnotes in the document
+    std::vector<std::string> link_targets;         // of the open links with a description
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<std::string> date;
+    std::string block_fence;   // of the open verse, example or source block
+    std::string inline_close;  // closes the open verbatim or code span
+    std::size_t item_depth = 0;
+    unsigned anonymous = 0;
+    bool checkbox_pending = false;
+    bool quote_open = false;
+    bool code_open = false;
+    bool after_line_break = false;
+
+    // Into the open cell, else into the output; no quote marks.
+    void direct(std::string_view text) {
+        if (table.cell_open)
+            table.cell += text;
+        else
+            out += text;
+    }
+};
+
+MarkdownExporter::MarkdownExporter(const Tree& tree) : state_(std::make_unique<State>()) {
+    for (NodeId n = 0; n < tree.size(); ++n) {
+        const Kind k = tree.kind(n);
+        if (k != Kind::footnote_reference && k != Kind::footnote_definition) continue;
+        const std::string_view label = org_syntax::footnote_label(tree, n);
+        if (!label.empty()) state_->named_labels.emplace(label);
+    }
+}
+
+MarkdownExporter::~MarkdownExporter() = default;
+
+const std::string& MarkdownExporter::output() const { return state_->out; }
+const std::optional<std::string>& MarkdownExporter::title() const { return state_->title; }
+const std::optional<std::string>& MarkdownExporter::author() const { return state_->author; }
+const std::optional<std::string>& MarkdownExporter::date() const { return state_->date; }
+
+void MarkdownExporter::push(std::string_view text) {
+    State& s = *state_;
+    if (s.table.cell_open) {
+        s.table.cell += text;
+    } else if (s.quote_open) {
+        s.out += preview::lines::replace_literal(text, "\n", "\n> ");
+    } else {
+        s.out += text;
+    }
+}
+
+void MarkdownExporter::ensure_blank_line() {
+    std::string& out = state_->out;
+    if (out.empty()) return;
+    std::size_t newlines = 0;
+    while (newlines < 2 && newlines < out.size() && out[out.size() - 1 - newlines] == '\n') ++newlines;
+    out.append(2 - newlines, '\n');
+}
+
+// Element kinds not named below (section, planning line, fixed-width area,
+// dynamic block, special block, target, radio target, and the document on
+// entry) write nothing of their own and their content is walked.
+Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    s.after_line_break = false;
+    switch (tree.kind(node)) {
+        case Kind::headline: {
+            ensure_blank_line();
+            s.direct(std::string(static_cast<std::size_t>(std::clamp(org_syntax::headline_level(tree, node), 1, 6)), '#'));
+            s.direct(" ");
+            if (const auto keyword = org_syntax::headline_keyword(tree, node)) {
+                const std::string_view mark = org_syntax::headline_is_done(tree, node) ? "~~" : "**";
+                s.direct(fmt::format("{}{}{} ", mark, *keyword, mark));
+            }
+            org_syntax::walk(tree, org_syntax::headline_title(tree, node), *this);
+            s.direct("\n");
+            return Walk::into;
+        }
+        case Kind::paragraph:
+            if (s.quote_open) push("> ");
+            return Walk::into;
+        case Kind::plain_list:
+            s.lists.open(org_syntax::list_is_ordered(tree, node), org_syntax::list_is_descriptive(tree, node));
+            if (s.item_depth == 0)
+                ensure_blank_line();
+            else
+                push("\n");
+            return Walk::into;
+        case Kind::item: {
+            ++s.item_depth;
+            const unsigned number = s.lists.next_item();
+            const std::string indent = s.lists.indent();
+            if (s.lists.innermost_descriptive()) {
+                push(indent);
+                push("- **");
+                org_syntax::walk(tree, org_syntax::item_tag(tree, node), *this);
+                push("** \u2014 ");
+            } else if (s.lists.innermost_ordered()) {
+                push(fmt::format("{}{}. ", indent, number));
+            } else {
+                push(indent);
+                push("- ");
+            }
+            s.checkbox_pending = true;
+            return Walk::into;
+        }
+        case Kind::table: s.table.begin(tree, node); return Walk::into;
+        case Kind::table_row:
+            if (org_syntax::table_row_is_rule(tree, node)) return Walk::skip;
+            s.table.begin_row();
+            return Walk::into;
+        case Kind::table_cell: s.table.begin_cell(); return Walk::into;
+        case Kind::quote_block: s.quote_open = true; return Walk::into;
+        case Kind::center_block: push("<div align=\"center\">\n"); return Walk::into;
+        case Kind::verse_block:
+        case Kind::example_block:
+            s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
+            push(s.block_fence + "\n");
+            s.code_open = true;
+            return Walk::into;
+        case Kind::src_block:
+            s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
+            s.direct(s.block_fence);
+            s.direct(org_syntax::src_block_language(tree, node));
+            s.direct("\n");
+            s.code_open = true;
+            return Walk::into;
+        case Kind::verbatim:
+        case Kind::code: {
+            std::string_view content = tree.source(node);
+            if (content.size() >= 2) content = content.substr(1, content.size() - 2);
+            const std::string fence = walk::backtick_fence(content, 1);
+            // A span that starts or ends with a backtick needs a blank inside its fence.
+            const bool pad = content.starts_with('`') || content.ends_with('`');
+            push(pad ? fence + " " : fence);
+            s.inline_close = pad ? " " + fence : fence;
+            s.code_open = true;
+            return Walk::into;
+        }
+        case Kind::bold: push("**"); return Walk::into;
+        case Kind::italic: push("*"); return Walk::into;
+        case Kind::strike_through: push("~~"); return Walk::into;
+        case Kind::underline: push("<u>"); return Walk::into;
+        case Kind::superscript: push("<sup>"); return Walk::into;
+        case Kind::subscript: push("<sub>"); return Walk::into;
+        case Kind::link: {
+            const std::string_view target = walk::link_target(org_syntax::link_path(tree, node));
+            const bool image = is_image_path(target);
+            if (org_syntax::link_has_description(tree, node)) {
+                s.direct(image ? "![" : "[");
+                s.link_targets.emplace_back(target);
+                return Walk::into;
+            }
+            if (image) {
+                s.direct(fmt::format("![]({})", link_destination(target)));
+            } else if (target.find_first_of(" \t<>") == std::string_view::npos) {
+                s.direct(fmt::format("<{}>", target));
+            } else {
+                // An autolink cannot hold these: the target becomes its own text.
+                s.direct(fmt::format("[{}]({})", md_escape(target), link_destination(target)));
+            }
+            return Walk::skip;
+        }
+        case Kind::footnote_reference: footnote_reference(tree, node); return Walk::skip;
+        case Kind::footnote_definition:
+            s.footnotes.push_back(parse_fn_def(tree.source(node)));
+            return Walk::skip;
+        case Kind::keyword: {
+            const std::string key = platform::unicode::ascii_upper(org_syntax::keyword_key(tree, node));
+            std::optional<std::string>* slot = key == "TITLE"    ? &s.title
+                                               : key == "AUTHOR" ? &s.author
+                                               : key == "DATE"   ? &s.date
+                                                                 : nullptr;
+            if (slot != nullptr) *slot = std::string(preview::lines::trim(org_syntax::keyword_value(tree, node)));
+            return Walk::skip;
+        }
+        case Kind::export_block: {
+            // Raw Markdown goes out as written; other back ends have no place here.
+            const std::string_view backend = org_syntax::export_block_backend(tree, node);
+            if (platform::unicode::ascii_iequals(backend, "md") || platform::unicode::ascii_iequals(backend, "markdown")) {
+                push(org_syntax::block_value(tree, node));
+                ensure_blank_line();
+            }
+            return Walk::skip;
+        }
+        case Kind::drawer:
+        case Kind::property_drawer:
+        case Kind::comment:
+        case Kind::comment_block: return Walk::skip;
+        default: return Walk::into;
+    }
+}
+
+void MarkdownExporter::leave(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    switch (tree.kind(node)) {
+        case Kind::paragraph:
+            if (s.item_depth == 0) push("\n\n");
+            break;
+        case Kind::plain_list:
+            s.lists.close();
+            if (s.item_depth == 0) push("\n");
+            break;
+        case Kind::item:
+            if (s.item_depth > 0) --s.item_depth;
+            push("\n");
+            break;
+        case Kind::table: write_table(); break;
+        case Kind::table_cell: s.table.end_cell(); break;
+        case Kind::quote_block:
+            s.quote_open = false;
+            push("\n");
+            break;
+        case Kind::center_block: push("</div>\n\n"); break;
+        case Kind::verse_block:
+        case Kind::example_block:
+        case Kind::src_block:
+            s.code_open = false;
+            push(s.block_fence + "\n\n");
+            break;
+        case Kind::verbatim:
+        case Kind::code:
+            push(s.inline_close);
+            s.code_open = false;
+            break;
+        case Kind::bold: push("**"); break;
+        case Kind::italic: push("*"); break;
+        case Kind::strike_through: push("~~"); break;
+        case Kind::underline: push("</u>"); break;
+        case Kind::superscript: push("</sup>"); break;
+        case Kind::subscript: push("</sub>"); break;
+        case Kind::link:
+            if (!s.link_targets.empty()) {
+                s.direct(fmt::format("]({})", link_destination(s.link_targets.back())));
+                s.link_targets.pop_back();
+            }
+            break;
+        case Kind::document: write_footnotes(); break;
+        default: break;
+    }
+}
+
+void MarkdownExporter::leaf(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    const Kind kind = tree.kind(node);
+    if (kind != Kind::text) s.after_line_break = false;
+    switch (kind) {
+        case Kind::text: text(tree.source(node)); break;
+        case Kind::line_break:
+            push("  \n");
+            s.after_line_break = true;
+            break;
+        case Kind::horizontal_rule: push("---\n\n"); break;
+        case Kind::entity: push(org_syntax::entity_unicode(tree, node)); break;
+        case Kind::export_snippet: {
+            const std::string_view backend = org_syntax::export_snippet_backend(tree, node);
+            if (platform::unicode::ascii_iequals(backend, "md") || platform::unicode::ascii_iequals(backend, "markdown"))
+                push(org_syntax::export_snippet_value(tree, node));
+            break;
+        }
+        case Kind::latex_fragment: {
+            const std::string_view source = tree.source(node);
+            const auto inner = [&] { return source.substr(2, source.size() - 4); };
+            if (source.size() >= 4 && source.starts_with("\\(") && source.ends_with("\\)"))
+                s.direct(fmt::format("${}$", inner()));
+            else if (source.size() >= 4 && source.starts_with("\\[") && source.ends_with("\\]"))
+                s.direct(fmt::format("$${}$$", inner()));
+            else
+                s.direct(source);
+            break;
+        }
+        case Kind::latex_environment:
+            // The blank line after the closing "$$" keeps the next paragraph out of the formula.
+            s.direct(fmt::format("$$\n{}\n$$\n\n", preview::lines::trim(tree.source(node))));
+            break;
+        default: break;  // timestamps, clocks, statistics cookies, macros, inline calls and sources
+    }
+}
+
+void MarkdownExporter::text(std::string_view text) {
+    State& s = *state_;
+    // The line end after a forced line break is already written by the break.
+    if (s.after_line_break && text.starts_with('\n')) text.remove_prefix(1);
+    s.after_line_break = false;
+    if (s.checkbox_pending) {
+        s.checkbox_pending = false;
+        std::string_view box;
+        if (text.starts_with(box_empty)) box = "[ ] ";
+        if (text.starts_with(box_checked)) box = "[x] ";
+        if (text.starts_with(box_partial)) box = "[-] ";
+        if (!box.empty()) {
+            push(box);
+            text = platform::unicode::trim_start(text.substr(box_empty.size()));
+        }
+    }
+    if (s.code_open || s.table.cell_open) {
+        push(text);
+        return;
+    }
+    // Line ends inside a paragraph are kept: our tree puts the line end before
+    // an object into the text before it, and the paragraph's last line end
+    // into a leaf of its own.
+    push(md_escape(text));
+}
+
+void MarkdownExporter::footnote_reference(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    const std::string_view source = tree.source(node);
+    const NodeId description = tree.child(node, Kind::description);
+    const std::string_view inline_text = description == org_syntax::no_node ? std::string_view{} : tree.source(description);
+    if (source.starts_with("[fn::")) {
+        std::string label = next_anonymous_label();
+        s.direct(fmt::format("[^{}]", label));
+        s.footnotes.push_back({std::move(label), std::string(inline_text)});
+        return;
+    }
+    std::string label = parse_fn_ref_label(source);
+    s.direct(fmt::format("[^{}]", label));
+    // "[fn:name:text]" defines the footnote where it is used.
+    if (description != org_syntax::no_node) s.footnotes.push_back({std::move(label), std::string(inline_text)});
+}
+
+std::string MarkdownExporter::next_anonymous_label() {
+    State& s = *state_;
+    std::string label;
+    do label = std::to_string(++s.anonymous);
+    while (s.named_labels.contains(label));
+    return label;
+}
+
+void MarkdownExporter::write_table() {
+    State& s = *state_;
+    walk::TableCollector& table = s.table;
+    if (table.columns == 0 || table.rows.empty()) {
+        table.rows.clear();
+        return;
+    }
+    // A row longer than the first keeps its cells: the table widens.
+    const std::size_t columns = std::max(table.columns, table.widest_row());
+    const auto row = [&](const std::vector<std::string>& cells) {
+        s.direct("|");
+        for (std::size_t i = 0; i < columns; ++i)
+            s.direct(fmt::format(" {} |", i < cells.size() ? preview::lines::trim(cells[i]) : std::string_view{}));
+        s.direct("\n");
+    };
+    row(table.rows.front());
+    s.direct("|");
+    for (std::size_t i = 0; i < columns; ++i) s.direct(" --- |");
+    s.direct("\n");
+    for (std::size_t r = 1; r < table.rows.size(); ++r) row(table.rows[r]);
+    s.direct("\n");
+    table.rows.clear();
+}
+
+void MarkdownExporter::write_footnotes() {
+    State& s = *state_;
+    if (s.footnotes.empty()) return;
+    s.direct("\n\n");
+    std::unordered_set<std::string> written;
+    for (const FootnoteText& f : s.footnotes) {
+        // A label defined twice (inline and apart) keeps its first text.
+        if (!written.insert(f.label).second) continue;
+        s.direct(fmt::format("[^{}]: {}\n", f.label, platform::unicode::trim_end(f.text)));
+    }
+}
+
+std::string org_to_markdown(std::string_view input) {
+    if (input.empty()) return {};
+    const std::string text = preview::preprocess_checkboxes(walk::run_export_prepasses(input));
+    const Tree tree = org_syntax::parse(text);
+    MarkdownExporter exporter(tree);
+    org_syntax::walk(tree, exporter);
+    std::string result;
+    if (exporter.title() || exporter.author() || exporter.date()) {
+        result += "---\n";
+        if (exporter.title()) result += "title: " + yaml_quoted(*exporter.title()) + "\n";
+        if (exporter.author()) result += "author: " + yaml_quoted(*exporter.author()) + "\n";
+        if (exporter.date()) result += "date: " + yaml_quoted(*exporter.date()) + "\n";
+        result += "---\n\n";
+    }
+    result += preview::remove_zero_width_spaces(exporter.output());
+    return result;
+}
+
+}  // namespace md_export

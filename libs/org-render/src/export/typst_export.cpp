@@ -1,0 +1,396 @@
+#include "org_render/typst_export.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "export_walk.hpp"
+#include "html_passes.hpp"
+#include "org_syntax/accessors.hpp"
+#include "org_syntax/parser.hpp"
+#include "platform/typst/engine.hpp"
+#include "platform/typst/latex_math.hpp"
+#include "platform/typst/string_literal.hpp"
+#include "platform/unicode.hpp"
+#include "text_lines.hpp"
+
+namespace typst_export {
+
+using org_syntax::Kind;
+using org_syntax::NodeId;
+using org_syntax::Tree;
+using org_syntax::Walk;
+namespace walk = preview::export_walk;
+
+namespace {
+
+// A Typst label for a footnote label: ASCII letters and digits kept, every
+// other byte as "_" and two hexadecimal digits, so any label gives a valid,
+// distinct name.
+std::string footnote_label_name(std::string_view label) {
+    std::string out = "fn-";
+    for (const char c : label) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            out += c;
+        else
+            out += fmt::format("_{:02X}", u);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string typst_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        switch (c) {
+            case '#':
+            case '$':
+            case '*':
+            case '<':
+            case '>':
+            case '@':
+            case '\\':
+            case '_':
+            case '`':
+            case '~':
+            case '/':
+            case '[':
+            case ']': out += '\\'; break;
+            default: break;
+        }
+        out += c;
+    }
+    return out;
+}
+
+struct TypstExporter::State {
+    // What one piece of output is written with; a footnote's text is written
+    // with a fresh one and then placed where its reference stands.
+    struct Writer {
+        std::string out;
+        walk::ListStacks lists;
+        walk::TableCollector table;
+        std::string block_fence;
+        bool raw_open = false;
+        bool after_line_break = false;
+    };
+    Writer w;
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::unordered_map<std::string, NodeId> definitions;  // named footnote label → its definition
+    std::unordered_set<std::string> cited;                // labels whose text is already out
+    std::vector<std::string> footnote_closers;             // of the open footnote references
+};
+
+TypstExporter::TypstExporter(const Tree& tree) : state_(std::make_unique<State>()) {
+    for (NodeId n = 0; n < tree.size(); ++n) {
+        if (tree.kind(n) != Kind::footnote_definition) continue;
+        state_->definitions.emplace(std::string(org_syntax::footnote_label(tree, n)), n);  // the first one counts
+    }
+}
+
+TypstExporter::~TypstExporter() = default;
+
+const std::string& TypstExporter::output() const { return state_->w.out; }
+const std::optional<std::string>& TypstExporter::title() const { return state_->title; }
+const std::optional<std::string>& TypstExporter::author() const { return state_->author; }
+
+void TypstExporter::push(std::string_view text) {
+    State::Writer& w = state_->w;
+    if (w.table.cell_open)
+        w.table.cell += text;
+    else
+        w.out += text;
+}
+
+// Element kinds not named below (the document, section, planning line,
+// fixed-width area, dynamic block, special block, target, radio target)
+// write nothing of their own and their content is walked.
+Walk TypstExporter::enter(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    s.w.after_line_break = false;
+    switch (tree.kind(node)) {
+        case Kind::headline: {
+            push("\n");
+            push(std::string(static_cast<std::size_t>(std::clamp(org_syntax::headline_level(tree, node), 1, 6)), '='));
+            push(" ");
+            if (const auto keyword = org_syntax::headline_keyword(tree, node)) {
+                const std::string_view colour = org_syntax::headline_is_done(tree, node) ? "green" : "red";
+                push(fmt::format("#text(fill: {})[{}] ", colour, typst_escape(*keyword)));
+            }
+            org_syntax::walk(tree, org_syntax::headline_title(tree, node), *this);
+            push("\n");
+            return Walk::into;
+        }
+        case Kind::plain_list:
+            s.w.lists.open(org_syntax::list_is_ordered(tree, node), org_syntax::list_is_descriptive(tree, node));
+            push("\n");
+            return Walk::into;
+        case Kind::item: {
+            const unsigned number = s.w.lists.next_item();
+            const std::string indent = s.w.lists.indent();
+            if (s.w.lists.innermost_descriptive()) {
+                push(indent);
+                push("/ ");
+                org_syntax::walk(tree, org_syntax::item_tag(tree, node), *this);
+                push(": ");
+            } else if (s.w.lists.innermost_ordered()) {
+                push(fmt::format("{}{}. ", indent, number));
+            } else {
+                push(indent);
+                push("- ");
+            }
+            return Walk::into;
+        }
+        case Kind::table: s.w.table.begin(tree, node); return Walk::into;
+        case Kind::table_row:
+            if (org_syntax::table_row_is_rule(tree, node)) return Walk::skip;
+            s.w.table.begin_row();
+            return Walk::into;
+        case Kind::table_cell: s.w.table.begin_cell(); return Walk::into;
+        case Kind::quote_block: push("#quote(block: true)[\n"); return Walk::into;
+        case Kind::center_block: push("#align(center)[\n"); return Walk::into;
+        case Kind::verse_block:
+        case Kind::example_block:
+        case Kind::src_block:
+            s.w.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
+            push(s.w.block_fence);
+            if (tree.kind(node) == Kind::src_block) push(org_syntax::src_block_language(tree, node));
+            push("\n");
+            s.w.raw_open = true;
+            return Walk::into;
+        case Kind::verbatim:
+        case Kind::code: {
+            std::string_view content = tree.source(node);
+            if (content.size() >= 2) content = content.substr(1, content.size() - 2);
+            // A backtick would end a "`" span: such code is written as a call,
+            // closed by ";" so the text after it cannot continue the call.
+            if (content.find('`') != std::string_view::npos) {
+                push(fmt::format("#raw({});", platform::typst::string_literal(content)));
+                return Walk::skip;
+            }
+            push("`");
+            s.w.raw_open = true;
+            return Walk::into;
+        }
+        case Kind::bold: push("*"); return Walk::into;
+        case Kind::italic: push("_"); return Walk::into;
+        case Kind::underline: push("#underline["); return Walk::into;
+        case Kind::strike_through: push("#strike["); return Walk::into;
+        case Kind::superscript: push("#super["); return Walk::into;
+        case Kind::subscript: push("#sub["); return Walk::into;
+        case Kind::link: {
+            // A string literal of its own: markup escapes are no string escapes,
+            // and a '"' or "#" in a target must not end the string or the export.
+            const std::string target =
+                platform::typst::string_literal(walk::link_target(org_syntax::link_path(tree, node)));
+            if (org_syntax::link_has_description(tree, node)) {
+                push(fmt::format("#link({})[", target));
+                return Walk::into;
+            }
+            push(fmt::format("#link({})", target));
+            return Walk::skip;
+        }
+        case Kind::footnote_reference: return footnote_reference(tree, node);
+        case Kind::keyword: {
+            const std::string key = platform::unicode::ascii_upper(org_syntax::keyword_key(tree, node));
+            const std::string value(preview::lines::trim(org_syntax::keyword_value(tree, node)));
+            // The author goes into the document's head: the compiler refuses a
+            // document set rule after content.
+            if (key == "TITLE") s.title = value;
+            if (key == "AUTHOR") s.author = value;
+            return Walk::skip;
+        }
+        case Kind::export_block:
+            // Raw Typst goes out as written; other back ends have no place here.
+            if (platform::unicode::ascii_iequals(org_syntax::export_block_backend(tree, node), "typst")) {
+                push(org_syntax::block_value(tree, node));
+                push("\n");
+            }
+            return Walk::skip;
+        case Kind::footnote_definition:
+        case Kind::drawer:
+        case Kind::property_drawer:
+        case Kind::comment:
+        case Kind::comment_block: return Walk::skip;
+        default: return Walk::into;
+    }
+}
+
+void TypstExporter::leave(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    switch (tree.kind(node)) {
+        case Kind::paragraph: push("\n\n"); break;
+        case Kind::plain_list:
+            s.w.lists.close();
+            push("\n");
+            break;
+        case Kind::item: push("\n"); break;
+        case Kind::table: write_table(); break;
+        case Kind::table_cell: s.w.table.end_cell(); break;
+        case Kind::quote_block:
+        case Kind::center_block: push("]\n\n"); break;
+        case Kind::verse_block:
+        case Kind::example_block:
+        case Kind::src_block:
+            s.w.raw_open = false;
+            push(s.w.block_fence + "\n\n");
+            break;
+        case Kind::verbatim:
+        case Kind::code:
+            push("`");
+            s.w.raw_open = false;
+            break;
+        case Kind::bold: push("*"); break;
+        case Kind::italic: push("_"); break;
+        case Kind::underline:
+        case Kind::strike_through:
+        case Kind::superscript:
+        case Kind::subscript:
+        case Kind::link: push("]"); break;
+        case Kind::footnote_reference:
+            if (!s.footnote_closers.empty()) {
+                push(s.footnote_closers.back());
+                s.footnote_closers.pop_back();
+            }
+            break;
+        default: break;
+    }
+}
+
+void TypstExporter::leaf(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    const Kind kind = tree.kind(node);
+    if (kind != Kind::text) s.w.after_line_break = false;
+    switch (kind) {
+        case Kind::text: text(tree.source(node)); break;
+        case Kind::line_break:
+            push(" \\\n");
+            s.w.after_line_break = true;
+            break;
+        case Kind::horizontal_rule: push("#line(length: 100%)\n\n"); break;
+        case Kind::entity: push(typst_escape(org_syntax::entity_unicode(tree, node))); break;
+        case Kind::export_snippet:
+            if (platform::unicode::ascii_iequals(org_syntax::export_snippet_backend(tree, node), "typst"))
+                push(org_syntax::export_snippet_value(tree, node));
+            break;
+        case Kind::latex_fragment: {
+            const std::string_view source = tree.source(node);
+            const std::size_t n = source.size();
+            if (n >= 4 && ((source.starts_with("$$") && source.ends_with("$$")) ||
+                           (source.starts_with("\\[") && source.ends_with("\\]"))))
+                math(source.substr(2, n - 4), true);
+            else if (n >= 2 && source.starts_with('$') && source.ends_with('$'))
+                math(source.substr(1, n - 2), false);
+            else if (n >= 4 && source.starts_with("\\(") && source.ends_with("\\)"))
+                math(source.substr(2, n - 4), false);
+            else
+                math(source, false);
+            break;
+        }
+        case Kind::latex_environment:
+            math(tree.source(node), true);
+            // The next paragraph starts on a line of its own.
+            push("\n\n");
+            break;
+        default: break;  // timestamps, clocks, statistics cookies, macros, inline calls and sources
+    }
+}
+
+void TypstExporter::text(std::string_view text) {
+    State::Writer& w = state_->w;
+    // The line end after a forced line break is already written by the break;
+    // a second one would end the paragraph.
+    if (w.after_line_break && text.starts_with('\n')) text.remove_prefix(1);
+    w.after_line_break = false;
+    push(w.raw_open ? std::string(text) : typst_escape(text));
+}
+
+void TypstExporter::math(std::string_view latex, bool display) {
+    const std::string_view trimmed = preview::lines::trim(latex);
+    const platform::Result<std::string> converted = platform::typst::latex_to_typst(trimmed);
+    const std::string_view body = converted.ok() ? std::string_view(converted.value()) : trimmed;
+    push(display ? fmt::format("$ {} $", body) : fmt::format("${}$", body));
+}
+
+Walk TypstExporter::footnote_reference(const Tree& tree, NodeId node) {
+    State& s = *state_;
+    const std::string label(org_syntax::footnote_label(tree, node));
+    const bool has_text = tree.child(node, Kind::description) != org_syntax::no_node;
+    if (label.empty()) {  // anonymous: its text is its content
+        push("#footnote[");
+        s.footnote_closers.emplace_back("]");
+        return Walk::into;
+    }
+    const std::string name = footnote_label_name(label);
+    // A named footnote shows its text once; later references point to it.
+    if (!s.cited.insert(label).second) {
+        push(fmt::format("#footnote(<{}>)", name));
+        return Walk::skip;
+    }
+    if (has_text) {
+        push("#footnote[");
+        s.footnote_closers.push_back(fmt::format("]<{}>", name));
+        return Walk::into;
+    }
+    std::string body;
+    if (const auto found = s.definitions.find(label); found != s.definitions.end()) {
+        State::Writer outer = std::exchange(s.w, State::Writer{});
+        org_syntax::walk_children(tree, found->second, *this);
+        body = std::string(platform::unicode::trim(s.w.out));
+        s.w = std::move(outer);
+    }
+    push(fmt::format("#footnote[{}]<{}>", body, name));
+    return Walk::skip;
+}
+
+void TypstExporter::write_table() {
+    walk::TableCollector& table = state_->w.table;
+    if (table.columns == 0) {
+        table.rows.clear();
+        return;
+    }
+    // Every row filled to the widest: the compiler fills the cells in row by
+    // row, so a short row would shift all later cells into other columns.
+    const std::size_t columns = std::max(table.columns, table.widest_row());
+    push(fmt::format("#table(\n  columns: {},\n", columns));
+    for (const auto& row : table.rows)
+        for (std::size_t i = 0; i < columns; ++i)
+            push(fmt::format("  [{}],\n", i < row.size() ? preview::lines::trim(row[i]) : std::string_view{}));
+    push(")\n\n");
+    table.rows.clear();
+}
+
+std::string org_to_typst(std::string_view input, std::string_view paper, float margin_cm) {
+    if (input.empty()) return {};
+    const Tree tree = org_syntax::parse(walk::run_export_prepasses(input));
+    TypstExporter exporter(tree);
+    org_syntax::walk(tree, exporter);
+    std::string out = fmt::format("#set page(paper: {}, margin: {}cm)\n", platform::typst::string_literal(paper), margin_cm);
+    out += "#set text(size: 11pt)\n#set heading(numbering: none)\n#set par(justify: true)\n\n";
+    out += platform::typst::MATH_PRELUDE;
+    out += "\n";
+    if (exporter.author()) out += fmt::format("#set document(author: {})\n", platform::typst::string_literal(*exporter.author()));
+    if (const auto& title = exporter.title()) {
+        out += fmt::format("#set document(title: {})\n", platform::typst::string_literal(*title));
+        out += fmt::format("#align(center, text(size: 20pt, weight: \"bold\")[{}])\n#v(1em)\n", typst_escape(*title));
+    }
+    out += preview::remove_zero_width_spaces(exporter.output());
+    return out;
+}
+
+platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm) {
+    auto engine = platform::typst::Engine::create(org_to_typst(text, paper, margin_cm),
+                                                  platform::typst::FontOptions{.font_paths = {}, .system_fonts = true},
+                                                  platform::typst::DOCUMENT_TIMEOUT);
+    if (!engine.ok()) return engine.error();
+    return engine.value().pdf();
+}
+
+}  // namespace typst_export

@@ -1,0 +1,268 @@
+#include "org_render/html_helpers.hpp"
+#include "org_render/latex_math.hpp"
+#include "org_render/prepasses.hpp"
+#include "platform/regex.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace preview {
+
+namespace {
+
+using Kind = org_ops::LatexDelimiter::Kind;
+
+constexpr std::string_view marker_open = "\uFEFFLATEX";
+constexpr std::string_view marker_close = "XETAL\uFEFF";
+
+const platform::regex::Regex& TAG_RE() {
+    static const platform::regex::Regex re(R"re(\\tag\*?\{([^}]*)\})re");
+    return re;
+}
+
+std::string_view trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool numbered_environment(const org_ops::LatexDelimiter& kind) {
+    if (kind.kind != Kind::Environment) return false;
+    for (std::string_view name : {"equation", "align", "gather", "multline", "flalign", "alignat"}) {
+        if (kind.environment == name) return true;
+    }
+    return false;
+}
+
+// The writer's four character references back to characters: phase-2 text
+// comes out of the HTML, and the formula must see what the note says.
+std::string decode_writer_text(std::string_view text) {
+    if (text.find('&') == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '&') {
+            bool replaced = false;
+            for (auto [ref, ch] : {std::pair{"&amp;", '&'}, std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'},
+                                   std::pair{"&quot;", '"'}}) {
+                const std::string_view r(ref);
+                if (text.substr(i, r.size()) == r) {
+                    out += ch;
+                    i += r.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (replaced) continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+struct Job {
+    const latex_render::LatexRenderer& renderer;
+    std::uint32_t size;
+    std::string_view color;
+
+    // The HTML of one formula: cached, rendered, or the fallback.
+    // `key_text` keys the cache and feeds the fallback; `render_text` is typeset.
+    std::string fragment(std::string_view key_text, std::string_view render_text, bool display,
+                         const org_ops::LatexDelimiter& kind, const std::optional<std::string>& number) const {
+        const std::string key = fragment_cache_key(key_text, display, size, color, number);
+        if (auto hit = fragment_html_cache::lookup(key)) return *hit;
+        auto rendered = renderer.render(render_text, display, kind, size, color, number);
+        if (display) {
+            if (rendered) {
+                std::string html = fmt::format("<p><img src=\"{}\"></p>", html_escape(rendered->path.native()));
+                fragment_html_cache::insert(key, html);
+                return html;
+            }
+            return fmt::format("<pre style=\"background:#3d1f1f;color:#ff6b6b;padding:4px 8px\"><code>{}</code></pre>",
+                               html_escape(trim(key_text)));
+        }
+        if (rendered) {
+            std::string html = latex_inline_img(*rendered);
+            fragment_html_cache::insert(key, html);
+            return html;
+        }
+        return "<i>" + html_escape(latex_to_unicode(key_text)) + "</i>";
+    }
+};
+
+std::string replace_markers(std::string_view html, const std::vector<std::string>& fragments,
+                            const std::vector<LatexPlaceholder>& placeholders) {
+    std::string out;
+    out.reserve(html.size() + html.size() / 8);
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t start = html.find(marker_open, pos);
+        if (start == std::string_view::npos) break;
+        std::size_t i = start + marker_open.size();
+        std::size_t index = 0;
+        bool digits = false;
+        while (i < html.size() && html[i] >= '0' && html[i] <= '9' && i - start < 32) {
+            index = index * 10 + static_cast<std::size_t>(html[i] - '0');
+            digits = true;
+            ++i;
+        }
+        if (!digits || html.substr(i, marker_close.size()) != marker_close || index >= placeholders.size() ||
+            html.substr(start, i + marker_close.size() - start) != placeholders[index].marker) {
+            out += html.substr(pos, start + 1 - pos);
+            pos = start + 1;
+            continue;
+        }
+        out += html.substr(pos, start - pos);
+        out += fragments[index];
+        pos = i + marker_close.size();
+    }
+    out += html.substr(pos);
+    return out;
+}
+
+std::string render_leftovers(std::string_view html, const Job& job) {
+    if (html.find('$') == std::string_view::npos && html.find('\\') == std::string_view::npos) {
+        return std::string(html);
+    }
+    std::vector<PreformattedRange> ranges = find_preformatted_ranges(html);
+    // By start, the longest first, so a start finds its whole range.
+    std::sort(ranges.begin(), ranges.end(), [](const PreformattedRange& a, const PreformattedRange& b) {
+        return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
+    std::size_t next_range = 0;
+    std::string out;
+    out.reserve(html.size());
+    const auto display = [&](std::string_view content, Kind kind) {
+        const std::string text = decode_writer_text(content);
+        out += job.fragment(text, trim(text), true, {kind, {}}, std::nullopt);
+    };
+    const auto inline_math = [&](std::string_view content, Kind kind) {
+        const std::string text = decode_writer_text(content);
+        out += job.fragment(text, text, false, {kind, {}}, std::nullopt);
+    };
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const char c = html[i];
+        if (c == '<') {
+            while (next_range < ranges.size() && ranges[next_range].start < i) ++next_range;
+            if (next_range < ranges.size() && ranges[next_range].start == i) {
+                const std::size_t end = std::min(ranges[next_range].end, html.size());
+                out += html.substr(i, end - i);
+                i = end;
+                continue;
+            }
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '\\' && i + 1 < html.size() && (html[i + 1] == '[' || html[i + 1] == '(')) {
+            const bool is_display = html[i + 1] == '[';
+            const std::size_t close = html.find(is_display ? "\\]" : "\\)", i + 2);
+            if (close == std::string_view::npos) {
+                out += html.substr(i, 2);
+                i += 2;
+                continue;
+            }
+            const std::string_view content = html.substr(i + 2, close - i - 2);
+            if (is_display) display(content, Kind::DisplayBracket);
+            else inline_math(content, Kind::InlineParen);
+            i = close + 2;
+            continue;
+        }
+        if (c == '$' && i + 1 < html.size()) {
+            if (html[i + 1] == '$') {
+                const std::size_t close = html.find("$$", i + 2);
+                if (close == std::string_view::npos) {
+                    out += "$$";
+                    i += 2;
+                    continue;
+                }
+                display(html.substr(i + 2, close - i - 2), Kind::DisplayDollar);
+                i = close + 2;
+                continue;
+            }
+            if (i > 0 && html[i - 1] == '\\') {
+                out += '$';
+                ++i;
+                continue;
+            }
+            const std::size_t close = html.find('$', i + 1);
+            if (close != std::string_view::npos) {
+                const std::string_view content = html.substr(i + 1, close - i - 1);
+                if (!content.empty() && content.find('\n') == std::string_view::npos &&
+                    content.find('<') == std::string_view::npos) {
+                    inline_math(content, Kind::InlineDollar);
+                    i = close + 1;
+                    continue;
+                }
+            }
+            out += '$';
+            ++i;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string latex_marker(std::size_t index) {
+    std::string m(marker_open);
+    m += std::to_string(index);
+    m += marker_close;
+    return m;
+}
+
+std::pair<std::string, std::optional<std::string>> extract_tag(std::string_view latex) {
+    auto m = TAG_RE().captures(latex);
+    if (!m) return {std::string(latex), std::nullopt};
+    std::string rest(latex.substr(0, m->start()));
+    rest += latex.substr(m->end());
+    return {rest, std::string(m->get(1))};
+}
+
+std::string latex_inline_img(const latex_render::RenderedLatex& rendered) {
+    std::string attributes;
+    if (rendered.width) attributes += fmt::format(" width=\"{:.3f}\"", *rendered.width);
+    if (rendered.height) attributes += fmt::format(" height=\"{:.3f}\"", *rendered.height);
+    if (rendered.baseline_ratio) attributes += fmt::format(" data-baseline-ratio=\"{:.9f}\"", *rendered.baseline_ratio);
+    return fmt::format("<img class=\"latex-inline\"{} src=\"{}\">", attributes, html_escape(rendered.path.native()));
+}
+
+std::string postprocess_latex(std::string_view html, const std::vector<LatexPlaceholder>& placeholders,
+                              const latex_render::LatexRenderer& renderer, std::string_view color, float font_size) {
+    const Job job{renderer, math_size(font_size), color};
+
+    // Numbers first, for every placeholder in order, as LaTeX counts them.
+    std::vector<std::optional<std::string>> numbers(placeholders.size());
+    unsigned counter = 0;
+    for (std::size_t i = 0; i < placeholders.size(); ++i) {
+        const LatexPlaceholder& p = placeholders[i];
+        if (!p.display) continue;
+        if (auto tag = extract_tag(p.latex).second) {
+            numbers[i] = std::move(tag);
+        } else if (numbered_environment(p.kind)) {
+            numbers[i] = std::to_string(++counter);
+        }
+    }
+
+    std::string out(html);
+    if (!placeholders.empty()) {
+        std::vector<std::string> fragments;
+        fragments.reserve(placeholders.size());
+        for (std::size_t i = 0; i < placeholders.size(); ++i) {
+            const LatexPlaceholder& p = placeholders[i];
+            const std::string render_text = p.display ? extract_tag(p.latex).first : p.latex;
+            fragments.push_back(job.fragment(p.latex, render_text, p.display, p.kind,
+                                             p.display ? numbers[i] : std::nullopt));
+        }
+        out = replace_markers(out, fragments, placeholders);
+    }
+    return render_leftovers(out, job);
+}
+
+}  // namespace preview

@@ -1,0 +1,190 @@
+// The Markdown export: Org notes in, Markdown out, as tables of whole results;
+// the helpers on their own; one fixture note against its reference file.
+#include "org_render/md_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "org_syntax/parser.hpp"
+#include "platform/fs.hpp"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string org;
+    std::string markdown;
+};
+
+void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(md_export::org_to_markdown(c.org), c.markdown) << c.name;
+}
+
+TEST(MarkdownExport, FrontMatter) {
+    check({
+        {"empty note", "", ""},
+        {"title only", "#+TITLE: Notes\n", "---\ntitle: \"Notes\"\n---\n\n"},
+        {"all three in order, later replaces earlier",
+         "#+date: 2024-01-01\n#+AUTHOR:  Ann  \n#+TITLE: Old\n#+TITLE: New\nBody\n",
+         "---\ntitle: \"New\"\nauthor: \"Ann\"\ndate: \"2024-01-01\"\n---\n\nBody\n\n"},
+        // Quotes and backslashes would end or bend an unescaped YAML string.
+        {"quote and backslash escaped", "#+TITLE: Say \"hi\" \\o/\n", "---\ntitle: \"Say \\\"hi\\\" \\\\o/\"\n---\n\n"},
+        {"other keywords write nothing", "#+OPTIONS: toc:nil\nText\n", "Text\n\n"},
+    });
+}
+
+TEST(MarkdownExport, Headlines) {
+    check({
+        {"level 1", "* One\n", "# One\n"},
+        {"level 8 gives six", "******** Deep\n", "###### Deep\n"},
+        {"done keyword struck", "* DONE Ship it\n", "# ~~DONE~~ Ship it\n"},
+        {"other keyword bold", "* TODO Write it\n", "# **TODO** Write it\n"},
+        {"title markup, tags and priority", "** TODO [#A] Fix *now* :work:\n", "## **TODO** Fix **now**\n"},
+        {"blank line before a headline", "Text\n* H\nBody\n", "Text\n\n# H\nBody\n\n"},
+    });
+}
+
+TEST(MarkdownExport, ListsAndTaskBoxes) {
+    check({
+        {"task boxes mapped back", "- [X] task\n- [ ] task\n- [-] task\n",
+         "- [x] task\n- [ ] task\n- [-] task\n\n"},
+        {"a ballot glyph later stays", "- [ ] a \u2611 b\n", "- [ ] a \u2611 b\n\n"},
+        {"a box glyph typed first is a box too", "- \u2610 typed\n", "- [ ] typed\n\n"},
+        {"ordered", "1. one\n2. two\n", "1. one\n2. two\n\n"},
+        {"nested", "- a\n  - b\n- c\n", "- a\n  - b\n\n- c\n\n"},
+        {"descriptive", "- term :: desc\n", "- **term** \u2014 desc\n\n"},
+        {"continuation line kept", "- item\n  more\n", "- item\n  more\n\n"},
+    });
+}
+
+TEST(MarkdownExport, TextAndCode) {
+    check({
+        {"markdown characters escaped", "5*3 [x] a|b \\ c\n", "5\\*3 \\[x\\] a\\|b \\\\ c\n\n"},
+        {"code span unescaped", "~a_b*c~\n", "`a_b*c`\n\n"},
+        {"verbatim with a backtick gets a longer fence", "=a`b=\n", "``a`b``\n\n"},
+        {"a span ending in a backtick is padded", "~a`~\n", "`` a` ``\n\n"},
+        {"emphasis forms", "*b* /i/ +s+ _u_ x^{2} H_{2}O\n",
+         "**b** *i* ~~s~~ <u>u</u> x<sup>2</sup> H<sub>2</sub>O\n\n"},
+        // A line end before an object is the text's own: without it the words would run together.
+        {"line end before an object kept", "one\n*two* three\n", "one\n**two** three\n\n"},
+        {"forced line break written once", "a\\\\\nb\n", "a  \nb\n\n"},
+        {"entity", "\\alpha{} x\n", "\u03b1 x\n\n"},
+        {"horizontal rule", "-----\n", "---\n\n"},
+        {"snippets", "@@md:**raw**@@ @@markdown:_m_@@ @@html:<b>@@\n", "**raw** _m_ \n\n"},
+        {"drawers and comments skipped", ":NOTES:\nhidden\n:END:\n# a comment\n#+begin_comment\nno\n#+end_comment\nSeen\n",
+         "Seen\n\n"},
+    });
+}
+
+TEST(MarkdownExport, Blocks) {
+    check({
+        {"quote of two lines", "#+begin_quote\nq1\nq2\n#+end_quote\n", "> q1\n> q2\n> \n> \n"},
+        {"centre", "#+begin_center\nmid\n#+end_center\n", "<div align=\"center\">\nmid\n\n</div>\n\n"},
+        {"source with language", "#+begin_src python\nx = a_b*c\n#+end_src\n", "```python\nx = a_b*c\n```\n\n"},
+        {"example", "#+begin_example\nex *x*\n#+end_example\n", "```\nex *x*\n```\n\n"},
+        {"fixed width", ": fixed\n", "```\nfixed\n```\n\n"},
+        {"a fence longer than the code's backticks", "#+begin_src sh\necho ```\n#+end_src\n",
+         "````sh\necho ```\n````\n\n"},
+        {"markdown export block copied", "#+begin_export md\n**x**\n#+end_export\n", "**x**\n\n"},
+        {"other export block dropped", "#+begin_export html\n<b>x</b>\n#+end_export\n", ""},
+    });
+}
+
+TEST(MarkdownExport, Tables) {
+    check({
+        {"three columns with a rule", "| a | b | c |\n|---+---+---|\n| 1 | 2 | 3 |\n| x | y | z |\n",
+         "| a | b | c |\n| --- | --- | --- |\n| 1 | 2 | 3 |\n| x | y | z |\n\n"},
+        {"rule lines only", "|---+---|\n|---+---|\n", ""},
+        {"link stays inside its cell", "| [[https://x.org][site]] | b |\n", "| [site](https://x.org) | b |\n| --- | --- |\n\n"},
+        {"empty cell", "| a |  | c |\n", "| a |  | c |\n| --- | --- | --- |\n\n"},
+        // The cells past the first row's width would otherwise be lost.
+        {"a longer row widens the table", "| a |\n| 1 | 2 |\n", "| a |  |\n| --- | --- |\n| 1 | 2 |\n\n"},
+    });
+}
+
+TEST(MarkdownExport, Footnotes) {
+    check({
+        {"anonymous twice", "x[fn::An aside] y[fn::An aside]\n",
+         "x[^1] y[^2]\n\n\n\n[^1]: An aside\n[^2]: An aside\n"},
+        {"named with a definition", "a[fn:n] b\n\n[fn:n] The *text*.\n", "a[^n] b\n\n\n\n[^n]: The *text*.\n"},
+        {"named inline definition kept", "a[fn:n:inline *t*] and again[fn:n]\n",
+         "a[^n] and again[^n]\n\n\n\n[^n]: inline *t*\n"},
+        // An anonymous footnote numbered 1 would take over the named one.
+        {"anonymous skips a named number", "a[fn:1] b[fn::anon]\n\n[fn:1] Named.\n",
+         "a[^1] b[^2]\n\n\n\n[^2]: anon\n[^1]: Named.\n"},
+        {"inline text holding a link", "a[fn::see [[https://x.org]]]\n", "a[^1]\n\n\n\n[^1]: see [[https://x.org]]\n"},
+    });
+}
+
+TEST(MarkdownExport, Mathematics) {
+    check({
+        {"inline forms", "\\(x^2\\) \\[x\\] $x$ $$y$$\n", "$x^2$ $$x$$ $x$ $$y$$\n\n"},
+        {"environment with a blank line after", "\\begin{equation}\nE = mc^2\n\\end{equation}\nafter\n",
+         "$$\n\\begin{equation}\nE = mc^2\n\\end{equation}\n$$\n\nafter\n\n"},
+    });
+}
+
+TEST(MarkdownExport, Links) {
+    check({
+        {"image without description", "[[file:pic.PNG]]\n", "![](pic.PNG)\n\n"},
+        {"with description", "[[info:page][site]]\n", "[site](info:page)\n\n"},
+        {"without description", "[[info:page]]\n", "<info:page>\n\n"},
+        {"image with description", "[[file:a.jpeg][A *b*]]\n", "![A **b**](a.jpeg)\n\n"},
+        {"blank in the target", "[[file:my notes.org][n]]\n", "[n](<my notes.org>)\n\n"},
+        {"parenthesis in the target", "[[https://x.org/a_(b)][w]]\n", "[w](<https://x.org/a_(b)>)\n\n"},
+        {"blank without description", "[[file:my notes.org]]\n", "[my notes.org](<my notes.org>)\n\n"},
+        {"angle link", "<https://x.org>\n", "<https://x.org>\n\n"},
+    });
+}
+
+TEST(MarkdownHelpers, Escape) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"*[\\]_`|", "\\*\\[\\\\\\]\\_\\`\\|"},
+        {"# > - + ! ( ) ~ $ é", "# > - + ! ( ) ~ $ é"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(md_export::md_escape(in), out) << in;
+}
+
+TEST(MarkdownHelpers, FootnoteSources) {
+    using md_export::FootnoteText;
+    EXPECT_EQ(md_export::parse_fn_def("[fn:1]   The text\n"), (FootnoteText{"1", "The text\n"}));
+    EXPECT_EQ(md_export::parse_fn_def("[fn:[fn:x] y"), (FootnoteText{"x", "y"}));
+    EXPECT_EQ(md_export::parse_fn_def("[fn:open"), (FootnoteText{"open", ""}));
+    const std::pair<std::string, std::string> refs[] = {
+        {"[fn:1]", "1"}, {"[fn:name:text]", "name"}, {"[fn:a]]", "a"}, {"[fn:[fn:b]", "b"}};
+    for (const auto& [in, out] : refs) EXPECT_EQ(md_export::parse_fn_ref_label(in), out) << in;
+}
+
+TEST(MarkdownHelpers, ImagePaths) {
+    for (const char* yes : {"a.png", "A.PNG", "x/y.jpg", "p.JpEg", "g.gif", "v.svg", "w.webp"})
+        EXPECT_TRUE(md_export::is_image_path(yes)) << yes;
+    for (const char* no : {"", "png", "a.pngx", "a.tiff", "a.png.txt", ".pn"}) EXPECT_FALSE(md_export::is_image_path(no)) << no;
+}
+
+TEST(MarkdownHelpers, EnsureBlankLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"a", "a\n\n"}, {"a\n", "a\n\n"}, {"a\n\n", "a\n\n"}, {"a\n\n\n", "a\n\n\n"}};
+    const org_syntax::Tree tree = org_syntax::parse("");
+    for (const auto& [before, after] : cases) {
+        md_export::MarkdownExporter exporter(tree);
+        exporter.push(before);
+        exporter.ensure_blank_line();
+        EXPECT_EQ(exporter.output(), after) << before;
+    }
+}
+
+TEST(MarkdownExport, FixtureMatchesItsReference) {
+    const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
+    const std::string note = platform::fs::read_to_string(fixtures / "dialect.org").value();
+    const std::string got = md_export::org_to_markdown(note);
+    if (std::getenv("QUORVEL_WRITE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(platform::fs::write_atomic(fixtures / "dialect.md", got).ok());
+    }
+    const auto expected = platform::fs::read_to_string(fixtures / "dialect.md");
+    ASSERT_TRUE(expected.ok()) << "missing reference dialect.md";
+    EXPECT_EQ(got, *expected);
+}
+
+}  // namespace

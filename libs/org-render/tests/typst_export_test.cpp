@@ -1,0 +1,212 @@
+// The PDF export: the Typst document made from Org notes, as tables of whole
+// bodies, and real compiles of notes into PDF files read back as text.
+#include "org_render/typst_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fs.hpp"
+#include "platform/process.hpp"
+#include "platform/typst/latex_math.hpp"
+
+namespace {
+
+const std::string head = std::string("#set page(paper: \"a4\", margin: 2.5cm)\n#set text(size: 11pt)\n"
+                                     "#set heading(numbering: none)\n#set par(justify: true)\n\n") +
+                         std::string(platform::typst::MATH_PRELUDE) + "\n";
+
+// The document after the fixed head (page set-up and prelude).
+std::string body(std::string_view org) {
+    const std::string typst = typst_export::org_to_typst(org, "a4", 2.5f);
+    if (!typst.starts_with(head)) {
+        ADD_FAILURE() << "no head in:\n" << typst;
+        return typst;
+    }
+    return typst.substr(head.size());
+}
+
+std::string converted(std::string_view latex) { return platform::typst::latex_to_typst(latex).value_or(std::string(latex)); }
+
+struct Case {
+    const char* name;
+    std::string org;
+    std::string typst;
+};
+
+void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(body(c.org), c.typst) << c.name;
+}
+
+TEST(TypstExport, EmptyNoteGivesAnEmptyDocument) { EXPECT_EQ(typst_export::org_to_typst("", "a4", 2.5f), ""); }
+
+TEST(TypstExport, PageSetUp) {
+    EXPECT_TRUE(typst_export::org_to_typst("x", "us-letter", 2.0f).starts_with(
+        "#set page(paper: \"us-letter\", margin: 2cm)\n"));
+    EXPECT_TRUE(typst_export::org_to_typst("x", "a5", 1.25f).starts_with("#set page(paper: \"a5\", margin: 1.25cm)\n"));
+    // The paper name is a string literal too.
+    EXPECT_TRUE(typst_export::org_to_typst("x", "a4\") #x(\"", 1.0f).starts_with(
+        "#set page(paper: \"a4\\\") #x(\\\"\", margin: 1cm)\n"));
+}
+
+TEST(TypstExport, TitleAndAuthor) {
+    check({
+        {"title block", "#+TITLE: Report\n",
+         "#set document(title: \"Report\")\n#align(center, text(size: 20pt, weight: \"bold\")[Report])\n#v(1em)\n"},
+        {"title with quote and markup characters", "#+TITLE: A \"q\" #1 [x]\n",
+         "#set document(title: \"A \\\"q\\\" #1 [x]\")\n"
+         "#align(center, text(size: 20pt, weight: \"bold\")[A \"q\" \\#1 \\[x\\]])\n#v(1em)\n"},
+        // A document set rule after content is refused by the compiler: the
+        // author goes into the head, as a string literal.
+        {"author with a quote, after text", "Text\n#+AUTHOR: Ann \"Q\" \\ B\n",
+         "#set document(author: \"Ann \\\"Q\\\" \\\\ B\")\nText\n\n"},
+    });
+}
+
+TEST(TypstExport, Headlines) {
+    check({
+        {"done in green", "* DONE Ship\n", "\n= #text(fill: green)[DONE] Ship\n"},
+        {"todo in red", "* TODO Ship\n", "\n= #text(fill: red)[TODO] Ship\n"},
+        {"level 9 gives six", "********* Nine\n", "\n====== Nine\n"},
+        {"title markup", "** Fix *now* :tag:\n", "\n== Fix *now*\n"},
+    });
+}
+
+TEST(TypstExport, TextAndCode) {
+    check({
+        {"markup characters escaped", "price $5 #tag <x> @y ~z\n", "price \\$5 \\#tag \\<x\\> \\@y \\~z\n\n"},
+        // "//" and "/*" start comments, "]" ends the enclosing content.
+        {"comment starts and brackets escaped", "a // b /* c ] d [e]\n", "a \\/\\/ b \\/\\* c \\] d \\[e\\]\n\n"},
+        {"bracket inside a quote", "#+begin_quote\nsee ] here\n#+end_quote\n", "#quote(block: true)[\nsee \\] here\n\n]\n\n"},
+        {"code span unescaped", "~a_b#c~\n", "`a_b#c`\n\n"},
+        {"a backtick in code", "~a`b~ next\n", "#raw(\"a`b\"); next\n\n"},
+        {"source block unescaped", "#+begin_src c\nint a_b = *p; // x\n#+end_src\n", "```c\nint a_b = *p; // x\n```\n\n"},
+        {"a fence longer than the code's backticks", "#+begin_example\n```\n#+end_example\n", "````\n```\n````\n\n"},
+        {"emphasis forms", "*b* /i/ _u_ +s+ x^{2} H_{2}O\n", "*b* _i_ #underline[u] #strike[s] x#super[2] H#sub[2]O\n\n"},
+        {"forced line break written once", "a\\\\\nb\n", "a \\\nb\n\n"},
+        {"entity", "\\alpha{} x\n", "\u03b1 x\n\n"},
+        {"horizontal rule", "-----\n", "#line(length: 100%)\n\n"},
+        {"snippets", "@@typst:#pagebreak()@@ @@html:<b>@@\n", "#pagebreak() \n\n"},
+        {"typst export block", "#+begin_export typst\n#pagebreak()\n#+end_export\n", "#pagebreak()\n\n"},
+        {"drawers and comments skipped", ":NOTES:\nhidden\n:END:\n#+begin_comment\nno\n#+end_comment\nSeen\n", "Seen\n\n"},
+        {"centre", "#+begin_center\nmid\n#+end_center\n", "#align(center)[\nmid\n\n]\n\n"},
+    });
+}
+
+TEST(TypstExport, Lists) {
+    check({
+        {"plain", "- a\n- b\n", "\n- a\n\n\n- b\n\n\n\n"},
+        {"ordered and nested", "1. one\n   - in\n", "\n1. one\n\n\n  - in\n\n\n\n\n\n"},
+        {"descriptive", "- term :: desc\n", "\n/ term: desc\n\n\n\n"},
+    });
+}
+
+TEST(TypstExport, Tables) {
+    check({
+        {"two columns, rule, two rows", "| h1 | h2 |\n|----+----|\n| a | b |\n| c | d |\n",
+         "#table(\n  columns: 2,\n  [h1],\n  [h2],\n  [a],\n  [b],\n  [c],\n  [d],\n)\n\n"},
+        {"rule lines only", "|---+---|\n", ""},
+        {"link inside its cell", "| [[https://x.org][site]] |\n", "#table(\n  columns: 1,\n  [#link(\"https://x.org\")[site]],\n)\n\n"},
+        // A short row would shift every later cell into another column.
+        {"short row filled", "| a | b |\n| c |\n| d | e |\n",
+         "#table(\n  columns: 2,\n  [a],\n  [b],\n  [c],\n  [],\n  [d],\n  [e],\n)\n\n"},
+    });
+}
+
+TEST(TypstExport, Links) {
+    check({
+        {"with description", "[[info:page][site]]\n", "#link(\"info:page\")[site]\n\n"},
+        {"without description", "[[info:page]]\n", "#link(\"info:page\")\n\n"},
+        {"file prefix removed", "[[file:pic.png]]\n", "#link(\"pic.png\")\n\n"},
+        // "\#" is no string escape and a quote would end the string.
+        {"target with # and quote", "[[file:notes.org::#id][n]] [[https://x.org/?q=\"a\"][q]]\n",
+         "#link(\"notes.org::#id\")[n] #link(\"https://x.org/?q=\\\"a\\\"\")[q]\n\n"},
+    });
+}
+
+TEST(TypstExport, Footnotes) {
+    check({
+        {"anonymous", "a[fn::x *y*]\n", "a#footnote[x *y*]\n\n"},
+        // The first reference carries the definition's text; later ones point to it.
+        {"named with a definition", "a[fn:n] b[fn:n]\n\n[fn:n] The *text*.\n", "a#footnote[The *text*.]<fn-n> b#footnote(<fn-n>)\n\n"},
+        {"named inline", "a[fn:x-1:inline] b[fn:x-1]\n", "a#footnote[inline]<fn-x_2D1> b#footnote(<fn-x_2D1>)\n\n"},
+        {"without a definition", "a[fn:gone]\n", "a#footnote[]<fn-gone>\n\n"},
+    });
+}
+
+TEST(TypstExport, Mathematics) {
+    check({
+        {"inline forms", "\\(x^2\\) $y$\n", "$" + converted("x^2") + "$ $" + converted("y") + "$\n\n"},
+        {"display forms", "\\[x^2\\] $$ y $$\n", "$ " + converted("x^2") + " $ $ " + converted("y") + " $\n\n"},
+        {"environment", "\\begin{aligned}\na &= b\n\\end{aligned}\nafter\n",
+         "$ " + converted("\\begin{aligned}\na &= b\n\\end{aligned}") + " $\n\nafter\n\n"},
+        {"refused formula passed on as written", "\\(\\nosuchcommand{x}\\)\n", "$\\nosuchcommand{x}$\n\n"},
+    });
+}
+
+TEST(TypstHelpers, Escape) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"#$*<>@\\_`~/[]", "\\#\\$\\*\\<\\>\\@\\\\\\_\\`\\~\\/\\[\\]"},
+        {"= - + ( ) \" ' é 日本", "= - + ( ) \" ' é 日本"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(typst_export::typst_escape(in), out) << in;
+}
+
+// ---- real compiles
+
+const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
+
+// The PDF's text as mutool reads it.
+std::string pdf_text(const std::string& pdf) {
+    auto dir = platform::fs::TempDir::create("quorvel-pdf-text");
+    EXPECT_TRUE(dir.ok());
+    const platform::fs::Path file = dir->path() / "out.pdf";
+    EXPECT_TRUE(platform::fs::write_atomic(file, pdf).ok());
+    platform::process::Command command;
+    command.program = "mutool";
+    command.args = {"draw", "-F", "txt", "-o", "-", file.string()};
+    command.timeout = std::chrono::seconds(30);
+    const auto run = platform::process::run(command);
+    EXPECT_TRUE(run.ok() && run->success()) << (run.ok() ? run->stderr_text : run.error().message());
+    return run.ok() ? run->stdout_text : std::string();
+}
+
+TEST(PdfExport, FixtureNoteOnBothPapers) {
+    const std::string note = platform::fs::read_to_string(fixtures / "dialect.org").value();
+    for (const char* paper : {"a4", "us-letter"}) {
+        const auto pdf = typst_export::org_to_pdf(note, paper, 2.5f);
+        ASSERT_TRUE(pdf.ok()) << paper << ": " << pdf.error().message();
+        EXPECT_TRUE(pdf->starts_with("%PDF-")) << paper;
+        const std::string text = pdf_text(*pdf);
+        EXPECT_NE(text.find("Paragraphs and inline forms"), std::string::npos) << text;
+        // The named footnote's text (the compiler makes the apostrophe typographic).
+        EXPECT_NE(text.find("The note\u2019s text."), std::string::npos) << text;
+    }
+}
+
+TEST(PdfExport, MendedTextsReachThePage) {
+    const std::string note =
+        "#+TITLE: Say \"hi\"\n#+AUTHOR: Ann \"Q\"\n"
+        "Slashes a // b.\n\nA comment /* c.\n\nBrackets ] d [e] and #f.\n\n"
+        "A [[file:notes.org::#anchor][link with #]] and [[https://x.org/?q=\"a\"][quoted]].\n";
+    const auto pdf = typst_export::org_to_pdf(note, "a4", 2.5f);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const std::string text = pdf_text(*pdf);
+    // The compiler makes straight quotes typographic.
+    for (const char* whole : {"Say \u201chi\u201d", "Slashes a // b.", "A comment /* c.", "Brackets ] d [e] and #f.",
+                              "link with # and quoted."})
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << " in:\n" << text;
+}
+
+TEST(PdfExport, Failures) {
+    const auto refused = typst_export::org_to_pdf("A formula \\(\\nosuchcommand{x}\\).\n", "a4", 2.5f);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message().starts_with("Typst compilation failed: ")) << refused.error().message();
+    const auto paper = typst_export::org_to_pdf("Text\n", "no-such-paper", 2.5f);
+    ASSERT_FALSE(paper.ok());
+    EXPECT_TRUE(paper.error().message().starts_with("Typst compilation failed: ")) << paper.error().message();
+    EXPECT_NE(paper.error().message().find("paper"), std::string::npos) << paper.error().message();
+}
+
+}  // namespace

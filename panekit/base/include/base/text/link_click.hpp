@@ -1,0 +1,21 @@
+#pragma once
+// What a click on a link of rich text does: the view's handler when it has
+// one, else the system opener for the primary and the middle button, and only
+// for web and mail targets (http, https, mailto). A document's links come
+// from outside (a note's raw HTML, a language server's Markdown), so any
+// other scheme is ignored rather than handed to the desktop. UI thread only.
+
+#include "base/text/document.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+// The schemes a link is opened with when no handler takes it.
+bool is_openable_link(std::string_view url);
+
+void handle_link_click(const LinkClickHandler& handler, const std::string& url, const platform::ClickEvent& event,
+                       platform::Window& window, platform::App& app);
+
+}  // namespace base

@@ -1,0 +1,117 @@
+// The gallery's framed inputs: a cleanable field, a masked field with its
+// toggle, a number input, a text area and a Python code editor.
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "component/input/editor.hpp"
+#include "component/input/input.hpp"
+#include "component/input/number_input.hpp"
+#include "component/theme/theme.hpp"
+#include "platform/div.hpp"
+#include "section.hpp"
+
+using namespace platform;
+
+namespace gallery {
+
+namespace {
+
+using component::EditorState;
+using component::SingleLineState;
+using component::TextareaState;
+
+struct InputsSection {
+    Entity<SingleLineState> name, secret, number;
+    Entity<TextareaState> notes;
+    Entity<EditorState> code;
+
+    static InputsSection make(Window& window, App& app) {
+        auto single = [&](std::string placeholder) {
+            return app.new_entity<SingleLineState>([&](SingleLineState::Cx& cx) {
+                return SingleLineState::make(window, cx).with_placeholder(std::move(placeholder));
+            });
+        };
+        InputsSection s{single("Your name"), single("Password"), single(""), {}, {}};
+        s.secret.update(app, [](SingleLineState& st, SingleLineState::Cx& cx) {
+            st.configure().masked = true;
+            st.set_value("hunter2", cx);
+        });
+        s.number.update(app, [](SingleLineState& st, SingleLineState::Cx& cx) { st.set_value("3", cx); });
+        s.notes = app.new_entity<TextareaState>([&](TextareaState::Cx& cx) {
+            return TextareaState::make(window, cx).with_placeholder("Notes");
+        });
+        s.code = app.new_entity<EditorState>([&](EditorState::Cx& cx) {
+            EditorState e = EditorState::make(window, cx);
+            e.set_language("python", cx);
+            return e;
+        });
+        s.code.update(app, [](EditorState& e, EditorState::Cx& cx) {
+            e.set_value("def greet(name):\n    return f\"hello {name}\"\n", cx);
+        });
+        return s;
+    }
+
+    AnyElement render() const {
+        auto label = [](const char* t) { return AnyElement(div().text_size(13).child(AnyElement(t))); };
+        return AnyElement(
+            div().flex_col().gap(px(10)).w(px(460))
+                .child(label("Name"))
+                .child(component::Input(name).id("name-field").cleanable(true).into_element())
+                .child(label("Password"))
+                .child(component::Input(secret).id("secret-field").mask_toggle(true).into_element())
+                .child(label("Count"))
+                .child(div().w(px(180)).child(component::NumberInput(number).into_element()))
+                .child(label("Notes"))
+                .child(component::Textarea(notes).height(px(70)).into_element())
+                .child(label("Code"))
+                .child(component::Editor(code).height(px(90)).into_element()));
+    }
+
+    std::string report(Window& window, App& app) const {
+        auto focused = [&](const auto& e) { return e.read(app).focus_handle.is_focused(window); };
+        const char* which = focused(name)     ? "name"
+                            : focused(secret) ? "secret"
+                            : focused(number) ? "number"
+                            : focused(notes)  ? "notes"
+                            : focused(code)   ? "code"
+                                              : "none";
+        const auto& theme = component::Theme::global(app);
+        return fmt::format(
+            "input_focused={}\nname_text={}\nname_field={}\nclean={}\nsecret_field={}\nsecret_masked={}\n"
+            "toggle_mask={}\nnumber_text={}\nincrement={}\nnotes_field={}\ncode_field={}\ncode_text_lines={}\n"
+            "ring={}\ninput_selection={}\n",
+            which, name.read(app).core().text.to_string(), box_text(window.bounds_of("name-field")),
+            box_text(window.bounds_of("clean")), box_text(window.bounds_of("secret-field")),
+            secret.read(app).core().masked ? 1 : 0, box_text(window.bounds_of("toggle-mask")),
+            number.read(app).core().text.to_string(), box_text(window.bounds_of("increment")),
+            box_text(window.bounds_of(ElementId("input", static_cast<std::size_t>(notes.id().value)))),
+            box_text(window.bounds_of(ElementId("input", static_cast<std::size_t>(code.id().value)))),
+            code.read(app).core().text.line_count(), hex_text(theme.colors.ring),
+            name.read(app).core().selections.active().is_empty() ? "empty" : "some");
+    }
+};
+
+struct Holder {
+    std::optional<Entity<InputsSection>> section;
+};
+
+Entity<InputsSection> section_of(Window& window, App& app) {
+    Holder& holder = window.element_state_at<Holder>("gallery-inputs-section", [] { return Holder{}; });
+    if (!holder.section)
+        holder.section = app.new_entity<InputsSection>([&](Context<InputsSection>& cx) {
+            return InputsSection::make(window, cx.app());
+        });
+    return *holder.section;
+}
+
+}  // namespace
+
+Section inputs_section() {
+    return Section{"Inputs",
+                   [](Window& window, App& app) { return section_of(window, app).read(app).render(); },
+                   [](Window& window, App& app) { return section_of(window, app).read(app).report(window, app); }};
+}
+
+}  // namespace gallery

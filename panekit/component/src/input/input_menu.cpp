@@ -1,0 +1,42 @@
+#include "component/input/input_menu.hpp"
+
+#include "base/input/actions.hpp"
+#include "platform/app.hpp"
+#include "platform/services.hpp"
+
+namespace component {
+
+namespace {
+template <class A>
+InputMenuItem item(const char* key, bool enabled) {
+    return InputMenuItem{false, key, std::make_shared<const A>(), enabled};
+}
+InputMenuItem separator() { return InputMenuItem{true, {}, nullptr, false}; }
+}  // namespace
+
+std::vector<InputMenuItem> default_input_menu(const input::RightClickMenuRequest& r, bool clipboard_has_item) {
+    std::vector<InputMenuItem> items;
+    const bool editable = !r.disabled && !r.read_only;
+    if (r.code_editor) {
+        items.push_back(item<input::GoToDefinition>("Input.Go to Definition", r.can_go_to_definition && !r.disabled));
+        items.push_back(item<input::ToggleCodeActions>("Input.Show Code Actions", r.has_code_actions && editable));
+        items.push_back(separator());
+    }
+    items.push_back(item<input::Cut>("Input.Cut", r.has_selection && editable && !r.masked));
+    items.push_back(item<input::Copy>("Input.Copy", r.has_selection && !r.masked));
+    items.push_back(item<input::Paste>("Input.Paste", editable && clipboard_has_item));
+    items.push_back(separator());
+    items.push_back(item<input::SelectAll>("Input.Select All", true));
+    return items;
+}
+
+void show_input_menu(const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
+    bool clipboard_has_item = false;
+    if (auto& clipboard = app.services().clipboard) clipboard_has_item = clipboard->read_text().has_value();
+    std::vector<InputMenuItem> items = default_input_menu(request, clipboard_has_item);
+    if (items.empty()) return;
+    // The drawn native menu shows them once it is available.
+    (void)window;
+}
+
+}  // namespace component

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Types into the main window of quorvel and checks what the keys do: "* Hello"
+# reaches the note and the header draws its unsaved-changes dot; ctrl-c shows
+# "C-c-" in the bottom line; escape ends the chord; C-u 3 x types "xxx".
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   quorvel_keys_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+start_quorvel "$1"
+
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+mean_gray() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:mean]' info:; }
+darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
+inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
+shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+
+# Typing reaches the note, which becomes dirty; the dot is drawn in the header.
+xdotool type --delay 30 "* Hello"
+typed() { [[ "$(state text)" == "* Hello"* && "$(state dirty)" == 1 ]]; }
+wait_for typed || fail "the typed text did not reach the note"
+# drawn KEY SHOT TEST: the reported bounds of KEY, in a fresh screenshot, pass TEST FILE X Y W H.
+drawn() {
+  local b
+  b="$(state "$1")"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r bx by bw bh <<<"$b"
+  shot "$2" && "$3" "$work/$2.png" "$((wx + bx))" "$((wy + by))" "$bw" "$bh"
+}
+coloured() { awk -v m="$(mean_gray "$@")" 'BEGIN { exit !(m < 0.8) }'; }
+wait_for drawn dirty-dot typed coloured || fail "no unsaved-changes dot in the header"
+IFS=, read -r hx hy hw hh <<<"$(state editor-header)"
+inked "$work/typed.png" "$((wx + hx + 80))" "$((wy + hy))" 300 "$hh" || fail "no name in the header"
+
+# A pending chord shows in the bottom line.
+xdotool key ctrl+c
+chord() { [[ "$(state pending_keys)" == "C-c-" && "$(state minibuffer_line)" == "C-c-" ]]; }
+wait_for chord || fail "the bottom line does not show C-c-"
+wait_for drawn minibuffer-line chord inked || fail "no ink in the bottom line"
+
+# Escape ends the chord; C-u 3 x types three x.
+xdotool key Escape
+no_chord() { [[ -z "$(state pending_keys)" ]]; }
+wait_for no_chord || fail "the chord did not end"
+xdotool key ctrl+u 3 x
+repeated() { [[ "$(state text)" == "* Helloxxx"* ]]; }
+wait_for repeated || fail "C-u 3 x did not type xxx: $(state text)"
+[[ "$(state text)" != "* Helloxxxx"* ]] || fail "C-u 3 x typed more than three"
+shot done
+echo "ok"

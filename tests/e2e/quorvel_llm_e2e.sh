@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The LLM text action against a loopback server: settings.json points the
+# Ollama URL at a local server whose /api/generate answers with a scripted
+# reply; on the note's first heading ctrl-c ctrl-a, "Summarize" and Enter put
+# the answer after the subtree as an AI block (in the reported text and as ink
+# in the editor), the minibuffer says "AI output inserted", and the server saw
+# exactly one POST carrying the subtree.
+#   quorvel_llm_e2e.sh QUORVEL LOOPBACK_HTTP_SERVER
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+server_pid=""
+stop_all() {
+  [[ -n "$server_pid" ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  cleanup
+}
+trap stop_all EXIT
+
+printf '{"model":"tiny","response":"\\n\\nAn AI summary.\\n","done":true}' >"$work/reply.json"
+"$2" --port-file "$work/port" --record "$work/requests.json" --lifetime 120 \
+  --reply /api/generate 200 "$work/reply.json" >"$work/server.log" 2>&1 &
+server_pid=$!
+wait_for test -s "$work/port" || fail "the loopback server did not start"
+port=$(cat "$work/port")
+
+mkdir -p "$work/home/.config/quorvel"
+printf '{\n  "ai": {\n    "provider": "ollama",\n    "ollama_url": "http://127.0.0.1:%s/",\n    "ollama_model": "tiny"\n  }\n}\n' \
+  "$port" >"$(config settings.json)"
+
+start_display
+start_quorvel "$1"
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+
+# The cursor is at the start of the restored note, on "* Heading one".
+xdotool key --window "$wid" ctrl+c ctrl+a
+prompting() { [[ "$(state minibuffer_line)" == "LLM action:"* ]]; }
+wait_for prompting || fail "no LLM prompt: $(state minibuffer_line)"
+xdotool type --window "$wid" --delay 20 "Summarize"
+xdotool key --window "$wid" Return
+
+inserted() { [[ "$(state minibuffer_line)" == "AI output inserted" ]]; }
+wait_for inserted || fail "no insertion message: $(state minibuffer_line)"
+text=$(state text)
+[[ "$text" == *'#+BEGIN_AI\nAn AI summary.\n#+END_AI\n'* ]] || fail "no AI block in the text: $text"
+
+# One POST, carrying the whole note's first subtree after the instruction.
+grep -c '"method": "POST"' "$work/requests.json" | grep -qx 1 || fail "not one POST: $(cat "$work/requests.json")"
+grep -q 'Summarize the following org-mode notes:' "$work/requests.json" || fail "no instruction sent"
+grep -q 'Heading one' "$work/requests.json" || fail "the subtree was not sent"
+
+# The block is drawn: ink on the editor's lines below the note's four.
+darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
+inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
+IFS=, read -r ex ey ew eh <<<"$(state editor)"
+block_drawn() {
+  import -window root "$work/llm.png" && inked "$work/llm.png" "$((wx + ex + 10))" "$((wy + ey + 40))" 300 120
+}
+wait_for block_drawn || fail "no ink where the block should be"
+[[ -n "${QUORVEL_E2E_SHOT:-}" ]] && cp "$work/llm.png" "$QUORVEL_E2E_SHOT"
+echo "ok"
