@@ -86,7 +86,8 @@ void Minibuffer::confirm_with_input_value(platform::Window& window, Cx& cx) {
 bool Minibuffer::answer_single_key(std::string_view key, platform::Window& window, Cx& cx) {
     if (!active_ || mode_.is_text()) return false;
     const auto& keys = mode_.keys;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) return false;
+    // No list: a question whose every answer but one means "no".
+    if (!keys.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) return false;
     PromptCallback callback = std::exchange(callback_, nullptr);
     active_ = false;
     closing_.clear();
@@ -163,6 +164,13 @@ std::string Minibuffer::line_text(const platform::App& app) const {
 
 void Minibuffer::set_input_text(std::string_view text, Cx& cx) {
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) { s.set_value(text, icx); });
+}
+
+void Minibuffer::set_input_cursor(std::size_t offset, Cx& cx) {
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        const std::size_t at = std::min(offset, s.core().text.len());
+        s.edit(icx, [&](input::InputCore& core) { core.move_to_with_affinity(at, false); });
+    });
 }
 
 void Minibuffer::focus_input(platform::Window& window, Cx& cx) { window.focus(input_.read(cx.app()).focus_handle); }
