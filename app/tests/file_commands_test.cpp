@@ -15,6 +15,10 @@ using test_support::TempHome;
 
 class FileCommandsTest : public ::testing::Test, public ViewHarness {
 protected:
+    FileCommandsTest() {
+        t.app.set_global(quorvel::MinibufferGlobal{read().minibuffer().downgrade(), read().editor().downgrade()});
+    }
+    bool editor_focused() { return window->is_focused(editor().input().read(t.app).focus_handle.id()); }
     CapturedLogs logs;
     template <class A>
     void act() {
@@ -208,8 +212,11 @@ TEST_F(FileCommandsTest, ATypedPathNamingAnotherFileAsksBeforeReplacingIt) {
 
     act<quorvel::Save>();
     answer("~/notes/b.org");
+    EXPECT_FALSE(editor_focused());
     press("y");
     EXPECT_EQ(file("notes/b.org"), "* New\n");
+    // Once answered, the keys go to the editor again.
+    EXPECT_TRUE(editor_focused());
     EXPECT_EQ(message(), "Wrote ~/notes/b.org");
     // An empty answer does nothing.
     act<quorvel::Save>();

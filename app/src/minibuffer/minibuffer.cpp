@@ -4,6 +4,7 @@
 
 #include "base/input/input_event.hpp"
 #include "org_core/settings.hpp"
+#include "org_editor/editor.hpp"
 #include "platform/app.hpp"
 #include "platform/window.hpp"
 #include "startup/app_globals.hpp"
@@ -113,7 +114,15 @@ void Minibuffer::answer(PromptCallback callback, std::string answer, platform::W
     // After the minibuffer's update: the callback may open the next prompt.
     platform::WindowId id = window.id();
     app.defer([callback = std::move(callback), answer = std::move(answer), id](platform::App& a) {
-        if (platform::Window* w = a.window(id)) callback(answer, *w, a);
+        platform::Window* w = a.window(id);
+        if (!w) return;
+        // The prompt is closed: keys go to the editor again, unless the answer opens the next prompt.
+        if (a.has_global<MinibufferGlobal>()) {
+            if (const auto& weak = a.global<MinibufferGlobal>().editor)
+                if (auto editor = weak->upgrade())
+                    editor->update(a, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(*w, cx); });
+        }
+        callback(answer, *w, a);
     });
 }
 
