@@ -161,10 +161,12 @@ bool is_bare_inline_start_tag(std::string_view raw) {
 }
 
 // A span reaches the paragraph the runs go to; inside a merged element it is
-// the element's own paragraph's business, and dropped.
-void note_span(RunSink& runs, std::optional<Span> span) {
-    if (!span) return;
-    if (Paragraph* paragraph = runs.paragraph()) paragraph->span = span;
+// the element's own paragraph's business, and dropped (so not even computed).
+template <class SpanOf>
+void note_span(RunSink& runs, SpanOf&& span_of) {
+    Paragraph* paragraph = runs.paragraph();
+    if (!paragraph) return;
+    if (std::optional<Span> span = span_of()) paragraph->span = span;
 }
 
 struct DepthGuard {
@@ -395,14 +397,14 @@ void Walker::parse_children(RunSink& runs, cmark_node* parent) {
             } else {
                 break;
             }
-            note_span(runs, positions_.span_of(child));
+            note_span(runs, [&] { return positions_.span_of(child); });
         }
         runs.push_str(std::move(text));
     }
 }
 
 void Walker::parse_paragraph(RunSink& runs, cmark_node* node) {
-    note_span(runs, positions_.span_of(node));
+    note_span(runs, [&] { return positions_.span_of(node); });
     if (depth_ >= kMaxNestingDepth) {
         std::string text = flat_text(node);
         if (!text.empty()) runs.push_str(std::move(text));
