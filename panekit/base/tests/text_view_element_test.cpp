@@ -172,6 +172,7 @@ TEST(TextViewElement, LongDocumentBuildsOnlyWhatIsInViewButMeasuresAll) {
     EXPECT_EQ(built.start, 0u);
     // 200 px of view plus 1000 px of overdraw below: 34 items reach into it.
     EXPECT_EQ(built.end, 34u);
+    ASSERT_TRUE(list.all_measured());
     ASSERT_TRUE(list.bounds_for_item(299));
     EXPECT_EQ(list.content_size().height, 300 * 36 - 16);
 
@@ -188,6 +189,23 @@ TEST(TextViewElement, LongDocumentBuildsOnlyWhatIsInViewButMeasuresAll) {
     ASSERT_TRUE(baseline);
     EXPECT_GT(*baseline, 0);
     EXPECT_LT(*baseline, 20);
+}
+
+TEST(TextViewElement, LongDocumentIsMeasuredOverSeveralFramesWhatIsShownFirst) {
+    Scene scene({""}, true, {400, 450}, 200);
+    scene.update(0, [](TextViewState& s, Cx&) { s.list_state().set_measure_budget(std::chrono::microseconds(0)); });
+    scene.set_text(0, text_view_scene::paragraphs(300));
+    scene.window->draw();
+    const auto& list = scene.view().list_state();
+    // The shown items and the overdraw, then one more within a zero budget.
+    EXPECT_EQ(list.measured_last_frame(), 35u);
+    EXPECT_FALSE(list.all_measured());
+    EXPECT_FALSE(list.bounds_for_item(299));
+    // Until they are measured the others count as the mean height.
+    EXPECT_NEAR(list.content_size().height, 300 * 36.0f, 20);
+    scene.t.run_until_parked();
+    EXPECT_TRUE(scene.view().list_state().all_measured());
+    EXPECT_EQ(scene.view().list_state().content_size().height, 300 * 36 - 16);
 }
 
 }  // namespace

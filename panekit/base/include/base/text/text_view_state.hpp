@@ -164,7 +164,7 @@ public:
 
 private:
     TextViewState() = default;
-    void show(ParsedContent content);
+    void show(ParsedContent content, platform::App& app);
 
     TextViewStyle style_;
     std::string text_;

@@ -69,7 +69,13 @@ void TextViewState::set_text(std::string text, Cx& cx) {
     increment_update(std::move(text), cx);
 }
 
-void TextViewState::show(ParsedContent content) {
+void TextViewState::show(ParsedContent content, platform::App& app) {
+    // Freeing a long document's nodes takes longer than a frame: the old
+    // content is let go on the pool (it is immutable; what the last frame's
+    // elements still share of it is counted and freed by whoever drops it last).
+    auto old = std::make_shared<std::pair<ParsedContent, std::shared_ptr<const ListedBlocks>>>(std::move(parsed_),
+                                                                                             std::move(blocks_));
+    app.dispatcher().post_background([old = std::move(old)]() mutable { old.reset(); });
     parsed_ = std::move(content);
     blocks_ = ListedBlocks::of(parsed_.document);
     if (list_state_.item_count() != blocks().size()) list_state_.reset(blocks().size());
@@ -86,7 +92,7 @@ void TextViewState::increment_update(std::string text, Cx& cx) {
         if (!parsed) {
             error_ = parsed.error().message();
         } else {
-            show(std::move(*parsed));
+            show(std::move(*parsed), cx.app());
             error_.reset();
             if (!selecting_) clear_local_selection(cx, true);
         }
@@ -100,7 +106,7 @@ void TextViewState::apply_update(ParsedUpdate update, Cx& cx) {
     if (auto* message = std::get_if<std::string>(&update.result)) {
         error_ = std::move(*message);
     } else {
-        show(std::move(std::get<ParsedContent>(update.result)));
+        show(std::move(std::get<ParsedContent>(update.result)), cx.app());
         error_.reset();
     }
     if (!selecting_) clear_local_selection(cx, true);
