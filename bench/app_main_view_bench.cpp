@@ -2,7 +2,10 @@
 // ordinary key, C-u 1000 a and one typed character in a 1 MB note (through
 // the editor observer, preview shown and hidden), and a whole frame of the
 // window with its menu bar, header, 60 lines and a message (render, layout
-// and scene; the headless window does not rasterise).
+// and scene; the headless window does not rasterise), and exporting the
+// preview benchmark's 880 KB note to HTML: the UI thread's share (text and
+// settings copied, the outcome reported) and the pool's page and flushed
+// write (the conversion has its own benchmark).
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +15,9 @@
 #include <string>
 
 #include "component/init.hpp"
+#include "export/export_commands.hpp"
 #include "generated_org.hpp"
+#include "generated_render_note.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
@@ -20,6 +25,7 @@
 #include "menu/menu_bar.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/prefix_arg.hpp"
+#include "org_render/html_helpers.hpp"
 #include "platform/div.hpp"
 #include "platform/fs.hpp"
 #include "platform/pango_text_system.hpp"
@@ -145,6 +151,31 @@ void BM_MainWindowFrame(benchmark::State& state) {
     for (auto _ : state) w.frame();
 }
 BENCHMARK(BM_MainWindowFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ExportUiThreadShare880KB(benchmark::State& state) {
+    MainWindow w(rendered_note());
+    AppView& v = const_cast<AppView&>(w.view->read(w.t.app));
+    const quorvel::ExportOutcome outcome{true, "Exported to ~/note.html", std::nullopt};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quorvel::export_job(quorvel::ExportFormat::html, v, w.t.app));
+        quorvel::report_export(outcome, v, w.t.app);
+        state.PauseTiming();
+        w.t.run_until_parked();
+        state.ResumeTiming();
+    }
+}
+// Fixed iterations: each report leaves a message timer pending, which the settling walks.
+BENCHMARK(BM_ExportUiThreadShare880KB)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_ExportPageAndWrite880KB(benchmark::State& state) {
+    MainWindow w(rendered_note());
+    quorvel::ExportJob job = quorvel::export_job(quorvel::ExportFormat::html, w.view->read(w.t.app), w.t.app);
+    // A body of the note's size; converting it here would typeset its formulas cold.
+    const std::string body = preview::html_escape(job.text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quorvel::write_export(job, quorvel::html_page(job.title, body)));
+}
+BENCHMARK(BM_ExportPageAndWrite880KB)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

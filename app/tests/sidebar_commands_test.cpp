@@ -113,7 +113,9 @@ TEST_F(SidebarCommandsTest, RenameNeverReplacesAndTheEditorFollows) {
     EXPECT_EQ(file("notes/b.org"), "* B\n");
     EXPECT_EQ(file("notes/plan.org"), "* Plan\n");
 
-    // The open note: the editor takes the new path, the edits stay, the next save reaches it.
+    // The open note: the editor takes the new path, the edits stay (its autosave moves along),
+    // and the next save reaches it.
+    home.write("notes/#plan.org#", "* Plan\nunsaved\n");
     call(sidebar->on_rename, plan);
     log.calls.clear();
     answer("goals.org");
@@ -122,6 +124,8 @@ TEST_F(SidebarCommandsTest, RenameNeverReplacesAndTheEditorFollows) {
     EXPECT_EQ(doc_path(), notes() / "goals.org");
     EXPECT_EQ(settings::AppState::load_last_opened_file(), (notes() / "goals.org").string());
     EXPECT_EQ(text(), "* Plan\nunsaved\n");
+    EXPECT_FALSE(std::filesystem::exists(notes() / "#plan.org#"));
+    EXPECT_EQ(file("notes/#goals.org#"), "* Plan\nunsaved\n");
     window->dispatch_action(quorvel::Save{});
     t.run_until_parked();
     EXPECT_EQ(file("notes/goals.org"), "* Plan\nunsaved\n");

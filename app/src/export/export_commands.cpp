@@ -24,11 +24,11 @@ void run_export(ExportJob job, AppView& view, AppView::Cx& cx) {
     view.export_running = true;
     auto weak = cx.weak_entity();
     cx.app()
-        .background([job]() { return convert_export(job); },
-                    [weak, job](platform::Result<std::string> bytes, platform::App& app) {
+        .background([job]() { return write_export(job, convert_export(job)); },
+                    [weak](ExportOutcome outcome, platform::App& app) {
                         (void)weak.update(app, [&](AppView& v, AppView::Cx&) {
                             v.export_running = false;
-                            finish_export(job, bytes, v, app);
+                            report_export(outcome, v, app);
                         });
                     })
         .detach();
@@ -95,28 +95,28 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
     return platform::Error("Unknown export format");
 }
 
-void finish_export(const ExportJob& job, const platform::Result<std::string>& bytes, AppView& view, platform::App& app) {
-    const std::string_view kind = export_format_name(job.format);
+ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes) {
     if (!bytes) {
-        report_failure(view, "PDF export failed: " + bytes.error().full_message(), app);
-        return;
+        std::string text = "PDF export failed: " + bytes.error().full_message();
+        return {false, text, text};
     }
+    const std::string_view kind = export_format_name(job.format);
     const Path& output = job.target.output;
     if (output.has_parent_path()) {
-        if (auto made = platform::fs::create_dir_all(output.parent_path()); !made) {
-            platform::log::error(command_log_target, "Failed to create directory for {} export: {}", kind,
-                                 made.error().full_message());
-            say(view, "Export failed: " + made.error().full_message(), app);
-            return;
-        }
+        if (auto made = platform::fs::create_dir_all(output.parent_path()); !made)
+            return {false, "Export failed: " + made.error().full_message(),
+                    fmt::format("Failed to create directory for {} export: {}", kind, made.error().full_message())};
     }
-    if (auto written = platform::fs::write_atomic(output, *bytes); !written) {
-        platform::log::error(command_log_target, "Failed to write {} export: {}", kind, written.error().full_message());
-        say(view, "Export failed: " + written.error().full_message(), app);
-        return;
-    }
-    refresh_sidebar(view, app);
-    say(view, "Exported to " + collapse_home_path(output), app);
+    if (auto written = platform::fs::write_atomic(output, *bytes); !written)
+        return {false, "Export failed: " + written.error().full_message(),
+                fmt::format("Failed to write {} export: {}", kind, written.error().full_message())};
+    return {true, "Exported to " + collapse_home_path(output), std::nullopt};
+}
+
+void report_export(const ExportOutcome& outcome, AppView& view, platform::App& app) {
+    if (outcome.log_line) platform::log::error(command_log_target, "{}", *outcome.log_line);
+    if (outcome.written) refresh_sidebar(view, app);
+    say(view, outcome.message, app);
 }
 
 void handle_export_html(AppView& view, platform::Window& window, AppView::Cx& cx) {

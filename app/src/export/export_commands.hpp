@@ -3,9 +3,10 @@
 // file beside the note, and import of a Markdown file as a new Org note.
 //
 // An export copies the text and the settings it needs on the UI thread,
-// converts on the background pool (a PDF is a full typesetting run), then
-// writes atomically, refreshes the sidebar and reports on the UI thread; one
-// export at a time ("An export is already running"). An existing output is
+// converts and writes atomically on the background pool (a PDF is a full
+// typesetting run, and a flushed write can wait on a busy disk), then
+// refreshes the sidebar and reports on the UI thread; one export at a time
+// ("An export is already running"). An existing output is
 // replaced only after "y" to "{} exists; replace? (y/n)" (anything else:
 // "Export cancelled").
 //
@@ -13,6 +14,7 @@
 // shows the converted note under a free ".org" name beside the Markdown file,
 // saves it and reports "Imported → {}". Without a system dialog the path is
 // asked in the minibuffer ("Import Markdown file:"). UI thread only.
+#include <optional>
 #include <string>
 
 #include "export/export_page.hpp"
@@ -39,10 +41,19 @@ struct ExportJob {
 
 // The job for the view's current document (the UI thread's share before the conversion).
 ExportJob export_job(ExportFormat format, const AppView& view, const platform::App& app);
-// The bytes to write (runs on any thread): the page, the PDF or the Markdown.
+// The bytes to write (any thread): the page, the PDF or the Markdown.
 platform::Result<std::string> convert_export(const ExportJob& job);
-// Writes the converted bytes and reports; the UI thread's share after the conversion.
-void finish_export(const ExportJob& job, const platform::Result<std::string>& bytes, AppView& view, platform::App& app);
+
+// What an export came to, for the report.
+struct ExportOutcome {
+    bool written = false;
+    std::string message;                  // shown in the minibuffer
+    std::optional<std::string> log_line;  // logged at error level
+};
+// Creates the output's folder and writes the converted bytes (any thread).
+ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes);
+// The UI thread's share after the pool: log, sidebar refresh, message.
+void report_export(const ExportOutcome& outcome, AppView& view, platform::App& app);
 
 // Imports the file into the view's editor and saves the new note.
 void import_markdown_file(const Path& path, AppView& view, platform::Window& window, AppView::Cx& cx);
