@@ -72,6 +72,14 @@ struct FakeGraph final : quorvel::GraphPort {
 };
 struct FakeColumns final : quorvel::ColumnViewPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    void set_on_property_change(PropertyChange c) override { on_change = std::move(c); }
+    std::vector<properties::ColumnDef> columns() const override { return shown_columns; }
+    std::vector<properties::ColumnViewRow> rows() const override { return shown_rows; }
+    void refresh(platform::App&) override { ++refreshes; }
+    PropertyChange on_change;
+    std::vector<properties::ColumnDef> shown_columns;
+    std::vector<properties::ColumnViewRow> shown_rows;
+    int refreshes = 0;
 };
 struct FakeBacklinks final : quorvel::BacklinksPort {
     explicit FakeBacklinks(Log& l) : log(l) {}
