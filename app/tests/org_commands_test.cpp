@@ -9,6 +9,7 @@
 #include "base/input/input_core.hpp"
 #include "llm/llm_action.hpp"
 #include "org_editor/actions.hpp"
+#include "org_commands/command_listeners.hpp"
 #include "org_commands/emphasis_command.hpp"
 #include "org_commands/link_insertion.hpp"
 #include "org_commands/org_command_context.hpp"
@@ -396,6 +397,21 @@ TEST_F(OrgCommandsTest, LinkTargetsOffered) {
     EXPECT_EQ(label(), "Link target:");
     EXPECT_EQ(offered(), (std::vector<std::string>{"*Tasks", "*Old one", "b.org"}));
     keys("escape");
+    t.advance_clock(std::chrono::milliseconds(200));
+    // The folder is listed off the UI thread; a prompt opened meanwhile keeps its place.
+    const auto context = quorvel::org_command_context(view->downgrade(), window->id(), t.app);
+    quorvel::handle_insert_link(context, t.app);
+    EXPECT_EQ(label(), "(no prompt)");
+    quorvel::ask(context, "Other:", std::nullopt, std::nullopt, [](std::string, platform::App&) {}, t.app);
+    t.run_until_parked();
+    EXPECT_EQ(label(), "Other:");
+    keys("escape");
+    t.advance_clock(std::chrono::milliseconds(200));
+    // So does another note opened meanwhile: the list was for the note left.
+    quorvel::handle_insert_link(context, t.app);
+    ASSERT_TRUE(with([&](AppView& v, AppView::Cx& cx) { return v.switch_document(home.path() / "notes/b.org", *window, cx); }));
+    t.run_until_parked();
+    EXPECT_EQ(label(), "(no prompt)");
     // An untitled note offers its headings only.
     auto fresh = t.app.new_entity<OrgEditor>([&](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
     with([&](AppView& v, AppView::Cx& cx) { v.replace_editor(fresh, *window, cx); });
@@ -459,6 +475,7 @@ TEST_F(OrgCommandsTest, FootnoteAndIdLinksFromThePreview) {
     // the note left saved first.
     edit(base + "unsaved\n");
     EXPECT_TRUE(preview->on_link("org-id://far-1", *window, t.app));
+    EXPECT_TRUE(editor().id_lookup_pending());  // the scan runs on the pool
     t.run_until_parked();
     EXPECT_EQ(name_of(*editor().document_path()), "deep.org");
     EXPECT_EQ(editor().cursor_offset(t.app), std::string("intro\n").size());
