@@ -24,6 +24,10 @@
 
 namespace {
 
+using org_editor::OrgEditor;
+using quorvel::AppView;
+using quorvel::Path;
+
 class AppViewTest : public ::testing::Test, public ViewHarness {};
 
 TEST_F(AppViewTest, AFreshViewShowsHeaderEditorAndNoPane) {
@@ -259,7 +263,7 @@ TEST(AppViewSwitch, SwitchDocument) {
         if (c.start == Start::DirtyTitled && c.target_is_fifo) EXPECT_EQ(h.text(), "* A\nedited\n");
         if (c.start == Start::DirtyUntitled) {
             EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + ".org")), "someone else's\n");
-            EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + "-2.org")), "* A\nedited\n");
+            EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + "_2.org")), "* A\nedited\n");
         }
         if (c.start == Start::FailingSave) {
             EXPECT_EQ(h.text(), "* A\nedited\n");
@@ -327,8 +331,8 @@ TEST(UntitledNote, FreeNames) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, home.path() / "new/folder/note.org");
     home.write("new/folder/note.org", "x");
-    home.write("new/folder/note-2.org", "x");
-    EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.path() / "new/folder/note-3.org");
+    home.write("new/folder/note_2.org", "x");
+    EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.path() / "new/folder/note_3.org");
     s.default_save_directory = "";
     EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.config_dir() / "note.org");
 }

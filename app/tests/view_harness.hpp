@@ -1,16 +1,18 @@
 #pragma once
-// A main view over recording stand-ins of the preview and the panels, in a
-// 900 × 676 headless window with a temporary HOME, for the main view's tests.
+// A main view over recording stand-ins for the preview and the panels, in a
+// 900 × 676 headless window with a temporary HOME.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app_fixture.hpp"
 #include "component/init.hpp"
+#include "keymap/universal_argument.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
@@ -23,6 +25,8 @@
 #include "startup/app_globals.hpp"
 #include "windows/bounds_writer.hpp"
 
+namespace {
+
 using org_editor::OrgEditor;
 using quorvel::AppView;
 using quorvel::Path;
@@ -33,7 +37,7 @@ struct Log {
     void add(std::string c) { calls.push_back(std::move(c)); }
     bool has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
 };
-inline std::string name_of(const quorvel::Path& p) {
+std::string name_of(const Path& p) {
     // A folder may be named with a trailing slash.
     return (p.filename().empty() ? p.parent_path() : p).filename().string();
 }
@@ -55,6 +59,17 @@ struct FakeSidebar final : quorvel::SidebarPort {
     float left = 140, folder = 240;
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
     void set_on_file_select(quorvel::FileCallback c) override { log.add("sidebar.set_on_file_select"); on_select = std::move(c); }
+    quorvel::FileCallback on_new_file, on_new_folder, on_rename, on_delete;
+    std::optional<Path> next_file;  // what next_visible_file answers
+    void set_on_new_file_in_dir(quorvel::FileCallback c) override { on_new_file = std::move(c); }
+    void set_on_new_folder_in_dir(quorvel::FileCallback c) override { on_new_folder = std::move(c); }
+    void set_on_rename_entry(quorvel::FileCallback c) override { on_rename = std::move(c); }
+    void set_on_delete_entry(quorvel::FileCallback c) override { on_delete = std::move(c); }
+    void refresh(platform::App&) override { log.add("sidebar.refresh"); }
+    std::optional<Path> next_visible_file(const Path& entry) const override {
+        log.add("sidebar.next_visible_file " + name_of(entry));
+        return next_file;
+    }
     void set_active_file(const Path& p, platform::App&) override { log.add("sidebar.set_active_file " + name_of(p)); }
     std::pair<float, float> pane_widths() const override { return {left, folder}; }
     void set_pane_widths(float l, float f, platform::App&) override { left = l, folder = f; }
@@ -89,6 +104,21 @@ struct FakeBacklinks final : quorvel::BacklinksPort {
     void set_on_file_open(quorvel::FileCallback c) override { log.add("backlinks.set_on_file_open"); on_open = std::move(c); }
     void set_active_file(const Path& p, platform::App&) override { log.add("backlinks.set_active_file " + name_of(p)); }
     void load_graph(const Path& f, platform::App&) override { log.add("backlinks.load_graph " + name_of(f)); }
+};
+
+// The log lines written while it lives.
+struct CapturedLogs {
+    CapturedLogs() {
+        platform::log::set_sink([this](platform::log::Level, std::string_view, std::string_view m) {
+            lines.emplace_back(m);
+        });
+    }
+    ~CapturedLogs() { platform::log::set_sink({}); }
+    int count(const std::string& text) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+    std::vector<std::string> lines;
 };
 
 // A main view over recording ports in a 900 × 676 window.
@@ -165,3 +195,4 @@ struct ViewHarness {
     platform::Subscription interceptor;
 };
 
+}  // namespace

@@ -51,8 +51,6 @@ grep -q 'Summarize the following org-mode notes:' "$work/requests.json" || fail 
 grep -q 'Heading one' "$work/requests.json" || fail "the subtree was not sent"
 
 # The block is drawn: ink on the editor's lines below the note's four.
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 block_drawn() {
   import -window root "$work/llm.png" && inked "$work/llm.png" "$((wx + ex + 10))" "$((wy + ey + 40))" 300 120

@@ -9,9 +9,7 @@ void MinibufferLlmPort::prompt_with_completions(std::string prompt, std::vector<
     (void)minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
         m.prompt_with_completions(
             std::move(prompt), std::nullopt, std::move(completions),
-            [editor = editor_, on_confirm = std::move(on_confirm)](std::string_view answer, platform::Window& w,
-                                                                   platform::App& app) {
-                (void)editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });
+            [on_confirm = std::move(on_confirm)](std::string_view answer, platform::Window&, platform::App& app) {
                 on_confirm(std::string(answer), app);
             },
             *window, cx);

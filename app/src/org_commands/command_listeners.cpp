@@ -68,7 +68,7 @@ platform::Div with_org_command_listeners(platform::Div root, platform::WeakEntit
             const AppView& v = strong->read(app);
             LlmCommandContext context;
             context.editor = v.editor().downgrade();
-            context.minibuffer = std::make_shared<MinibufferLlmPort>(v.minibuffer().downgrade(), w.id(), v.editor().downgrade());
+            context.minibuffer = std::make_shared<MinibufferLlmPort>(v.minibuffer().downgrade(), w.id());
             context.window = w.id();
             context.llm_task = v.llm_task;
             context.services = v.llm_services;

@@ -43,13 +43,8 @@ std::optional<EditorSnapshot> snapshot_editor(const OrgCommandContext& context, 
 
 namespace {
 
-// The hidden minibuffer keeps the focus after an answer, so the keys typed
-// next would reach nothing: the editor takes it back first, and a following
-// prompt of the chain takes it again when it opens.
-PromptCallback forward(const OrgCommandContext& context, AnswerStep on_answer) {
-    return [editor = context.editor, on_answer = std::move(on_answer)](std::string_view answer, platform::Window& w,
-                                                                      platform::App& app) {
-        (void)editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });
+PromptCallback forward(AnswerStep on_answer) {
+    return [on_answer = std::move(on_answer)](std::string_view answer, platform::Window&, platform::App& app) {
         on_answer(std::string(answer), app);
     };
 }
@@ -63,9 +58,9 @@ void ask(const OrgCommandContext& context, std::string label, std::optional<std:
     (void)context.minibuffer.update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
         if (completions)
             m.prompt_with_completions(std::move(label), std::move(initial), std::move(*completions),
-                                      forward(context, std::move(on_answer)), *window, cx);
+                                      forward(std::move(on_answer)), *window, cx);
         else
-            m.prompt(std::move(label), std::move(initial), forward(context, std::move(on_answer)), *window, cx);
+            m.prompt(std::move(label), std::move(initial), forward(std::move(on_answer)), *window, cx);
     });
 }
 
@@ -74,7 +69,7 @@ void ask_single_key(const OrgCommandContext& context, std::string label, std::ve
     platform::Window* window = app.window(context.window);
     if (window == nullptr) return;
     (void)context.minibuffer.update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
-        m.prompt_single_key(std::move(label), std::move(keys), forward(context, std::move(on_answer)), *window, cx);
+        m.prompt_single_key(std::move(label), std::move(keys), forward(std::move(on_answer)), *window, cx);
     });
 }
 
