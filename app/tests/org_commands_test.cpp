@@ -383,6 +383,13 @@ TEST_F(OrgCommandsTest, ColumnViewCellEdits) {
     t.run_until_parked();
     EXPECT_EQ(text().find(":Effort: 1:00"), std::string::npos) << text();
     EXPECT_EQ(columns->refreshes, 0);
+    // A value that would split the drawer is refused, and the panel shows the note again.
+    const std::string kept = text();
+    columns->on_change(0, "Effort", "a\nb", *window, t.app);
+    t.run_until_parked();
+    EXPECT_EQ(text(), kept);
+    EXPECT_EQ(said(), "A property value cannot span lines");
+    EXPECT_EQ(columns->refreshes, 1);
 }
 
 // ---- links
