@@ -2,10 +2,11 @@
 // ordinary key, C-u 1000 a and one typed character in a 1 MB note (through
 // the editor observer, preview shown and hidden), and a whole frame of the
 // window with its menu bar, header, 60 lines and a message (render, layout
-// and scene; the headless window does not rasterise), and exporting the
+// and scene; the headless window does not rasterise); exporting the
 // preview benchmark's 880 KB note to HTML: the UI thread's share (text and
 // settings copied, the outcome reported) and the pool's page and flushed
-// write (the conversion has its own benchmark).
+// write (the conversion has its own benchmark); and the answer of set
+// property in a 1 MB note.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,9 @@
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
 #include "menu/menu_bar.hpp"
+#include "org_commands/command_listeners.hpp"
+#include "org_commands/org_command_context.hpp"
+#include "org_core/properties.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/prefix_arg.hpp"
 #include "org_render/html_helpers.hpp"
@@ -176,6 +180,33 @@ void BM_ExportPageAndWrite880KB(benchmark::State& state) {
         benchmark::DoNotOptimize(quorvel::write_export(job, quorvel::html_page(job.title, body)));
 }
 BENCHMARK(BM_ExportPageAndWrite880KB)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The answer of set property in a 1 MB note: the new text computed, the
+// whole text replaced as one undoable edit, and the editor brought in line;
+// the value alternates so every answer changes the note.
+void BM_SetPropertyIn1MB(benchmark::State& state) {
+    MainWindow w(generated_org(1 << 20));
+    const auto context = quorvel::org_command_context(w.view->downgrade(), w.window->id(), w.t.app);
+    auto snap = quorvel::snapshot_editor(context, w.t.app).value();
+    auto heading = properties::find_heading_at_offset(snap.text, snap.cursor).value();
+    const auto place = quorvel::CapturedPlace::line(snap, heading.offset, snap.text.find('\n', heading.offset));
+    int n = 0;
+    for (auto _ : state) {
+        const std::string value = ++n % 2 ? "1:00" : "2:00";
+        auto outcome = quorvel::replace_whole_text(
+            context, place,
+            [&](const std::string& current) -> std::optional<std::string> {
+                auto next = properties::set_property(current, heading.offset, "Effort", value);
+                return next ? std::optional(std::move(*next)) : std::nullopt;
+            },
+            w.t.app);
+        benchmark::DoNotOptimize(outcome);
+        state.PauseTiming();
+        w.t.run_until_parked();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SetPropertyIn1MB)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -14,7 +14,11 @@
 #include "app_fixture.hpp"
 #include "component/init.hpp"
 #include "keymap/universal_argument.hpp"
+#include "interceptor/keystroke_interceptor.hpp"
+#include "keymap/key_bindings.hpp"
+#include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "minibuffer/minibuffer.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/prefix_arg.hpp"
 #include "platform/div.hpp"
@@ -85,6 +89,14 @@ struct FakeGraph final : quorvel::GraphPort {
 };
 struct FakeColumns final : quorvel::ColumnViewPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    void set_on_property_change(PropertyChange c) override { on_change = std::move(c); }
+    std::vector<properties::ColumnDef> columns() const override { return shown_columns; }
+    std::vector<properties::ColumnViewRow> rows() const override { return shown_rows; }
+    void refresh(platform::App&) override { ++refreshes; }
+    PropertyChange on_change;
+    std::vector<properties::ColumnDef> shown_columns;
+    std::vector<properties::ColumnViewRow> shown_rows;
+    int refreshes = 0;
 };
 struct FakeBacklinks final : quorvel::BacklinksPort {
     explicit FakeBacklinks(Log& l) : log(l) {}
@@ -130,12 +142,22 @@ struct ViewHarness {
         sidebar = std::make_shared<FakeSidebar>(log);
         graph = std::make_shared<FakeGraph>(log);
         backlinks = std::make_shared<FakeBacklinks>(log);
-        quorvel::PanelPorts ports{preview, sidebar, graph, std::make_shared<FakeColumns>(), backlinks};
+        columns = std::make_shared<FakeColumns>();
+        quorvel::PanelPorts ports{preview, sidebar, graph, columns, backlinks};
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>(
             [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
         t.run_until_parked();
         log.calls.clear();
+    }
+
+    // The key path of the program: the key table, the keystroke interceptor
+    // and the globals through which it reaches the minibuffer and the editor.
+    void install_keys() {
+        (void)quorvel::register_keybindings(t.app);
+        interceptor = quorvel::install_keystroke_interceptor(t.app);
+        t.app.set_global(quorvel::MinibufferGlobal{read().minibuffer().downgrade(), read().editor().downgrade()});
+        t.app.update_global<quorvel::UaGlobal>([&](quorvel::UaGlobal& g, platform::App&) { g.editor = read().editor().downgrade(); });
     }
 
     template <class F>
@@ -171,6 +193,8 @@ struct ViewHarness {
     std::shared_ptr<FakeSidebar> sidebar;
     std::shared_ptr<FakeGraph> graph;
     std::shared_ptr<FakeBacklinks> backlinks;
+    std::shared_ptr<FakeColumns> columns;
+    platform::Subscription interceptor;
 };
 
 // The harness with the steps of the command tests: actions, prompt answers,

@@ -5,11 +5,18 @@
 #   start_quorvel PROGRAM     starts it; waits until the report names a.org
 #   quorvel_window            the program's X window id
 #   config FILE               the path of FILE in the configuration folder
+#   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
+#   inked FILE X Y W H        some pixel there is dark
+#   shot NAME                 a screenshot $work/NAME.png, copied into
+#                             $QUORVEL_E2E_SHOTS when that names a folder
 
 XVFB_SCREEN=1280x900x24
 source "$(dirname "${BASH_SOURCE[0]}")/demo_session.sh"
 
 config() { echo "$work/home/.config/quorvel/$1"; }
+darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
+inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
+shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
 
 start_quorvel() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"

@@ -15,9 +15,6 @@ start_quorvel "$1"
 note="$work/home/notes/a.org"
 original="$(cat "$note")"
 IFS=, read -r wx wy ww wh <<<"$(state window)"
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
-shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
 # drawn KEY SHOT: the reported bounds of KEY hold ink in a fresh screenshot.
 drawn() {
   local b

@@ -12,9 +12,6 @@ start_quorvel "$1"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 mean_gray() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:mean]' info:; }
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
-shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"

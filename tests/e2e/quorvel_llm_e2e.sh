@@ -3,8 +3,8 @@
 # Ollama URL at a local server whose /api/generate answers with a scripted
 # reply; on the note's first heading ctrl-c ctrl-a, "Summarize" and Enter put
 # the answer after the subtree as an AI block (in the reported text and as ink
-# in the editor), the minibuffer says "AI output inserted", and the server saw
-# exactly one POST carrying the subtree.
+# in the editor), the minibuffer says "AI output inserted", the server saw
+# exactly one POST carrying the subtree, and once saved a.org holds the block.
 #   quorvel_llm_e2e.sh QUORVEL LOOPBACK_HTTP_SERVER
 set -euo pipefail
 
@@ -51,12 +51,15 @@ grep -q 'Summarize the following org-mode notes:' "$work/requests.json" || fail 
 grep -q 'Heading one' "$work/requests.json" || fail "the subtree was not sent"
 
 # The block is drawn: ink on the editor's lines below the note's four.
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 block_drawn() {
   import -window root "$work/llm.png" && inked "$work/llm.png" "$((wx + ex + 10))" "$((wy + ey + 40))" 300 120
 }
 wait_for block_drawn || fail "no ink where the block should be"
-[[ -n "${QUORVEL_E2E_SHOT:-}" ]] && cp "$work/llm.png" "$QUORVEL_E2E_SHOT"
+[[ -z "${QUORVEL_E2E_SHOT:-}" ]] || cp "$work/llm.png" "$QUORVEL_E2E_SHOT"
+
+xdotool key --window "$wid" ctrl+x ctrl+s
+saved() { [[ "$(state dirty)" == 0 ]] && grep -qx '#+BEGIN_AI' "$work/home/notes/a.org"; }
+wait_for saved || fail "a.org does not hold the block: $(cat "$work/home/notes/a.org")"
+grep -qx 'An AI summary.' "$work/home/notes/a.org" || fail "a.org lacks the answer"
 echo "ok"

@@ -20,10 +20,6 @@ IFS=, read -r wx wy ww wh <<<"$(state window)"
 # Centred on the 1280x900 screen.
 [[ "$wx" == 190 && "$wy" == 100 ]] || fail "window at $wx,$wy, not centred"
 
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() {  # FILE X Y W H: some pixel is dark
-  awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'
-}
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 IFS=, read -r mx my mw mh <<<"$(state menu-bar)"
 (( eh > 600 && ew == 900 )) || fail "editor bounds $ew x $eh"

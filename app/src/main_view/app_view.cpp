@@ -9,8 +9,9 @@
 #include "keymap/universal_argument.hpp"
 #include "main_view/untitled_note.hpp"
 #include "menu/build_menus.hpp"
+#include "org_commands/command_listeners.hpp"
+#include "org_commands/link_following.hpp"
 #include "org_core/link_resolver.hpp"
-#include "org_core/org_ops/footnotes.hpp"
 #include "org_editor/link_commands.hpp"
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
@@ -62,10 +63,11 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
 
     v.editor_ = app.new_entity<OrgEditor>([&](OrgEditor::Cx& ecx) { return OrgEditor::make(window, ecx); });
     v.minibuffer_ = app.new_entity<Minibuffer>([&](Minibuffer::Cx& mcx) { return Minibuffer::make(window, mcx); });
+    // Outside an update of the view: following a link may switch documents.
     v.ports_.preview->set_on_link_click([weak](std::string_view url, platform::Window& w, platform::App& a) {
-        auto handled = weak.update(a, [&](AppView& s, Cx& c) { return s.route_preview_link(url, w, c); });
-        return handled.ok() && *handled;
+        return route_preview_link(org_command_context(weak, w.id(), a), url, a);
     });
+    receive_column_view_cell_edits(*v.ports_.column_view, weak);
 
     v.subscriptions.push_back(cx.observe(v.editor_, [](AppView& s, Cx& c) { s.on_editor_changed(c); }));
     v.subscriptions.push_back(window.observe_pending_input([weak](platform::Window& w, platform::App& a) {
@@ -254,74 +256,6 @@ void AppView::navigate_to(std::size_t offset, platform::Window& window, Cx& cx) 
     editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) {
         org_editor::navigate_to_internal_link_offset(e, offset, window, ecx);
     });
-}
-
-// ---- links clicked in the preview
-
-bool AppView::route_preview_link(std::string_view url, platform::Window& window, Cx& cx) {
-    platform::App& app = cx.app();
-    if (url.size() < 7) return false;
-    auto text = [&] { return editor_.read(app).current_text(app); };
-    if (url.starts_with("org-fnote://")) {
-        std::string_view rest = url.substr(12);
-        bool def = rest.starts_with("def/"), ref = rest.starts_with("ref/");
-        if (!def && !ref) return true;
-        std::string_view label = rest.substr(4);
-        for (const auto& f : org_ops::compute_footnote_ranges(text())) {
-            bool is_def = f.kind == org_ops::FootnoteKind::Definition;
-            bool is_ref = f.kind == org_ops::FootnoteKind::Reference;
-            if (f.label != label || (def ? !is_def : !is_ref)) continue;
-            editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) {
-                e.push_mark_ring(ecx);
-                org_editor::navigate_to_internal_link_offset(e, f.start, window, ecx);
-            });
-            break;
-        }
-        return true;
-    }
-    if (url.starts_with("org-internal://")) {
-        std::string target(url.substr(15));
-        for (std::size_t at; (at = target.find("%20")) != std::string::npos;) target.replace(at, 3, " ");
-        editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) {
-            org_editor::navigate_to_internal_link(e, target, window, ecx);
-        });
-        return true;
-    }
-    if (url.starts_with("org-id://")) {
-        std::string id(url.substr(9));
-        if (auto at = link_resolver::resolve_id_link_in_document(text(), id)) {
-            navigate_to(*at, window, cx);
-            return true;
-        }
-        auto path = editor_.read(app).document_path();
-        std::optional<link_resolver::OrgIdEntry> entry;
-        if (path) entry = link_resolver::OrgIdIndex::scan_directory(path->parent_path()).resolve_id(id);
-        if (!entry) {
-            platform::log::warn(log_target, "id: link target not found: {}", id);
-            return true;
-        }
-        if (auto opened = switch_document(entry->file, window, cx); !opened) {
-            platform::log::error(log_target, "Failed to open id: link target: {}", opened.error().message());
-            return true;
-        }
-        if (auto at = link_resolver::resolve_id_link_in_document(text(), id)) navigate_to(*at, window, cx);
-        return true;
-    }
-    if (url.starts_with("file://")) {
-        auto [file, search] = link_resolver::split_file_search(url.substr(7));
-        Path path(file);
-        if (path.extension() != ".org") return false;
-        if (auto opened = switch_document(path, window, cx); !opened) {
-            platform::log::error(log_target, "Failed to open org link: {}", opened.error().message());
-            return true;
-        }
-        if (search) {
-            if (auto at = link_resolver::resolve_file_search(text(), link_resolver::parse_file_search_option(*search)))
-                navigate_to(*at, window, cx);
-        }
-        return true;
-    }
-    return false;
 }
 
 }  // namespace quorvel

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "llm/llm_task.hpp"
 #include "main_view/panel_ports.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "org_editor/editor.hpp"
@@ -37,6 +38,7 @@
 namespace quorvel {
 
 class BoundsWriter;
+struct LlmServices;
 class WindowHost;
 
 // A newer version found by the update check; drives the header's update button.
@@ -44,12 +46,6 @@ struct UpdateAvailable {
     std::string version;
     std::string url;
     std::optional<std::string> zip_url;
-};
-
-// The running LLM request, shared with the steps that finish it.
-struct LlmTaskSlot {
-    std::mutex mutex;
-    platform::Task<void> task;
 };
 
 // The drags' arithmetic, free of the view.
@@ -90,8 +86,6 @@ public:
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
     void open_from_backlinks(const Path& path, platform::Window& window, Cx& cx);
     void open_from_graph(const Path& path, std::size_t offset, platform::Window& window, Cx& cx);
-    // The preview's link click: true when handled here.
-    bool route_preview_link(std::string_view url, platform::Window& window, Cx& cx);
 
     // Puts another editor in place of the current one (a new untitled note):
     // the editor observer and the interceptor's globals follow it.
@@ -111,7 +105,10 @@ private:
     platform::Entity<Minibuffer> minibuffer_;
 
 public:
-    std::shared_ptr<LlmTaskSlot> llm_task = std::make_shared<LlmTaskSlot>();
+    // The LLM request in flight, shared with the steps that finish it.
+    std::shared_ptr<LlmRequestSlot> llm_task = std::make_shared<LlmRequestSlot>();
+    // Where the LLM action's provider and worker come from; none: the real ones.
+    std::shared_ptr<const LlmServices> llm_services;
     float side_panel_fraction = 0.33f;
     float side_panel_drag_start_x = 0;
     float side_panel_drag_start_fraction = 0.5f;

@@ -8,6 +8,7 @@
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "org_commands/command_listeners.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
 #include "startup/app_globals.hpp"
@@ -329,6 +330,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                     .child(render_bottom_line(cx));
     root.style().position = platform::Position::relative;
     root = with_file_command_listeners(std::move(root), weak);
+    root = with_org_command_listeners(std::move(root), weak);
     return AnyElement(std::move(root));
 }
 

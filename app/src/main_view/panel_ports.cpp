@@ -38,6 +38,10 @@ struct NoGraph final : GraphPort {
 
 struct NoColumnView final : ColumnViewPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return empty_pane(); }
+    void set_on_property_change(PropertyChange) override {}
+    std::vector<properties::ColumnDef> columns() const override { return {}; }
+    std::vector<properties::ColumnViewRow> rows() const override { return {}; }
+    void refresh(platform::App&) override {}
 };
 
 struct NoBacklinks final : BacklinksPort {

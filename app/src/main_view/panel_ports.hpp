@@ -15,7 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "org_core/properties.hpp"
 #include "org_core/settings.hpp"
 #include "paths/paths.hpp"
 #include "platform/color.hpp"
@@ -74,7 +76,18 @@ public:
     virtual void apply_settings(const settings::AppSettings& settings, platform::App& app) = 0;
 };
 
-class ColumnViewPort : public PanePort {};
+class ColumnViewPort : public PanePort {
+public:
+    // A committed cell edit: the row's heading offset, the column's key, the new value.
+    using PropertyChange = std::function<void(std::size_t heading_offset, const std::string& key,
+                                              const std::string& value, platform::Window&, platform::App&)>;
+    virtual void set_on_property_change(PropertyChange callback) = 0;
+    // The table as the panel shows it now.
+    virtual std::vector<properties::ColumnDef> columns() const = 0;
+    virtual std::vector<properties::ColumnViewRow> rows() const = 0;
+    // Builds the table again from the editor's text.
+    virtual void refresh(platform::App& app) = 0;
+};
 
 class BacklinksPort : public PanePort {
 public:

@@ -1,0 +1,88 @@
+#include "org_commands/command_listeners.hpp"
+
+#include <memory>
+
+#include "actions/actions.hpp"
+#include "llm/llm_action.hpp"
+#include "llm/llm_minibuffer.hpp"
+#include "org_commands/column_view_commands.hpp"
+#include "org_commands/emphasis_command.hpp"
+#include "org_commands/link_insertion.hpp"
+#include "org_commands/property_commands.hpp"
+#include "org_commands/tag_commands.hpp"
+#include "org_editor/actions.hpp"
+
+namespace quorvel {
+
+OrgCommandContext org_command_context(const platform::WeakEntity<AppView>& view, platform::WindowId window,
+                                      const platform::App& app) {
+    OrgCommandContext context;
+    context.window = window;
+    auto strong = view.upgrade();
+    if (!strong) return context;
+    const AppView& v = strong->read(app);
+    context.editor = v.editor().downgrade();
+    context.minibuffer = v.minibuffer().downgrade();
+    context.switch_document = [view](const Path& path, platform::Window& w, platform::App& a) -> platform::Result<void> {
+        auto switched = view.update(a, [&](AppView& s, AppView::Cx& cx) { return s.switch_document(path, w, cx); });
+        if (!switched) return platform::Error("The main view is gone");
+        return *switched;
+    };
+    return context;
+}
+
+namespace {
+
+using Handler = void (*)(const OrgCommandContext&, platform::App&);
+
+template <class A>
+platform::Div listen(platform::Div root, const platform::WeakEntity<AppView>& view, Handler handler) {
+    return std::move(root).on_action<A>([view, handler](const A&, platform::Window& w, platform::App& app) {
+        handler(org_command_context(view, w.id(), app), app);
+    });
+}
+
+}  // namespace
+
+platform::Div with_org_command_listeners(platform::Div root, platform::WeakEntity<AppView> view) {
+    root = listen<org_editor::SetTags>(std::move(root), view, &handle_set_tags);
+    root = listen<org_editor::InsertLink>(std::move(root), view, &handle_insert_link);
+    root = listen<org_editor::SetProperty>(std::move(root), view, &handle_set_property);
+    root = listen<org_editor::DeleteProperty>(std::move(root), view, &handle_delete_property);
+    root = listen<org_editor::DeletePropertyGlobally>(std::move(root), view, &handle_delete_property_globally);
+    root = listen<org_editor::PropertySearch>(std::move(root), view, &handle_property_search);
+    root = listen<org_editor::SparseTreeTags>(std::move(root), view, &handle_sparse_tree_tags);
+    root = listen<quorvel::OrgEmphasize>(std::move(root), view, &handle_org_emphasize);
+    root = std::move(root).on_action<column_view::ColumnViewCapture>(
+        [view](const column_view::ColumnViewCapture&, platform::Window& w, platform::App& app) {
+            auto strong = view.upgrade();
+            if (!strong) return;
+            const AppView& v = strong->read(app);
+            handle_column_view_capture(org_command_context(view, w.id(), app), v.show_column_view,
+                                       *v.ports().column_view, app);
+        });
+    root = std::move(root).on_action<org_editor::LlmAction>(
+        [view](const org_editor::LlmAction&, platform::Window& w, platform::App& app) {
+            auto strong = view.upgrade();
+            if (!strong) return;
+            const AppView& v = strong->read(app);
+            LlmCommandContext context;
+            context.editor = v.editor().downgrade();
+            context.minibuffer = std::make_shared<MinibufferLlmPort>(v.minibuffer().downgrade(), w.id());
+            context.window = w.id();
+            context.llm_task = v.llm_task;
+            context.services = v.llm_services;
+            handle_llm_action(context, app);
+        });
+    return root;
+}
+
+void receive_column_view_cell_edits(ColumnViewPort& column_view, platform::WeakEntity<AppView> view) {
+    column_view.set_on_property_change([view, &column_view](std::size_t offset, const std::string& key,
+                                                            const std::string& value, platform::Window& w,
+                                                            platform::App& app) {
+        apply_column_view_cell_edit(org_command_context(view, w.id(), app), column_view, offset, key, value, app);
+    });
+}
+
+}  // namespace quorvel
