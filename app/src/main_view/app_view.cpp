@@ -80,6 +80,10 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
     });
+    v.ports_.sidebar->set_on_entry_moved(
+        [weak](const Path& from, const Path& to, platform::Window& w, platform::App& a) {
+            (void)weak.update(a, [&](AppView& s, Cx& c) { s.follow_moved_document(from, to, w, c); });
+        });
     v.ports_.graph_view->set_on_node_click(
         [weak](const Path& path, std::size_t offset, platform::Window& w, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_graph(path, offset, w, c); });
@@ -229,6 +233,17 @@ void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& 
     cx.notify();
     if (auto opened = switch_document(path, window, cx); !opened)
         platform::log::error(log_target, "Failed to open file from sidebar: {}", opened.error().message());
+}
+
+void AppView::follow_moved_document(const Path& from, const Path& to, platform::Window& window, Cx& cx) {
+    const OrgEditor& e = editor_.read(cx.app());
+    auto path = e.document_path();
+    if (!path || platform::fs::canonical_or_self(*path) != from) return;
+    // Unsaved edits go to the file's new place; a clean document just reopens there.
+    platform::Result<void> followed = e.document().dirty
+        ? editor_.update(cx.app(), [&](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.save_as(to, ecx); })
+        : switch_document(to, window, cx);
+    if (!followed) platform::log::error(log_target, "Failed to follow moved file: {}", followed.error().message());
 }
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {

@@ -29,6 +29,10 @@ class Window;
 namespace quorvel {
 
 using FileCallback = std::function<void(const Path& path, platform::Window& window, platform::App& app)>;
+// A file or folder moved in the sidebar that held the open document: the
+// document's old and new path.
+using EntryMovedCallback =
+    std::function<void(const Path& from, const Path& to, platform::Window& window, platform::App& app)>;
 
 class PanePort {
 public:
@@ -48,6 +52,7 @@ public:
 class SidebarPort : public PanePort {
 public:
     virtual void set_on_file_select(FileCallback callback) = 0;
+    virtual void set_on_entry_moved(EntryMovedCallback) {}
     virtual void set_active_file(const Path& path, platform::App& app) = 0;
     // The widths of the left pane and of the folder pane.
     virtual std::pair<float, float> pane_widths() const = 0;
