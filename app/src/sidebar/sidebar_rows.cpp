@@ -45,6 +45,11 @@ platform::Div small_label(const std::string& text, platform::Hsla color, float r
 
 float row_height(const FileEntry& entry) { return is_org_row(entry) ? 74.0f : 38.0f; }
 
+platform::Hsla row_bar_color(bool selected, bool window_active, const theme::ThemeColor& colors) {
+    if (!selected) return platform::Hsla{0, 0, 0, 0};
+    return window_active ? accent_color() : colors.list_active_background;
+}
+
 AnyElement drag_preview(const char* id, std::string_view icon, const std::string& name, platform::Window& window,
                         platform::App& app) {
     const theme::ThemeColor& c = component::Theme::global(app).colors;
@@ -141,7 +146,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
     if (entry.is_dir) content.style().padding_top = content.style().padding_bottom = px(3);
 
     bool selected = selected_id && *selected_id == entry.id;
-    platform::Hsla bar = selected ? (window_active ? accent_color() : c.list_active_background) : platform::Hsla{0, 0, 0, 0};
+    platform::Hsla bar = row_bar_color(selected, window_active, c);
     auto row = platform::div()
                    .id(platform::ElementId("rp-entry", position))
                    .cursor(platform::CursorStyle::pointing_hand)
