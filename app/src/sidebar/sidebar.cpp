@@ -80,6 +80,7 @@ bool Sidebar::animations(const platform::App& app) const {
 // ---- loading
 
 void Sidebar::load_folder_pane(const Path& folder) {
+    contents.revalidate();
     right_entries.clear();
     expanded.clear();
     expanding.clear();
@@ -123,6 +124,7 @@ void Sidebar::refresh(Cx& cx) {
 }
 
 void Sidebar::refresh_tags() {
+    contents.revalidate();
     std::set<std::string> found;
     collect_tags_from_dir(root_dir, found, contents);
     tags.clear();
