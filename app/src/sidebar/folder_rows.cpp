@@ -1,11 +1,6 @@
 #include "sidebar/folder_rows.hpp"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace quorvel {
 
@@ -80,21 +75,6 @@ std::optional<platform::fs::Path> move_target(const platform::fs::Path& path, co
     auto name = path.filename();
     if (name.empty() || name == "." || name == "..") return std::nullopt;
     return folder / name;
-}
-
-platform::Result<void> rename_no_replace(const platform::fs::Path& from, const platform::fs::Path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-    int err = errno;
-    if (err != EINVAL && err != ENOSYS) return platform::Error(std::strerror(err));
-    // A file system without the no-replace flag: a hard link fails on an
-    // existing target, so a file is still never replaced; a folder is refused.
-    if (::link(from.c_str(), to.c_str()) != 0) return platform::Error(std::strerror(errno));
-    if (::unlink(from.c_str()) != 0) {
-        int e = errno;
-        ::unlink(to.c_str());
-        return platform::Error(std::strerror(e));
-    }
-    return {};
 }
 
 }  // namespace quorvel

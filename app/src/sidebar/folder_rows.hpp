@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "file_tree/file_entry.hpp"
-#include "platform/result.hpp"
+#include "platform/fs.hpp"
 
 namespace quorvel {
 
@@ -53,10 +53,6 @@ float slide_height(const FileEntry& entry);
 // Where `path` goes when dropped on `folder`, or none when the move is not
 // allowed: onto itself, into its own subtree, or without a final name.
 std::optional<platform::fs::Path> move_target(const platform::fs::Path& path, const platform::fs::Path& folder);
-// Renames without ever replacing an entry at `to` (checked by the kernel, so
-// nothing can appear between a check and the rename).
-platform::Result<void> rename_no_replace(const platform::fs::Path& from, const platform::fs::Path& to);
-
 // True when `path` lies at or below `folder`, compared by whole components.
 bool path_within(const platform::fs::Path& path, const platform::fs::Path& folder);
 

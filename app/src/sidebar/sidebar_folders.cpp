@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/app.hpp"
+#include "platform/fs_noreplace.hpp"
 #include "platform/log.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/sidebar.hpp"
@@ -79,7 +80,7 @@ void Sidebar::move_entry_to_folder(const Path& path, const Path& folder, platfor
     if (!target) return;
     // Canonical before the move: the old path no longer resolves after it.
     Path from = platform::fs::canonical_or_self(path);
-    if (auto moved = rename_no_replace(path, *target); !moved) {
+    if (auto moved = platform::fs::rename_noreplace(path, *target); !moved) {
         platform::log::debug("quorvel::sidebar", "Not moved {}: {}", platform::fs::lossy(path), moved.error().message());
         return;
     }

@@ -26,6 +26,30 @@ void SidebarPane::set_on_entry_moved(EntryMovedCallback callback) {
     sidebar_.update(*app_, [&](Sidebar& s, Sidebar::Cx&) { s.set_on_entry_moved(std::move(callback)); });
 }
 
+void SidebarPane::set_on_new_file_in_dir(FileCallback callback) {
+    sidebar_.update(*app_, [&](Sidebar& s, Sidebar::Cx&) { s.set_on_new_file_in_dir(std::move(callback)); });
+}
+
+void SidebarPane::set_on_new_folder_in_dir(FileCallback callback) {
+    sidebar_.update(*app_, [&](Sidebar& s, Sidebar::Cx&) { s.set_on_new_folder_in_dir(std::move(callback)); });
+}
+
+void SidebarPane::set_on_rename_entry(FileCallback callback) {
+    sidebar_.update(*app_, [&](Sidebar& s, Sidebar::Cx&) { s.set_on_rename_entry(std::move(callback)); });
+}
+
+void SidebarPane::set_on_delete_entry(FileCallback callback) {
+    sidebar_.update(*app_, [&](Sidebar& s, Sidebar::Cx&) { s.set_on_delete_entry(std::move(callback)); });
+}
+
+void SidebarPane::refresh(platform::App& app) {
+    sidebar_.update(app, [](Sidebar& s, Sidebar::Cx& cx) { s.refresh(cx); });
+}
+
+std::optional<Path> SidebarPane::next_visible_file(const Path& entry) const {
+    return sidebar_.read(*app_).next_visible_file(entry);
+}
+
 void SidebarPane::set_active_file(const Path& path, platform::App& app) {
     sidebar_.update(app, [&](Sidebar& s, Sidebar::Cx& cx) { s.set_active_file(path, cx); });
 }

@@ -19,6 +19,12 @@ public:
     platform::AnyElement render(platform::Window& window, platform::App& app) override;
     void set_on_file_select(FileCallback callback) override;
     void set_on_entry_moved(EntryMovedCallback callback) override;
+    void set_on_new_file_in_dir(FileCallback callback) override;
+    void set_on_new_folder_in_dir(FileCallback callback) override;
+    void set_on_rename_entry(FileCallback callback) override;
+    void set_on_delete_entry(FileCallback callback) override;
+    void refresh(platform::App& app) override;
+    std::optional<Path> next_visible_file(const Path& entry) const override;
     void set_active_file(const Path& path, platform::App& app) override;
     std::pair<float, float> pane_widths() const override;
     void set_pane_widths(float left, float folder, platform::App& app) override;
