@@ -7,6 +7,7 @@
 #include "platform/window.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/one_shot_animation.hpp"
+#include "sidebar/sidebar_icon.hpp"
 
 namespace quorvel {
 
@@ -48,17 +49,7 @@ platform::AnyElement CollapsibleSectionHeader::render(platform::Window& window, 
         [open, rem, color = c.muted_foreground](platform::Div& d, float t) {
             // Towards open the chevron turns from pointing right to pointing down.
             float degrees = open ? -90 * (1 - t) : -90 * t;
-            d = std::move(d).child(component::Icon()
-                                       .source(component::IconSource::Path("icons/chevron-down.svg"))
-                                       .color(color)
-                                       .rotate(degrees)
-                                       .style([&] {
-                                           platform::StyleRefinement s;
-                                           s.width = px(rem);
-                                           s.height = px(rem);
-                                           return s;
-                                       }())
-                                       .into_element());
+            d = std::move(d).child(sidebar_icon("icons/chevron-down.svg", color, rem, degrees));
         });
     auto label = platform::div()
                      .flex_shrink(0)

@@ -6,6 +6,7 @@
 #include "component/tooltip.hpp"
 #include "paths/paths.hpp"
 #include "platform/window.hpp"
+#include "sidebar/sidebar_icon.hpp"
 
 namespace quorvel {
 
@@ -14,17 +15,7 @@ using platform::px;
 platform::AnyElement SidebarListItem::render(platform::Window& window, platform::App& app) && {
     const theme::ThemeColor& c = component::Theme::global(app).colors;
     float rem = window.rem_size();
-    auto icon = component::Icon()
-                    .source(component::IconSource::Path(icon_))
-                    .color(accent_ ? accent_color() : c.muted_foreground)
-                    .style([&] {
-                        platform::StyleRefinement s;
-                        s.width = px(rem);
-                        s.height = px(rem);
-                        s.flex_shrink = 0;
-                        return s;
-                    }())
-                    .into_element();
+    auto icon = sidebar_icon(icon_, accent_ ? accent_color() : c.muted_foreground, rem);
     auto label = platform::div()
                      .flex_grow(1)
                      .min_w(px(0))

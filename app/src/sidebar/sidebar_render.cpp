@@ -22,6 +22,7 @@
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/one_shot_animation.hpp"
 #include "sidebar/sidebar.hpp"
+#include "sidebar/sidebar_icon.hpp"
 #include "sidebar/sidebar_list_item.hpp"
 #include "sidebar/sidebar_rows.hpp"
 #include "sidebar/tag_filter.hpp"
@@ -34,20 +35,6 @@ using platform::px;
 
 namespace {
 
-AnyElement icon_of(std::string_view path, platform::Hsla color, float size) {
-    return component::Icon()
-        .source(component::IconSource::Path(std::string(path)))
-        .color(color)
-        .style([&] {
-            platform::StyleRefinement s;
-            s.width = px(size);
-            s.height = px(size);
-            s.flex_shrink = 0;
-            return s;
-        }())
-        .into_element();
-}
-
 std::string last_component(const Path& p) {
     Path name = p.filename().empty() ? p.parent_path().filename() : p.filename();
     return name.empty() ? platform::fs::lossy(p) : platform::fs::lossy(name);
@@ -57,7 +44,7 @@ std::string last_component(const Path& p) {
 base::Button text_button(platform::ElementId id, std::optional<std::string> icon, std::optional<std::string> label,
                          platform::Hsla color, float rem) {
     auto row = platform::div().flex_row().items(platform::Align::center).gap(px(4)).text_color(color).text_size(0.875f * rem).whitespace_nowrap();
-    if (icon) row = std::move(row).child(icon_of(*icon, color, rem));
+    if (icon) row = std::move(row).child(sidebar_icon(*icon, color, rem));
     if (label) row = std::move(row).child(AnyElement(*label));
     auto b = base::Button(std::move(id)).child(AnyElement(std::move(row)));
     b.container().style().padding_left = b.container().style().padding_right = px(4);
@@ -324,7 +311,7 @@ AnyElement Sidebar::render_filter_bar(platform::Window& window, Cx& cx) {
                              .on_click([weak, tag](const platform::ClickEvent&, platform::Window&, platform::App& a) {
                                  (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) { s.remove_filter_tag(tag, c2); });
                              })
-                             .child(icon_of("icons/close.svg", c.muted_foreground, 0.75f * rem));
+                             .child(sidebar_icon("icons/close.svg", c.muted_foreground, 0.75f * rem));
             chips = std::move(chips).child(
                 component::Tag::secondary()
                     .rounded(8)
@@ -372,7 +359,7 @@ AnyElement Sidebar::render_filter_bar(platform::Window& window, Cx& cx) {
                          .on_click([weak](const platform::ClickEvent&, platform::Window&, platform::App& a) {
                              (void)with_sidebar(weak, a, [](Sidebar& s, Cx& c2) { s.clear_filter(c2); });
                          })
-                         .child(icon_of("icons/close.svg", c.muted_foreground, 0.75f * rem));
+                         .child(sidebar_icon("icons/close.svg", c.muted_foreground, 0.75f * rem));
         bar = std::move(bar).child(AnyElement(std::move(clear)));
     }
     return AnyElement(std::move(bar));
@@ -425,7 +412,7 @@ AnyElement Sidebar::render_sort_toolbar(platform::Window& window, Cx& cx) {
                            .rounded(4)
                            .p(px(2))
                            .cursor(platform::CursorStyle::pointing_hand)
-                           .child(icon_of("icons/chevron-down.svg", c.muted_foreground, rem)),
+                           .child(sidebar_icon("icons/chevron-down.svg", c.muted_foreground, rem)),
                        "new-entry-chevron")
                        .menu([new_file, new_folder, target](component::PopupMenu menu, platform::Window&,
                                                             component::PopupMenu::Context&) {

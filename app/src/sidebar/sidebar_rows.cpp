@@ -15,6 +15,7 @@
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/one_shot_animation.hpp"
 #include "sidebar/sidebar.hpp"
+#include "sidebar/sidebar_icon.hpp"
 
 namespace quorvel {
 
@@ -22,20 +23,6 @@ using platform::AnyElement;
 using platform::px;
 
 namespace {
-
-AnyElement icon_at(std::string_view path, platform::Hsla color, float size) {
-    return component::Icon()
-        .source(component::IconSource::Path(std::string(path)))
-        .color(color)
-        .style([&] {
-            platform::StyleRefinement s;
-            s.width = px(size);
-            s.height = px(size);
-            s.flex_shrink = 0;
-            return s;
-        }())
-        .into_element();
-}
 
 platform::Div small_label(const std::string& text, platform::Hsla color, float rem) {
     return platform::div().flex_shrink(0).whitespace_nowrap().text_size(0.75f * rem).text_color(color).child(AnyElement(text));
@@ -62,7 +49,7 @@ AnyElement drag_preview(const char* id, std::string_view icon, const std::string
                     .rounded(4)
                     .bg(c.list_active_background)
                     .shadow({platform::BoxShadow{platform::Hsla{0, 0, 0, 0.15f}, {0, 2}, 6, 0}})
-                    .child(icon_at(icon, c.muted_foreground, rem))
+                    .child(sidebar_icon(icon, c.muted_foreground, rem))
                     .child(AnyElement(platform::div().text_size(0.875f * rem).child(AnyElement(name))));
     chip.style().padding_top = chip.style().padding_bottom = px(0.25f * rem);
     chip.style().padding_left = chip.style().padding_right = px(0.75f * rem);
@@ -93,24 +80,14 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                                     std::chrono::milliseconds(200), platform::div().flex_shrink(0),
                                     [chevron_open, rem, color = c.muted_foreground](platform::Div& d, float t) {
                                         float p = chevron_open ? 1 - t : t;
-                                        d = std::move(d).child(component::Icon()
-                                                                   .source(component::IconSource::Path("icons/chevron-down.svg"))
-                                                                   .color(color)
-                                                                   .rotate(-90 * p)
-                                                                   .style([&] {
-                                                                       platform::StyleRefinement s;
-                                                                       s.width = px(rem);
-                                                                       s.height = px(rem);
-                                                                       return s;
-                                                                   }())
-                                                                   .into_element());
+                                        d = std::move(d).child(sidebar_icon("icons/chevron-down.svg", color, rem, -90 * p));
                                     });
         content = platform::div()
                       .flex_row()
                       .items(platform::Align::center)
                       .gap(px(0.5f * rem))
                       .h(px(row_height(entry)))
-                      .child(icon_at(row_icon(entry, open), accent, rem))
+                      .child(sidebar_icon(row_icon(entry, open), accent, rem))
                       .child(AnyElement(std::move(name)))
                       .child(std::move(chevron));
     } else if (is_org_row(entry)) {
@@ -118,7 +95,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
         if (entry.date_label) line = std::move(line).child(AnyElement(small_label(*entry.date_label, c.muted_foreground, rem)));
         auto summary = platform::div().h(px(40)).overflow_hidden().text_size(0.75f * rem).text_color(c.muted_foreground);
         if (entry.summary) summary = std::move(summary).child(AnyElement(*entry.summary));
-        auto icon = platform::div().flex_shrink(0).child(icon_at(row_icon(entry, false), c.muted_foreground, rem));
+        auto icon = platform::div().flex_shrink(0).child(sidebar_icon(row_icon(entry, false), c.muted_foreground, rem));
         icon.style().padding_top = px(2);
         content = platform::div()
                       .flex_row()
@@ -139,7 +116,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                       .items(platform::Align::center)
                       .gap(px(0.5f * rem))
                       .h(px(row_height(entry)))
-                      .child(icon_at(row_icon(entry, false), c.muted_foreground, rem))
+                      .child(sidebar_icon(row_icon(entry, false), c.muted_foreground, rem))
                       .child(AnyElement(std::move(name)));
         if (entry.date_label) content = std::move(content).child(AnyElement(small_label(*entry.date_label, c.muted_foreground, rem)));
     }
