@@ -11,6 +11,7 @@
 #include "component/icon.hpp"
 #include "component/input/input.hpp"
 #include "component/menu/context_menu.hpp"
+#include "component/menu/dropdown_menu.hpp"
 #include "component/popover.hpp"
 #include "component/tag.hpp"
 #include "component/theme/theme.hpp"
@@ -406,27 +407,21 @@ AnyElement Sidebar::render_sort_toolbar(platform::Window& window, Cx& cx) {
                     .on_click([new_file, target](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
                         if (new_file) (*new_file)(target, w, a);
                     });
-    auto chevron = component::ContextMenu(
-                       platform::div()
-                           .id("new-entry-chevron")
-                           .rounded(4)
-                           .p(px(2))
-                           .cursor(platform::CursorStyle::pointing_hand)
-                           .child(sidebar_icon("icons/chevron-down.svg", c.muted_foreground, rem)),
-                       "new-entry-chevron")
-                       .menu([new_file, new_folder, target](component::PopupMenu menu, platform::Window&,
-                                                            component::PopupMenu::Context&) {
-                           auto item = [&](const char* label, const char* icon, Sidebar::SharedEntryCallback f) {
-                               return component::PopupMenuItem::Item(label)
-                                   .with_icon(component::Icon().source(component::IconSource::Path(icon)))
-                                   .on_click([f, target](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
-                                       if (f) (*f)(target, w, a);
-                                   });
-                           };
-                           return std::move(menu)
-                               .item(item("New File", "icons/plus.svg", new_file))
-                               .item(item("New Folder", "icons/folder-plus.svg", new_folder));
-                       });
+    auto chevron = component::DropdownMenuPopover(
+        "new-entry-chevron", popup::Anchor::TopRight,
+        text_button("new-entry-chevron", std::string("icons/chevron-down.svg"), std::nullopt, c.muted_foreground, rem),
+        [new_file, new_folder, target](component::PopupMenu menu, platform::Window&, component::PopupMenu::Context&) {
+            auto item = [&](const char* label, const char* icon, Sidebar::SharedEntryCallback f) {
+                return component::PopupMenuItem::Item(label)
+                    .with_icon(component::Icon().source(component::IconSource::Path(icon)))
+                    .on_click([f, target](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
+                        if (f) (*f)(target, w, a);
+                    });
+            };
+            return std::move(menu)
+                .item(item("New File", "icons/plus.svg", new_file))
+                .item(item("New Folder", "icons/folder-plus.svg", new_folder));
+        });
     auto bar = platform::div()
                    .id("sort-toolbar")
                    .flex_row()
