@@ -1,5 +1,8 @@
 // The notes sidebar on a 2,000-file tree (20 folders of 100 notes of 2 KB):
-// the scan and sort of the folder pane (warm page cache).
+// the scan and sort of the folder pane (warm page cache), one keystroke of
+// the text filter that reads every note's content (warm content cache), and
+// a sidebar frame with all 2,000 rows open (render, layout and scene of the
+// headless window, Pango text; the list builds the rows in view).
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +10,17 @@
 #include <optional>
 #include <string>
 
+#include <cstdlib>
+
+#include "component/init.hpp"
 #include "file_tree/file_tree.hpp"
+#include "org_core/settings.hpp"
+#include "platform/div.hpp"
 #include "platform/fs.hpp"
+#include "platform/pango_text_system.hpp"
+#include "platform/test_app.hpp"
+#include "sidebar/sidebar.hpp"
+#include "startup/app_globals.hpp"
 
 namespace {
 
@@ -47,6 +59,72 @@ void BM_ScanAndSort(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScanAndSort)->Unit(benchmark::kMillisecond);
+
+// The sidebar over the tree, shown as the one favourite folder.
+struct SidebarWindow {
+    platform::TestApp t;
+    platform::fs::TempDir home = platform::fs::TempDir::create("app-sidebar-bench-home").value();
+    std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<quorvel::Sidebar>> sidebar;
+
+    SidebarWindow() {
+        ::setenv("HOME", home.path().c_str(), 1);
+        auto config = home.path() / ".config" / "quorvel";
+        std::filesystem::create_directories(config);
+        std::ofstream(config / "settings.json") << "{\n  \"default_save_directory\": \"" << tree().root().string()
+                                                << "\",\n  \"animations\": false\n}";
+        std::ofstream(config / "state.json") << "{\n  \"favorite_folders\": [\"" << tree().root().string() << "\"]\n}";
+        platform::register_bundled_fonts();
+        t.app.set_text_system(platform::make_pango_text_system());
+        component::init(t.app);
+        t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings::load()});
+        window = t.open_window(
+            [this](platform::Window&, platform::App&) -> platform::AnyElement {
+                if (!sidebar) return platform::div();
+                return platform::AnyElement(platform::div().size_full().child(platform::view(*sidebar)));
+            },
+            platform::WindowOptions{.size = {900, 700}});
+        sidebar = t.app.new_entity<quorvel::Sidebar>([&](quorvel::Sidebar::Cx& cx) { return quorvel::Sidebar::make(*window, cx); });
+        t.run_until_parked();
+    }
+    template <class F>
+    void with(F f) {
+        sidebar->update(t.app, [&](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) { f(s, cx); });
+    }
+};
+
+void BM_FilterKeystrokeWarmCache(benchmark::State& state) {
+    SidebarWindow w;
+    // A text no name or summary holds: every note's content is searched.
+    const char* texts[] = {"zebra", "zebr"};
+    for (const char* text : texts) w.with([&](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) { s.filter_text_changed(text, cx); });
+    std::size_t reads = w.sidebar->read(w.t.app).contents.disk_reads();
+    int i = 0;
+    for (auto _ : state) {
+        w.with([&](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) { s.filter_text_changed(texts[i++ % 2], cx); });
+    }
+    state.counters["disk_reads"] = static_cast<double>(w.sidebar->read(w.t.app).contents.disk_reads() - reads);
+    state.counters["rows"] = static_cast<double>(w.sidebar->read(w.t.app).visible_entries.size());
+}
+BENCHMARK(BM_FilterKeystrokeWarmCache)->Unit(benchmark::kMillisecond);
+
+void BM_SidebarFrame2000Rows(benchmark::State& state) {
+    SidebarWindow w;
+    w.with([](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) {
+        std::vector<std::size_t> folders;
+        for (const quorvel::FileEntry& e : s.right_entries)
+            if (e.is_dir) folders.push_back(e.id);
+        for (std::size_t id : folders) s.toggle_right_expanded(id, cx);
+    });
+    w.t.run_until_parked();
+    w.window->draw();
+    for (auto _ : state) {
+        w.with([](quorvel::Sidebar&, quorvel::Sidebar::Cx& cx) { cx.notify(); });
+        w.window->draw();
+    }
+    state.counters["rows"] = static_cast<double>(w.sidebar->read(w.t.app).visible_entries.size());
+}
+BENCHMARK(BM_SidebarFrame2000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -189,12 +189,16 @@ TEST_F(FileTreeTest, ContentCacheReadsOnlyChangedFiles) {
     EXPECT_EQ(cache.get(a)->bytes, "alpha");
     EXPECT_EQ(cache.disk_reads(), 2u);
     write("a.org", "alpha2", 1000);  // same time, other size
+    EXPECT_EQ(cache.get(a)->bytes, "alpha");  // trusted until revalidated
+    cache.revalidate();
     EXPECT_EQ(cache.get(a)->bytes, "alpha2");
     write("b.org", "bet4", 2000);  // same size, other time
+    cache.revalidate();
     EXPECT_EQ(cache.get(b)->bytes, "bet4");
     EXPECT_EQ(cache.disk_reads(), 4u);
     EXPECT_EQ(cache.get(a)->lowered(), "alpha2");
     std::filesystem::remove(a);
+    cache.revalidate();
     EXPECT_EQ(cache.get(a), nullptr);
     EXPECT_EQ(cache.size(), 1u);
 }

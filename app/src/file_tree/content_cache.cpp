@@ -24,8 +24,12 @@ void ContentCache::drop(std::unordered_map<std::string, Entry>::iterator it) {
 }
 
 std::shared_ptr<const ContentCache::Text> ContentCache::get(const platform::fs::Path& path) {
-    struct stat info {};
     auto found = entries_.find(path.native());
+    if (found != entries_.end() && found->second.checked == generation_) {
+        lru_.splice(lru_.begin(), lru_, found->second.lru);
+        return found->second.text;
+    }
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         if (found != entries_.end()) drop(found);
         return nullptr;
@@ -34,6 +38,7 @@ std::shared_ptr<const ContentCache::Text> ContentCache::get(const platform::fs::
                 static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
     if (found != entries_.end()) {
         if (found->second.stamp == stamp) {
+            found->second.checked = generation_;
             lru_.splice(lru_.begin(), lru_, found->second.lru);
             return found->second.text;
         }
@@ -51,7 +56,7 @@ std::shared_ptr<const ContentCache::Text> ContentCache::get(const platform::fs::
     if (cost > budget_) return text;
     while (held_ + cost > budget_ && !lru_.empty()) drop(entries_.find(lru_.back()));
     lru_.push_front(path.native());
-    entries_.emplace(path.native(), Entry{stamp, text, cost, lru_.begin()});
+    entries_.emplace(path.native(), Entry{stamp, text, cost, lru_.begin(), generation_});
     held_ += cost;
     return text;
 }

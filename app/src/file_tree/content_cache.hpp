@@ -3,7 +3,10 @@
 // filter and the tag lists read a file from disk only when it changed.
 //
 // Keyed by path; an entry holds while the file's size and modification time
-// (to the nanosecond) are unchanged, so every look-up costs one stat. Only
+// (to the nanosecond) are unchanged. It is checked against the file (one
+// stat) at its first look-up after `revalidate()`, and trusted after that
+// until the next `revalidate()`: the owner revalidates whenever it reloads
+// from disk, so repeated look-ups between loads cost no system call. Only
 // regular files are read (a FIFO or device node gives nothing, never blocks).
 // The texts held stay within `byte_budget` (the least recently used are
 // dropped first); a file larger than the budget is read but not kept. Texts
@@ -35,6 +38,8 @@ public:
 
     // The file's text, or nothing when it is not a regular file or cannot be read.
     std::shared_ptr<const Text> get(const platform::fs::Path& path);
+    // The next look-up of every entry checks it against its file again.
+    void revalidate() { ++generation_; }
 
     std::size_t held_bytes() const { return held_; }
     std::size_t size() const { return entries_.size(); }
@@ -51,6 +56,7 @@ private:
         std::shared_ptr<const Text> text;
         std::size_t cost = 0;
         std::list<std::string>::iterator lru;
+        std::uint64_t checked = 0;  // the generation it was last checked in
     };
     void drop(std::unordered_map<std::string, Entry>::iterator it);
     std::size_t cost_of(const Text& text) const;
@@ -58,6 +64,7 @@ private:
     std::size_t budget_;
     std::size_t held_ = 0;
     std::size_t disk_reads_ = 0;
+    std::uint64_t generation_ = 1;
     std::unordered_map<std::string, Entry> entries_;
     std::list<std::string> lru_;  // most recently used first
 };

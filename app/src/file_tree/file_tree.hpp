@@ -46,12 +46,15 @@ std::string date_label(std::uint64_t seconds);
 std::optional<std::string> summary_of_text(std::string_view text);
 
 // The summary of the file at `path`: none for anything but a regular file or
-// when it cannot be read; at most `summary_read_cap` bytes are read.
-std::optional<std::string> read_summary(const platform::fs::Path& path);
+// when it cannot be read; at most `summary_read_cap` bytes are read. The
+// file's modification time goes to `mtime_seconds` when it could be opened.
+std::optional<std::string> read_summary(const platform::fs::Path& path, std::int64_t* mtime_seconds = nullptr);
 
 // At most `max` bytes from the start of a regular file; none for other kinds
 // (checked on the opened descriptor, so a swapped-in FIFO cannot block) or on
-// a failure.
-std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max);
+// a failure. `mtime_seconds`, when given, receives the opened file's
+// modification time.
+std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max,
+                                                    std::int64_t* mtime_seconds = nullptr);
 
 }  // namespace quorvel

@@ -26,12 +26,20 @@ FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id) {
     f.name = e.name;
     f.id = id;
     f.depth = depth;
-    if (auto t = platform::fs::modified_time(e.path); t.ok() && t->seconds >= 0) {
-        f.modified = static_cast<std::uint64_t>(t->seconds);
+    // Only a regular file is opened (its time comes from the open file); a
+    // FIFO or device node stays a plain row, its time from a stat.
+    std::optional<std::int64_t> seconds;
+    if (e.is_file) {
+        std::int64_t t = -1;
+        f.summary = read_summary(e.path, &t);
+        if (t != -1) seconds = t;
+    }
+    if (!seconds)
+        if (auto t = platform::fs::modified_time(e.path); t.ok()) seconds = t->seconds;
+    if (seconds && *seconds >= 0) {
+        f.modified = static_cast<std::uint64_t>(*seconds);
         f.date_label = date_label(*f.modified);
     }
-    // Only a regular file is opened: a FIFO or device node stays a plain row.
-    if (e.is_file) f.summary = read_summary(e.path);
     return f;
 }
 

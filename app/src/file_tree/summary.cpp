@@ -61,7 +61,8 @@ std::optional<std::string> summary_of_text(std::string_view text) {
     return summary;
 }
 
-std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max) {
+std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max,
+                                                    std::int64_t* mtime_seconds) {
     // Non-blocking open, then the kind of what was opened: a FIFO put in the
     // file's place after a listing must not block the UI thread.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -71,9 +72,11 @@ std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& pa
         ::close(fd);
         return std::nullopt;
     }
+    if (mtime_seconds) *mtime_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     std::string out;
     std::size_t want = max;
-    if (info.st_size >= 0 && static_cast<std::size_t>(info.st_size) < want) want = static_cast<std::size_t>(info.st_size);
+    // One byte beyond the size shows the end without a second buffer.
+    if (info.st_size >= 0 && static_cast<std::size_t>(info.st_size) < want) want = static_cast<std::size_t>(info.st_size) + 1;
     out.resize(want);
     std::size_t got = 0;
     while (got < max) {
@@ -92,8 +95,8 @@ std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& pa
     return out;
 }
 
-std::optional<std::string> read_summary(const platform::fs::Path& path) {
-    auto head = read_regular_file_prefix(path, summary_read_cap);
+std::optional<std::string> read_summary(const platform::fs::Path& path, std::int64_t* mtime_seconds) {
+    auto head = read_regular_file_prefix(path, summary_read_cap, mtime_seconds);
     if (!head) return std::nullopt;
     if (head->size() == summary_read_cap) {
         // The cap may cut the last character in two; that is not bad text.

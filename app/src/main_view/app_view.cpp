@@ -78,6 +78,10 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
     });
+    v.ports_.sidebar->set_on_entry_moved(
+        [weak](const Path& from, const Path& to, platform::Window& w, platform::App& a) {
+            (void)weak.update(a, [&](AppView& s, Cx& c) { s.follow_moved_document(from, to, w, c); });
+        });
     install_sidebar_commands(*v.ports_.sidebar, weak);
     v.ports_.graph_view->set_on_node_click(
         [weak](const Path& path, std::size_t offset, platform::Window& w, platform::App& a) {
@@ -237,6 +241,13 @@ void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& 
     cx.notify();
     if (auto opened = switch_document(path, window, cx); !opened)
         platform::log::error(log_target, "Failed to open file from sidebar: {}", opened.error().message());
+}
+
+void AppView::follow_moved_document(const Path& from, const Path& to, platform::Window&, Cx& cx) {
+    auto path = editor_.read(cx.app()).document_path();
+    if (!path || platform::fs::canonical_or_self(*path) != from) return;
+    // The next save must reach the moved file, not recreate the old one.
+    editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.follow_rename(to, ecx); });
 }
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {

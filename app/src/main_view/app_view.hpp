@@ -84,6 +84,8 @@ public:
     platform::Result<void> keep_current_edits(Cx& cx);
     // A click on a file row of the sidebar: images go to the image viewer.
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
+    // The open document (or its folder) was moved in the sidebar: the editor follows it.
+    void follow_moved_document(const Path& from, const Path& to, platform::Window& window, Cx& cx);
     void open_from_backlinks(const Path& path, platform::Window& window, Cx& cx);
     void open_from_graph(const Path& path, std::size_t offset, platform::Window& window, Cx& cx);
 

@@ -31,6 +31,10 @@ class Window;
 namespace quorvel {
 
 using FileCallback = std::function<void(const Path& path, platform::Window& window, platform::App& app)>;
+// A file or folder moved in the sidebar that held the open document: the
+// document's old and new path.
+using EntryMovedCallback =
+    std::function<void(const Path& from, const Path& to, platform::Window& window, platform::App& app)>;
 
 class PanePort {
 public:
@@ -50,6 +54,7 @@ public:
 class SidebarPort : public PanePort {
 public:
     virtual void set_on_file_select(FileCallback callback) = 0;
+    virtual void set_on_entry_moved(EntryMovedCallback) {}
     // The context actions: each receives the folder (new file, new folder) or
     // the entry (rename, delete) it was chosen on.
     virtual void set_on_new_file_in_dir(FileCallback callback) = 0;

@@ -18,13 +18,9 @@ std::shared_ptr<TestReport> TestReport::from_environment() {
     return std::make_shared<TestReport>(path);
 }
 
-namespace {
-
 std::string bounds_text(platform::Bounds b) {
     return fmt::format("{},{},{},{}", int(b.origin.x), int(b.origin.y), int(b.size.width), int(b.size.height));
 }
-
-}  // namespace
 
 platform::AnyElement TestReport::probe() {
     std::weak_ptr<TestReport> weak = weak_from_this();

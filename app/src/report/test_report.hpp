@@ -17,6 +17,9 @@
 
 namespace quorvel {
 
+// "x,y,w,h" in whole pixels, the form of every bounds value of the report.
+std::string bounds_text(platform::Bounds b);
+
 class TestReport : public std::enable_shared_from_this<TestReport> {
 public:
     // The report named by QUORVEL_TEST_REPORT, or none.

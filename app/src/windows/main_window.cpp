@@ -15,6 +15,8 @@
 #include "startup/app_globals.hpp"
 #include "main_view/app_view.hpp"
 #include "minibuffer/minibuffer.hpp"
+#include "sidebar/sidebar_pane.hpp"
+#include "sidebar/sidebar_report.hpp"
 #include "windows/bounds_writer.hpp"
 #include "paths/paths.hpp"
 #include "windows/window_host.hpp"
@@ -80,8 +82,11 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     main->window = &w;
     main->writer = BoundsWriter::create(app);
     main->menu_bar = app.new_entity<MenuBar>([](MenuBar::Cx& cx) { return MenuBar::make(cx); });
+    PanelPorts ports = PanelPorts::placeholders();
+    auto sidebar = SidebarPane::create(w, host, app);
+    ports.sidebar = sidebar;
     main->view = app.new_entity<AppView>(
-        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, PanelPorts::placeholders(), cx); });
+        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
     app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = built.editor().downgrade(); });
@@ -97,8 +102,10 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         for (int i = 0; i < 12; ++i) main->report->element_ids.push_back("menu-item-" + std::to_string(i));
         auto view = main->view;
         auto bar = main->menu_bar;
-        main->report->extra = [view, bar](platform::App& a) {
-            std::map<std::string, std::string> out;
+        platform::Window* report_window = &w;
+        auto sidebar_entity = sidebar->sidebar();
+        main->report->extra = [view, bar, report_window, sidebar_entity](platform::App& a) {
+            std::map<std::string, std::string> out = sidebar_report(sidebar_entity.read(a), *report_window);
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
             auto path = e.document_path();

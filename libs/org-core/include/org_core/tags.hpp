@@ -144,6 +144,8 @@ SparseTree sparse_tree_tag_search(std::string_view text, std::string_view tag);
 std::vector<std::string> parse_filetags(std::string_view text);
 // Absent when the file cannot be read as UTF-8 text.
 std::optional<FileTagEntry> scan_file_filetags(const platform::fs::Path& path);
+// The entry of a file whose text is already at hand.
+FileTagEntry file_tag_entry(const platform::fs::Path& path, std::string_view text);
 // Every ".org" file below the folder; dot-folders are skipped, links to folders
 // are followed and a folder is entered once, so link loops end.
 std::vector<FileTagEntry> scan_directory_filetags(const platform::fs::Path& folder);

@@ -26,20 +26,24 @@ std::vector<std::string> parse_filetags(std::string_view text) {
     return out;
 }
 
-std::optional<FileTagEntry> scan_file_filetags(const platform::fs::Path& path) {
-    auto text = platform::fs::read_to_string(path);
-    if (!text.ok()) return std::nullopt;
+FileTagEntry file_tag_entry(const platform::fs::Path& path, std::string_view text) {
     FileTagEntry entry;
     entry.path = path;
-    entry.filetags = parse_filetags(*text);
+    entry.filetags = parse_filetags(text);
     entry.tags = entry.filetags;
-    for (const std::string& tag : collect_all_tags(*text)) {
+    for (const std::string& tag : collect_all_tags(text)) {
         const bool present = std::any_of(entry.tags.begin(), entry.tags.end(), [&](const std::string& t) {
             return platform::unicode::ascii_iequals(t, tag);
         });
         if (!present) entry.tags.push_back(tag);
     }
     return entry;
+}
+
+std::optional<FileTagEntry> scan_file_filetags(const platform::fs::Path& path) {
+    auto text = platform::fs::read_to_string(path);
+    if (!text.ok()) return std::nullopt;
+    return file_tag_entry(path, *text);
 }
 
 void scan_directory_filetags_recursive(const platform::fs::Path& folder, std::vector<FileTagEntry>& out) {

@@ -88,6 +88,9 @@ void map_text(std::string_view text, Direction direction, std::string& out, std:
 }  // namespace
 
 std::string to_lower(std::string_view text) {
+    // ASCII maps to ASCII alone; the common case needs no decoding.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return ascii_lower(text);
     std::string out;
     map_text(text, Direction::Lower, out, nullptr);
     return out;

@@ -1,0 +1,203 @@
+// The sidebar's state: construction, loading folders, following the edited
+// file, the sort order and the divider between the panes.
+#include "sidebar/sidebar.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "file_tree/file_tree.hpp"
+#include "org_core/settings.hpp"
+#include "org_core/state.hpp"
+#include "paths/paths.hpp"
+#include "platform/app.hpp"
+#include "platform/window.hpp"
+#include "sidebar/folder_rows.hpp"
+#include "sidebar/tag_filter.hpp"
+#include "startup/app_globals.hpp"
+
+namespace quorvel {
+
+bool same_canonical(const Path& a, const Path& b) {
+    return platform::fs::canonical_or_self(a) == platform::fs::canonical_or_self(b);
+}
+
+std::optional<std::pair<float, float>> divider_drag_widths(float start_width, float start_x, float x, float left,
+                                                           float right) {
+    float total = left + right;
+    // With less than 360 px in all the left pane keeps its minimum.
+    float most = std::max(total - Sidebar::min_right_width, Sidebar::min_left_width);
+    float next = std::clamp(start_width + (x - start_x), Sidebar::min_left_width, most);
+    if (std::fabs(next - left) < 1) return std::nullopt;
+    return std::pair{next, total - next};
+}
+
+Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
+    Sidebar s;
+    platform::App& app = cx.app();
+    s.root_dir = expand_tilde(settings::AppSettings::load().default_save_directory);
+    s.filter_input = app.new_entity<FilterInput>(
+        [&](FilterInput::Cx& icx) -> FilterInput { return FilterInput::make(window, icx).with_placeholder("Filter…"); });
+    s.subscriptions_.push_back(cx.subscribe<input::InputEvent>(
+        *s.filter_input, [](Sidebar& self, const input::InputEvent& e, Cx& c) {
+            switch (e.kind) {
+            case input::InputEvent::Kind::Change: self.filter_text_changed(self.filter_field_text(c.app()), c); break;
+            case input::InputEvent::Kind::Focus: self.filter_focused = true, c.notify(); break;
+            case input::InputEvent::Kind::Blur: self.filter_focused = false, c.notify(); break;
+            default: break;
+            }
+        }));
+    s.sort_mode = sort_mode_from_key(settings::AppState::load_sort_mode());
+    for (const std::string& f : settings::AppState::load_favorite_folders()) s.favorite_folders.emplace_back(f);
+    for (const std::string& f : settings::AppState::load_favorite_files()) s.favorite_files.emplace_back(f);
+    s.focus_handle = window.focus_handle();
+    s.window_active = window.is_active();
+    s.refresh_tags();
+    if (!s.favorite_folders.empty()) s.select_favorite(s.favorite_folders.front(), cx);
+
+    auto weak = cx.weak_entity();
+    s.subscriptions_.push_back(window.observe_activation([weak](platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](Sidebar& self, Cx& c) {
+            if (self.window_active == w.is_active()) return;
+            self.window_active = w.is_active();
+            c.notify();
+        });
+    }));
+    s.subscriptions_.push_back(cx.observe_global<SettingsGlobal>([](Sidebar& self, Cx& c) {
+        Path folder = expand_tilde(c.app().global<SettingsGlobal>().settings.default_save_directory);
+        if (folder == self.root_dir) return;
+        self.root_dir = std::move(folder);
+        self.refresh_tags();
+        c.notify();
+    }));
+    return s;
+}
+
+bool Sidebar::animations(const platform::App& app) const {
+    return app.has_global<SettingsGlobal>() ? app.global<SettingsGlobal>().settings.animations
+                                            : settings::AppSettings{}.animations;
+}
+
+// ---- loading
+
+void Sidebar::load_folder_pane(const Path& folder) {
+    contents.revalidate();
+    right_entries.clear();
+    expanded.clear();
+    expanding.clear();
+    collapsing.clear();
+    file_tags = scan_file_tags(folder, contents);
+    std::vector<FileEntry> scanned;
+    std::size_t next = first_entry_id;
+    scan_directory(folder, 0, scanned, next);
+    right_entries = sort_tree(scanned, sort_mode);
+    apply_tag_filter();
+}
+
+std::optional<std::size_t> Sidebar::file_entry_id_for(const Path& canonical) const {
+    for (const FileEntry& e : right_entries)
+        if (!e.is_dir && platform::fs::canonical_or_self(e.path) == canonical) return e.id;
+    return std::nullopt;
+}
+
+void Sidebar::open_folders_above(const Path& canonical) {
+    for (const FileEntry& e : right_entries)
+        if (e.is_dir && path_within(canonical, platform::fs::canonical_or_self(e.path))) expanded.insert(e.id);
+}
+
+void Sidebar::select_favorite(const Path& folder, Cx&) {
+    right_root = folder;
+    selected_id.reset();
+    load_folder_pane(folder);
+    if (!active_file) return;
+    auto id = file_entry_id_for(*active_file);
+    if (!id) return;
+    open_folders_above(*active_file);
+    apply_tag_filter();
+    selected_id = id;
+}
+
+void Sidebar::refresh(Cx& cx) {
+    refresh_tags();
+    if (right_root) load_folder_pane(*right_root);
+    if (active_file) selected_id = file_entry_id_for(*active_file);
+    cx.notify();
+}
+
+void Sidebar::refresh_tags() {
+    contents.revalidate();
+    std::set<std::string> found;
+    collect_tags_from_dir(root_dir, found, contents);
+    tags.clear();
+    for (const std::string& t : found) tags.push_back({t});
+}
+
+void Sidebar::set_active_file(const Path& path, Cx& cx) {
+    Path p = platform::fs::canonical_or_self(path);
+    if (active_file && *active_file == p) return;
+    active_file = p;
+    if (selected_favorite_file && platform::fs::canonical_or_self(*selected_favorite_file) != p)
+        selected_favorite_file.reset();
+    if (!file_entry_id_for(p)) {
+        for (const Path& folder : favorite_folders) {
+            if (path_within(p, platform::fs::canonical_or_self(folder))) {
+                select_favorite(folder, cx);
+                break;
+            }
+        }
+    }
+    if (auto id = file_entry_id_for(p)) {
+        open_folders_above(p);
+        apply_tag_filter();
+        selected_id = id;
+    }
+    cx.notify();
+}
+
+std::optional<Path> Sidebar::next_visible_file(const Path& path) const {
+    Path p = platform::fs::canonical_or_self(path);
+    std::vector<const FileEntry*> files;
+    for (const FileEntry& e : visible_entries)
+        if (!e.is_dir) files.push_back(&e);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (platform::fs::canonical_or_self(files[i]->path) != p) continue;
+        if (i + 1 < files.size()) return files[i + 1]->path;
+        if (i > 0) return files[i - 1]->path;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void Sidebar::set_sort_mode(SortMode mode, Cx& cx) {
+    if (mode == sort_mode) return;
+    sort_mode = mode;
+    right_entries = sort_tree(right_entries, mode);
+    apply_tag_filter();
+    settings::AppState::save_sort_mode(std::string(sort_mode_key(mode)));
+    cx.notify();
+}
+
+// ---- divider
+
+void Sidebar::start_divider_drag(float x, Cx& cx) {
+    dragging_divider = true;
+    drag_start_x = x;
+    drag_start_width = left_width;
+    cx.notify();
+}
+
+void Sidebar::drag_divider(float x, Cx& cx) {
+    if (!dragging_divider) return;
+    auto widths = divider_drag_widths(drag_start_width, drag_start_x, x, left_width, right_width);
+    if (!widths) return;
+    left_width = widths->first;
+    right_width = widths->second;
+    cx.notify();
+}
+
+void Sidebar::end_divider_drag(Cx& cx) {
+    if (!dragging_divider) return;
+    dragging_divider = false;
+    cx.notify();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,101 @@
+// The folder pane's filter: tag chips and the "Filter…" field.
+#include "platform/app.hpp"
+#include "platform/unicode.hpp"
+#include "sidebar/sidebar.hpp"
+#include "sidebar/tag_filter.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* placeholder_text = "Filter…";
+
+}  // namespace
+
+void Sidebar::apply_tag_filter() {
+    visible_entries = filter_rows(right_entries, expanded, filter_tags, filter_text, file_tags, contents);
+    list_state.state().items_count = visible_entries.size();
+}
+
+std::string Sidebar::filter_field_text(const platform::App& app) const {
+    return filter_input ? filter_input->read(app).core().text.to_string() : std::string();
+}
+
+std::string Sidebar::filter_placeholder(const platform::App& app) const {
+    return filter_input ? filter_input->read(app).placeholder : std::string();
+}
+
+void Sidebar::set_filter_placeholder(std::string text, Cx& cx) {
+    if (!filter_input) return;
+    filter_input->update(cx.app(), [&](FilterInput& s, FilterInput::Cx& icx) {
+        if (s.placeholder == text) return;
+        s.placeholder = std::move(text);
+        icx.notify();
+    });
+}
+
+void Sidebar::press_tag(const std::string& tag, Cx& cx) {
+    if (contains_tag(filter_tags, tag)) {
+        std::erase_if(filter_tags, [&](const std::string& t) { return platform::unicode::ascii_iequals(t, tag); });
+        if (filter_tags.empty()) set_filter_placeholder(placeholder_text, cx);
+        apply_tag_filter();
+    } else {
+        add_filter_tag(tag, cx);
+    }
+    cx.notify();
+    if (on_tag_select) on_tag_select(tag);
+}
+
+void Sidebar::add_filter_tag(const std::string& tag, Cx& cx) {
+    // One tag at a time: another tag takes the place of the one before.
+    if (!contains_tag(filter_tags, tag)) filter_tags = {tag};
+    apply_tag_filter();
+    set_filter_placeholder("", cx);
+    cx.notify();
+}
+
+void Sidebar::remove_filter_tag(const std::string& tag, Cx& cx) {
+    std::erase_if(filter_tags, [&](const std::string& t) { return platform::unicode::ascii_iequals(t, tag); });
+    apply_tag_filter();
+    if (filter_tags.empty()) set_filter_placeholder(placeholder_text, cx);
+    cx.notify();
+}
+
+void Sidebar::filter_text_changed(const std::string& text, Cx& cx) {
+    if (text.empty() && filter_was_empty && !filter_tags.empty()) {
+        // Backspace in a field that was empty already takes the chip.
+        filter_tags.pop_back();
+        filter_was_empty = filter_tags.empty();
+        if (filter_tags.empty()) set_filter_placeholder(placeholder_text, cx);
+    } else {
+        filter_was_empty = text.empty();
+        filter_text = text;
+    }
+    apply_tag_filter();
+    cx.notify();
+}
+
+void Sidebar::filter_escape(Cx& cx) {
+    if (!filter_field_text(cx.app()).empty()) {
+        filter_text.clear();
+        filter_was_empty = true;
+        filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) { s.set_value("", icx); });
+    } else if (!filter_tags.empty()) {
+        filter_tags.clear();
+        set_filter_placeholder(placeholder_text, cx);
+    }
+    apply_tag_filter();
+    cx.notify();
+}
+
+void Sidebar::clear_filter(Cx& cx) {
+    filter_tags.clear();
+    filter_text.clear();
+    filter_was_empty = true;
+    if (filter_input) filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) { s.set_value("", icx); });
+    set_filter_placeholder(placeholder_text, cx);
+    apply_tag_filter();
+    cx.notify();
+}
+
+}  // namespace quorvel

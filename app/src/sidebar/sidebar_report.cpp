@@ -1,0 +1,28 @@
+#include "sidebar/sidebar_report.hpp"
+
+#include "platform/window.hpp"
+#include "report/test_report.hpp"
+
+namespace quorvel {
+
+std::map<std::string, std::string> sidebar_report(const Sidebar& s, const platform::Window& window) {
+    std::map<std::string, std::string> out;
+    out["sidebar_rows"] = std::to_string(s.visible_entries.size());
+    out["sidebar_sort"] = std::string(sort_mode_label(s.sort_mode));
+    std::string selected;
+    for (std::size_t i = 0; i < s.visible_entries.size(); ++i) {
+        const FileEntry& e = s.visible_entries[i];
+        if (s.selected_id && *s.selected_id == e.id) selected = std::to_string(i);
+        auto b = window.bounds_of(platform::ElementId("rp-entry", i));
+        out["sidebar_row." + std::to_string(i)] = e.name + "|" + (b ? bounds_text(*b) : "");
+    }
+    out["sidebar_selected"] = selected;
+    for (std::size_t i = 0; i < s.tags.size(); ++i)
+        if (auto b = window.bounds_of(platform::ElementId("tag-" + std::to_string(i))))
+            out["sidebar_tag." + s.tags[i].name] = bounds_text(*b);
+    if (auto b = window.bounds_of(platform::ElementId("sort-btn"))) out["sidebar_sort_button"] = bounds_text(*b);
+    if (auto b = window.bounds_of(platform::ElementId("sort-alpha"))) out["sidebar_sort_alpha"] = bounds_text(*b);
+    return out;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,559 @@
+// The notes sidebar on the headless backend: HOME in a temporary folder, the
+// deterministic executor and a headless window over the sidebar alone.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "component/init.hpp"
+#include "component/theme/theme.hpp"
+#include "org_core/settings.hpp"
+#include "paths/paths.hpp"
+#include "platform/div.hpp"
+#include "platform/test_app.hpp"
+#include "sidebar/collapsible_section.hpp"
+#include "sidebar/folder_rows.hpp"
+#include "sidebar/sidebar.hpp"
+#include "sidebar/sidebar_rows.hpp"
+#include "startup/app_globals.hpp"
+#include "test_support/temp_home.hpp"
+
+namespace {
+
+using quorvel::FileEntry;
+using quorvel::Path;
+using quorvel::Sidebar;
+using quorvel::SortMode;
+
+class SidebarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        component::init(t.app);
+        // The flags and timers are what these tests read; the drawn motion
+        // would ask for frames without end under the stopped clock.
+        t.app.set_reduced_motion(true);
+        notes = home.path() / "notes";
+        write("notes/top.org", "#+FILETAGS: :work:\n* Top :head:\nTop body\n", 3000);
+        write("notes/zeta.org", "#+FILETAGS: :home:\n* Zeta\nhidden needle inside\n", 1000);
+        write("notes/sub/deep/inner.org", "#+FILETAGS: :work:\n* Inner\n", 2000);
+        write("notes/sub/readme.md", "# Read me\n", 2000);
+        write("other/far.org", "* Far\n", 500);
+        settings_json(false);
+    }
+    void TearDown() override {
+        window.reset();
+        sidebar.reset();
+    }
+
+    Path write(const std::string& rel, std::string_view text, std::int64_t mtime = 1000) {
+        Path p = home.write(rel, text);
+        struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+        ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+        return p;
+    }
+    void settings_json(bool animations) {
+        home.write_config("settings.json", "{\n  \"default_save_directory\": \"" + notes.string() +
+                                               "\",\n  \"animations\": " + (animations ? "true" : "false") + "\n}");
+        settings::AppSettings s = settings::AppSettings::load();
+        t.app.set_global(quorvel::SettingsGlobal{s});
+    }
+    void state_json(const std::string& body) { home.write_config("state.json", body); }
+    std::string favourites_state(const std::vector<Path>& folders) {
+        std::string list;
+        for (const Path& f : folders) list += (list.empty() ? "\"" : ", \"") + f.string() + "\"";
+        return "{\n  \"favorite_folders\": [" + list + "]\n}";
+    }
+
+    void open() {
+        window = t.open_window(
+            [this](platform::Window&, platform::App&) {
+                if (!sidebar) return platform::AnyElement(platform::div());
+                return platform::AnyElement(platform::div().size_full().child(platform::view(*sidebar)));
+            },
+            platform::WindowOptions{.size = {700, 600}});
+        sidebar = t.app.new_entity<Sidebar>([&](Sidebar::Cx& cx) { return Sidebar::make(*window, cx); });
+        draw();
+    }
+    void draw() {
+        t.run_until_parked();
+        window->draw();
+        t.run_until_parked();
+    }
+    template <class F>
+    auto with(F f) {
+        return sidebar->update(t.app, [&](Sidebar& s, Sidebar::Cx& cx) { return f(s, cx); });
+    }
+    const Sidebar& s() { return sidebar->read(t.app); }
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        for (const FileEntry& e : s().visible_entries) out.push_back(e.name);
+        return out;
+    }
+    std::size_t id_of(const std::string& name) {
+        for (const FileEntry& e : s().right_entries)
+            if (e.name == name) return e.id;
+        ADD_FAILURE() << "no entry " << name;
+        return 0;
+    }
+    std::optional<std::string> selected_name() {
+        for (const FileEntry& e : s().right_entries)
+            if (s().selected_id && e.id == *s().selected_id) return e.name;
+        return std::nullopt;
+    }
+    std::string state_file() { return test_support::TempHome::read(home.config_dir() / "state.json").value_or(""); }
+
+    test_support::TempHome home;
+    platform::TestApp t;
+    Path notes;
+    std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<Sidebar>> sidebar;
+};
+
+TEST_F(SidebarTest, SortModeFromTheStateFile) {
+    struct Case {
+        std::optional<std::string> stored;
+        SortMode mode;
+    } cases[] = {{std::nullopt, SortMode::DateModified}, {"alphabetical", SortMode::Alphabetical}, {"by-size", SortMode::DateModified}};
+    for (const Case& c : cases) {
+        state_json(c.stored ? "{\n  \"sort_mode\": \"" + *c.stored + "\"\n}" : "{}");
+        open();
+        EXPECT_EQ(s().sort_mode, c.mode) << c.stored.value_or("none");
+        window.reset();
+        sidebar.reset();
+    }
+    EXPECT_EQ(quorvel::sort_mode_label(SortMode::DateModified), "Sort by Date Modified");
+}
+
+TEST_F(SidebarTest, SortModeStoredOnlyWhenItChanges) {
+    state_json(favourites_state({notes}));
+    open();
+    std::string before = state_file();
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.set_sort_mode(SortMode::DateModified, cx); });
+    EXPECT_EQ(state_file(), before);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
+    std::size_t top = id_of("top.org");
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.set_sort_mode(SortMode::Alphabetical, cx); });
+    EXPECT_NE(state_file().find("\"sort_mode\": \"alphabetical\""), std::string::npos);
+    EXPECT_EQ(id_of("top.org"), top);
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.set_sort_mode(SortMode::DateModified, cx); });
+    EXPECT_NE(state_file().find("\"sort_mode\": \"date_modified\""), std::string::npos);
+}
+
+TEST_F(SidebarTest, RefreshClosesFoldersAndFindsTheActiveRowAgain) {
+    state_json(favourites_state({notes}));
+    open();
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "sub" / "deep" / "inner.org", cx); });
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "readme.md", "top.org", "zeta.org"}));
+    EXPECT_EQ(selected_name(), "inner.org");
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    EXPECT_TRUE(s().expanded.empty());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
+    EXPECT_EQ(selected_name(), "inner.org");  // a row of the tree, though hidden
+    // Twice the same file: nothing, even after the reload closed its folders.
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "sub" / "deep" / "inner.org", cx); });
+    EXPECT_TRUE(s().expanded.empty());
+}
+
+TEST_F(SidebarTest, ActiveFileInAnotherFavouriteOrInNone) {
+    state_json(favourites_state({notes, home.path() / "other"}));
+    open();
+    EXPECT_EQ(s().right_root, notes);
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(home.path() / "other" / "far.org", cx); });
+    EXPECT_EQ(s().right_root, home.path() / "other");
+    EXPECT_EQ(selected_name(), "far.org");
+    Path outside = write("elsewhere/x.org", "x");
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(outside, cx); });
+    EXPECT_EQ(s().right_root, home.path() / "other");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"far.org"}));
+}
+
+TEST_F(SidebarTest, NextVisibleFile) {
+    state_json(favourites_state({notes}));
+    open();
+    // Rows: sub (closed), top.org, zeta.org.
+    struct Case {
+        Path path;
+        std::optional<Path> next;
+    } cases[] = {
+        {notes / "top.org", notes / "zeta.org"},
+        {notes / "zeta.org", notes / "top.org"},
+        {notes / "sub", std::nullopt},                   // folders are never rows here
+        {notes / "sub" / "readme.md", std::nullopt},     // hidden in a closed folder
+    };
+    for (const Case& c : cases) EXPECT_EQ(s().next_visible_file(c.path), c.next) << c.path;
+    with([](Sidebar& sb, Sidebar::Cx& cx) {
+        sb.filter_text_changed("zeta", cx);
+    });
+    EXPECT_EQ(s().next_visible_file(notes / "zeta.org"), std::nullopt);  // the only file row
+}
+
+TEST(SidebarDivider, DragWidths) {
+    struct Case {
+        float left, right, dx;
+        std::optional<float> left_after;
+    } cases[] = {
+        {160, 240, +100, std::nullopt},  // already at its most: 400 − 240
+        {160, 240, -20, 140},
+        {160, 240, -100, 120},
+        {280, 280, +200, 320},           // widened to 561: up to 560 − 240
+        {160, 240, -0.5f, std::nullopt}, // under 1 px
+        {100, 200, +50, 120},            // too narrow for both minimums: the left keeps 120
+    };
+    for (const Case& c : cases) {
+        auto w = quorvel::divider_drag_widths(c.left, 0, c.dx, c.left, c.right);
+        if (!c.left_after) {
+            EXPECT_FALSE(w) << c.left << " " << c.dx;
+            continue;
+        }
+        ASSERT_TRUE(w) << c.left << " " << c.dx;
+        EXPECT_EQ(w->first, *c.left_after);
+        EXPECT_EQ(w->first + w->second, c.left + c.right);
+    }
+}
+
+TEST_F(SidebarTest, DividerDragThroughTheEntity) {
+    open();
+    with([](Sidebar& sb, Sidebar::Cx& cx) {
+        sb.start_divider_drag(300, cx);
+        sb.drag_divider(250, cx);
+    });
+    EXPECT_EQ(s().left_width, 120);
+    EXPECT_EQ(s().right_width, 280);
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.end_divider_drag(cx); sb.drag_divider(400, cx); });
+    EXPECT_EQ(s().left_width, 120);
+}
+
+TEST(SidebarRows, IconsHeightsAndBars) {
+    auto entry = [](const char* name, bool dir) {
+        FileEntry e;
+        e.path = Path("/n") / name;
+        e.name = name;
+        e.is_dir = dir;
+        return e;
+    };
+    EXPECT_EQ(quorvel::row_icon(entry("photo.JPG", false), false), "icons/file.svg");
+    EXPECT_EQ(quorvel::row_icon(entry("photo.jpeg", false), false), "icons/image.svg");
+    EXPECT_EQ(quorvel::row_icon(entry("d", true), true), "icons/folder-open.svg");
+    EXPECT_EQ(quorvel::row_icon(entry("d", true), false), "icons/folder.svg");
+    FileEntry with_summary = entry("a.org", false), without = entry("b.org", false);
+    with_summary.summary = "text";
+    EXPECT_EQ(quorvel::row_height(with_summary), quorvel::row_height(without));
+    EXPECT_GT(quorvel::row_height(without), quorvel::row_height(entry("c.md", false)));
+
+    theme::ThemeColor colors;
+    colors.list_active_background = platform::Hsla{0.5f, 0.2f, 0.8f, 1};
+    EXPECT_EQ(quorvel::row_bar_color(true, true, colors), quorvel::accent_color());
+    EXPECT_EQ(quorvel::row_bar_color(true, false, colors), colors.list_active_background);
+    EXPECT_EQ(quorvel::row_bar_color(false, true, colors).a, 0);
+}
+
+TEST_F(SidebarTest, WindowActivityIsFollowed) {
+    open();
+    window->deactivate();
+    EXPECT_FALSE(s().window_active);
+    window->activate();
+    EXPECT_TRUE(s().window_active);
+}
+
+TEST_F(SidebarTest, FolderTogglesWithAndWithoutAnimations) {
+    state_json(favourites_state({notes}));
+    open();
+    std::size_t sub = id_of("sub");
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    EXPECT_EQ(rows().size(), 5u);
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    EXPECT_EQ(rows().size(), 3u);
+
+    settings_json(true);
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    EXPECT_TRUE(s().expanding.count(sub));
+    EXPECT_EQ(rows().size(), 5u);
+    t.advance_clock(std::chrono::milliseconds(250));
+    t.run_until_parked();
+    EXPECT_FALSE(s().expanding.count(sub));
+    // Closing: the rows stay while they slide out; a second click meanwhile
+    // closes it again and it ends closed.
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    EXPECT_TRUE(s().collapsing.count(sub));
+    EXPECT_EQ(rows().size(), 5u);
+    t.advance_clock(std::chrono::milliseconds(100));
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    t.advance_clock(std::chrono::milliseconds(150));
+    t.run_until_parked();
+    EXPECT_FALSE(s().expanded.count(sub));
+    EXPECT_EQ(rows().size(), 3u);
+    t.advance_clock(std::chrono::milliseconds(250));
+    t.run_until_parked();
+    EXPECT_EQ(rows().size(), 3u);
+    draw();
+}
+
+TEST(SidebarRows, SlideAndStagger) {
+    struct Case {
+        std::size_t index, count;
+        bool showing;
+        float t, v;
+    } cases[] = {
+        {0, 8, true, 0.0f, 0.0f}, {0, 8, true, 0.5f, 0.5f}, {1, 8, true, 0.12f, 0.0f}, {5, 8, true, 0.6f, 0.0f},
+        {7, 8, true, 0.8f, 0.5f}, {7, 8, true, 1.0f, 1.0f}, {7, 8, false, 0.5f, 0.5f}, {0, 8, false, 0.6f, 1.0f},
+        {0, 8, false, 1.0f, 0.0f}, {3, 2, false, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(quorvel::stagger_visibility(c.index, c.count, c.showing, c.t), c.v, 1e-5)
+            << c.index << "/" << c.count << " " << c.showing << " " << c.t;
+
+    auto e = [](std::size_t id, std::size_t depth, bool dir, const char* name) {
+        FileEntry f;
+        f.id = id;
+        f.depth = depth;
+        f.is_dir = dir;
+        f.name = name;
+        f.path = Path("/n") / name;
+        return f;
+    };
+    std::vector<FileEntry> visible{e(1, 0, true, "a"), e(2, 1, false, "x.org"), e(3, 1, false, "y.md"),
+                                   e(4, 0, false, "z.org")};
+    auto slide = quorvel::row_slide(visible, 2, {1}, {});
+    ASSERT_TRUE(slide);
+    EXPECT_TRUE(slide->sliding_in);
+    EXPECT_EQ(slide->index, 1u);
+    EXPECT_EQ(slide->count, 2u);
+    EXPECT_FALSE(quorvel::row_slide(visible, 2, {}, {}));
+    EXPECT_FALSE(quorvel::row_slide(visible, 3, {1}, {}));  // top level
+    EXPECT_EQ(quorvel::slide_height(visible[1]), 80);
+    EXPECT_EQ(quorvel::slide_height(visible[2]), 40);
+}
+
+TEST(SidebarRows, MenuItemsFollowTheCallbacksSet) {
+    auto labels = [](bool a, bool b, bool c, bool d) {
+        std::string out;
+        for (const auto& item : quorvel::row_menu_items(a, b, c, d)) out += (item.label.empty() ? "-" : std::string(item.label)) + ";";
+        return out;
+    };
+    EXPECT_EQ(labels(true, true, true, true), "New File;New Folder;Rename;-;Add to Favorites;Delete;");
+    EXPECT_EQ(labels(false, false, false, false), "-;Add to Favorites;");
+    EXPECT_EQ(labels(true, false, false, true), "New File;-;Add to Favorites;Delete;");
+    FileEntry top;
+    top.path = "/n/top.org";
+    EXPECT_EQ(quorvel::row_menu_target(top), Path("/n"));
+}
+
+TEST_F(SidebarTest, MovesNeverReplaceAndTheOpenDocumentFollows) {
+    state_json(favourites_state({notes}));
+    open();
+    std::vector<std::pair<Path, Path>> moved;
+    with([&](Sidebar& sb, Sidebar::Cx&) {
+        sb.set_on_entry_moved([&](const Path& from, const Path& to, platform::Window&, platform::App&) { moved.push_back({from, to}); });
+    });
+    auto move = [&](const Path& path, const Path& folder) {
+        with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.move_entry_to_folder(path, folder, *window, cx); });
+        t.run_until_parked();
+    };
+    move(notes / "sub", notes / "sub");                 // into itself
+    move(notes / "sub", notes / "sub" / "deep");        // into its own subtree
+    write("notes/sub/top.org", "other");
+    move(notes / "top.org", notes / "sub");             // a name clash
+    EXPECT_EQ(test_support::TempHome::read(notes / "sub" / "top.org"), "other");
+    EXPECT_TRUE(std::filesystem::exists(notes / "top.org"));
+    EXPECT_TRUE(std::filesystem::exists(notes / "sub" / "deep"));
+    EXPECT_TRUE(moved.empty());
+
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sb.right_entries.front().id, cx); });
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "zeta.org", cx); });
+    move(notes / "zeta.org", notes / "sub" / "deep");
+    EXPECT_TRUE(std::filesystem::exists(notes / "sub" / "deep" / "zeta.org"));
+    EXPECT_TRUE(s().expanded.empty());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org"}));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].second, std::filesystem::canonical(notes / "sub" / "deep" / "zeta.org"));
+    // A folder holding the open document.
+    move(notes / "sub" / "deep", notes);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[1].second, std::filesystem::canonical(notes / "deep" / "zeta.org"));
+    EXPECT_EQ(selected_name(), "zeta.org");
+}
+
+TEST(SidebarSections, AnimateSectionItems) {
+    struct Case {
+        std::size_t k, total;
+        bool closing;
+        float p, v;
+    } cases[] = {
+        {0, 8, false, 0.01f, 0.01f}, {5, 8, false, 0.6f, 0.0f}, {7, 8, false, 0.6f, 0.0f}, {6, 8, false, 1.0f, 1.0f},
+        {7, 8, true, 0.3f, 0.7f},    {0, 8, true, 0.3f, 1.0f},  {0, 0, false, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(quorvel::section_item_visibility(c.k, c.total, c.closing, c.p), c.v, 1e-5) << c.k << " " << c.closing;
+    auto items = [](int n) {
+        std::vector<platform::AnyElement> out;
+        for (int i = 0; i < n; ++i) out.emplace_back(platform::div());
+        return out;
+    };
+    EXPECT_TRUE(quorvel::animate_section_items(items(3), 3, 0, false, false, true, "x").empty());
+    EXPECT_EQ(quorvel::animate_section_items(items(3), 3, 0, true, false, false, "x").size(), 3u);
+    EXPECT_EQ(quorvel::animate_section_items(items(3), 5, 2, false, true, true, "x").size(), 3u);
+}
+
+TEST_F(SidebarTest, FavouritesSectionWrapsFilesAfterFolders) {
+    Path a = home.path() / "fa", b = home.path() / "fb";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    state_json("{\n  \"favorite_folders\": [\"" + a.string() + "\", \"" + b.string() + "\"],\n  \"favorite_files\": [\"" +
+               (notes / "top.org").string() + "\", \"" + (notes / "zeta.org").string() + "\", \"" +
+               (home.path() / "other" / "far.org").string() + "\"]\n}");
+    settings_json(true);
+    open();
+    // Open: folders at positions 0–1, files at 2–4 (ids 2k).
+    EXPECT_TRUE(window->bounds_of(platform::ElementId("fav-slide", 2)));
+    EXPECT_TRUE(window->bounds_of(platform::ElementId("fav-file-slide", 4)));
+    EXPECT_TRUE(window->bounds_of(platform::ElementId("fav-file-slide", 8)));
+    EXPECT_FALSE(window->bounds_of(platform::ElementId("fav-file-slide", 0)));
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_favorites_section(cx); });
+    draw();
+    EXPECT_TRUE(window->bounds_of(platform::ElementId("fav-file-slide", 5)));  // closing: 2k + 1
+    t.advance_clock(std::chrono::milliseconds(250));
+    draw();
+    EXPECT_FALSE(s().favorites_expanded);
+    EXPECT_FALSE(window->bounds_of(platform::ElementId("fav-file-slide", 5)));
+}
+
+TEST_F(SidebarTest, FavouritesAddedOnceMovedAndRemoved) {
+    state_json("{}");
+    open();
+    EXPECT_FALSE(s().right_root);
+    std::filesystem::create_directory_symlink(notes, home.path() / "link");
+    with([&](Sidebar& sb, Sidebar::Cx& cx) {
+        sb.add_to_favorites(notes, cx);
+        sb.add_to_favorites(home.path() / "link", cx);
+    });
+    EXPECT_EQ(s().favorite_folders, std::vector<Path>{notes});
+    EXPECT_NE(state_file().find(notes.string()), std::string::npos);
+    with([&](Sidebar& sb, Sidebar::Cx& cx) {
+        sb.add_to_favorites(home.path() / "A", cx);
+        sb.add_to_favorites(home.path() / "B", cx);
+        sb.favorite_folders = {home.path() / "A", home.path() / "B", home.path() / "C"};
+        sb.move_favorite(0, 2, cx);
+    });
+    EXPECT_EQ(s().favorite_folders, (std::vector<Path>{home.path() / "B", home.path() / "C", home.path() / "A"}));
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.move_favorite(1, 1, cx); sb.move_favorite(0, 9, cx); });
+    EXPECT_EQ(s().favorite_folders.front(), home.path() / "B");
+
+    with([&](Sidebar& sb, Sidebar::Cx& cx) {
+        sb.add_to_favorites(notes, cx);
+        sb.select_favorite(notes, cx);
+    });
+    EXPECT_FALSE(rows().empty());
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.remove_from_favorites(home.path() / "link", cx); });
+    EXPECT_FALSE(s().right_root);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(s().right_entries.empty());
+}
+
+TEST_F(SidebarTest, TagsAndFilterRules) {
+    state_json(favourites_state({notes}));
+    open();
+    std::vector<std::string> names;
+    for (const auto& t2 : s().tags) names.push_back(t2.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"head", "home", "work"}));
+    auto press = [&](const std::string& tag) { with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.press_tag(tag, cx); }); };
+    auto type = [&](const std::string& text) {
+        with([&](Sidebar& sb, Sidebar::Cx& cx) {
+            sb.filter_input->update(t.app, [&](Sidebar::FilterInput& in, Sidebar::FilterInput::Cx& icx) { in.set_value(text, icx); });
+            sb.filter_text_changed(text, cx);
+        });
+    };
+    auto placeholder = [&] { return s().filter_placeholder(t.app); };
+
+    press("work");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "top.org"}));
+    EXPECT_EQ(placeholder(), "");
+    press("Work");  // the same tag, ASCII case ignored: the filter goes
+    EXPECT_TRUE(s().filter_tags.empty());
+    EXPECT_EQ(placeholder(), "Filter…");
+    press("home");
+    press("work");  // another tag takes the place of the first
+    EXPECT_EQ(s().filter_tags, std::vector<std::string>{"work"});
+    press("work");
+    press("head");  // on a heading only: no file carries it in #+FILETAGS
+    EXPECT_TRUE(rows().empty());
+    press("head");
+
+    // A match in the content alone shows the file, and folders open whatever the expansion.
+    type("needle");
+    EXPECT_EQ(rows(), std::vector<std::string>{"zeta.org"});
+    type("INNER");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org"}));
+    type("");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
+
+    // Backspace in the empty field takes the chip and brings the placeholder back.
+    press("work");
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("", cx); });
+    EXPECT_TRUE(s().filter_tags.empty());
+    EXPECT_EQ(placeholder(), "Filter…");
+
+    // Escape: first the text, then the tag.
+    press("work");
+    type("top");
+    EXPECT_EQ(rows(), std::vector<std::string>{"top.org"});
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_escape(cx); });
+    EXPECT_EQ(s().filter_field_text(t.app), "");
+    EXPECT_EQ(s().filter_tags, std::vector<std::string>{"work"});
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_escape(cx); });
+    EXPECT_TRUE(s().filter_tags.empty());
+    EXPECT_EQ(placeholder(), "Filter…");
+
+    // Clear-all drops both.
+    press("home");
+    type("zeta");
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.clear_filter(cx); });
+    EXPECT_TRUE(s().filter_tags.empty());
+    EXPECT_TRUE(s().filter_text.empty());
+    EXPECT_EQ(rows().size(), 3u);
+    draw();
+}
+
+TEST_F(SidebarTest, SectionHeaderPressedAgainWhileClosing) {
+    settings_json(true);
+    open();
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_tags_section(cx); });
+    EXPECT_TRUE(s().tags_expanded && s().tags_animating);
+    t.advance_clock(std::chrono::milliseconds(150));
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_tags_section(cx); });
+    EXPECT_TRUE(s().tags_expanded);  // still closing, not reopened
+    t.advance_clock(std::chrono::milliseconds(100));
+    t.run_until_parked();
+    EXPECT_FALSE(s().tags_expanded || s().tags_animating);
+    t.advance_clock(std::chrono::milliseconds(200));
+    t.run_until_parked();
+    EXPECT_FALSE(s().tags_expanded);
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_tags_section(cx); });
+    EXPECT_TRUE(s().tags_expanded && !s().tags_animating);
+    settings_json(false);
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_tags_section(cx); });
+    EXPECT_FALSE(s().tags_expanded);
+}
+
+TEST_F(SidebarTest, ContentCacheServesTheFilterAndTheRefresh) {
+    state_json(favourites_state({notes}));
+    open();
+    std::size_t reads = s().contents.disk_reads();
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("needle", cx); });
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("needl", cx); });
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    // Only the one file never read before (the Markdown note, for the text) is read.
+    EXPECT_LE(s().contents.disk_reads(), reads + 1);
+    write("notes/top.org", "#+FILETAGS: :work:\n* Top changed\n", 4000);
+    std::size_t before = s().contents.disk_reads();
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    EXPECT_EQ(s().contents.disk_reads(), before + 1);
+}
+
+}  // namespace
