@@ -5,6 +5,7 @@
 #include "base/global_state.hpp"
 #include "base/input/key_bindings.hpp"
 #include "base/key_table.hpp"
+#include "base/text/text_view_state.hpp"
 #include "base/theme.hpp"
 #include "platform/app.hpp"
 
@@ -65,8 +66,7 @@ void init(platform::App& app) {
     select::init(app);
     bind(app, {{"up", number_input::Increment{}, "NumberInput"}, {"down", number_input::Decrement{}, "NumberInput"}});
     input::state::init(app);
-    // The rich text view's bindings are added by its module's start-up, which
-    // runs here once that module exists.
+    ::text::state::init(app);
     tree::init(app);
 }
 
