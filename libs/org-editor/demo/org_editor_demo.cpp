@@ -42,16 +42,6 @@ namespace {
 using org_editor::OrgEditor;
 using namespace platform;
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
-    }
-    return out;
-}
-
 std::string hex(const Hsla& colour) { return fmt::format("#{:06X}", colour.to_rgba().to_u32() >> 8); }
 
 // "start-end,start-end,..." of byte ranges.
@@ -73,7 +63,7 @@ struct StateFile {
         const Bounds& b = *s.view.last_bounds;
         std::string text = fmt::format(
             "text={}\ncursor={}\nhidden={}\ndirty={}\nsave={}\npicker_open={}\nline_height={}\nbounds={},{},{},{}\n",
-            escaped(editor.current_text(app)), editor.cursor_offset(app), ranges_text(editor.hidden_markers()),
+            demo::escaped(editor.current_text(app)), editor.cursor_offset(app), ranges_text(editor.hidden_markers()),
             editor.document().dirty ? 1 : 0, last_save, editor.date_picker_open() ? 1 : 0, int(l.line_height),
             int(b.left()), int(b.top()), int(b.size.width), int(b.size.height));
         // The colour the highlighter gives the first byte of the text (a heading's star).

@@ -32,6 +32,17 @@ inline std::unique_ptr<platform::SdlPlatform> start_kit() {
     return std::move(*platform);
 }
 
+// Text on one line of a state file: line breaks written as backslash n, backslashes doubled.
+inline std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\\') out += "\\\\";
+        else out += c;
+    }
+    return out;
+}
+
 struct StateWriter {
     std::string path, written;
     void write(const std::string& text) {

@@ -36,16 +36,6 @@ constexpr const char* sample =
     "    println!(\"hello {name}\");\n"
     "}\n";
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
-        else out += c;
-    }
-    return out;
-}
-
 struct StateFile {
     demo::StateWriter out;
     void write(const Editor& e) {
@@ -53,7 +43,7 @@ struct StateFile {
         const input::LastLayout& l = *e.view.last_layout;
         const auto& sel = e.core().selections.active();
         std::string s = fmt::format("text={}\nselection={},{}\nline_height={}\ngutter={}\nbounds={},{},{},{}\n",
-                                    escaped(e.core().text.to_string()), sel.start, sel.end, int(l.line_height),
+                                    demo::escaped(e.core().text.to_string()), sel.start, sel.end, int(l.line_height),
                                     int(l.gutter_width), int(e.view.last_bounds->left()),
                                     int(e.view.last_bounds->top()), int(e.view.last_bounds->size.width),
                                     int(e.view.last_bounds->size.height));

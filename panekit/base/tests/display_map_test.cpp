@@ -166,6 +166,9 @@ TEST_F(Folds, MergingCandidatesForAnEditKeepsFolds) {
     map.fold_map_mut().merge_candidates_for_edit(5, 7, {{7, 10}, {5, 5}});
     EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{1, 4}, {5, 5}, {7, 10}, {12, 14}}));
     EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{6, 9}}));
+    // A kept candidate wins over a fresh one with its start; among fresh ones the first given.
+    map.fold_map_mut().merge_candidates_for_edit(5, 5, {{12, 20}, {5, 8}, {5, 6}, {0, 2}});
+    EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{0, 2}, {1, 4}, {5, 8}, {7, 10}, {12, 14}}));
 }
 
 TEST(DisplayMapEmpty, AnEmptyTextHasOneRow) {

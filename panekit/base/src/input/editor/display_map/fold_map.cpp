@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "base/input/editor/display_map.hpp"
 
@@ -9,11 +10,15 @@ namespace {
 bool by_start(const FoldRange& a, const FoldRange& b) { return a.start_line < b.start_line; }
 
 // Stable sort by start, keeping the first of several ranges with one start.
-void sort_unique_by_start(std::vector<FoldRange>& ranges) {
-    std::stable_sort(ranges.begin(), ranges.end(), by_start);
+void unique_by_start(std::vector<FoldRange>& ranges) {
     ranges.erase(std::unique(ranges.begin(), ranges.end(),
                              [](const FoldRange& a, const FoldRange& b) { return a.start_line == b.start_line; }),
                  ranges.end());
+}
+
+void sort_unique_by_start(std::vector<FoldRange>& ranges) {
+    std::stable_sort(ranges.begin(), ranges.end(), by_start);
+    unique_by_start(ranges);
 }
 
 std::size_t shift(std::size_t line, std::ptrdiff_t delta) {
@@ -58,8 +63,20 @@ void FoldMap::set_candidates(std::vector<FoldRange> candidates) {
 void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last_line, std::vector<FoldRange> fresh) {
     std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line >= first_line && c.start_line <= last_line; });
     std::erase_if(fresh, [](const FoldRange& r) { return r.start_line > r.end_line; });
-    candidates_.insert(candidates_.end(), fresh.begin(), fresh.end());
-    sort_unique_by_start(candidates_);
+    if (!std::is_sorted(candidates_.begin(), candidates_.end(), by_start)) {
+        candidates_.insert(candidates_.end(), fresh.begin(), fresh.end());
+        sort_unique_by_start(candidates_);
+        return;
+    }
+    // The kept candidates are in order: merging the few fresh ones in (kept
+    // ones first among equal starts) is the stable sort of both, without
+    // sorting thousands of folds on every keystroke.
+    std::stable_sort(fresh.begin(), fresh.end(), by_start);
+    std::vector<FoldRange> merged;
+    merged.reserve(candidates_.size() + fresh.size());
+    std::merge(candidates_.begin(), candidates_.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), by_start);
+    candidates_ = std::move(merged);
+    unique_by_start(candidates_);
 }
 
 void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t delta) {
