@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The framed inputs of the component gallery under a virtual X server: typing
 # into the cleanable field, the clear button emptying it while the focus
-# stays, the focus ring drawn in the theme's ring colour around the focused
-# field, and the number input's "+".
+# stays, Select All chosen from the drawn right-click menu, the focus ring
+# drawn in the theme's ring colour around the focused field, and the number
+# input's "+".
 set -euo pipefail
 
 source "$(dirname "$0")/demo_session.sh"
@@ -31,6 +32,16 @@ wait_for has_state input_focused name || fail "a click did not focus the name fi
 xdotool type --delay 30 hello
 wait_for has_state name_text hello || fail "typing gave \"$(state name_text)\", not hello"
 
+# The right-click menu, drawn in the window: Up picks its last row, Select All.
+xdotool mousemove "$((nx + nw / 2))" "$((ny + nh / 2))" click 3
+menu_shown() { [[ "$(state input_menu)" != none && -n "$(state input_menu)" ]]; }
+wait_for menu_shown || fail "a right click on the name field showed no menu"
+import -window root "$work/input_menu.png"
+xdotool key Up Return
+wait_for has_state name_selection 0-5 || fail "Select All from the menu selected $(state name_selection), not 0-5"
+wait_for has_state input_menu none || fail "the menu stayed open after Select All"
+has_state input_focused name || fail "choosing from the menu took the focus away (focused=$(state input_focused))"
+
 # The focus ring: the field's border in the ring colour.
 ring=$(state ring)
 ring_drawn() {
@@ -53,5 +64,5 @@ xdotool mousemove "$((px + pw / 2))" "$((py + ph / 2))" click 1
 wait_for has_state number_text "$((before + 1))" || fail "\"+\" gave \"$(state number_text)\" after $before"
 
 import -window root "$work/inputs.png"
-[[ -n "${QUORVEL_E2E_SHOTS:-}" ]] && cp "$work/inputs.png" "$QUORVEL_E2E_SHOTS/component_gallery_inputs.png"
+[[ -n "${QUORVEL_E2E_SHOTS:-}" ]] && cp "$work/inputs.png" "$work/input_menu.png" "$QUORVEL_E2E_SHOTS/"
 echo "ok"

@@ -5,7 +5,8 @@
 # the "Edit menu" button opens the drawn native menu over the window, and
 # Down Return on the disabled Cut does nothing, Down Return then delivers
 # Copy to the notes box that had the focus; the dropdown button opens its
-# menu beneath it. With $MENUS_SHOTS set, the screenshots are kept in that
+# menu beneath it, Down Down Return there chooses the second row and Escape
+# closes it. With $MENUS_SHOTS set, the screenshots are kept in that
 # folder.
 set -euo pipefail
 
@@ -68,4 +69,11 @@ IFS=, read -r mx my _ _ <<<"$(state menu_popup)"
 [[ "$my" -ge "$((dy + dh))" && "$mx" -eq "$dx" ]] ||
   fail "the dropdown menu at $mx,$my does not hang beneath its button at $dx,$dy"
 wait_for menu_drawn dropdown || fail "the dropdown menu is not drawn"
+xdotool key Down Down Return
+wait_for has_state sorted date || fail "Down Down Return in the dropdown did not choose By date (sorted $(state sorted))"
+wait_for menu_closed || fail "the dropdown menu stayed open after the choice"
+xdotool mousemove "$((dx + dw / 2))" "$((dy + dh / 2))" click 1
+wait_for menu_open || fail "the dropdown button did not open its menu again"
+xdotool key Escape
+wait_for menu_closed || fail "Escape did not close the dropdown menu"
 echo "ok"

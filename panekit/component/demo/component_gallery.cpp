@@ -69,6 +69,17 @@ struct Gallery {
         written = s;
     }
 
+    // Painting sees the boxes of the frame before; the file is written once
+    // this frame is done, so what it says is what is on the screen.
+    static AnyElement state_writer(WeakEntity<Gallery> weak) {
+        return canvas(nullptr, [weak](Bounds, Window& w, App& a) {
+            Window* window = &w;
+            a.defer([weak, window](App& app) {
+                (void)weak.update(app, [&](Gallery& g, Context<Gallery>&) { g.write_state(*window, app); });
+            });
+        });
+    }
+
     AnyElement button(const char* id, const char* caption, FocusHandle handle, Bounds* where, WeakEntity<Gallery> weak,
                       const component::Theme& theme) {
         base::Button b(id);
@@ -160,7 +171,7 @@ struct Gallery {
                 page = std::move(page).child(div().flex_col().gap(px(12))
                                                  .child(div().text_size(20).child(text(section.title)))
                                                  .child(section.render(window, cx.app())));
-            return std::move(page).child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
+            return std::move(page).child(state_writer(weak));
         }
         return div()
             .size_full()
@@ -177,7 +188,7 @@ struct Gallery {
                                   .on_prepaint([this](Bounds b, Window&, App&) { area_bounds = b; })
                                   .child(notes()))
                        .child(widgets(weak)))
-            .child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
+            .child(state_writer(weak));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using component::DropdownMenuPopover;
@@ -135,4 +136,37 @@ TEST(DropdownMenu, IdIsMadeFromTheGivenOne) {
               platform::ElementId("dropdown-menu:0"));
     EXPECT_EQ(DropdownMenuPopover(platform::ElementId("sort"), popup::Anchor::TopLeft, probe(), nullptr).id(),
               platform::ElementId("dropdown-menu:sort"));
+}
+
+TEST(DropdownMenu, FromAKitButton) {
+    using component::Button;
+    int builds = 0;
+    component_test::HostedView v([&]() -> platform::AnyElement {
+        platform::StyleRefinement wide;
+        wide.width = platform::px(160);
+        auto builder = [&builds](PopupMenu m, platform::Window&, PopupMenu::Context&) {
+            ++builds;
+            return std::move(m).item(PopupMenuItem::Item("Rename"));
+        };
+        auto dropdown = component::DropdownMenu::dropdown_menu_with_anchor(
+            Button("sort").label("Sort").style(wide), popup::Anchor::TopLeft, builder);
+        EXPECT_EQ(dropdown.id(), platform::ElementId("dropdown-menu:sort"));
+        return platform::AnyElement(platform::div().p(platform::px(20)).child(std::move(dropdown).into_element()));
+    });
+    auto selected = [&] {
+        auto a11y = v.window->accessibility_of("sort");
+        return a11y && std::count(a11y->states.begin(), a11y->states.end(), "selected") == 1;
+    };
+    EXPECT_EQ(v.at("sort").size.width, 160);  // the button keeps its own style
+    EXPECT_FALSE(selected());
+    v.window->simulate_click(v.at("sort").center());
+    v.t.run_until_parked();
+    ASSERT_TRUE(v.window->bounds_of("popup-menu"));
+    EXPECT_TRUE(selected());  // the button looks selected while its menu is open
+    EXPECT_EQ(builds, 1);
+    EXPECT_GE(v.at("popup-menu").top(), v.at("sort").bottom());
+    v.window->simulate_keystrokes("escape");
+    v.t.run_until_parked();
+    EXPECT_FALSE(v.window->bounds_of("popup-menu"));
+    EXPECT_FALSE(selected());
 }

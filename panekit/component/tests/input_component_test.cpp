@@ -3,6 +3,7 @@
 // the focus record.
 
 #include "component/input/editor.hpp"
+#include "component/input/editor_style.hpp"
 #include "component/input/input.hpp"
 #include "component/input/input_menu.hpp"
 #include "component/input/number_input.hpp"
@@ -288,6 +289,69 @@ TEST(InputMenu, ItemsAndEnabledFlags) {
         if (!item.separator) labels.push_back(item.label_key);
     EXPECT_EQ(labels, (std::vector<std::string>{"Input.Go to Definition", "Input.Show Code Actions", "Input.Cut",
                                                 "Input.Copy", "Input.Paste", "Input.Select All"}));
+}
+
+TEST(InputMenu, RightClickShowsTheDrawnMenuAndItsChoiceReachesTheInput) {
+    component_test::RootedWindow w;
+    auto state = w.make_state<SingleLineState>();
+    bool disabled = false;
+    w.show([&](Window&, App&) { return Input(state).disabled(disabled).into_element(); });
+    state.read(w.t.app).focus_handle.focus(*w.window);
+    w.t.run_until_parked();
+    w.window->simulate_input("hello");
+    w.t.run_until_parked();
+    const ElementId frame("input", static_cast<std::size_t>(state.id().value));
+    const platform::Point inside = w.at(frame).center();
+    auto right_click = [&] {
+        w.window->simulate_mouse_down(inside, platform::MouseButton::right);
+        w.window->simulate_mouse_up(inside, platform::MouseButton::right);
+        w.t.run_until_parked();
+    };
+    auto row_of = [&](const std::string& label) -> std::optional<platform::Point> {
+        for (auto* g : w.window->scene().all<platform::GlyphRun>())
+            if (g->text == label) return g->origin;
+        return std::nullopt;
+    };
+    right_click();
+    ASSERT_TRUE(w.has("popup-menu"));
+    EXPECT_GE(w.at("popup-menu").left(), inside.x - 1);  // at the click
+    for (const char* label : {"Cut", "Copy", "Paste", "Select All"}) EXPECT_TRUE(row_of(label)) << label;
+    // Nothing selected: Cut cannot be chosen and leaves the menu open.
+    w.window->simulate_click(*row_of("Cut") + platform::Point{2, 4});
+    w.t.run_until_parked();
+    EXPECT_TRUE(w.has("popup-menu"));
+    w.window->simulate_click(*row_of("Select All") + platform::Point{2, 4});
+    w.t.run_until_parked();
+    EXPECT_FALSE(w.has("popup-menu"));
+    const auto& s = state.read(w.t.app);
+    EXPECT_EQ(s.core().selections.active().start, 0u);
+    EXPECT_EQ(s.core().selections.active().end, 5u);
+    EXPECT_TRUE(s.focus_handle.is_focused(*w.window));
+
+    // A disabled input offers no menu.
+    disabled = true;
+    w.window->refresh();
+    w.t.run_until_parked();
+    right_click();
+    EXPECT_FALSE(w.has("popup-menu"));
+}
+
+TEST(Input, FoldChevronsAreSmallButtonsSelectedWhileFolded) {
+    component_test::RootedWindow w;
+    auto style = component::themed_editor_style(input::InputEditorStyle{}, w.t.app);
+    ASSERT_TRUE(style.fold_icon_builder);
+    w.show([&](Window&, App&) {
+        return AnyElement(platform::div()
+                              .flex_row()
+                              .items(platform::Align::start)
+                              .child((*style.fold_icon_builder)(3, true))
+                              .child((*style.fold_icon_builder)(4, false)));
+    });
+    EXPECT_EQ(w.at(ElementId("fold-icon", 3)).size, (platform::Size{14, 14}));
+    auto states = [&](std::size_t line) { return w.window->accessibility_of(ElementId("fold-icon", line))->states; };
+    EXPECT_EQ(states(3), std::vector<std::string>{"selected"});
+    EXPECT_TRUE(states(4).empty());
+    EXPECT_EQ(w.icons_in(w.at(ElementId("fold-icon", 3))), std::vector<std::string>{"icons/chevron-right.svg"});
 }
 
 TEST(Input, FlagsNotifyTheStateOnlyWhenTheyChange) {

@@ -81,7 +81,7 @@ struct InputsSection {
         return fmt::format(
             "input_focused={}\nname_text={}\nname_field={}\nclean={}\nsecret_field={}\nsecret_masked={}\n"
             "toggle_mask={}\nnumber_text={}\nincrement={}\nnotes_field={}\ncode_field={}\ncode_text_lines={}\n"
-            "ring={}\ninput_selection={}\n",
+            "ring={}\ninput_selection={}\nname_selection={}-{}\ninput_menu={}\n",
             which, name.read(app).core().text.to_string(), box_text(window.bounds_of("name-field")),
             box_text(window.bounds_of("clean")), box_text(window.bounds_of("secret-field")),
             secret.read(app).core().masked ? 1 : 0, box_text(window.bounds_of("toggle-mask")),
@@ -89,7 +89,9 @@ struct InputsSection {
             box_text(window.bounds_of(ElementId("input", static_cast<std::size_t>(notes.id().value)))),
             box_text(window.bounds_of(ElementId("input", static_cast<std::size_t>(code.id().value)))),
             code.read(app).core().text.line_count(), hex_text(theme.colors.ring),
-            name.read(app).core().selections.active().is_empty() ? "empty" : "some");
+            name.read(app).core().selections.active().is_empty() ? "empty" : "some",
+            name.read(app).core().selections.active().start, name.read(app).core().selections.active().end,
+            box_text(window.bounds_of("popup-menu")));
     }
 };
 

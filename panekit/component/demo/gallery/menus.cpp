@@ -128,7 +128,7 @@ struct MenusSection {
                               .child(std::move(button).into_element()));
     }
 
-    AnyElement dropdown(WeakEntity<MenusSection> weak, const component::Theme& theme) {
+    AnyElement dropdown(WeakEntity<MenusSection> weak) {
         auto set = setter(weak, &MenusSection::sorted);
         const std::string current = sorted;
         auto builder = [set, current](PopupMenu m, Window&, PopupMenu::Context&) {
@@ -138,13 +138,8 @@ struct MenusSection {
                                           .on_click([set, key](const ClickEvent&, Window&, App& app) { set(key, app); }));
             return m;
         };
-        base::Button trigger("dropdown-button");
-        trigger.container() = std::move(trigger.container()).rounded(theme.radius).p(px(8));
-        StyleRefinement look;
-        look.background = theme.tokens.secondary_background.background;
-        look.text.color = theme.colors.secondary_foreground;
-        trigger = std::move(trigger).style(look).child(AnyElement("Sort by " + sorted));
-        return component::DropdownMenuPopover(ElementId("sort"), popup::Anchor::TopLeft, std::move(trigger), builder)
+        auto trigger = component::Button("dropdown-button").label("Sort by " + sorted).dropdown_caret();
+        return component::DropdownMenu::dropdown_menu_with_anchor(std::move(trigger), popup::Anchor::TopLeft, builder)
             .into_element();
     }
 
@@ -156,7 +151,7 @@ struct MenusSection {
                               .gap(px(14))
                               .child(context_area(weak, theme))
                               .child(native_menu_part(weak, theme))
-                              .child(AnyElement(div().flex_row().child(dropdown(weak, theme))))
+                              .child(AnyElement(div().flex_row().child(dropdown(weak))))
                               .child(AnyElement(div().text_size(13).child(
                                   AnyElement(fmt::format("Chosen: {} · Notes got: {}", chosen, received))))));
     }

@@ -224,6 +224,9 @@ public:
     Button role(ButtonRole r) && { role_ = r; return std::move(*this); }
     Button style(platform::StyleRefinement s) && { style_ = std::move(s); return std::move(*this); }
 
+    const platform::ElementId& id() const { return id_; }
+    const platform::StyleRefinement& style_refinement() const { return style_; }
+
     // The handle a button of identifier `id` focuses with in `window`.
     static platform::FocusHandle focus_handle(const platform::ElementId& id, platform::Window& window, platform::App& app);
 

@@ -1,6 +1,6 @@
 #include "component/input/editor_style.hpp"
 
-#include "base/button_elements.hpp"
+#include "component/button.hpp"
 #include "component/highlighter/highlight_theme.hpp"
 #include "component/highlighter/input_adapter.hpp"
 #include "component/icon.hpp"
@@ -16,20 +16,15 @@ namespace {
 // The gutter's fold chevrons: extra-small ghost buttons, selected while folded.
 std::shared_ptr<input::FoldIconBuilder> fold_icon_builder() {
     return std::make_shared<input::FoldIconBuilder>([](std::size_t line, bool folded) {
-        base::Button b(platform::ElementId("fold-icon", line));
-        b.container() = std::move(b.container())
-                            .flex_row()
-                            .items(platform::Align::center)
-                            .justify(platform::Justify::center)
-                            .w(platform::px(14))
-                            .h(platform::px(14));
-        return std::move(b)
+        platform::StyleRefinement square;
+        square.width = square.height = platform::px(14);
+        return Button(platform::ElementId("fold-icon", line))
+            .icon(Icon::build(folded ? IconName::ChevronRight : IconName::ChevronDown))
+            .variant(ButtonVariant::Ghost())
+            .size(ComponentSize::XSmall())
             .selected(folded)
             .tab_stop(false)
-            .focusable(false)
-            .child(Icon::build(folded ? IconName::ChevronRight : IconName::ChevronDown)
-                       .size(ComponentSize::XSmall())
-                       .into_element())
+            .style(std::move(square))
             .into_element();
     });
 }

@@ -5,6 +5,7 @@
 #include "base/button_elements.hpp"
 #include "base/input/actions.hpp"
 #include "base/input/native_content_type.hpp"
+#include "component/button.hpp"
 #include "component/highlighter/app_scheduler.hpp"
 #include "component/highlighter/highlight_theme.hpp"
 #include "component/highlighter/input_adapter.hpp"
@@ -129,26 +130,14 @@ std::uint8_t align_of(const platform::StyleRefinement& style) {
     }
 }
 
-platform::AnyElement suffix_button(const char* id, IconName icon, std::function<void(Window&, App&)> on_click,
-                                   const App& app) {
-    const Theme& theme = Theme::global(app);
-    base::Button b(id);
-    b.container() = std::move(b.container())
-                        .flex_row()
-                        .items(platform::Align::center)
-                        .justify(platform::Justify::center)
-                        .size(platform::rems(1.25f))
-                        .rounded(theme.radius)
-                        .hover([hover = theme.colors.input_border.opacity(0.4f)](platform::StyleRefinement& s) {
-                            s.background = platform::Background(hover);
-                        });
-    platform::StyleRefinement look;
-    look.text.color = theme.colors.foreground.opacity(0.9f);
-    return std::move(b)
-        .style(look)
+// "toggle-mask" and "clean": extra-small text buttons, out of the tab order.
+platform::AnyElement suffix_button(const char* id, IconName icon, std::function<void(Window&, App&)> on_click) {
+    return Button(id)
+        .icon(Icon::build(icon))
+        .variant(ButtonVariant::Text())
+        .size(ComponentSize::XSmall())
         .tab_stop(false)
         .on_click([f = std::move(on_click)](const platform::ClickEvent&, Window& w, App& a) { f(w, a); })
-        .child(Icon::build(icon).size(ComponentSize::XSmall()).into_element())
         .into_element();
 }
 
@@ -330,8 +319,7 @@ platform::AnyElement Input::render(Window& window, App& app) && {
                             cx.notify();
                         });
                     });
-                },
-                app));
+                }));
         }
         if (show_clean) {
             TextInputState state = state_;
@@ -345,8 +333,7 @@ platform::AnyElement Input::render(Window& window, App& app) && {
                         });
                     });
                     w.focus(state.focus_handle(a));
-                },
-                app));
+                }));
         }
         if (suffix_) area = std::move(area).child(std::move(*suffix_));
         base = std::move(base).child(platform::AnyElement(std::move(area)));

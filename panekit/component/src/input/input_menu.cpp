@@ -1,5 +1,7 @@
 #include "component/input/input_menu.hpp"
 
+#include "component/i18n.hpp"
+#include "component/native_menu/native_menu.hpp"
 #include "base/input/actions.hpp"
 #include "platform/app.hpp"
 #include "platform/services.hpp"
@@ -35,8 +37,13 @@ void show_input_menu(const input::RightClickMenuRequest& request, platform::Wind
     if (auto& clipboard = app.services().clipboard) clipboard_has_item = clipboard->read_text().has_value();
     std::vector<InputMenuItem> items = default_input_menu(request, clipboard_has_item);
     if (items.empty()) return;
-    // The drawn native menu shows them once it is available.
-    (void)window;
+    NativeMenu menu;
+    for (const InputMenuItem& item : items) {
+        if (item.separator) menu = std::move(menu).separator();
+        else menu = std::move(menu).menu_with(i18n::translate(item.label_key), !item.enabled, false, std::nullopt,
+                                              item.action->boxed_clone());
+    }
+    native_menu::show(std::move(menu), nullptr, window, app, {request.x, request.y});
 }
 
 }  // namespace component

@@ -6,6 +6,13 @@
 
 namespace component {
 
+DropdownMenuPopover DropdownMenu::dropdown_menu_with_anchor(Button button, popup::Anchor anchor,
+                                                           PopupMenu::Builder builder) {
+    platform::StyleRefinement style = button.style_refinement();
+    const platform::ElementId id = button.id();
+    return DropdownMenuPopover(id, anchor, std::move(button), std::move(builder)).style(std::move(style));
+}
+
 platform::AnyElement DropdownMenuPopover::render(platform::Window& window, platform::App&) && {
     auto state = window.element_state<std::shared_ptr<DropdownMenuState>>(
         id_, [] { return std::make_shared<DropdownMenuState>(); });

@@ -11,6 +11,7 @@
 // under the dropdown's id, "dropdown-menu:" and the id it was made with.
 // Rebuilt on every render of its owner. UI thread only.
 
+#include "component/button.hpp"
 #include "component/menu/popup_menu.hpp"
 #include "component/popover.hpp"
 #include "base/positioner.hpp"
@@ -66,6 +67,12 @@ private:
     std::shared_ptr<PopupMenu::Builder> builder_;
     std::shared_ptr<OpenChange> on_open_change_;
     popup::Anchor anchor_;
+};
+
+// The kit's way to hang a menu from one of its buttons: the dropdown takes
+// the button's id and its style (as the popover's trigger style).
+struct DropdownMenu {
+    static DropdownMenuPopover dropdown_menu_with_anchor(Button button, popup::Anchor anchor, PopupMenu::Builder builder);
 };
 
 }  // namespace component
