@@ -14,6 +14,7 @@
 #include "report/test_report.hpp"
 #include "startup/app_globals.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "windows/bounds_writer.hpp"
 #include "paths/paths.hpp"
@@ -80,8 +81,10 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     main->window = &w;
     main->writer = BoundsWriter::create(app);
     main->menu_bar = app.new_entity<MenuBar>([](MenuBar::Cx& cx) { return MenuBar::make(cx); });
+    PanelPorts ports = PanelPorts::placeholders();
+    ports.preview = make_org_preview_port(app);
     main->view = app.new_entity<AppView>(
-        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, PanelPorts::placeholders(), cx); });
+        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
     app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = built.editor().downgrade(); });
