@@ -42,7 +42,8 @@ public:
     void toggle_maximized(platform::Window&) override { ++maximize_toggles; }
     int maximize_toggles = 0;
     void on_close_request(platform::Window&, std::function<bool()> allow) override { close_hook = std::move(allow); }
-    void quit() override {}
+    int quits = 0;
+    void quit() override { ++quits; }
 
 private:
     platform::TestApp& t_;

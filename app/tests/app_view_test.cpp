@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_fixture.hpp"
+#include "view_harness.hpp"
 #include "component/init.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/key_bindings.hpp"
@@ -26,124 +27,6 @@ namespace {
 using org_editor::OrgEditor;
 using quorvel::AppView;
 using quorvel::Path;
-
-// Recording stand-ins for the preview and the panels.
-struct Log {
-    std::vector<std::string> calls;
-    void add(std::string c) { calls.push_back(std::move(c)); }
-    bool has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
-};
-std::string name_of(const Path& p) {
-    // A folder may be named with a trailing slash.
-    return (p.filename().empty() ? p.parent_path() : p).filename().string();
-}
-
-struct FakePreview final : quorvel::PreviewPort {
-    explicit FakePreview(Log& l) : log(l) {}
-    Log& log;
-    LinkClick on_link;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div().id("fake-preview")); }
-    void set_on_link_click(LinkClick c) override { log.add("preview.set_on_link_click"); on_link = std::move(c); }
-    void update_content(const std::string& text, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {
-        log.add("preview.update_content " + text);
-    }
-};
-struct FakeSidebar final : quorvel::SidebarPort {
-    explicit FakeSidebar(Log& l) : log(l) {}
-    Log& log;
-    quorvel::FileCallback on_select;
-    float left = 140, folder = 240;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
-    void set_on_file_select(quorvel::FileCallback c) override { log.add("sidebar.set_on_file_select"); on_select = std::move(c); }
-    void set_active_file(const Path& p, platform::App&) override { log.add("sidebar.set_active_file " + name_of(p)); }
-    std::pair<float, float> pane_widths() const override { return {left, folder}; }
-    void set_pane_widths(float l, float f, platform::App&) override { left = l, folder = f; }
-};
-struct FakeGraph final : quorvel::GraphPort {
-    explicit FakeGraph(Log& l) : log(l) {}
-    Log& log;
-    NodeClick on_click;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
-    void set_on_node_click(NodeClick c) override { log.add("graph.set_on_node_click"); on_click = std::move(c); }
-    void follow_file(const Path& p, platform::App&) override { log.add("graph.follow_file " + name_of(p)); }
-    void apply_settings(const settings::AppSettings& s, platform::App&) override {
-        log.add(std::string("graph.apply_settings ") + (s.line_numbers ? "numbers" : "plain"));
-    }
-};
-struct FakeColumns final : quorvel::ColumnViewPort {
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
-};
-struct FakeBacklinks final : quorvel::BacklinksPort {
-    explicit FakeBacklinks(Log& l) : log(l) {}
-    Log& log;
-    quorvel::FileCallback on_open;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
-    void set_on_file_open(quorvel::FileCallback c) override { log.add("backlinks.set_on_file_open"); on_open = std::move(c); }
-    void set_active_file(const Path& p, platform::App&) override { log.add("backlinks.set_active_file " + name_of(p)); }
-    void load_graph(const Path& f, platform::App&) override { log.add("backlinks.load_graph " + name_of(f)); }
-};
-
-// A main view over recording ports in a 900 × 676 window.
-struct ViewHarness {
-    ViewHarness() {
-        component::init(t.app);
-        org_highlight::register_language();
-        std::filesystem::create_directories(home.path() / "Documents");
-        t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings{}});
-        t.app.set_global(quorvel::UaGlobal{});
-        t.app.set_global(org_editor::PrefixArg{});
-        window = t.open_window(
-            [this](platform::Window&, platform::App&) {
-                if (!view) return platform::AnyElement(platform::div());
-                return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*view)));
-            },
-            platform::WindowOptions{.size = {900, 676}});
-        preview = std::make_shared<FakePreview>(log);
-        sidebar = std::make_shared<FakeSidebar>(log);
-        graph = std::make_shared<FakeGraph>(log);
-        backlinks = std::make_shared<FakeBacklinks>(log);
-        quorvel::PanelPorts ports{preview, sidebar, graph, std::make_shared<FakeColumns>(), backlinks};
-        auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
-        view = t.app.new_entity<AppView>(
-            [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
-        t.run_until_parked();
-        log.calls.clear();
-    }
-
-    template <class F>
-    auto with(F f) {
-        return view->update(t.app, [&](AppView& v, AppView::Cx& cx) { return f(v, cx); });
-    }
-    const AppView& read() { return view->read(t.app); }
-    const OrgEditor& editor() { return read().editor().read(t.app); }
-    std::string text() { return editor().current_text(t.app); }
-    void edit(const std::string& text) {
-        read().editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_edit(text, text.size(), *window, cx); });
-        t.run_until_parked();
-    }
-    void open(const Path& p) {
-        ASSERT_TRUE(with([&](AppView& v, AppView::Cx& cx) { return v.switch_document(p, *window, cx); }));
-        t.run_until_parked();
-    }
-    std::optional<std::string> message() { return read().minibuffer().read(t.app).message(); }
-    std::string menu_labels() {
-        std::string out;
-        for (const platform::Menu& m : platform::app_menus(t.app))
-            for (const platform::MenuItem& i : m.items) out += i.label + "|";
-        return out;
-    }
-
-    test_support::TempHome home;
-    platform::TestApp t;
-    HeadlessHost host{t};
-    std::unique_ptr<platform::Window> window;
-    std::optional<platform::Entity<AppView>> view;
-    Log log;
-    std::shared_ptr<FakePreview> preview;
-    std::shared_ptr<FakeSidebar> sidebar;
-    std::shared_ptr<FakeGraph> graph;
-    std::shared_ptr<FakeBacklinks> backlinks;
-};
 
 class AppViewTest : public ::testing::Test, public ViewHarness {};
 
@@ -380,7 +263,7 @@ TEST(AppViewSwitch, SwitchDocument) {
         if (c.start == Start::DirtyTitled && c.target_is_fifo) EXPECT_EQ(h.text(), "* A\nedited\n");
         if (c.start == Start::DirtyUntitled) {
             EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + ".org")), "someone else's\n");
-            EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + "-2.org")), "* A\nedited\n");
+            EXPECT_EQ(test_support::TempHome::read(h.home.path() / "Documents" / (taken + "_2.org")), "* A\nedited\n");
         }
         if (c.start == Start::FailingSave) {
             EXPECT_EQ(h.text(), "* A\nedited\n");
@@ -448,8 +331,8 @@ TEST(UntitledNote, FreeNames) {
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, home.path() / "new/folder/note.org");
     home.write("new/folder/note.org", "x");
-    home.write("new/folder/note-2.org", "x");
-    EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.path() / "new/folder/note-3.org");
+    home.write("new/folder/note_2.org", "x");
+    EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.path() / "new/folder/note_3.org");
     s.default_save_directory = "";
     EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.config_dir() / "note.org");
 }

@@ -81,8 +81,14 @@ std::optional<bool> minibuffer_keys(const Keystroke& k, platform::Window& window
         return true;
     }
     // A single-key prompt swallows every key until it is answered or cancelled.
+    // A shifted key is offered as its character first ("Y"), so a prompt that
+    // names it can tell it apart; other prompts take it as the plain key.
     if (no_command_modifier(k))
-        mb->update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { (void)m.answer_single_key(k.key, window, cx); });
+        mb->update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
+            if (k.modifiers.shift && k.key_char && *k.key_char != k.key && m.answer_single_key(*k.key_char, window, cx))
+                return;
+            (void)m.answer_single_key(k.key, window, cx);
+        });
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "commands/sidebar_commands.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/untitled_note.hpp"
@@ -25,10 +26,7 @@ constexpr const char* log_target = "quorvel";
 
 using org_editor::OrgEditor;
 
-const settings::AppSettings& current_settings(const platform::App& app) {
-    static const settings::AppSettings defaults;
-    return app.has_global<SettingsGlobal>() ? app.global<SettingsGlobal>().settings : defaults;
-}
+const settings::AppSettings& current_settings(const platform::App& app) { return in_memory_settings(app); }
 
 }  // namespace
 
@@ -75,11 +73,10 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     }));
     v.editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
 
-    // The sidebar's other callbacks (new file, new folder, rename, delete)
-    // belong to the file commands and join with them.
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
     });
+    install_sidebar_commands(*v.ports_.sidebar, weak);
     v.ports_.graph_view->set_on_node_click(
         [weak](const Path& path, std::size_t offset, platform::Window& w, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_graph(path, offset, w, c); });
@@ -181,15 +178,24 @@ void AppView::replace_editor(platform::Entity<OrgEditor> editor, platform::Windo
 
 // ---- switching documents
 
-platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {
-    platform::App& app = cx.app();
+platform::Result<void> openable_file(const Path& path) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
     // Opening a FIFO or a device would block the UI thread.
-    if (!std::filesystem::is_regular_file(status)) {
-        return platform::Error(std::filesystem::exists(status) ? "Not a regular file: " + platform::fs::lossy(path)
-                                                               : "No such file: " + platform::fs::lossy(path));
-    }
+    if (std::filesystem::is_regular_file(status)) return {};
+    return platform::Error(std::filesystem::exists(status) ? "Not a regular file: " + platform::fs::lossy(path)
+                                                           : "No such file: " + platform::fs::lossy(path));
+}
+
+platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    if (auto openable = openable_file(path); !openable) return openable.error();
+    if (auto kept = keep_current_edits(cx); !kept) return kept.error();
+    return editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+}
+
+platform::Result<void> AppView::keep_current_edits(Cx& cx) {
+    platform::App& app = cx.app();
     const OrgEditor& current = editor_.read(app);
     if (current.document().dirty) {
         platform::Result<void> saved;
@@ -214,7 +220,7 @@ platform::Result<void> AppView::switch_document(const Path& path, platform::Wind
         }
         if (saved_as) say("Saved untitled note as " + collapse_home_path(*saved_as));
     }
-    return editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+    return {};
 }
 
 void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& cx) {

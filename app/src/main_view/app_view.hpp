@@ -60,6 +60,9 @@ float side_panel_fraction_after_drag(float start_fraction, float start_x, float 
 std::optional<std::pair<float, float>> sidebar_widths_after_drag(float start_width, float start_x, float mouse_x,
                                                                  float left, float folder);
 
+// Nothing but a regular file is opened: a FIFO or a device would block the UI thread.
+platform::Result<void> openable_file(const Path& path);
+
 class AppView {
 public:
     using Cx = platform::Context<AppView>;
@@ -71,6 +74,7 @@ public:
     const platform::Entity<org_editor::OrgEditor>& editor() const { return editor_; }
     const platform::Entity<Minibuffer>& minibuffer() const { return minibuffer_; }
     const PanelPorts& ports() const { return ports_; }
+    WindowHost* host() const { return host_; }
 
     // Hands the preview the editor's text when the preview is shown.
     void sync_preview(Cx& cx);
@@ -79,6 +83,9 @@ public:
 
     // Puts the file into the editor without losing the current document's edits.
     platform::Result<void> switch_document(const Path& path, platform::Window& window, Cx& cx);
+    // The first half of a switch: a dirty document is saved (an untitled one
+    // under a free name in the save folder); an error when it could not be.
+    platform::Result<void> keep_current_edits(Cx& cx);
     // A click on a file row of the sidebar: images go to the image viewer.
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
     void open_from_backlinks(const Path& path, platform::Window& window, Cx& cx);
@@ -121,6 +128,8 @@ public:
     bool dragging_side_divider = false;
     bool dragging_sidebar_divider = false;
     ClosingFlag dirty_dot_fading;
+    // An export's conversion is running on the pool.
+    bool export_running = false;
     bool image_viewer_open = false;
     bool update_downloading = false;
     bool update_ready = false;

@@ -2,6 +2,7 @@
 // or the editor alone) with the header above the content, and the bottom
 // line.
 #include "actions/actions.hpp"
+#include "commands/command_listeners.hpp"
 #include "component/icon.hpp"
 #include "component/theme/color.hpp"
 #include "component/theme/theme.hpp"
@@ -327,6 +328,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                     .child(AnyElement(std::move(main_area)))
                     .child(render_bottom_line(cx));
     root.style().position = platform::Position::relative;
+    root = with_file_command_listeners(std::move(root), weak);
     return AnyElement(std::move(root));
 }
 

@@ -17,6 +17,12 @@ struct NoPreview final : PreviewPort {
 struct NoSidebar final : SidebarPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return empty_pane(); }
     void set_on_file_select(FileCallback) override {}
+    void set_on_new_file_in_dir(FileCallback) override {}
+    void set_on_new_folder_in_dir(FileCallback) override {}
+    void set_on_rename_entry(FileCallback) override {}
+    void set_on_delete_entry(FileCallback) override {}
+    void refresh(platform::App&) override {}
+    std::optional<Path> next_visible_file(const Path&) const override { return std::nullopt; }
     void set_active_file(const Path&, platform::App&) override {}
     std::pair<float, float> pane_widths() const override { return {left, folder}; }
     void set_pane_widths(float l, float f, platform::App&) override { left = l, folder = f; }

@@ -48,6 +48,17 @@ public:
 class SidebarPort : public PanePort {
 public:
     virtual void set_on_file_select(FileCallback callback) = 0;
+    // The context actions: each receives the folder (new file, new folder) or
+    // the entry (rename, delete) it was chosen on.
+    virtual void set_on_new_file_in_dir(FileCallback callback) = 0;
+    virtual void set_on_new_folder_in_dir(FileCallback callback) = 0;
+    virtual void set_on_rename_entry(FileCallback callback) = 0;
+    virtual void set_on_delete_entry(FileCallback callback) = 0;
+    // Reads the notes folder again.
+    virtual void refresh(platform::App& app) = 0;
+    // The visible file after the entry, or the one before when it is the last;
+    // none for a folder or the only file.
+    virtual std::optional<Path> next_visible_file(const Path& entry) const = 0;
     virtual void set_active_file(const Path& path, platform::App& app) = 0;
     // The widths of the left pane and of the folder pane.
     virtual std::pair<float, float> pane_widths() const = 0;

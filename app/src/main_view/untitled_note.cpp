@@ -20,7 +20,7 @@ platform::Result<Path> free_untitled_note_path(const std::string& display_name, 
     if (!std::filesystem::is_directory(folder, ec))
         return platform::Error("Failed to create folder " + platform::fs::lossy(folder));
     for (int n = 1; n <= 1000; ++n) {
-        Path candidate = folder / (n == 1 ? display_name + ".org" : fmt::format("{}-{}.org", display_name, n));
+        Path candidate = folder / (n == 1 ? display_name + ".org" : fmt::format("{}_{}.org", display_name, n));
         if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
     }
     return platform::Error("No free file name for " + display_name + " in " + platform::fs::lossy(folder));

@@ -3,7 +3,7 @@
 // save folder (`default_save_directory` with "~" expanded, or the
 // configuration folder when that setting is empty, created with its parents)
 // under its display name with ".org". An existing file is never replaced:
-// when the name is taken, the first free "{name}-{n}.org" is used. UI thread.
+// when the name is taken, the first free "{name}_{n}.org" is used. UI thread.
 #include "org_core/settings.hpp"
 #include "org_editor/editor.hpp"
 #include "paths/paths.hpp"

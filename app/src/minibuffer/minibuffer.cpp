@@ -4,6 +4,7 @@
 
 #include "base/input/input_event.hpp"
 #include "org_core/settings.hpp"
+#include "org_editor/editor.hpp"
 #include "platform/app.hpp"
 #include "platform/window.hpp"
 #include "startup/app_globals.hpp"
@@ -86,7 +87,8 @@ void Minibuffer::confirm_with_input_value(platform::Window& window, Cx& cx) {
 bool Minibuffer::answer_single_key(std::string_view key, platform::Window& window, Cx& cx) {
     if (!active_ || mode_.is_text()) return false;
     const auto& keys = mode_.keys;
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) return false;
+    // No list: a question whose every answer but one means "no".
+    if (!keys.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) return false;
     PromptCallback callback = std::exchange(callback_, nullptr);
     active_ = false;
     closing_.clear();
@@ -112,7 +114,15 @@ void Minibuffer::answer(PromptCallback callback, std::string answer, platform::W
     // After the minibuffer's update: the callback may open the next prompt.
     platform::WindowId id = window.id();
     app.defer([callback = std::move(callback), answer = std::move(answer), id](platform::App& a) {
-        if (platform::Window* w = a.window(id)) callback(answer, *w, a);
+        platform::Window* w = a.window(id);
+        if (!w) return;
+        // The prompt is closed: keys go to the editor again, unless the answer opens the next prompt.
+        if (a.has_global<MinibufferGlobal>()) {
+            if (const auto& weak = a.global<MinibufferGlobal>().editor)
+                if (auto editor = weak->upgrade())
+                    editor->update(a, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(*w, cx); });
+        }
+        callback(answer, *w, a);
     });
 }
 
@@ -163,6 +173,13 @@ std::string Minibuffer::line_text(const platform::App& app) const {
 
 void Minibuffer::set_input_text(std::string_view text, Cx& cx) {
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) { s.set_value(text, icx); });
+}
+
+void Minibuffer::set_input_cursor(std::size_t offset, Cx& cx) {
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        const std::size_t at = std::min(offset, s.core().text.len());
+        s.edit(icx, [&](input::InputCore& core) { core.move_to_with_affinity(at, false); });
+    });
 }
 
 void Minibuffer::focus_input(platform::Window& window, Cx& cx) { window.focus(input_.read(cx.app()).focus_handle); }

@@ -81,8 +81,12 @@ public:
     void prompt_with_completions(std::string label, std::optional<std::string> initial,
                                  std::vector<std::string> candidates, PromptCallback callback,
                                  platform::Window& window, Cx& cx);
+    // An empty `keys` takes any key (the answer is its name, or the typed
+    // character when shift is held).
     void prompt_single_key(std::string label, std::vector<std::string> keys, PromptCallback callback,
                            platform::Window& window, Cx& cx);
+    // Places the open prompt's cursor at a byte offset of its text (clamped), nothing selected.
+    void set_input_cursor(std::size_t offset, Cx& cx);
 
     // Finishes a text prompt with the input's text; without a callback nothing happens.
     void confirm_with_input_value(platform::Window& window, Cx& cx);

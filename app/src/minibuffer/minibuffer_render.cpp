@@ -85,10 +85,10 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
         }
     } else if (pending_keys_) {
         line = std::move(line).child(
-            AnyElement(platform::div().id("minibuffer-keys").text_color(colors.accent_foreground).child(AnyElement(*pending_keys_))));
+            AnyElement(platform::div().id("minibuffer-keys").whitespace_nowrap().text_color(colors.accent_foreground).child(AnyElement(*pending_keys_))));
     } else if (message_) {
         line = std::move(line).child(
-            AnyElement(platform::div().id("minibuffer-message").text_color(colors.foreground).child(AnyElement(*message_))));
+            AnyElement(platform::div().id("minibuffer-message").whitespace_nowrap().text_color(colors.foreground).child(AnyElement(*message_))));
     }
     stack = std::move(stack).child(AnyElement(std::move(line)));
     return AnyElement(std::move(stack));

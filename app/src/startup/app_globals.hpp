@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "org_core/settings.hpp"
+#include "platform/app.hpp"
 #include "platform/entity.hpp"
 
 namespace platform {
@@ -23,6 +24,9 @@ inline constexpr std::string_view app_version = "0.1.11";
 struct SettingsGlobal {
     settings::AppSettings settings;
 };
+
+// The settings held in memory, or the defaults before start-up has set them.
+inline const settings::AppSettings& in_memory_settings(const platform::App& app);
 
 // The open settings window, found again through this slot; empty until the
 // settings window exists.
@@ -47,5 +51,10 @@ private:
     mutable std::mutex mutex_;
     std::optional<platform::WeakEntity<AppView>> view_;
 };
+
+inline const settings::AppSettings& in_memory_settings(const platform::App& app) {
+    static const settings::AppSettings defaults;
+    return app.has_global<SettingsGlobal>() ? app.global<SettingsGlobal>().settings : defaults;
+}
 
 }  // namespace quorvel

@@ -95,6 +95,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot",
                                      "document-name", "minibuffer-line", "universal-argument-line"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
+        // The rows of an open menu, for tests that choose from it.
+        main->report->element_ids.push_back("menu-dropdown");
+        for (int i = 0; i < 12; ++i) main->report->element_ids.push_back("menu-item-" + std::to_string(i));
         auto view = main->view;
         auto bar = main->menu_bar;
         main->report->extra = [view, bar](platform::App& a) {

@@ -4,6 +4,8 @@
 
 #include "editor_fixture.hpp"
 
+#include "base/input/highlight_composition.hpp"
+#include "component/theme/theme.hpp"
 #include "org_editor/actions.hpp"
 #include "org_editor/context_menu_port.hpp"
 #include "org_editor/timestamp.hpp"
@@ -144,6 +146,24 @@ TEST_F(EditorView, EscapeDropsTheSnapshot) {
     open_picker({2028, 2, 29});
     with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.commit_date_picker(*window, cx); });
     EXPECT_FALSE(picker_open());
+}
+
+TEST_F(EditorView, TheDrawnEditorColoursHeadingStarsFromTheTheme) {
+    theme::init(t.app);
+    draw_editor = true;
+    set_text("* A\nbody\n", 0);
+    window->draw();
+    t.run_until_parked();
+    const Input& s = input_state();
+    ASSERT_NE(s.view.editor_style.highlight_styles, nullptr) << "the view took the theme's resolver";
+    auto coloured = [&](std::size_t start, std::size_t end) {
+        for (const auto& entry : input::highlighter_styles(s.view.highlighter, {start, end},
+                                                           s.view.editor_style.highlight_styles.get()))
+            if (entry.style.color && entry.range.start < end && entry.range.end > start) return true;
+        return false;
+    };
+    EXPECT_TRUE(coloured(0, 1)) << "the stars";
+    EXPECT_FALSE(coloured(4, 8)) << "body text";
 }
 
 TEST_F(EditorView, AnActionReachesItsListenerOnlyWithTheInputFocused) {

@@ -11,17 +11,26 @@ bool plain_ascii_non_space(char c) {
     return u < 0x80 && u != ' ' && (u < 0x09 || u > 0x0d);
 }
 
+bool ascii_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0d); }
+
+bool non_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
 }  // namespace
 
 std::string_view trim_start(std::string_view text) {
-    if (text.empty() || plain_ascii_non_space(text.front())) return text;
-    return platform::unicode::trim_start(text);
+    std::size_t i = 0;
+    while (i < text.size() && ascii_space(text[i])) ++i;
+    // Only a non-ASCII character needs the Unicode table.
+    if (i < text.size() && non_ascii(text[i])) return platform::unicode::trim_start(text.substr(i));
+    return text.substr(i);
 }
 
 std::string_view trim(std::string_view text) {
-    if (text.empty()) return text;
-    if (plain_ascii_non_space(text.front()) && plain_ascii_non_space(text.back())) return text;
-    return platform::unicode::trim(text);
+    text = trim_start(text);
+    std::size_t end = text.size();
+    while (end > 0 && ascii_space(text[end - 1])) --end;
+    if (end > 0 && non_ascii(text[end - 1])) return platform::unicode::trim_end(text.substr(0, end));
+    return text.substr(0, end);
 }
 
 std::vector<std::string_view> split(std::string_view text) {

@@ -113,7 +113,7 @@ std::vector<OrgSpecialSymbol> special_symbols_in(std::string_view text, const Ma
 }  // namespace detail
 
 std::vector<OrgSpecialSymbol> compute_special_symbol_ranges(std::string_view text) {
-    detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
+    detail::MarkupExclusion ex(text, detail::code_spans_in(text, {0, text.size()}));
     ex.exclude_latex(detail::scan_latex_fragments(text, ex));
     return detail::special_symbols_in(text, ex);
 }

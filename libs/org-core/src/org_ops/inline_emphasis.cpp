@@ -50,10 +50,15 @@ bool emphasis_enters_afresh(std::string_view text, std::size_t at) {
     return std::string_view("*/_~=+").find(text[at - 2]) == std::string_view::npos;
 }
 
-std::vector<EmphasisSpan> emphasis_in(std::string_view text, Window window) {
+namespace {
+
+// The spans of the kinds in [first_kind, last_kind]: each kind is searched on
+// its own, so a subset of kinds finds exactly its share of the full result.
+std::vector<EmphasisSpan> kinds_in(std::string_view text, Window window, std::size_t first_kind,
+                                   std::size_t last_kind) {
     std::vector<EmphasisSpan> spans;
     const auto& patterns = emphasis_patterns();
-    for (std::size_t k = 0; k < patterns.size(); ++k) {
+    for (std::size_t k = first_kind; k <= last_kind; ++k) {
         const Regex& re = patterns[k];
         const char marker = emphasis_marker(static_cast<EmphasisKind>(k));
         const std::size_t pre = *re.group_index("pre");
@@ -88,6 +93,18 @@ std::vector<EmphasisSpan> emphasis_in(std::string_view text, Window window) {
     std::stable_sort(spans.begin(), spans.end(),
                      [](const EmphasisSpan& a, const EmphasisSpan& b) { return a.start < b.start; });
     return spans;
+}
+
+}  // namespace
+
+std::vector<EmphasisSpan> emphasis_in(std::string_view text, Window window) {
+    return kinds_in(text, window, 0, 5);
+}
+
+std::vector<EmphasisSpan> code_spans_in(std::string_view text, Window window) {
+    static_assert(static_cast<int>(EmphasisKind::Code) + 1 == static_cast<int>(EmphasisKind::Verbatim));
+    return kinds_in(text, window, static_cast<std::size_t>(EmphasisKind::Code),
+                    static_cast<std::size_t>(EmphasisKind::Verbatim));
 }
 
 }  // namespace detail

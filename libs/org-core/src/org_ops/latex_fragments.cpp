@@ -183,7 +183,9 @@ std::vector<OrgLatexFragment> scan_latex_fragments(std::string_view text, const 
 }  // namespace detail
 
 std::vector<OrgLatexFragment> compute_latex_fragment_ranges(std::string_view text) {
-    detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
+    // Every fragment starts at a backslash or a dollar.
+    if (text.find('\\') == std::string_view::npos && text.find('$') == std::string_view::npos) return {};
+    detail::MarkupExclusion ex(text, detail::code_spans_in(text, {0, text.size()}));
     return detail::scan_latex_fragments(text, ex);
 }
 

@@ -62,6 +62,9 @@ std::vector<char> verbatim_block_lines(const LineIndex& lines, bool open = false
 // finds them, provided that search enters the window's first line afresh (see
 // emphasis_enters_afresh).
 std::vector<EmphasisSpan> emphasis_in(std::string_view text, Window window);
+// The code and verbatim spans of emphasis_in alone: all that an exclusion
+// takes from the emphasis, at a third of the search.
+std::vector<EmphasisSpan> code_spans_in(std::string_view text, Window window);
 // Whether no emphasis match of the whole-text search can end exactly at the
 // line start `at` (and so take the line feed before it from the next line).
 bool emphasis_enters_afresh(std::string_view text, std::size_t at);

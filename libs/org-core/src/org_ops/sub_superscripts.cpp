@@ -85,7 +85,7 @@ std::vector<OrgSubSuperMatch> sub_superscripts_in(std::string_view text, const M
 std::vector<OrgSubSuperMatch> compute_sub_superscript_ranges(std::string_view text, SubSuperMode mode) {
     if (mode == SubSuperMode::Off) return {};
     if (text.find_first_of("_^") == std::string_view::npos) return {};
-    detail::MarkupExclusion ex(text, compute_inline_emphasis_ranges(text));
+    detail::MarkupExclusion ex(text, detail::code_spans_in(text, {0, text.size()}));
     ex.exclude_latex(detail::scan_latex_fragments(text, ex));
     return detail::sub_superscripts_in(text, ex, mode);
 }

@@ -77,6 +77,10 @@ public:
     // stay when the write fails.
     platform::Result<void> save(Cx& cx);
     platform::Result<void> save_as(const Path& path, Cx& cx);
+    // The open file was renamed on disk: the document takes the new path
+    // without writing (its edits and dirty flag stay), the new path becomes
+    // the last opened file, and an autosave file of the old name moves along.
+    void follow_rename(const Path& path, Cx& cx);
     // Writes the autosave file of a dirty document that has a path, its
     // LAST_MODIFIED line stamped in that copy only; failures are logged.
     void do_autosave(Cx& cx);

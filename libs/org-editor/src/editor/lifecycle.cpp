@@ -8,6 +8,7 @@
 #include "org_core/tags.hpp"
 #include "org_editor/editor.hpp"
 #include "platform/fs.hpp"
+#include "platform/fs_noreplace.hpp"
 #include "platform/log.hpp"
 
 namespace org_editor {
@@ -133,6 +134,26 @@ platform::Result<void> OrgEditor::save_as(const Path& path, Cx& cx) {
     settings::AppState::save_last_file(path);
     cx.notify();
     return {};
+}
+
+void OrgEditor::follow_rename(const Path& path, Cx& cx) {
+    if (document_.file_path) {
+        const Path old_path = *document_.file_path;
+        if (auto state = file_view_states_.find(old_path); state != file_view_states_.end()) {
+            file_view_states_[path] = state->second;
+            file_view_states_.erase(state);
+        }
+        // Unsaved edits kept in the old name's autosave file must be found under the new name.
+        const Path old_autosave = document::autosave_path(old_path);
+        if (platform::fs::exists(old_autosave)) {
+            if (auto moved = platform::fs::rename_noreplace(old_autosave, document::autosave_path(path)); !moved.ok())
+                platform::log::error(log_target, "Failed to move autosave {}: {}", platform::fs::lossy(old_autosave),
+                                     moved.error().full_message());
+        }
+    }
+    document_.set_file_path(path);
+    settings::AppState::save_last_file(path);
+    cx.notify();
 }
 
 void OrgEditor::do_autosave(Cx& cx) {

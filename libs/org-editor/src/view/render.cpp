@@ -1,5 +1,6 @@
 // The editor's element tree: the code editor with the command listeners, and
 // the timestamp picker above it while it is open.
+#include "component/input/editor_style.hpp"
 #include "component/theme/theme.hpp"
 #include "org_editor/action_handlers.hpp"
 #include "org_editor/editor.hpp"
@@ -27,6 +28,11 @@ platform::AnyElement OrgEditor::render(platform::Window& window, Cx& cx) {
                    .font_family(theme.mono_font_family)
                    .text_size(theme.mono_font_size)
                    .line_height(platform::LineHeight{editor_line_height, true});
+        // The bare input view takes no colours of its own: without the theme's
+        // style its highlighter has no resolver and the note shows uncoloured.
+        input_.update(app, [&](Input& s, Input::Cx&) {
+            s.view.editor_style = component::themed_editor_style(s.view.editor_style, app);
+        });
     }
     for (const OrgActionEntry& entry : handled_actions()) {
         if (!entry.handler) continue;  // not written yet: the action goes on along the dispatch path

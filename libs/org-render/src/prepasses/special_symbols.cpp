@@ -52,8 +52,9 @@ void replace_dashes_and_dots(std::string_view line, std::string& out) {
     while (i < line.size()) {
         const char c = line[i];
         if (c != '-' && c != '.') {
-            const std::size_t next = line.find_first_of("-.", i);
-            const std::size_t stop = next == std::string_view::npos ? line.size() : next;
+            // A byte loop: find_first_of searches the set once per byte.
+            std::size_t stop = i + 1;
+            while (stop < line.size() && line[stop] != '-' && line[stop] != '.') ++stop;
             out += line.substr(i, stop - i);
             i = stop;
             continue;
@@ -70,6 +71,14 @@ void replace_dashes_and_dots(std::string_view line, std::string& out) {
             out.append(run % 3, '.');
         }
     }
+}
+
+// Whether the line holds a backslash, a hyphen or a dot.
+bool may_change(std::string_view line) {
+    for (const char c : line) {
+        if (c == '\\' || c == '-' || c == '.') return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ std::string preprocess_special_symbols(std::string_view text) {
             out += line;
             return;
         }
-        if (line.find_first_of("\\-.") == std::string_view::npos) {
+        if (!may_change(line)) {
             out += line;  // nothing any step could change
             return;
         }

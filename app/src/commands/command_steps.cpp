@@ -1,0 +1,37 @@
+#include "commands/command_steps.hpp"
+
+namespace quorvel {
+
+void say(const AppView& view, std::string text, platform::App& app) {
+    view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.show_message(std::move(text), cx); });
+}
+
+void report_failure(const AppView& view, const std::string& text, platform::App& app) {
+    platform::log::error(command_log_target, "{}", text);
+    say(view, text, app);
+}
+
+void ask_text(const AppView& view, std::string label, std::string initial, PromptCallback answer,
+              platform::Window& window, platform::App& app) {
+    view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
+        m.prompt(std::move(label), std::move(initial), std::move(answer), window, cx);
+    });
+}
+
+void ask_key(const AppView& view, std::string label, PromptCallback answer, platform::Window& window,
+             platform::App& app) {
+    view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
+        m.prompt_single_key(std::move(label), {}, std::move(answer), window, cx);
+    });
+}
+
+bool is_yes(std::string_view key) { return key == "y" || key == "Y"; }
+
+void with_view(const platform::WeakEntity<AppView>& weak, platform::Window& window, platform::App& app,
+               const ViewStep& step) {
+    (void)weak.update(app, [&](AppView& v, AppView::Cx& cx) { step(v, window, cx); });
+}
+
+void refresh_sidebar(const AppView& view, platform::App& app) { view.ports().sidebar->refresh(app); }
+
+}  // namespace quorvel

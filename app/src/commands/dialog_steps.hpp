@@ -1,0 +1,26 @@
+#pragma once
+// The system's open and save dialogs for the main view's commands. The
+// answer comes back on a later turn of the UI thread, once the update that
+// asked has ended, and only while the asking window is open. UI thread only.
+#include <functional>
+#include <string>
+
+#include "main_view/app_view.hpp"
+#include "platform/services.hpp"
+
+namespace quorvel {
+
+using PathStep = std::function<void(platform::PathAnswer answer, platform::Window& window, platform::App& app)>;
+using PathsStep = std::function<void(platform::PathsAnswer answer, platform::Window& window, platform::App& app)>;
+
+// The save dialog, starting in `folder` with a suggested file name.
+void ask_new_path(platform::App& app, platform::Window& window, std::string folder, std::string suggested_name,
+                  PathStep step);
+// The open dialog: one file, no folders.
+void ask_open_path(platform::App& app, platform::Window& window, PathsStep step);
+
+// Where a path typed in the minibuffer starts: the open document's folder,
+// else the working folder, in the "~" form and ending with "/".
+std::string typed_path_start(const AppView& view, const platform::App& app);
+
+}  // namespace quorvel

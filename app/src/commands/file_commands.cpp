@@ -1,0 +1,198 @@
+#include "commands/file_commands.hpp"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "commands/command_steps.hpp"
+#include "commands/dialog_steps.hpp"
+#include "main_view/untitled_note.hpp"
+#include "windows/window_host.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using org_editor::OrgEditor;
+
+std::string untitled_file_name() { return document::local_timestamp_name() + ".org"; }
+
+bool same_file(const Path& a, const Path& b) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec)) return true;
+    return a.lexically_normal() == b.lexically_normal();
+}
+
+void quit_now(AppView& view) {
+    if (WindowHost* host = view.host()) host->quit();
+}
+
+// A failed save before quitting: quit only when the user says so.
+void ask_quit_anyway(const std::string& error, AppView& view, platform::Window& window, AppView::Cx& cx) {
+    auto weak = cx.weak_entity();
+    ask_key(view, fmt::format("Save failed: {}; quit anyway? (y/n)", error),
+            [weak](std::string_view key, platform::Window& w, platform::App& a) {
+                if (!is_yes(key)) return;
+                with_view(weak, w, a, [](AppView& v, platform::Window&, AppView::Cx&) { quit_now(v); });
+            },
+            window, cx.app());
+}
+
+void write_to(const Path& path, AppView& view, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    auto saved = view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.save_as(path, ecx); });
+    refresh_sidebar(view, app);
+    if (!saved) {
+        report_failure(view, "Failed to save: " + saved.error().full_message(), app);
+        return;
+    }
+    say(view, "Wrote " + collapse_home_path(path), app);
+}
+
+}  // namespace
+
+void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = view.editor().read(app);
+    if (!e.document().dirty) {
+        quit_now(view);
+        return;
+    }
+    platform::Result<void> saved;
+    if (e.document_path()) {
+        saved = view.editor().update(app, [&](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.save(ecx); });
+        if (!saved) platform::log::error(command_log_target, "Save before quit failed: {}", saved.error().full_message());
+    } else {
+        // Never over an existing note: a name taken in the same minute gets "_2".
+        auto written = view.editor().update(app, [&](OrgEditor& ed, OrgEditor::Cx& ecx) {
+            return save_untitled_note(ed, settings::AppSettings::load(), ecx);
+        });
+        if (!written) {
+            saved = written.error();
+            platform::log::error(command_log_target, "Auto-save before quit failed: {}", saved.error().full_message());
+        }
+    }
+    if (saved) {
+        quit_now(view);
+        return;
+    }
+    ask_quit_anyway(saved.error().full_message(), view, window, cx);
+}
+
+void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = view.editor().read(app);
+    if (!e.document_path()) {
+        const settings::AppSettings settings = settings::AppSettings::load();
+        Path suggested = expand_tilde(settings.default_save_directory) / untitled_file_name();
+        auto weak = cx.weak_entity();
+        ask_text(view, "File to save in:", platform::fs::lossy(suggested),
+                 [weak](std::string_view answer, platform::Window& w, platform::App& a) {
+                     std::string typed(answer);
+                     with_view(weak, w, a, [typed](AppView& v, platform::Window& win, AppView::Cx& c) {
+                         save_to_typed_path(typed, v, win, c);
+                     });
+                 },
+                 window, app);
+        return;
+    }
+    const bool was_dirty = e.document().dirty;
+    const std::string name = e.display_name();
+    auto saved = view.editor().update(app, [&](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.save(ecx); });
+    // The header's dot fades out rather than vanishing.
+    if (saved && was_dirty && view.minibuffer().read(app).animations)
+        start_closing(view, &AppView::dirty_dot_fading, cx);
+    refresh_sidebar(view, app);
+    if (!saved) {
+        report_failure(view, "Failed to save: " + saved.error().full_message(), app);
+        return;
+    }
+    say(view, "Wrote " + name, app);
+}
+
+void save_to_typed_path(std::string_view answer, AppView& view, platform::Window& window, AppView::Cx& cx) {
+    if (answer.empty()) return;
+    Path path = expand_tilde(answer);
+    platform::App& app = cx.app();
+    auto own = view.editor().read(app).document_path();
+    std::error_code ec;
+    bool taken = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (!taken || (own && same_file(*own, path))) {
+        write_to(path, view, cx);
+        return;
+    }
+    auto weak = cx.weak_entity();
+    ask_key(view, fmt::format("{} exists; overwrite? (y/n)", collapse_home_path(path)),
+            [weak, path](std::string_view key, platform::Window& w, platform::App& a) {
+                if (!is_yes(key)) return;
+                with_view(weak, w, a, [path](AppView& v, platform::Window&, AppView::Cx& c) { write_to(path, v, c); });
+            },
+            window, app);
+}
+
+void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    const std::string name = untitled_file_name();
+    auto weak = cx.weak_entity();
+    auto step = [weak](platform::PathAnswer answer, platform::Window& w, platform::App& a) {
+        if (answer.is_unavailable()) {
+            with_view(weak, w, a, [](AppView& v, platform::Window& win, AppView::Cx& c) {
+                std::error_code ec;
+                Path start = std::filesystem::current_path(ec) / untitled_file_name();
+                auto inner = c.weak_entity();
+                ask_text(v, "Write file:", collapse_home_path(start),
+                         [inner](std::string_view typed, platform::Window& w2, platform::App& a2) {
+                             std::string text(typed);
+                             with_view(inner, w2, a2, [text](AppView& v2, platform::Window& w3, AppView::Cx& c2) {
+                                 save_to_typed_path(text, v2, w3, c2);
+                             });
+                         },
+                         win, c.app());
+            });
+            return;
+        }
+        if (!answer.is_chosen() || answer.value.empty()) return;
+        // The system dialog has asked about replacing an existing file itself.
+        Path path(answer.value);
+        with_view(weak, w, a, [path](AppView& v, platform::Window&, AppView::Cx& c) {
+            auto saved = v.editor().update(c.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.save_as(path, ecx); });
+            if (!saved) report_failure(v, "Failed to save as: " + saved.error().full_message(), c.app());
+        });
+    };
+    ask_new_path(app, window, ".", name, std::move(step));
+}
+
+void handle_open_file(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    (void)view;
+    auto weak = cx.weak_entity();
+    auto open = [weak](const Path& path, platform::Window& w, platform::App& a) {
+        with_view(weak, w, a, [path](AppView& v, platform::Window& win, AppView::Cx& c) {
+            if (auto opened = v.switch_document(path, win, c); !opened)
+                report_failure(v, "Failed to open file: " + opened.error().full_message(), c.app());
+        });
+    };
+    auto step = [weak, open](platform::PathsAnswer answer, platform::Window& w, platform::App& a) {
+        if (answer.is_unavailable()) {
+            with_view(weak, w, a, [open](AppView& v, platform::Window& win, AppView::Cx& c) {
+                ask_text(v, "Find file:", typed_path_start(v, c.app()),
+                         [open](std::string_view typed, platform::Window& w2, platform::App& a2) {
+                             if (!typed.empty()) open(expand_tilde(typed), w2, a2);
+                         },
+                         win, c.app());
+            });
+            return;
+        }
+        if (!answer.is_chosen() || answer.value.empty()) return;
+        open(Path(answer.value.front()), w, a);
+    };
+    ask_open_path(cx.app(), window, std::move(step));
+}
+
+void handle_new_file(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    if (!view.keep_current_edits(cx)) return;
+    platform::App& app = cx.app();
+    auto fresh = app.new_entity<OrgEditor>([&](OrgEditor::Cx& ecx) { return OrgEditor::make(window, ecx); });
+    view.replace_editor(std::move(fresh), window, cx);
+}
+
+}  // namespace quorvel

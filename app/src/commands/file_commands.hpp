@@ -1,0 +1,31 @@
+#pragma once
+// The commands that move the main view's document between the editor and
+// the disk: quit, save, save as, open and new file. None of them loses an
+// edit or replaces a file unasked:
+// - quit saves a dirty document first (an untitled one into the save folder
+//   under a free name) and, when that fails, asks "Save failed: {}; quit
+//   anyway? (y/n)";
+// - save reports "Wrote {}" only after the write, "Failed to save: {}" when
+//   it fails; a typed path naming an existing file asks "{} exists;
+//   overwrite? (y/n)";
+// - open and new file go through the view's switch, which saves a dirty
+//   document first.
+// Without a system dialog the path is asked in the minibuffer ("Write
+// file:", "Find file:", Tab completing paths). UI thread only.
+#include <string_view>
+
+#include "main_view/app_view.hpp"
+
+namespace quorvel {
+
+void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_open_file(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_new_file(AppView& view, platform::Window& window, AppView::Cx& cx);
+
+// The answer of a save-to-name prompt: "~" expanded; an existing file other
+// than the document's own is replaced only after "y". Empty does nothing.
+void save_to_typed_path(std::string_view answer, AppView& view, platform::Window& window, AppView::Cx& cx);
+
+}  // namespace quorvel

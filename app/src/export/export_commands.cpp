@@ -1,0 +1,178 @@
+#include "export/export_commands.hpp"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "commands/command_steps.hpp"
+#include "commands/dialog_steps.hpp"
+#include "org_render/md_export.hpp"
+#include "org_render/preview.hpp"
+#include "org_render/typst_export.hpp"
+#include "startup/app_globals.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using org_editor::OrgEditor;
+
+// The exported page draws on white, whatever the theme.
+constexpr std::string_view page_text_color = "1a1a1a";
+
+void run_export(ExportJob job, AppView& view, AppView::Cx& cx) {
+    view.export_running = true;
+    auto weak = cx.weak_entity();
+    cx.app()
+        .background([job]() { return convert_export(job); },
+                    [weak, job](platform::Result<std::string> bytes, platform::App& app) {
+                        (void)weak.update(app, [&](AppView& v, AppView::Cx&) {
+                            v.export_running = false;
+                            finish_export(job, bytes, v, app);
+                        });
+                    })
+        .detach();
+}
+
+void start_export(ExportFormat format, AppView& view, platform::Window& window, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    if (view.export_running) {
+        say(view, "An export is already running", app);
+        return;
+    }
+    ExportJob job = export_job(format, view, app);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(job.target.output, ec))) {
+        run_export(std::move(job), view, cx);
+        return;
+    }
+    auto weak = cx.weak_entity();
+    ask_key(view, fmt::format("{} exists; replace? (y/n)", collapse_home_path(job.target.output)),
+            [weak, job](std::string_view key, platform::Window& w, platform::App& a) {
+                with_view(weak, w, a, [&](AppView& v, platform::Window&, AppView::Cx& c) {
+                    if (!is_yes(key)) {
+                        say(v, "Export cancelled", c.app());
+                        return;
+                    }
+                    // Another export may have started while the question was open.
+                    if (v.export_running) say(v, "An export is already running", c.app());
+                    else run_export(job, v, c);
+                });
+            },
+            window, app);
+}
+
+}  // namespace
+
+ExportJob export_job(ExportFormat format, const AppView& view, const platform::App& app) {
+    const OrgEditor& e = view.editor().read(app);
+    const settings::AppSettings& held = in_memory_settings(app);
+    const auto path = e.document_path();
+    const std::string name = e.display_name();
+    ExportJob job;
+    job.format = format;
+    job.text = e.current_text(app);
+    // An untitled note's folder comes from the settings file as it is now.
+    job.target = path ? export_target(path, name, held, format)
+                      : export_target(path, name, settings::AppSettings::load(), format);
+    job.title = export_title(path, name);
+    job.font_size = held.buffer_font_size;
+    job.paper = held.pdf_page_size;
+    job.margin_cm = held.pdf_margin_cm;
+    return job;
+}
+
+platform::Result<std::string> convert_export(const ExportJob& job) {
+    switch (job.format) {
+        case ExportFormat::html: {
+            std::optional<std::string> base;
+            if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
+            return html_page(job.title, preview::org_to_html(job.text, base, page_text_color, job.font_size));
+        }
+        case ExportFormat::pdf: return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm);
+        case ExportFormat::markdown: return md_export::org_to_markdown(job.text);
+    }
+    return platform::Error("Unknown export format");
+}
+
+void finish_export(const ExportJob& job, const platform::Result<std::string>& bytes, AppView& view, platform::App& app) {
+    const std::string_view kind = export_format_name(job.format);
+    if (!bytes) {
+        report_failure(view, "PDF export failed: " + bytes.error().full_message(), app);
+        return;
+    }
+    const Path& output = job.target.output;
+    if (output.has_parent_path()) {
+        if (auto made = platform::fs::create_dir_all(output.parent_path()); !made) {
+            platform::log::error(command_log_target, "Failed to create directory for {} export: {}", kind,
+                                 made.error().full_message());
+            say(view, "Export failed: " + made.error().full_message(), app);
+            return;
+        }
+    }
+    if (auto written = platform::fs::write_atomic(output, *bytes); !written) {
+        platform::log::error(command_log_target, "Failed to write {} export: {}", kind, written.error().full_message());
+        say(view, "Export failed: " + written.error().full_message(), app);
+        return;
+    }
+    refresh_sidebar(view, app);
+    say(view, "Exported to " + collapse_home_path(output), app);
+}
+
+void handle_export_html(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    start_export(ExportFormat::html, view, window, cx);
+}
+void handle_export_pdf(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    start_export(ExportFormat::pdf, view, window, cx);
+}
+void handle_export_markdown(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    start_export(ExportFormat::markdown, view, window, cx);
+}
+
+void import_markdown_file(const Path& path, AppView& view, platform::Window& window, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    if (auto openable = openable_file(path); !openable) {
+        report_failure(view, "Import failed: " + openable.error().full_message(), app);
+        return;
+    }
+    if (!view.keep_current_edits(cx)) return;
+    auto imported =
+        view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.import_markdown(path, window, ecx); });
+    if (!imported) {
+        platform::log::error(command_log_target, "Failed to import markdown: {}", imported.error().full_message());
+        say(view, "Import failed: " + imported.error().full_message(), app);
+        return;
+    }
+    auto saved = view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.save(ecx); });
+    if (!saved) platform::log::error(command_log_target, "Failed to save imported file: {}", saved.error().full_message());
+    const OrgEditor& e = view.editor().read(app);
+    say(view, "Imported → " + e.display_name(), app);
+    refresh_sidebar(view, app);
+    if (auto doc = e.document_path()) view.ports().sidebar->set_active_file(*doc, app);
+}
+
+void handle_import_markdown(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    (void)view;
+    auto weak = cx.weak_entity();
+    auto import = [weak](const Path& path, platform::Window& w, platform::App& a) {
+        with_view(weak, w, a, [path](AppView& v, platform::Window& win, AppView::Cx& c) {
+            import_markdown_file(path, v, win, c);
+        });
+    };
+    ask_open_path(cx.app(), window, [weak, import](platform::PathsAnswer answer, platform::Window& w, platform::App& a) {
+        if (answer.is_unavailable()) {
+            with_view(weak, w, a, [import](AppView& v, platform::Window& win, AppView::Cx& c) {
+                ask_text(v, "Import Markdown file:", typed_path_start(v, c.app()),
+                         [import](std::string_view typed, platform::Window& w2, platform::App& a2) {
+                             if (!typed.empty()) import(expand_tilde(typed), w2, a2);
+                         },
+                         win, c.app());
+            });
+            return;
+        }
+        if (!answer.is_chosen() || answer.value.empty()) return;
+        import(Path(answer.value.front()), w, a);
+    });
+}
+
+}  // namespace quorvel

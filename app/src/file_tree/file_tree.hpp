@@ -1,0 +1,57 @@
+#pragma once
+// Turning a folder on disk into the folder pane's tree, and ordering it.
+//
+// The scan never fails: an unlistable folder contributes nothing, unreadable
+// entries are skipped, a missing time gives no date, an unreadable file no
+// summary. It follows links to folders but enters every folder once (by device
+// and inode), so a link back to an ancestor ends. Only regular files are
+// opened (a FIFO or a device node is listed, never opened, since opening one
+// would block), and a summary reads at most `summary_read_cap` bytes.
+// Synchronous; any thread, no state between calls.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_tree/file_entry.hpp"
+
+namespace quorvel {
+
+inline constexpr std::size_t summary_read_cap = 64 * 1024;
+
+// Appends the entries below `dir` in pre-order (per folder: its subfolders,
+// each followed by its subtree, then its files, both in ASCII-lower-cased name
+// order), numbering them from `next_id`, which is advanced. `depth` is the
+// depth of `dir`'s children (callers pass 0). Names starting with "." or "#",
+// ending with "~" or not valid UTF-8 are skipped; at depth 0 only files with
+// the extension exactly "org" are listed, below it every file.
+void scan_directory(const platform::fs::Path& dir, std::size_t depth, std::vector<FileEntry>& entries,
+                    std::size_t& next_id);
+
+// The same entries (copies) reordered: per level, folders by name, then files
+// by name (`Alphabetical`) or newest first with absent times last
+// (`DateModified`); stable, identifiers unchanged. `entries` must be a tree
+// as the scan makes it, top level at depth 0.
+std::vector<FileEntry> sort_tree(const std::vector<FileEntry>& entries, SortMode mode);
+
+// "MM/DD/YY" of the UTC day holding `seconds` since the epoch.
+std::string date_label(std::uint64_t seconds);
+
+// The summary of a file's text: non-blank lines that are neither keyword
+// ("#+…") nor comment ("# …") lines, stripped of leading stars and blanks,
+// joined by one blank; reading stops before a line once more than 499 bytes
+// were collected, and at the first line that is not valid UTF-8.
+std::optional<std::string> summary_of_text(std::string_view text);
+
+// The summary of the file at `path`: none for anything but a regular file or
+// when it cannot be read; at most `summary_read_cap` bytes are read.
+std::optional<std::string> read_summary(const platform::fs::Path& path);
+
+// At most `max` bytes from the start of a regular file; none for other kinds
+// (checked on the opened descriptor, so a swapped-in FIFO cannot block) or on
+// a failure.
+std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max);
+
+}  // namespace quorvel

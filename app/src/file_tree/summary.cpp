@@ -1,0 +1,105 @@
+// Date labels and one-line summaries of the folder pane's file rows.
+#include "file_tree/file_tree.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/unicode.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::size_t summary_stop_after = 499;
+
+}  // namespace
+
+std::string date_label(std::uint64_t seconds) {
+    // Days since 1970-01-01 to a proleptic Gregorian date, in eras of 400 years
+    // counted from 0000-03-01.
+    std::int64_t z = static_cast<std::int64_t>(seconds / 86400) + 719468;
+    std::int64_t era = z / 146097;
+    auto doe = static_cast<unsigned>(z - era * 146097);
+    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t year = static_cast<std::int64_t>(yoe) + era * 400;
+    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    unsigned mp = (5 * doy + 2) / 153;
+    unsigned day = doy - (153 * mp + 2) / 5 + 1;
+    unsigned month = mp < 10 ? mp + 3 : mp - 9;
+    if (month <= 2) ++year;
+    auto two = [](unsigned v) {
+        std::string s(2, '0');
+        s[0] = static_cast<char>('0' + v / 10 % 10);
+        s[1] = static_cast<char>('0' + v % 10);
+        return s;
+    };
+    return two(month) + "/" + two(day) + "/" + two(static_cast<unsigned>(year % 100));
+}
+
+std::optional<std::string> summary_of_text(std::string_view text) {
+    std::string summary;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (summary.size() > summary_stop_after) break;
+        std::size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!platform::unicode::is_valid_utf8(line)) break;
+        line = platform::unicode::trim(line);
+        if (line.empty()) continue;
+        if (line.size() > 1 && (line.starts_with("#+") || line.starts_with("# "))) continue;
+        std::size_t start = line.find_first_not_of("* ");
+        if (start == std::string_view::npos) continue;
+        if (!summary.empty()) summary += ' ';
+        summary.append(line.substr(start));
+    }
+    if (summary.empty()) return std::nullopt;
+    return summary;
+}
+
+std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max) {
+    // Non-blocking open, then the kind of what was opened: a FIFO put in the
+    // file's place after a listing must not block the UI thread.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    std::size_t want = max;
+    if (info.st_size >= 0 && static_cast<std::size_t>(info.st_size) < want) want = static_cast<std::size_t>(info.st_size);
+    out.resize(want);
+    std::size_t got = 0;
+    while (got < max) {
+        if (got == out.size()) out.resize(std::min(max, out.size() * 2 + 4096));
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+std::optional<std::string> read_summary(const platform::fs::Path& path) {
+    auto head = read_regular_file_prefix(path, summary_read_cap);
+    if (!head) return std::nullopt;
+    if (head->size() == summary_read_cap) {
+        // The cap may cut the last character in two; that is not bad text.
+        if (auto bad = platform::unicode::first_invalid_utf8(*head); bad && head->size() - *bad < 4) head->resize(*bad);
+    }
+    return summary_of_text(*head);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,301 @@
+// Quit, save, save as, open and new file of the main view, on recording
+// panels, fake dialogs and a temporary HOME.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "actions/actions.hpp"
+#include "commands/file_commands.hpp"
+#include "platform/services.hpp"
+#include "view_harness.hpp"
+
+namespace {
+
+using test_support::TempHome;
+
+class FileCommandsTest : public ::testing::Test, public ViewHarness {
+protected:
+    FileCommandsTest() {
+        t.app.set_global(quorvel::MinibufferGlobal{read().minibuffer().downgrade(), read().editor().downgrade()});
+    }
+    bool editor_focused() { return window->is_focused(editor().input().read(t.app).focus_handle.id()); }
+    CapturedLogs logs;
+    template <class A>
+    void act() {
+        window->dispatch_action(A{});
+        t.run_until_parked();
+    }
+    const quorvel::Minibuffer& mb() { return read().minibuffer().read(t.app); }
+    std::string prompt() { return mb().active() ? mb().prompt_label() : std::string(); }
+    std::string input() { return mb().input_text(t.app); }
+    void answer(const std::string& text) {
+        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
+            m.input().update(t.app, [&](quorvel::Minibuffer::Input& s, quorvel::Minibuffer::Input::Cx& icx) {
+                s.set_value(text, icx);
+            });
+            m.confirm_with_input_value(*window, cx);
+        });
+        t.run_until_parked();
+    }
+    void press(const std::string& key) {
+        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
+            EXPECT_TRUE(m.answer_single_key(key, *window, cx)) << key;
+        });
+        t.run_until_parked();
+    }
+    platform::FakeFileDialogs& dialogs() {
+        return static_cast<platform::FakeFileDialogs&>(*t.app.services().file_dialogs);
+    }
+    std::optional<std::string> file(const std::string& relative) { return TempHome::read(home.path() / relative); }
+    std::optional<Path> doc_path() { return editor().document_path(); }
+    // A note whose folder has become a file: every save of it fails.
+    void make_unsavable(const Path& note) {
+        std::filesystem::remove_all(note.parent_path());
+        home.write(note.parent_path().lexically_relative(home.path()).string(), "not a folder");
+    }
+};
+
+// ---- quit
+
+TEST_F(FileCommandsTest, QuitSavesWhatIsDirtyAndNothingElse) {
+    struct Case {
+        const char* name;
+        const char* settings;         // settings.json, or none
+        bool titled;
+        bool dirty;
+        const char* taken;            // a file already in the save folder, relative to HOME
+        const char* expected_file;    // relative to HOME, "{}" for the display name
+    };
+    const Case cases[] = {
+        {"clean", nullptr, true, false, nullptr, nullptr},
+        {"dirty with a path", nullptr, true, true, nullptr, "notes/a.org"},
+        {"untitled into a folder it creates", R"({"default_save_directory": "~/new/place/"})", false, true, nullptr,
+         "new/place/{}.org"},
+        {"empty setting: the configuration folder", R"({"default_save_directory": ""})", false, true, nullptr,
+         ".config/quorvel/{}.org"},
+        {"a name taken in the same minute", R"({"default_save_directory": "~/new/place/"})", false, true,
+         "new/place/{}.org", "new/place/{}_2.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.path() / "new");
+        std::filesystem::remove(home.config_dir() / "settings.json");
+        if (c.settings) home.write_config("settings.json", c.settings);
+        auto a = home.write("notes/a.org", "* A\n");
+        if (c.titled) open(a);
+        else act<quorvel::NewFile>();
+        if (c.dirty) edit("* A\nchanged\n");
+        std::string name = editor().display_name();
+        auto fill = [&](std::string s) {
+            if (auto at = s.find("{}"); at != std::string::npos) s.replace(at, 2, name);
+            return s;
+        };
+        if (c.taken) home.write(fill(c.taken), "older note\n");
+        host.quits = 0;
+        act<quorvel::Quit>();
+        EXPECT_EQ(host.quits, 1);
+        if (!c.expected_file) {
+            EXPECT_EQ(file("notes/a.org"), "* A\n");
+            EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/a.org~"));
+        } else {
+            EXPECT_EQ(file(fill(c.expected_file)), "* A\nchanged\n");
+        }
+        if (c.taken) EXPECT_EQ(file(fill(c.taken)), "older note\n");
+        // Back to a clean titled note for the next row.
+        open(a);
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedSaveAsksBeforeQuitting) {
+    auto a = home.write("notes/a.org", "* A\n");
+    open(a);
+    edit("* A\nunsaved\n");
+    make_unsavable(a);
+    act<quorvel::Quit>();
+    EXPECT_EQ(host.quits, 0);
+    EXPECT_TRUE(prompt().starts_with("Save failed: ")) << prompt();
+    EXPECT_TRUE(prompt().ends_with("; quit anyway? (y/n)")) << prompt();
+    EXPECT_EQ(logs.count("Save before quit failed: "), 1);
+    press("n");
+    EXPECT_EQ(host.quits, 0);
+    EXPECT_FALSE(mb().active());
+    EXPECT_EQ(text(), "* A\nunsaved\n");
+    act<quorvel::Quit>();
+    press("Y");
+    EXPECT_EQ(host.quits, 1);
+}
+
+// ---- save
+
+TEST_F(FileCommandsTest, SaveReportsOnlyAfterTheWriteAndFadesTheDot) {
+    auto a = home.write("notes/a.org", "* A\n");
+    open(a);
+    edit("* A\nmore\n");
+    log.calls.clear();
+    act<quorvel::Save>();
+    EXPECT_EQ(file("notes/a.org"), "* A\nmore\n");
+    EXPECT_EQ(file("notes/a.org~"), "* A\n");
+    EXPECT_EQ(message(), "Wrote a.org");
+    EXPECT_TRUE(log.has("sidebar.refresh"));
+    EXPECT_TRUE(read().dirty_dot_fading.on());
+    EXPECT_TRUE(window->bounds_of("dirty-dot"));
+    t.advance_clock(std::chrono::milliseconds(151));
+    EXPECT_FALSE(read().dirty_dot_fading.on());
+    EXPECT_FALSE(window->bounds_of("dirty-dot"));
+
+    // A clean note is written again, without the fade.
+    std::filesystem::remove(a);
+    act<quorvel::Save>();
+    EXPECT_EQ(file("notes/a.org"), "* A\nmore\n");
+    EXPECT_EQ(message(), "Wrote a.org");
+    EXPECT_FALSE(read().dirty_dot_fading.on());
+
+    // No fade with animations off.
+    read().minibuffer().update(t.app, [](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx&) { m.animations = false; });
+    edit("* A\nagain\n");
+    act<quorvel::Save>();
+    EXPECT_FALSE(read().dirty_dot_fading.on());
+}
+
+TEST_F(FileCommandsTest, AFailedSaveSaysSoAndKeepsTheDot) {
+    auto a = home.write("notes/a.org", "* A\n");
+    open(a);
+    edit("* A\nmore\n");
+    make_unsavable(a);
+    log.calls.clear();
+    act<quorvel::Save>();
+    ASSERT_TRUE(message());
+    EXPECT_TRUE(message()->starts_with("Failed to save: ")) << *message();
+    EXPECT_EQ(logs.count("Failed to save: "), 1);
+    EXPECT_TRUE(log.has("sidebar.refresh"));
+    EXPECT_FALSE(read().dirty_dot_fading.on());
+    EXPECT_TRUE(editor().document().dirty);
+    EXPECT_TRUE(window->bounds_of("dirty-dot"));
+}
+
+TEST_F(FileCommandsTest, SavingAnUntitledNoteAsksForItsPath) {
+    std::filesystem::create_directories(home.path() / "notes");
+    edit("* New\n");
+    act<quorvel::Save>();
+    EXPECT_EQ(prompt(), "File to save in:");
+    const std::string expected_folder = (home.path() / "Documents").string() + "/";
+    EXPECT_TRUE(input().starts_with(expected_folder)) << input();
+    EXPECT_TRUE(std::regex_match(input().substr(expected_folder.size()),
+                                 std::regex(R"(\d{4}\.\d{2}\.\d{2}_\d{2}\.\d{2}\.org)")))
+        << input();
+
+    // A folder that does not exist: nothing written, still untitled and dirty.
+    answer("~/missing/a.org");
+    ASSERT_TRUE(message());
+    EXPECT_TRUE(message()->starts_with("Failed to save: ")) << *message();
+    EXPECT_FALSE(doc_path());
+    EXPECT_TRUE(editor().document().dirty);
+
+    act<quorvel::Save>();
+    log.calls.clear();
+    answer("~/notes/a.org");
+    EXPECT_EQ(file("notes/a.org"), "* New\n");
+    EXPECT_EQ(message(), "Wrote ~/notes/a.org");
+    EXPECT_EQ(doc_path(), home.path() / "notes/a.org");
+    EXPECT_TRUE(log.has("sidebar.refresh"));
+}
+
+TEST_F(FileCommandsTest, ATypedPathNamingAnotherFileAsksBeforeReplacingIt) {
+    home.write("notes/b.org", "* B\n");
+    edit("* New\n");
+    act<quorvel::Save>();
+    answer("~/notes/b.org");
+    EXPECT_EQ(prompt(), "~/notes/b.org exists; overwrite? (y/n)");
+    press("n");
+    EXPECT_EQ(file("notes/b.org"), "* B\n");
+    EXPECT_FALSE(doc_path());
+
+    act<quorvel::Save>();
+    answer("~/notes/b.org");
+    EXPECT_FALSE(editor_focused());
+    press("y");
+    EXPECT_EQ(file("notes/b.org"), "* New\n");
+    // Once answered, the keys go to the editor again.
+    EXPECT_TRUE(editor_focused());
+    EXPECT_EQ(message(), "Wrote ~/notes/b.org");
+    // An empty answer does nothing.
+    act<quorvel::Save>();
+    EXPECT_FALSE(mb().active());
+    EXPECT_EQ(message(), "Wrote b.org");
+}
+
+// ---- save as and open, through the dialog and the minibuffer
+
+TEST_F(FileCommandsTest, SaveAsThroughTheDialogOrTheMinibuffer) {
+    std::filesystem::create_directories(home.path() / "notes");
+    edit("* Saved as\n");
+    dialogs().save_answers = {std::nullopt, (home.path() / "notes/c.org").string()};
+    act<quorvel::SaveAs>();  // cancelled
+    ASSERT_EQ(dialogs().save_requests.size(), 1u);
+    EXPECT_EQ(dialogs().save_requests[0].first, ".");
+    EXPECT_TRUE(dialogs().save_requests[0].second.ends_with(".org"));
+    EXPECT_FALSE(doc_path());
+    act<quorvel::SaveAs>();  // chosen
+    EXPECT_EQ(file("notes/c.org"), "* Saved as\n");
+    EXPECT_EQ(doc_path(), home.path() / "notes/c.org");
+
+    dialogs().unavailable = true;
+    act<quorvel::SaveAs>();
+    EXPECT_EQ(prompt(), "Write file:");
+    answer("~/notes/d.org");
+    EXPECT_EQ(file("notes/d.org"), "* Saved as\n");
+    EXPECT_EQ(doc_path(), home.path() / "notes/d.org");
+}
+
+TEST_F(FileCommandsTest, OpenThroughTheDialogOrTheMinibufferKeepsTheEdits) {
+    auto a = home.write("notes/a.org", "* A\n");
+    auto b = home.write("notes/b.org", "* B\n");
+    auto c = home.write("notes/c.org", "* C\n");
+    open(a);
+    edit("* A\nedited\n");
+    dialogs().open_answers = {std::nullopt, std::vector<std::string>{b.string()}};
+    act<quorvel::OpenFile>();  // cancelled
+    ASSERT_EQ(dialogs().open_requests.size(), 1u);
+    EXPECT_TRUE(dialogs().open_requests[0].files);
+    EXPECT_FALSE(dialogs().open_requests[0].directories || dialogs().open_requests[0].multiple);
+    EXPECT_EQ(doc_path(), a);
+    act<quorvel::OpenFile>();
+    EXPECT_EQ(doc_path(), b);
+    EXPECT_EQ(file("notes/a.org"), "* A\nedited\n");
+
+    dialogs().unavailable = true;
+    act<quorvel::OpenFile>();
+    EXPECT_EQ(prompt(), "Find file:");
+    EXPECT_EQ(input(), "~/notes/");
+    answer("~/notes/c.org");
+    EXPECT_EQ(doc_path(), c);
+    EXPECT_EQ(text(), "* C\n");
+}
+
+// ---- new file
+
+TEST_F(FileCommandsTest, NewFileKeepsTheEditsAndRewiresTheNewEditor) {
+    auto a = home.write("notes/a.org", "* A\n");
+    auto b = home.write("notes/b.org", "* B\n");
+    open(a);
+    edit("* A\nedited\n");
+    auto first = read().editor();
+    act<quorvel::NewFile>();
+    EXPECT_EQ(file("notes/a.org"), "* A\nedited\n");
+    EXPECT_FALSE(read().editor() == first);
+    EXPECT_FALSE(doc_path());
+    EXPECT_EQ(text(), "");
+
+    // Typing in the new buffer reaches the preview.
+    with([](AppView& v, AppView::Cx&) { v.show_preview = true; });
+    log.calls.clear();
+    edit("* Fresh\n");
+    EXPECT_TRUE(log.has("preview.update_content * Fresh\n"));
+    // A sidebar click opens in the new editor (the untitled note is kept in the save folder).
+    sidebar->on_select(b, *window, t.app);
+    t.run_until_parked();
+    EXPECT_EQ(doc_path(), b);
+    EXPECT_TRUE(read().editor() != first);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Starts the Org editor demo on a small note on its own virtual X server and
+# works it through the keys: heading stars drawn in their highlight colour and
+# body text not; a bold word typed, its markers hidden once the cursor leaves
+# it; a timestamp inserted with ctrl-c . and enter; tab folds the first
+# heading (its body rows leave the screen), alt-down moves the folded subtree
+# below the next one, ctrl-c ctrl-t makes it a TODO; ctrl-x ctrl-s saves and
+# the file holds exactly the expected bytes.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   org_editor_demo_e2e.sh ORG_EDITOR_DEMO
+set -euo pipefail
+
+source "$(dirname "$0")/demo_session.sh"
+start_display
+note="$work/note.org"
+printf '* Tasks\nSome body text.\n** Second\nMore body.\n* Last\nend\n' >"$note"
+start_demo "$1" "Org editor demo" "$note"
+
+shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
+# Pixels of a colour's hue (anti-aliased glyph pixels included) inside a rectangle of a screenshot.
+count_colour() {
+  local hue
+  hue=$(convert xc:"$6" -format '%[fx:hue]' info:)
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "abs(hue-$hue)<0.04 && saturation>0.15 ? 1 : 0" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
+inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.6) }'; }
+row() { IFS=, read -r x y <<<"$(state "line.$1")"; echo "$x $y"; }
+
+lh=$(state line_height)
+IFS=, read -r bx by bw bh <<<"$(state bounds)"
+star=$(state first_colour)
+[[ -n "$star" && "$star" != "$(state foreground)" ]] || fail "the heading's star has no colour of its own"
+read -r x0 y0 < <(row 0)
+read -r x1 y1 < <(row 1)
+read -r x3 y3 < <(row 3)
+read -r x5 y5 < <(row 5)
+
+# Colours: the stars in their highlight colour, the body line in none of it but inked.
+coloured() {
+  shot start &&
+    [[ "$(count_colour "$work/start.png" "$x0" "$y0" 8 "$lh" "$star")" -gt 5 ]]
+}
+wait_for coloured || fail "the heading's star is not drawn in $star"
+[[ "$(count_colour "$work/start.png" "$x1" "$y1" 300 "$lh" "$star")" -eq 0 ]] || fail "body text in the heading colour"
+inked "$work/start.png" "$x1" "$y1" 300 "$lh" || fail "no body text drawn"
+
+# A bold word at the end of line 1 (a click there puts the caret at its end).
+xdotool mousemove "$((bx + bw - 20))" "$((y1 + lh / 2))" click 1
+at_end() { [[ "$(state cursor)" == 23 ]]; }
+wait_for at_end || fail "the click did not put the cursor at the end of line 1: $(state cursor)"
+xdotool type --delay 40 " *bold*"
+xdotool key Left Left
+inside() { [[ "$(state text)" == '* Tasks\nSome body text. *bold*\n'* && -z "$(state hidden)" ]]; }
+wait_for inside || fail "markers hidden with the cursor inside the bold word"
+xdotool key Home
+hidden() { [[ "$(state cursor)" == 8 && "$(state hidden)" == "24-25,29-30" ]]; }
+wait_for hidden || fail "the bold markers are not hidden once the cursor left: $(state hidden)"
+
+# A timestamp at the cursor: the prompt opens on today, enter commits it.
+stamp="<$(date +%Y-%m-%d) $(LC_ALL=C date +%a)>"
+xdotool key ctrl+c period
+picker() { has_state picker_open 1; }
+wait_for picker || fail "ctrl-c . did not open the timestamp prompt"
+xdotool key Return
+stamped() { has_state picker_open 0 && [[ "$(state text)" == "* Tasks\\n${stamp}Some body text. *bold*\\n"* ]]; }
+wait_for stamped || fail "enter did not insert $stamp at the cursor: $(state text)"
+
+# Tab on the first heading folds it: its body rows leave the screen.
+xdotool key Up Home
+wait_for has_state cursor 0 || fail "the cursor did not reach the heading: $(state cursor)"
+xdotool key Tab
+folded() { [[ -z "$(state line.1)" && -z "$(state line.3)" && -n "$(state line.4)" ]]; }
+wait_for folded || fail "tab did not fold the heading"
+rows_gone() { shot folded && ! inked "$work/folded.png" "$x3" "$y3" 300 "$((y5 + lh - y3))"; }
+wait_for rows_gone || fail "the folded body is still drawn"
+inked "$work/folded.png" "$x0" "$y0" 300 "$lh" || fail "the folded heading is not drawn"
+
+# Alt-down moves the folded subtree below the next one; it stays folded.
+xdotool key alt+Down
+moved() { [[ "$(state text)" == '* Last\nend\n* Tasks\n'* && -n "$(state line.2)" && -z "$(state line.3)" ]]; }
+wait_for moved || fail "alt-down did not move the folded subtree: $(state text)"
+
+# Ctrl-c ctrl-t cycles the moved heading to TODO.
+xdotool key ctrl+c ctrl+t
+todo() { [[ "$(state text)" == '* Last\nend\n* TODO Tasks\n'* ]]; }
+wait_for todo || fail "ctrl-c ctrl-t did not make the heading a TODO: $(state text)"
+shot done
+
+# Saved: exactly these bytes.
+xdotool key ctrl+x ctrl+s
+wait_for has_state save ok || fail "ctrl-x ctrl-s did not save: $(state save)"
+wait_for has_state dirty 0 || fail "still dirty after the save"
+expected="$work/expected.org"
+printf '* Last\nend\n* TODO Tasks\n%sSome body text. *bold*\n** Second\nMore body.\n' "$stamp" >"$expected"
+cmp -s "$note" "$expected" || fail "the saved file differs: $(od -c "$note" | head -20)"
+echo "ok"

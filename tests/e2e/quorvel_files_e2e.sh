@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Saves, exports and quits quorvel from its keys and its drawn menu: typing
+# into the restored a.org and ctrl-x ctrl-s writes it (the old text kept in
+# a.org~) and the bottom line says "Wrote a.org"; File ▸ Export ▸ Markdown
+# writes a.md; a second export asks before replacing it and "y" replaces it;
+# ctrl-x ctrl-c ends the program with status 0.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   quorvel_files_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+start_quorvel "$1"
+
+note="$work/home/notes/a.org"
+original="$(cat "$note")"
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
+inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
+shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
+# drawn KEY SHOT: the reported bounds of KEY hold ink in a fresh screenshot.
+drawn() {
+  local b
+  b="$(state "$1")"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r bx by bw bh <<<"$b"
+  shot "$2" && inked "$work/$2.png" "$((wx + bx))" "$((wy + by))" "$bw" "$bh"
+}
+# click KEY: a left click in the middle of the reported bounds of KEY.
+click() {
+  local b
+  b="$(state "$1")"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r bx by bw bh <<<"$b"
+  xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
+}
+line() { [[ "$(state minibuffer_line)" == "$1" ]]; }
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+
+# Typing makes the note dirty; C-x C-s writes it and keeps the old text as a.org~.
+xdotool type --delay 30 "Typed "
+typed() { [[ "$(state text)" == "Typed "* && "$(state dirty)" == 1 ]]; }
+wait_for typed || fail "the typed text did not reach the note: $(state text)"
+xdotool key ctrl+x ctrl+s
+saved() { [[ "$(state dirty)" == 0 ]] && grep -q "^Typed \* Heading one" "$note"; }
+wait_for saved || fail "ctrl-x ctrl-s did not write a.org: $(cat "$note")"
+[[ "$(cat "$note~")" == "$original" ]] || fail "a.org~ does not hold the old text"
+wait_for line "Wrote a.org" || fail "the bottom line does not say Wrote a.org: $(state minibuffer_line)"
+wait_for drawn minibuffer-line wrote || fail "no ink in the bottom line"
+
+# File ▸ Export ▸ Markdown from the drawn menu.
+file_menu_open() { [[ "$(state menu_open)" == File && -n "$(state menu-item-7)" ]]; }
+export_markdown() {
+  click menu.File || return 1
+  wait_for file_menu_open || return 1
+  click menu-item-7
+}
+export_markdown || fail "the File menu did not open"
+exported() { [[ -f "$work/home/notes/a.md" ]] && line "Exported to ~/notes/a.md"; }
+wait_for exported || fail "File ▸ Export ▸ Markdown wrote no a.md: $(state minibuffer_line)"
+grep -q "Heading one" "$work/home/notes/a.md" || fail "a.md does not hold the note"
+shot exported
+
+# A second export asks; "y" replaces the file.
+printf 'older export\n' >"$work/home/notes/a.md"
+xdotool mousemove "$((wx + ww / 2))" "$((wy + wh / 2))"
+export_markdown || fail "the File menu did not open again"
+wait_for line "~/notes/a.md exists; replace? (y/n)" || fail "no replace question: $(state minibuffer_line)"
+[[ "$(cat "$work/home/notes/a.md")" == "older export" ]] || fail "a.md was replaced before the answer"
+shot question
+xdotool key y
+replaced() { grep -q "Heading one" "$work/home/notes/a.md"; }
+wait_for replaced || fail "y did not replace a.md"
+
+# C-x C-c quits with status 0.
+xdotool key ctrl+x ctrl+c
+for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$demo_pid" 2>/dev/null && fail "the program did not exit after ctrl-x ctrl-c"
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=""
+[[ "$status" == 0 ]] || fail "exit status $status"
+echo "ok"
