@@ -14,6 +14,7 @@
 #include "report/test_report.hpp"
 #include "startup/app_globals.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
 #include "sidebar/sidebar_report.hpp"
@@ -85,6 +86,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     PanelPorts ports = PanelPorts::placeholders();
     auto sidebar = SidebarPane::create(w, host, app);
     ports.sidebar = sidebar;
+    ports.preview = make_org_preview_port(app);
     main->view = app.new_entity<AppView>(
         [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);

@@ -48,6 +48,11 @@ private:
     std::size_t first_index_ = 0;
 };
 
+// Paints the built items of a list, item `first` on, each under its
+// ("item", index) id, clipped to the list's bounds.
+void paint_items(std::vector<platform::AnyElement>& items, std::size_t first, platform::Bounds bounds,
+                 platform::Window& window, platform::App& app);
+
 // A list whose render callback reads `view`'s state:
 // `render(T&, IndexRange, Window&, Context<T>&) -> vector<AnyElement>`.
 template <class T, class F>

@@ -134,15 +134,19 @@ void VirtualList::paint(Bounds bounds, Window& window, App& app) {
                 w.stop_propagation();
             }
         });
+    paint_items(items_, first_index_, bounds, window, app);
+    window.pop_element_id();
+}
+
+void paint_items(std::vector<platform::AnyElement>& items, std::size_t first, Bounds bounds, Window& window, App& app) {
     window.push_content_mask(bounds);
-    std::size_t i = first_index_;
-    for (auto& item : items_) {
+    std::size_t i = first;
+    for (auto& item : items) {
         window.push_element_id(platform::ElementId("item", i++));
         item.paint(window, app);
         window.pop_element_id();
     }
     window.pop_content_mask();
-    window.pop_element_id();
 }
 
 }  // namespace virtual_list

@@ -1,5 +1,7 @@
 #include "base/text/list_state.hpp"
 
+#include "base/virtual_list_element.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -223,14 +225,7 @@ void MeasuredList::paint(Bounds bounds, Window& window, App& app) {
                 w.stop_propagation();
             }
         });
-    window.push_content_mask(bounds);
-    std::size_t i = first_;
-    for (auto& item : items_) {
-        window.push_element_id(platform::ElementId("item", i++));
-        item.paint(window, app);
-        window.pop_element_id();
-    }
-    window.pop_content_mask();
+    virtual_list::paint_items(items_, first_, bounds, window, app);
     window.pop_element_id();
 }
 

@@ -1,0 +1,42 @@
+#include "main_view/org_preview_port.hpp"
+
+#include "org_render/org_preview.hpp"
+
+namespace quorvel {
+
+namespace {
+
+class OrgPreviewPort final : public PreviewPort {
+public:
+    explicit OrgPreviewPort(platform::App& app) : preview_(preview::OrgPreview::create(app)) {
+        // The port's callback may be replaced at any time; the preview keeps one
+        // handler that asks whichever is current.
+        auto slot = slot_;
+        preview_.update(app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx&) {
+            p.set_on_link_click([slot](const std::string& target, platform::Window& window, platform::App& a) {
+                return *slot && (*slot)(target, window, a);
+            });
+        });
+    }
+
+    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::view(preview_); }
+    void set_on_link_click(LinkClick callback) override { *slot_ = std::move(callback); }
+    void update_content(const std::string& text, const std::optional<Path>& file_path, float font_size,
+                        platform::Hsla accent_color, platform::App& app) override {
+        std::optional<std::string> path;
+        if (file_path) path = file_path->string();
+        preview_.update(app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) {
+            p.update_content(text, path, font_size, accent_color, cx);
+        });
+    }
+
+private:
+    platform::Entity<preview::OrgPreview> preview_;
+    std::shared_ptr<LinkClick> slot_ = std::make_shared<LinkClick>();
+};
+
+}  // namespace
+
+std::shared_ptr<PreviewPort> make_org_preview_port(platform::App& app) { return std::make_shared<OrgPreviewPort>(app); }
+
+}  // namespace quorvel
