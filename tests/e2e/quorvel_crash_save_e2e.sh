@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SIGKILL during saves: quorvel opens a note of about 1 MB; each round types a
-# line, presses ctrl-x ctrl-s and kills the program a random 0-30 ms after the
-# key. After every kill the note is byte for byte the last saved version or the
-# new one, a.org~ is a whole earlier version, and nothing but hidden temporary
-# files (which the sidebar never lists, and which stay for the later starts) is
-# left beside it; the next start on
-# the same HOME opens the note clean. Every round waits for a start-up, so the
-# rounds are bounded (QUORVEL_CRASH_ROUNDS, 8 by default); the delays come
-# from a printed seed (QUORVEL_CRASH_SEED replays them).
+# line (autosaved every fourth edit), presses ctrl-x ctrl-s and kills the
+# program a random 0-30 ms after the key. After every kill the note is byte for
+# byte the last saved version or the new one, a.org~ is a whole earlier
+# version, and nothing but #a.org# and hidden temporary files (which the
+# sidebar never lists, and which stay for the later starts) is left beside it;
+# the next start on the same HOME opens the note, from #a.org# (dirty) when
+# that is newer. Every round waits for a start-up, so the rounds are bounded
+# (QUORVEL_CRASH_ROUNDS, 8 by default); the delays come from a printed seed
+# (QUORVEL_CRASH_SEED replays them).
 #   quorvel_crash_save_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
 set -euo pipefail
 
@@ -31,16 +32,26 @@ known_version() {
   return 1
 }
 landed=0
+recoveries=0
+autosave="$work/home/notes/#a.org#"
 for round in $(seq "$rounds"); do
-  launch "$1"
+  # The text this start must show: #a.org# when it is newer than the note.
+  cp "$work/saved.org" "$work/shown.org"
+  if [[ -f "$autosave" && "$autosave" -nt "$note" ]]; then
+    cp "$autosave" "$work/shown.org"
+    recoveries=$((recoveries + 1))
+  fi
+  launch "$1" QUORVEL_TEST_AUTOSAVE_EDITS=4
   wait_for shown "$note" || fail "round $round: the note was not opened: $(state document)"
-  [[ "$(state dirty)" == 0 ]] || fail "round $round: the note opened dirty"
+  clean=1
+  cmp -s "$work/shown.org" "$work/saved.org" || clean=0
+  [[ "$(state dirty)" == $((1 - clean)) ]] || fail "round $round: the note opened with dirty=$(state dirty), not $((1 - clean))"
   focus
   xdotool type --delay 5 "Round $round"
   xdotool key Return
   typed() { [[ "$(state dirty)" == 1 ]]; }
   wait_for typed || fail "round $round: the typed line did not reach the note"
-  { printf 'Round %d\n' "$round"; cat "$work/saved.org"; } >"$work/new.org"
+  { printf 'Round %d\n' "$round"; cat "$work/shown.org"; } >"$work/new.org"
   delay=$((RANDOM % 31))
   xdotool key ctrl+x ctrl+s
   sleep "$(printf '0.%03d' "$delay")"
@@ -59,18 +70,20 @@ for round in $(seq "$rounds"); do
   while read -r name; do
     case "$name" in
       a.org | a.org~) ;;
-      .a.org.*.tmp | .a.org~.*.tmp) ;;
+      '#a.org#' | .a.org.*.tmp | .a.org~.*.tmp | '.#a.org#.'*.tmp) ;;
       *) fail "round $round: unexpected file beside the note: $name" ;;
     esac
   done < <(ls -A "$work/home/notes")
 done
 temps=$(find "$work/home/notes" -name '.*.tmp' | wc -l)
-echo "$landed of $rounds saves landed before the kill; $temps hidden temporary files were left"
+echo "$landed of $rounds saves landed before the kill; $recoveries starts recovered #a.org#; $temps hidden temporary files were left"
 
 # A last start opens the last saved version, and closing it ends the program.
+recovered=0
+[[ -f "$autosave" && "$autosave" -nt "$note" ]] && ! cmp -s "$autosave" "$note" && recovered=1
 launch "$1"
 wait_for shown "$note" || fail "the note was not opened after the last kill"
-[[ "$(state dirty)" == 0 ]] || fail "the note opened dirty after the last kill"
+[[ "$(state dirty)" == "$recovered" ]] || fail "the note opened with dirty=$(state dirty) after the last kill"
 close_window "$2"
 cmp -s "$note" "$work/saved.org" || fail "closing changed the note"
 echo "ok"
