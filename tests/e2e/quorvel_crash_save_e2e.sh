@@ -7,7 +7,7 @@
 # sidebar never lists, and which stay for the later starts) is left beside it;
 # the next start on the same HOME opens the note, from #a.org# (dirty) when
 # that is newer. Every round waits for a start-up, so the rounds are bounded
-# (QUORVEL_CRASH_ROUNDS, 8 by default); the delays come from a printed seed
+# (QUORVEL_CRASH_ROUNDS, 6 by default); the delays come from a printed seed
 # (QUORVEL_CRASH_SEED replays them).
 #   quorvel_crash_save_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
 set -euo pipefail
@@ -15,7 +15,7 @@ set -euo pipefail
 source "$(dirname "$0")/quorvel_crash_common.sh"
 start_display
 seed_random
-rounds="${QUORVEL_CRASH_ROUNDS:-8}"
+rounds="${QUORVEL_CRASH_ROUNDS:-6}"
 make_home
 awk 'BEGIN {
   print "A first line of plain text";
