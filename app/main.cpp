@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "platform/sdl_platform.hpp"
+#include "report/test_environment.hpp"
 #include "startup/start_up.hpp"
 #include "windows/main_window.hpp"
 #include "windows/sdl_window_host.hpp"
 
 int main() {
+    quorvel::install_test_log_sink();
     auto platform = platform::SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "quorvel: %s\n", platform.error().message().c_str());

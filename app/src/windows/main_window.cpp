@@ -11,6 +11,7 @@
 #include "platform/div.hpp"
 #include "platform/menu.hpp"
 #include "platform/log.hpp"
+#include "report/test_environment.hpp"
 #include "report/test_report.hpp"
 #include "startup/app_globals.hpp"
 #include "main_view/app_view.hpp"
@@ -92,6 +93,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
     app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = built.editor().downgrade(); });
+    built.editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx&) {
+        e.set_autosave_limits(autosave_limits_from_environment());
+    });
     restore_last_file(app, w, main->view);
     cell.set(main->view.downgrade());
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);

@@ -119,6 +119,22 @@ TEST_F(EditorSave, ThirtySecondsAfterTheLastEditAutosaves) {
     EXPECT_TRUE(doc().dirty);
 }
 
+TEST_F(EditorSave, ShortenedLimitsAutosaveSooner) {
+    const Path path = note("a.org", "* A\n");
+    ASSERT_TRUE(open(path).ok());
+    editor->update(t.app, [](OrgEditor& e, OrgEditor::Cx&) { e.set_autosave_limits({.edits = 3, .idle = 200ms}); });
+    type("x");
+    type("y");
+    EXPECT_FALSE(autosaved(path));
+    type("z");
+    EXPECT_EQ(on_disk(document::autosave_path(path)), "* A\nxyz");
+    type("w");
+    t.advance_clock(199ms);
+    EXPECT_EQ(on_disk(document::autosave_path(path)), "* A\nxyz");
+    t.advance_clock(1ms);
+    EXPECT_EQ(on_disk(document::autosave_path(path)), "* A\nxyzw");
+}
+
 TEST_F(EditorSave, ASaveCancelsTheIdleAutosave) {
     write_settings(R"({"tags_column": 0})");
     const Path path = note("a.org", "* A\n");

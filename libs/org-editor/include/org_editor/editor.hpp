@@ -87,6 +87,13 @@ public:
     // One counted edit: autosaves at the 300th, and moves the idle autosave to
     // 30 seconds from now.
     void on_edit(Cx& cx);
+    // The two autosave thresholds; only tests of the program change them.
+    struct AutosaveLimits {
+        std::uint64_t edits = autosave_edit_count;
+        std::chrono::milliseconds idle = autosave_idle;
+    };
+    void set_autosave_limits(AutosaveLimits limits) { autosave_limits_ = limits; }
+    const AutosaveLimits& autosave_limits() const { return autosave_limits_; }
     // The document takes the input's text; then the decorations follow it.
     void sync_from_editor(Cx& cx);
 
@@ -246,6 +253,7 @@ private:
     platform::Entity<Input> input_;
     std::map<Path, FileViewState> file_view_states_;
     std::uint64_t edit_count_ = 0;
+    AutosaveLimits autosave_limits_;
     std::uint64_t document_serial_ = 0;
     bool line_numbers_ = false;
     bool hide_emphasis_markers_ = false;

@@ -179,8 +179,8 @@ void OrgEditor::on_edit(Cx& cx) {
         update_formula_gutter_markers(cx);
         cx.notify();
     }
-    if (++edit_count_ >= autosave_edit_count) do_autosave(cx);
-    autosave_task_ = cx.spawn_after(std::chrono::duration_cast<platform::Duration>(autosave_idle),
+    if (++edit_count_ >= autosave_limits_.edits) do_autosave(cx);
+    autosave_task_ = cx.spawn_after(std::chrono::duration_cast<platform::Duration>(autosave_limits_.idle),
                                     [](platform::WeakEntity<OrgEditor> weak, platform::App& app) {
                                         (void)weak.update(app, [](OrgEditor& self, Cx& ecx) { self.do_autosave(ecx); });
                                     });

@@ -1,0 +1,68 @@
+# Shared by the crash-safety scripts of the quorvel program (sourced, not run),
+# on top of quorvel_common.sh: a HOME that survives the program, which is
+# started again on it after each kill.
+#
+#   make_home                 notes/ and a state.json naming notes/a.org
+#   launch PROGRAM [VAR=VALUE...]
+#                             starts the program on that HOME (a fresh report),
+#                             behind the command prefix in the array run_as when
+#                             one is set, and waits until its window is reported
+#   shown PATH                the report names PATH as the open document
+#   kill_hard                 SIGKILL, and waits until the process is gone
+#   close_window CLOSER       a close request; fails unless the exit status is 0
+#   focus                     gives the program's window the keyboard
+#   seed_random               seeds $RANDOM from QUORVEL_CRASH_SEED or the clock
+#                             and prints the seed
+
+source "$(dirname "${BASH_SOURCE[0]}")/quorvel_common.sh"
+
+note="$work/home/notes/a.org"
+run_as=()
+
+make_home() {
+  mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
+  printf '{\n  "last_opened_file": "%s"\n}' "$note" >"$(config state.json)"
+}
+
+launch() {
+  local program="$1"
+  shift
+  rm -f "$work/state"
+  "${run_as[@]}" env HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$@" "$program" >>"$work/demo.log" 2>&1 &
+  demo_pid=$!
+  window_reported() { [[ -n "$(state window)" && -n "$(state dirty)" ]]; }
+  wait_for window_reported || fail "quorvel showed no window"
+}
+
+shown() { [[ "$(state document)" == "$1" ]]; }
+
+kill_hard() {
+  kill -9 "$demo_pid" 2>/dev/null || true
+  wait "$demo_pid" 2>/dev/null || true
+  demo_pid=""
+}
+
+close_window() {
+  local wid status=0
+  wid=$(quorvel_window)
+  [[ -n "$wid" ]] || fail "no window of the program"
+  "$1" "$wid"
+  for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$demo_pid" 2>/dev/null && fail "the program did not exit after the close request"
+  wait "$demo_pid" || status=$?
+  demo_pid=""
+  [[ "$status" == 0 ]] || fail "exit status $status after the close request"
+}
+
+focus() {
+  local wid
+  wid=$(quorvel_window)
+  [[ -n "$wid" ]] || fail "no window of the program"
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+}
+
+seed_random() {
+  seed="${QUORVEL_CRASH_SEED:-$(( $(date +%s%N) % 32768 ))}"
+  RANDOM=$seed
+  echo "seed $seed (QUORVEL_CRASH_SEED=$seed replays this run)"
+}

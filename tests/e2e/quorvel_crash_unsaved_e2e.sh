@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# SIGKILL with unsaved edits: with the autosave limits shortened for the test
+# (QUORVEL_TEST_AUTOSAVE_EDITS, QUORVEL_TEST_AUTOSAVE_MS), typed text reaches
+# #a.org# by the edit count and by the idle wait; after a kill the note is
+# untouched and the next start shows the typed text from #a.org#, dirty;
+# ctrl-x ctrl-s then writes it and removes #a.org#.
+#   quorvel_crash_unsaved_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_crash_common.sh"
+start_display
+make_home
+printf '* Heading one\nSome text of a.org\n' >"$note"
+original="$(cat "$note")"
+autosave="$work/home/notes/#a.org#"
+text_starts() { [[ "$(state text)" == "$1"* ]]; }
+autosaved() { [[ -f "$autosave" && "$(head -c ${#1} "$autosave")" == "$1" ]]; }
+
+# The fifth edit autosaves at once; the idle wait stays at its 30 s.
+launch "$1" QUORVEL_TEST_AUTOSAVE_EDITS=5
+wait_for shown "$note" || fail "a.org was not opened"
+focus
+xdotool type --delay 40 "abcde"
+wait_for autosaved "abcde* Heading one" || fail "five edits wrote no #a.org#"
+kill_hard
+[[ "$(cat "$note")" == "$original" ]] || fail "the kill changed a.org"
+
+# The next start shows the autosave text, dirty; the idle wait writes the next edits.
+launch "$1" QUORVEL_TEST_AUTOSAVE_MS=300
+wait_for shown "$note" || fail "a.org was not opened after the kill"
+wait_for text_starts "abcde* Heading one" || fail "the typed text did not come back: $(state text)"
+[[ "$(state dirty)" == 1 ]] || fail "the recovered note is not dirty"
+focus
+xdotool type --delay 40 "Idle "
+wait_for autosaved "Idle abcde* Heading one" || fail "the idle wait wrote no #a.org#: $(cat "$autosave")"
+kill_hard
+[[ "$(cat "$note")" == "$original" ]] || fail "the second kill changed a.org"
+
+# Recovered again; saving writes the text and removes the autosave file.
+launch "$1"
+wait_for shown "$note" || fail "a.org was not opened after the second kill"
+wait_for text_starts "Idle abcde* Heading one" || fail "the idle edits did not come back: $(state text)"
+[[ "$(state dirty)" == 1 ]] || fail "the recovered note is not dirty"
+focus
+xdotool key ctrl+x ctrl+s
+saved() { [[ "$(state dirty)" == 0 && "$(head -1 "$note")" == "Idle abcde* Heading one" ]]; }
+wait_for saved || fail "ctrl-x ctrl-s did not write the recovered text: $(cat "$note")"
+[[ ! -e "$autosave" ]] || fail "saving left #a.org#"
+[[ "$(cat "$note~")" == "$original" ]] || fail "a.org~ does not hold the text before the recovery"
+close_window "$2"
+[[ ! -e "$autosave" ]] || fail "closing a saved note wrote #a.org#"
+echo "ok"
