@@ -82,6 +82,11 @@ struct FakeGraph final : quorvel::GraphPort {
     }
 };
 struct FakeColumns final : quorvel::ColumnViewPort {
+    explicit FakeColumns(Log& l) : log(l) {}
+    Log& log;
+    void refresh(const std::string& text, std::size_t cursor, platform::App&) override {
+        log.add("columns.refresh " + text + "@" + std::to_string(cursor));
+    }
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
 };
 struct FakeBacklinks final : quorvel::BacklinksPort {
@@ -128,7 +133,7 @@ struct ViewHarness {
         sidebar = std::make_shared<FakeSidebar>(log);
         graph = std::make_shared<FakeGraph>(log);
         backlinks = std::make_shared<FakeBacklinks>(log);
-        quorvel::PanelPorts ports{preview, sidebar, graph, std::make_shared<FakeColumns>(), backlinks};
+        quorvel::PanelPorts ports{preview, sidebar, graph, std::make_shared<FakeColumns>(log), backlinks};
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>(
             [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });

@@ -38,6 +38,7 @@ struct NoGraph final : GraphPort {
 
 struct NoColumnView final : ColumnViewPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return empty_pane(); }
+    void refresh(const std::string&, std::size_t, platform::App&) override {}
 };
 
 struct NoBacklinks final : BacklinksPort {

@@ -74,7 +74,11 @@ public:
     virtual void apply_settings(const settings::AppSettings& settings, platform::App& app) = 0;
 };
 
-class ColumnViewPort : public PanePort {};
+class ColumnViewPort : public PanePort {
+public:
+    // Reads the headings again from the editor's text; `cursor` is a byte offset.
+    virtual void refresh(const std::string& text, std::size_t cursor, platform::App& app) = 0;
+};
 
 class BacklinksPort : public PanePort {
 public:
