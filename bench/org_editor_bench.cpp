@@ -410,6 +410,28 @@ void BM_Open1MBNoteToFirstFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_Open1MBNoteToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same in a program that has drawn a note before, as the application has
+// when a note is opened: fonts, glyph metrics and the heap already warm.
+void BM_Open1MBNoteToFirstFrameWarm(benchmark::State& st) {
+    {
+        EditorWindow warm(1 << 20);
+        warm.open();
+        warm.frame();
+        warm.t.run_until_parked();
+    }
+    for (auto _ : st) {
+        st.PauseTiming();
+        EditorWindow w(1 << 20);
+        st.ResumeTiming();
+        w.open();
+        w.frame();
+        st.PauseTiming();
+        w.t.run_until_parked();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open1MBNoteToFirstFrameWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();

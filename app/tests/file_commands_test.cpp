@@ -6,48 +6,12 @@
 
 #include "actions/actions.hpp"
 #include "commands/file_commands.hpp"
-#include "platform/services.hpp"
 #include "view_harness.hpp"
 
 namespace {
 
-using test_support::TempHome;
-
-class FileCommandsTest : public ::testing::Test, public ViewHarness {
+class FileCommandsTest : public ::testing::Test, public CommandHarness {
 protected:
-    FileCommandsTest() {
-        t.app.set_global(quorvel::MinibufferGlobal{read().minibuffer().downgrade(), read().editor().downgrade()});
-    }
-    bool editor_focused() { return window->is_focused(editor().input().read(t.app).focus_handle.id()); }
-    CapturedLogs logs;
-    template <class A>
-    void act() {
-        window->dispatch_action(A{});
-        t.run_until_parked();
-    }
-    const quorvel::Minibuffer& mb() { return read().minibuffer().read(t.app); }
-    std::string prompt() { return mb().active() ? mb().prompt_label() : std::string(); }
-    std::string input() { return mb().input_text(t.app); }
-    void answer(const std::string& text) {
-        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
-            m.input().update(t.app, [&](quorvel::Minibuffer::Input& s, quorvel::Minibuffer::Input::Cx& icx) {
-                s.set_value(text, icx);
-            });
-            m.confirm_with_input_value(*window, cx);
-        });
-        t.run_until_parked();
-    }
-    void press(const std::string& key) {
-        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
-            EXPECT_TRUE(m.answer_single_key(key, *window, cx)) << key;
-        });
-        t.run_until_parked();
-    }
-    platform::FakeFileDialogs& dialogs() {
-        return static_cast<platform::FakeFileDialogs&>(*t.app.services().file_dialogs);
-    }
-    std::optional<std::string> file(const std::string& relative) { return TempHome::read(home.path() / relative); }
-    std::optional<Path> doc_path() { return editor().document_path(); }
     // A note whose folder has become a file: every save of it fails.
     void make_unsavable(const Path& note) {
         std::filesystem::remove_all(note.parent_path());

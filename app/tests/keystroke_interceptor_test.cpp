@@ -277,6 +277,21 @@ TEST(KeystrokeInterceptor, SingleKeyPrompt) {
     EXPECT_EQ(h.text(), "ab");
 }
 
+TEST(KeystrokeInterceptor, AnyKeyPromptTellsShiftApart) {
+    Harness h;
+    h.set_text("ab", 0);
+    for (const char* key : {"Y", "y", "q"}) {
+        h.mb->update(h.t.app, [&](Minibuffer& m, Minibuffer::Cx& cx) {
+            m.prompt_single_key("Delete a? (y/n)", {}, h.record(), *h.window, cx);
+        });
+        h.t.run_until_parked();
+        h.keys(key);
+        EXPECT_FALSE(h.minibuffer().active()) << key;
+    }
+    EXPECT_EQ(h.answers, (std::vector<std::string>{"Y", "y", "q"}));
+    EXPECT_EQ(h.text(), "ab");
+}
+
 TEST(KeystrokeInterceptor, AnyKeyClearsAMessage) {
     Harness h;
     h.set_text("ab", 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/actions.hpp"
 #include "app_fixture.hpp"
 #include "component/init.hpp"
 #include "keymap/universal_argument.hpp"
@@ -18,6 +19,7 @@
 #include "org_editor/prefix_arg.hpp"
 #include "platform/div.hpp"
 #include "platform/menu.hpp"
+#include "platform/services.hpp"
 #include "startup/app_globals.hpp"
 #include "windows/bounds_writer.hpp"
 
@@ -174,6 +176,45 @@ struct ViewHarness {
     std::shared_ptr<FakeSidebar> sidebar;
     std::shared_ptr<FakeGraph> graph;
     std::shared_ptr<FakeBacklinks> backlinks;
+};
+
+// The harness with the steps of the command tests: actions, prompt answers,
+// the fake dialogs and trash, and the minibuffer global the prompts return the focus through.
+struct CommandHarness : ViewHarness {
+    CommandHarness() {
+        t.app.set_global(quorvel::MinibufferGlobal{read().minibuffer().downgrade(), read().editor().downgrade()});
+    }
+    bool editor_focused() { return window->is_focused(editor().input().read(t.app).focus_handle.id()); }
+    CapturedLogs logs;
+    template <class A>
+    void act() {
+        window->dispatch_action(A{});
+        t.run_until_parked();
+    }
+    const quorvel::Minibuffer& mb() { return read().minibuffer().read(t.app); }
+    std::string prompt() { return mb().active() ? mb().prompt_label() : std::string(); }
+    std::string input() { return mb().input_text(t.app); }
+    void answer(const std::string& text) {
+        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
+            m.input().update(t.app, [&](quorvel::Minibuffer::Input& s, quorvel::Minibuffer::Input::Cx& icx) {
+                s.set_value(text, icx);
+            });
+            m.confirm_with_input_value(*window, cx);
+        });
+        t.run_until_parked();
+    }
+    void press(const std::string& key) {
+        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) {
+            EXPECT_TRUE(m.answer_single_key(key, *window, cx)) << key;
+        });
+        t.run_until_parked();
+    }
+    platform::FakeFileDialogs& dialogs() {
+        return static_cast<platform::FakeFileDialogs&>(*t.app.services().file_dialogs);
+    }
+    std::optional<std::string> file(const std::string& relative) { return test_support::TempHome::read(home.path() / relative); }
+    std::optional<Path> doc_path() { return editor().document_path(); }
+    platform::FakeTrash& trash() { return static_cast<platform::FakeTrash&>(*t.app.services().trash); }
 };
 
 }  // namespace

@@ -30,7 +30,10 @@ struct Fixture {
         window = t.open_window(
             [this](Window&, App&) -> AnyElement {
                 return calendar::Calendar("cal", state)
-                    .item([](calendar::CalendarItem item, const calendar::ItemState&, Window&, App&) {
+                    .item([](calendar::CalendarItem item, const calendar::ItemState& st, Window&, App&) {
+                        // A renderer that swaps a cell's content keeps what the cell does.
+                        if (st.kind == calendar::CalendarItemKind::Next)
+                            item = std::move(item).clear_children(), item.div() = std::move(item.div()).child("next");
                         return AnyElement(std::move(item.div()).w(px(40)).h(px(20)));
                     })
                     .into_element();
@@ -61,10 +64,14 @@ TEST(CalendarElement, DrawsTheMonthGridAndSelectsAClickedDay) {
     std::string texts = f.window->scene().text();
     EXPECT_NE(texts.find("\u2039"), std::string::npos);
     EXPECT_NE(texts.find("2024"), std::string::npos);
+    EXPECT_EQ(texts.find("\u203a"), std::string::npos);
+    EXPECT_NE(texts.find("next"), std::string::npos);
 
     f.click("calendar-2024-05-10-0-1");
     ASSERT_EQ(f.events.size(), 1u);
     EXPECT_EQ(f.events[0], calendar::Date::single(ymd(2024, 5, 10)));
+    f.click("calendar-next");  // its content was replaced, its click stays
+    EXPECT_EQ(f.model().month, 6u);
 }
 
 TEST(CalendarElement, DisabledDaysTakeNoClicks) {
@@ -123,10 +130,12 @@ TEST(DatePickerElement, ConfirmAndCancelBecomeOpenAndCloseRequests) {
         bool confirm_handled, cancel_handled;
         std::vector<bool> requests;
     };
-    for (const Case& c : {Case{false, false, true, false, {true}}, Case{true, false, true, true, {false}},
-                          Case{false, true, false, false, {}}, Case{true, true, false, true, {false}}}) {
+    // Open, Enter passes on to what is focused inside; disabled and closed, it is swallowed.
+    for (const Case& c : {Case{false, false, true, false, {true}}, Case{true, false, false, true, {false}},
+                          Case{false, true, true, false, {}}, Case{true, true, false, true, {false}}}) {
         TestApp t;
         FocusHandle focus(t.app);
+        focus.tab_stop(true);  // a disabled picker must take this back
         std::vector<bool> requests;
         auto window = t.open_window([&](Window&, App&) -> AnyElement {
             base::DatePicker p(focus);
@@ -143,6 +152,7 @@ TEST(DatePickerElement, ConfirmAndCancelBecomeOpenAndCloseRequests) {
         EXPECT_EQ(window->dispatch_action(ui::Confirm()), c.confirm_handled) << c.open << c.disabled;
         EXPECT_EQ(window->dispatch_action(ui::Cancel()), c.cancel_handled) << c.open << c.disabled;
         EXPECT_EQ(requests, c.requests) << c.open << c.disabled;
+        EXPECT_EQ(focus.is_tab_stop(), !c.disabled) << c.open << c.disabled;
         EXPECT_EQ(window->accessibility_of("picker")->states.size(), c.open ? 1u : 0u);
     }
 }

@@ -97,18 +97,18 @@ TEST(TextViewRequests, AnUpdateClearsTheViewsSelectionUnlessADragIsSelecting) {
     auto select_everything = [&](TextViewState& s, Cx& cx) {
         s.set_multi_click_selection(base::MultiClickKind::Word, "p1", {20, 30}, cx);
         s.select_all_blocks(cx);
-        text_view_scene::select_in(s.blocks()[0], 0, 1);
+        text_view_scene::select_in(*s.blocks()[0], 0, 1);
     };
     scene.update(0, select_everything);
     scene.set_text(0, paragraphs(4));
     EXPECT_FALSE(scene.view().select_all());
     EXPECT_FALSE(scene.view().multi_click_text());
     EXPECT_EQ(scene.view().multi_click_kind(), base::MultiClickKind::None);
-    for (const auto& b : scene.view().blocks()) EXPECT_FALSE(base::has_selection(b));
+    for (const auto* b : scene.view().blocks()) EXPECT_FALSE(base::has_selection(*b));
 
     scene.update(0, [&](TextViewState& s, Cx& cx) {
         s.set_multi_click_selection(base::MultiClickKind::Word, "p1", {20, 30}, cx);
-        text_view_scene::select_in(s.blocks()[0], 0, 1);
+        text_view_scene::select_in(*s.blocks()[0], 0, 1);
         s.set_selecting(true);
     });
     scene.set_text(0, paragraphs(5));
@@ -164,7 +164,7 @@ TEST(TextViewCopy, SelectedTextInByBlocks) {
     for (const auto& c : cases) {
         scene.update(0, [&](TextViewState& s, Cx& cx) {
             s.clear_local_selection(cx, false);
-            for (const auto& [block, r] : c.marks) text_view_scene::select_in(s.blocks()[block], r.first, r.second);
+            for (const auto& [block, r] : c.marks) text_view_scene::select_in(*s.blocks()[block], r.first, r.second);
         });
         EXPECT_EQ(scene.view().selected_text_in(c.range), c.expected) << c.name;
     }

@@ -99,6 +99,25 @@ TEST_F(Wrap, OffsetsAndDisplayPoints) {
     EXPECT_EQ(empty.wrap_row_to_buffer_line(3), 0u);
 }
 
+// Indents set on wrapped lines, a font set while nothing wraps, then a width:
+// the rows equal a fresh wrap of the same text with the same settings, whatever
+// length the indent list had before.
+TEST_F(Wrap, IndentListsOfAnyLengthAndFontChangesGiveTheRowsOfAFreshWrap) {
+    const Rope text("abcdefghijklmnopqrstuvwxyz\nabcdefghij\nabcdefghijklmnopqrstuvwxyz\n");
+    wrapper.wrap_all(text);
+    wrapper.set_font(font, 20);  // every character 10 px wide
+    wrapper.set_wrap_width(100);
+    EXPECT_TRUE(wrapper.set_line_indent_chars({0, 0, 10}));
+    EXPECT_TRUE(wrapper.set_line_indent_chars({4}));
+    TextWrapper fresh{&text_system, font, 20, 100.0f};
+    fresh.set_line_indent_chars({4});
+    fresh.wrap_all(text);
+    for (std::size_t line = 0; line < text.line_count(); ++line)
+        EXPECT_EQ(fresh.line_item(line)->rows, wrapper.line_item(line)->rows) << line;
+    EXPECT_EQ(rows(0), (Rows{{0, 6}, {6, 12}, {12, 18}, {18, 24}, {24, 26}}));
+    EXPECT_EQ(rows(2), (Rows{{0, 10}, {10, 20}, {20, 26}}));
+}
+
 TEST_F(Wrap, IndentsAndTagPaddingFollowEditsAndRewrapOnlyChangedLines) {
     // "* Heading", ten blanks of padding, ":tag:"; 20 characters fit.
     const std::string heading = "* Heading" + std::string(10, ' ') + ":tag:";

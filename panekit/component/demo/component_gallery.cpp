@@ -5,8 +5,9 @@
 // switch, tags, a progress circle and a spinner. With --state FILE it writes
 // what it shows (the focused button, the clicks, the checkbox's value, where
 // things are, the colours to look for) to FILE, for the end-to-end test.
-// With --section TITLE it shows only that section of gallery/ (its own state
-// lines follow the others); "rich-text" runs a window of its own.
+// With --section TITLE (repeatable) it shows only those sections of gallery/
+// side by side (their own state lines follow the others); "rich-text" runs a
+// window of its own. --window WIDTHxHEIGHT sizes the window (760x520).
 
 #include <algorithm>
 #include <cstdio>
@@ -39,17 +40,6 @@ using namespace platform;
 
 namespace {
 
-std::string hex_of(Hsla c) {
-    Rgba r = c.to_rgba();
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return fmt::format("#{:02x}{:02x}{:02x}", byte(r.r), byte(r.g), byte(r.b));
-}
-
-std::string box(Bounds b) {
-    return fmt::format("{},{},{},{}", static_cast<int>(b.left()), static_cast<int>(b.top()), static_cast<int>(b.size.width),
-                       static_cast<int>(b.size.height));
-}
-
 struct Gallery {
     FocusHandle first, second;
     int clicks = 0;
@@ -57,7 +47,7 @@ struct Gallery {
     bool switched = false;
     Bounds first_bounds, second_bounds, area_bounds, row_bounds, icon_bounds, checkbox_bounds, tooltip_bounds;
     std::string state_path, written;
-    std::optional<gallery::Section> section;
+    std::vector<gallery::Section> sections;  // the ones asked for with --section
 
     void write_state(Window& window, App& app) {
         if (state_path.empty()) return;
@@ -66,11 +56,11 @@ struct Gallery {
         std::string s = fmt::format(
             "focused={}\nclicks={}\nfirst={}\nsecond={}\narea={}\nrow_top={}\nbackground={}\nchecked={}\n"
             "checkbox={}\nicon={}\ntooltip={}\npopover={}\n",
-            focused, clicks, box(first_bounds), box(second_bounds), box(area_bounds), static_cast<int>(row_bounds.top()),
-            hex_of(theme.colors.background), checked ? 1 : 0, box(checkbox_bounds), box(icon_bounds),
-            window.bounds_of("tooltip-popup") ? box(*window.bounds_of("tooltip-popup")) : std::string("none"),
-            hex_of(theme.colors.popover_background));
-        if (section) s += section->report(window, app);
+            focused, clicks, gallery::box_text(first_bounds), gallery::box_text(second_bounds), gallery::box_text(area_bounds), static_cast<int>(row_bounds.top()),
+            gallery::hex_text(theme.colors.background), checked ? 1 : 0, gallery::box_text(checkbox_bounds), gallery::box_text(icon_bounds),
+            gallery::box_text(window.bounds_of("tooltip-popup")),
+            gallery::hex_text(theme.colors.popover_background));
+        for (auto& section : sections) s += section.report(window, app);
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -164,15 +154,13 @@ struct Gallery {
     AnyElement render(Window& window, Context<Gallery>& cx) {
         const component::Theme& theme = component::Theme::global(cx.app());
         auto weak = cx.weak_entity();
-        if (section) {
-            return div()
-                .size_full()
-                .flex_col()
-                .gap(px(12))
-                .p(px(24))
-                .child(div().text_size(20).child(text(section->title)))
-                .child(section->render(window, cx.app()))
-                .child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
+        if (!sections.empty()) {
+            Div page = div().size_full().flex_row().flex_wrap().items(Align::start).gap(px(24)).p(px(24));
+            for (auto& section : sections)
+                page = std::move(page).child(div().flex_col().gap(px(12))
+                                                 .child(div().text_size(20).child(text(section.title)))
+                                                 .child(section.render(window, cx.app())));
+            return std::move(page).child(canvas(nullptr, [this](Bounds, Window& w, App& a) { write_state(w, a); }));
         }
         return div()
             .size_full()
@@ -196,17 +184,27 @@ struct Gallery {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string state_path, section;
+    std::string state_path;
+    std::vector<std::string> names;
+    Size window_size{760, 520};
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--state") state_path = argv[i + 1];
-        if (std::string(argv[i]) == "--section") section = argv[i + 1];
+        if (std::string(argv[i]) == "--section") names.push_back(argv[i + 1]);
+        if (std::string(argv[i]) == "--window" && std::sscanf(argv[i + 1], "%fx%f", &window_size.width, &window_size.height) != 2) {
+            std::fprintf(stderr, "--window takes WIDTHxHEIGHT, not \"%s\"\n", argv[i + 1]);
+            return 2;
+        }
     }
-    std::optional<gallery::Section> chosen;
-    for (auto& s : gallery::sections())
-        if (s.title == section) chosen = std::move(s);
-    if (!section.empty() && section != "rich-text" && !chosen) {
-        std::fprintf(stderr, "No gallery section named \"%s\"\n", section.c_str());
-        return 2;
+    const bool rich_text = std::find(names.begin(), names.end(), "rich-text") != names.end();
+    std::vector<gallery::Section> all = gallery::sections(), chosen;
+    for (const std::string& name : names) {
+        auto found = std::find_if(all.begin(), all.end(), [&](const gallery::Section& s) { return s.title == name; });
+        if (found != all.end()) {
+            chosen.push_back(*found);
+        } else if (name != "rich-text") {
+            std::fprintf(stderr, "No gallery section named \"%s\"\n", name.c_str());
+            return 2;
+        }
     }
     auto platform = SdlPlatform::create();
     if (!platform) {
@@ -216,11 +214,11 @@ int main(int argc, char** argv) {
     auto& sdl = **platform;
     App& app = sdl.app();
     component::init(app);
-    if (section == "rich-text") return gallery::run_rich_text_section(sdl, state_path);
+    if (rich_text) return gallery::run_rich_text_section(sdl, state_path);
     auto gallery = app.new_entity<Gallery>([&](Context<Gallery>& cx) {
         Gallery g;
         g.state_path = state_path;
-        g.section = chosen;
+        g.sections = std::move(chosen);
         g.first = FocusHandle(cx.app());
         g.first.tab_stop(true);
         g.second = FocusHandle(cx.app());
@@ -228,7 +226,7 @@ int main(int argc, char** argv) {
         return g;
     });
     NativeWindowOptions options;
-    options.window.size = {760, 520};
+    options.window.size = window_size;
     options.window.title = "Quorvel components";
     options.origin = Point{0, 0};
     auto window = sdl.open_window(options, component::Root::window_root(gallery));

@@ -35,6 +35,21 @@ protected:
         for (const auto& entry : entries.value()) names.push_back(entry.name);
         return names;
     }
+    // Runs `write` with files limited to `bytes`; a longer write then fails
+    // part-way for any user, root too.
+    template <class F>
+    static auto with_file_size_limit(rlim_t bytes, F write) {
+        rlimit old_limit {};
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_limit;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        auto result = write();
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        ::signal(SIGXFSZ, old_handler);
+        return result;
+    }
     static mode_t mode_of(const fs::Path& path) {
         struct stat info {};
         EXPECT_EQ(::stat(path.c_str(), &info), 0);
@@ -126,16 +141,7 @@ TEST_F(FsTest, FailedAtomicWriteLeavesOldFileIntact) {
     put(path, "precious");
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
 
-    rlimit old_limit {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old_limit;
-    small.rlim_cur = 4;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto written = fs::write_atomic(path, std::string(100000, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    ::signal(SIGXFSZ, old_handler);
-
+    auto written = with_file_size_limit(4, [&] { return fs::write_atomic(path, std::string(100000, 'x')); });
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().message(), "File too large (os error 27)");
     EXPECT_EQ(fs::read_to_string(path).value(), "precious");
@@ -184,6 +190,19 @@ TEST_F(FsTest, CopyReplacesTargetWithContentsAndMode) {
     EXPECT_EQ(mode_of(to), 0604u);
     EXPECT_FALSE(fs::copy_file(dir() / "missing", to).ok());
     EXPECT_EQ(fs::read_bytes(to).value().size(), 200000u);
+}
+
+// A backup copy cut short must not leave a truncated backup in place of the
+// older whole one.
+TEST_F(FsTest, FailedCopyLeavesOldTargetIntact) {
+    const fs::Path from = dir() / "a.org";
+    const fs::Path to = dir() / "a.org~";
+    put(from, std::string(200000, 'a'));
+    put(to, "older backup");
+    auto copied = with_file_size_limit(100000, [&] { return fs::copy_file(from, to); });
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(fs::read_to_string(to).value(), "older backup");
+    EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"a.org", "a.org~"}));
 }
 
 TEST_F(FsTest, CreateDirAllAndTypeTests) {

@@ -6,16 +6,6 @@
 
 namespace platform {
 
-struct LayoutEngine::Avail {
-    float avail_w = 0;             // room for the border box, margins already taken off
-    std::optional<float> avail_h;  // likewise, when known
-    std::optional<float> pct_w;    // base of percentages (the parent's content box)
-    std::optional<float> pct_h;
-    std::optional<float> forced_w;  // fixed by the parent (stretch, flex, insets)
-    std::optional<float> forced_h;
-    bool shrink_w = false;  // an auto width shrinks to the content instead of filling
-};
-
 namespace {
 
 struct Box {
@@ -64,7 +54,9 @@ void LayoutEngine::compute_layout(LayoutId root, Size available, float rem_size,
     a.avail_h = available.height;
     a.pct_w = available.width;
     a.pct_h = available.height;
+    ++pass_;
     layout(root, a);
+    settle(root);
     nodes_[root].position = {};
     finish(root, origin);
 }
@@ -95,7 +87,84 @@ Bounds LayoutEngine::layout_bounds(LayoutId id) const {
 
 Size LayoutEngine::content_size(LayoutId id) const { return nodes_.at(id).content; }
 
-Size LayoutEngine::layout(LayoutId id, const Avail& a) {
+namespace {
+
+bool is_percent(const Length& l) { return l.unit == Length::Unit::percent; }
+
+// Whether a box resolves any length of its own against the percentage base.
+bool uses_percentages(const Style& s) {
+    for (const Length* l : {&s.width, &s.height, &s.min_width, &s.min_height, &s.max_width, &s.max_height, &s.margin_top,
+                            &s.margin_right, &s.margin_bottom, &s.margin_left, &s.padding_top, &s.padding_right,
+                            &s.padding_bottom, &s.padding_left})
+        if (is_percent(*l)) return true;
+    return false;
+}
+
+}  // namespace
+
+// An offer with what cannot change the result left out, so that offers
+// differing only there share one memory: a box without percentages ignores
+// their base; a container ignores the room below (its height comes from its
+// content or is fixed); a box whose width is fixed ignores the room beside it.
+LayoutEngine::Avail LayoutEngine::offer_key(LayoutId id, const Avail& a) const {
+    const Node& n = nodes_[id];
+    Avail k = a;
+    if (!uses_percentages(n.style)) k.pct_w.reset(), k.pct_h.reset();
+    if (n.measure) return k;
+    k.avail_h.reset();
+    if (a.forced_w || !n.style.width.is_auto()) {
+        if (!is_percent(n.style.width) || a.forced_w) k.avail_w = 0, k.shrink_w = false;
+    }
+    return k;
+}
+
+Size LayoutEngine::layout(LayoutId id, const Avail& offer) {
+    Node& n = nodes_[id];
+    if (n.pass != pass_) {
+        n.pass = pass_;
+        n.memo.clear();
+        n.laid.reset();
+    }
+    const Avail a = offer_key(id, offer);
+    n.wanted = offer;
+    for (const Memo& m : n.memo)
+        if (m.offer == a) return n.size = m.size;
+    // A size the offer fixes on both axes needs no look inside; what is
+    // inside is laid out at the end if this offer is the last one.
+    if (auto fixed = determined_size(id, offer)) {
+        n.memo.push_back({a, *fixed});
+        return n.size = *fixed;
+    }
+    Size size = layout_fresh(id, offer);
+    nodes_[id].memo.push_back({a, size});
+    return size;
+}
+
+std::optional<Size> LayoutEngine::determined_size(LayoutId id, const Avail& a) const {
+    const Style& s = nodes_[id].style;
+    if (s.display == Display::none) return std::nullopt;  // its children are emptied by a fresh pass
+    auto res = [&](Length l, std::optional<float> base) { return l.resolve(base, rem_); };
+    std::optional<float> w = a.forced_w ? a.forced_w : res(s.width, a.pct_w);
+    std::optional<float> h = a.forced_h ? a.forced_h : res(s.height, a.pct_h);
+    if (!w || !h) return std::nullopt;
+    Box box = box_of(s, a.pct_w, rem_);
+    float cw = *w, chh = *h;
+    if (auto mx = res(s.max_width, a.pct_w)) cw = std::min(cw, *mx);
+    if (auto mn = res(s.min_width, a.pct_w)) cw = std::max(cw, *mn);
+    if (auto mx = res(s.max_height, a.pct_h)) chh = std::min(chh, *mx);
+    if (auto mn = res(s.min_height, a.pct_h)) chh = std::max(chh, *mn);
+    return Size{std::max(cw, box.ph()), std::max(chh, box.pv())};
+}
+
+void LayoutEngine::settle(LayoutId id) {
+    Node& n = nodes_[id];
+    if (n.pass != pass_ || n.style.display == Display::none) return;
+    if (n.wanted && (!n.laid || !(offer_key(id, *n.laid) == offer_key(id, *n.wanted)))) layout_fresh(id, *n.wanted);
+    for (auto c : nodes_[id].children) settle(c);
+}
+
+Size LayoutEngine::layout_fresh(LayoutId id, const Avail& a) {
+    nodes_[id].laid = a;
     const Style& s = nodes_[id].style;
     if (s.display == Display::none) {
         nodes_[id].size = {};
@@ -216,7 +285,9 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         Avail a;
         a.avail_w = cw - cb.margin.left - cb.margin.right;
         if (ch) a.avail_h = *ch - cb.margin.top - cb.margin.bottom;
-        a.pct_w = cw;
+        // While the box measures its content, a width in percent of it is
+        // circular: it counts as auto then, and resolves on the final pass.
+        if (!measuring) a.pct_w = cw;
         a.pct_h = ch;
         return a;
     };

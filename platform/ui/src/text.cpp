@@ -104,6 +104,20 @@ TextLayout TextLayout::shape(TextSystem& ts, const std::string& text, const std:
         if (wrap_width)
             for (auto& b : wrap_line(ts, font, font_size, {LineFragment::of_text(line)}, *wrap_width)) cuts.push_back(b.ix);
         cuts.push_back(line.size());
+        // The break search adds up single advances; kerning can make the
+        // shaped line narrower, so a line wrapped once may fit whole at the
+        // width it measured itself (which its box is then given).
+        if (cuts.size() == 3) {
+            ShapedLine whole = ts.shape_line(line, font_size, slice_runs(runs, start, end));
+            if (whole.width <= *wrap_width) {
+                Row row;
+                row.start = start;
+                row.end = end;
+                row.line = std::move(whole);
+                out.rows_.push_back(std::move(row));
+                cuts.clear();
+            }
+        }
         for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
             Row row;
             row.start = start + cuts[i];

@@ -219,6 +219,9 @@ std::shared_ptr<void> Window::take_state(const std::string& key, std::type_index
     auto it = states_.find(key);
     if (it == states_.end()) return nullptr;
     if (it->second.type != type) fatal("element state of another type under " + key);
+    // Read between frames (from an event handler): the state stays where the
+    // next frame looks for it.
+    if (!drawing_) return it->second.value;
     auto value = std::move(it->second.value);
     states_.erase(it);
     return value;

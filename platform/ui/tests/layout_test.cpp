@@ -196,3 +196,119 @@ TEST(Layout, SubtreeAsItsOwnRoot) {
     EXPECT_EQ(engine.layout_bounds(b), bounds(65, 60, 10, 10));
     EXPECT_EQ(engine.layout_bounds(r), bounds(50, 60, 100, 10));
 }
+
+namespace {
+
+struct CountedLeaf {
+    int calls = 0;
+    Size last;
+};
+
+// `wraps`: like text, 600 px of content broken to the room it gets; else a
+// label that keeps one 50 px line.
+MeasureFn counted_leaf(CountedLeaf& leaf, bool wraps) {
+    return [&leaf, wraps](std::optional<float> kw, std::optional<float>, Size room) {
+        ++leaf.calls;
+        if (!wraps) return leaf.last = {kw.value_or(50.0f), 10};
+        float w = kw.value_or(std::min(600.0f, room.width));
+        float lines = std::ceil(600.0f / std::max(1.0f, w));
+        leaf.last = {w, 10 * lines};
+        return leaf.last;
+    };
+}
+
+struct NestedShape {
+    const char* name;
+    // Wraps `inner` in one level; `sibling` makes a label leaf the level may add.
+    std::function<LayoutId(LayoutEngine&, LayoutId inner, const std::function<LayoutId()>& sibling)> level;
+    bool popup = false;  // the whole nest sits in an absolutely placed, shrink-to-fit box
+};
+
+}  // namespace
+
+// Nested flex and shrink-to-fit boxes lay their children out more than once;
+// without remembering sizes within a pass the calls grow exponentially with
+// depth. Besides the count, the last measure of every leaf must be the one its
+// final box was placed by (text paints the rows of its last measure).
+TEST(Layout, NestedBoxesCostQuadraticallyInTheDepth) {
+    auto styled = [](auto f) {
+        Style s;
+        f(s);
+        return s;
+    };
+    std::vector<NestedShape> shapes{
+        {"flex rows",
+         [&](LayoutEngine& e, LayoutId inner, auto&) {
+             return e.request_layout(styled([](Style& s) { s.display = Display::flex; }), {inner});
+         }},
+        {"flex columns in a popup",
+         [&](LayoutEngine& e, LayoutId inner, auto&) {
+             return e.request_layout(styled([](Style& s) {
+                 s.display = Display::flex;
+                 s.flex_direction = FlexDirection::column;
+             }), {inner});
+         },
+         true},
+        {"blocks in a popup",
+         [&](LayoutEngine& e, LayoutId inner, auto&) { return e.request_layout(Style{}, {inner}); }, true},
+        {"rows and columns by turns, each with a growing label that keeps its width",
+         [&, depth = 0](LayoutEngine& e, LayoutId inner, auto& sibling) mutable {
+             bool row = depth++ % 2 == 0;
+             auto grow = e.request_layout(styled([](Style& s) {
+                 s.flex_grow = 1;
+                 s.flex_shrink = 0;
+             }), {sibling()});
+             return e.request_layout(styled([row](Style& s) {
+                 s.display = Display::flex;
+                 s.flex_direction = row ? FlexDirection::row : FlexDirection::column;
+                 s.padding_left = px(1);
+             }), {inner, grow});
+         },
+         true},
+        {"centred wrapping rows with a gap",
+         [&](LayoutEngine& e, LayoutId inner, auto& sibling) {
+             return e.request_layout(styled([](Style& s) {
+                 s.display = Display::flex;
+                 s.flex_wrap = true;
+                 s.align_items = Align::center;
+                 s.gap_x = px(2);
+             }), {inner, sibling()});
+         }},
+        {"one-column grids in a popup",
+         [&](LayoutEngine& e, LayoutId inner, auto&) {
+             return e.request_layout(styled([](Style& s) {
+                 s.display = Display::grid;
+                 s.grid_cols = 1;
+             }), {inner});
+         },
+         true},
+    };
+    const int depth = 24;
+    for (auto& shape : shapes) {
+        LayoutEngine engine;
+        std::vector<std::unique_ptr<CountedLeaf>> leaves;
+        std::vector<LayoutId> leaf_ids;
+        auto leaf = [&](bool wraps) {
+            leaves.push_back(std::make_unique<CountedLeaf>());
+            leaf_ids.push_back(engine.request_measured_layout(Style{}, counted_leaf(*leaves.back(), wraps)));
+            return leaf_ids.back();
+        };
+        std::function<LayoutId()> sibling = [&] { return leaf(false); };
+        LayoutId node = leaf(true);  // the wrapping text at the bottom
+        for (int d = 0; d < depth; ++d) node = shape.level(engine, node, sibling);
+        if (shape.popup) {
+            node = engine.request_layout(styled([](Style& s) {
+                s.position = Position::absolute;
+                s.top = px(10);
+                s.left = px(10);
+            }), {node});
+            node = engine.request_layout(Style{}, {node});
+        }
+        engine.compute_layout(node, {400, 300}, 16);
+        int calls = 0;
+        for (auto& l : leaves) calls += l->calls;
+        EXPECT_LE(calls, 2 * (depth + 1) * (depth + 1)) << shape.name;
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            EXPECT_EQ(engine.layout_bounds(leaf_ids[i]).size, leaves[i]->last) << shape.name << ": leaf " << i;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "platform/channel.hpp"
 #include "platform/test_app.hpp"
+#include "platform/text.hpp"
 #include "platform/text_system.hpp"
 
 using namespace platform;
@@ -87,6 +88,37 @@ TEST(LineWrapper, UnicodeLineBreakRules) {
         for (auto& b : wrap_line(ts, sans(), 1, {LineFragment::of_text(c.text)}, c.width)) rows.push_back(b.ix);
         EXPECT_EQ(rows, c.rows) << c.name;
     }
+}
+
+namespace {
+// Fixed advances, but every shaped line 3 px narrower than their sum, as
+// kerning pairs ("Tu", "We") make it.
+class KerningTextSystem final : public TextSystem {
+public:
+    std::vector<std::string> all_font_families() const override { return fake.all_font_families(); }
+    Result<FontId> font_id(const Font& font) override { return fake.font_id(font); }
+    FontMetrics metrics(FontId font, float font_size) const override { return fake.metrics(font, font_size); }
+    float advance(FontId font, float font_size, char32_t c) const override { return fake.advance(font, font_size, c); }
+    ShapedLine shape_line(std::string_view text, float font_size, const std::vector<TextRun>& runs) override {
+        ShapedLine line = fake.shape_line(text, font_size, runs);
+        if (text.size() > 1) line.width -= 3;
+        return line;
+    }
+    Result<void> add_font_data(std::string data) override { return fake.add_font_data(std::move(data)); }
+    FakeTextSystem fake;
+};
+}  // namespace
+
+TEST(TextLayout, KernedLineFitsTheWidthItMeasured) {
+    KerningTextSystem ts;
+    const std::string text = "Tu";
+    // Unwrapped it is 17 px wide (20 px of advances); given those 17 px it stays one row.
+    TextLayout natural = TextLayout::shape(ts, text, {run(text.size())}, sans(), 20, 24, std::nullopt);
+    ASSERT_EQ(natural.size().width, 17);
+    TextLayout fitted = TextLayout::shape(ts, text, {run(text.size())}, sans(), 20, 24, 17.0f);
+    EXPECT_EQ(fitted.size().height, 24);
+    // Narrower than the shaped line it still wraps.
+    EXPECT_EQ(TextLayout::shape(ts, text, {run(text.size())}, sans(), 20, 24, 12.0f).size().height, 48);
 }
 
 TEST(Channel, MessagesFromAnotherThreadArriveOnTheUiThread) {

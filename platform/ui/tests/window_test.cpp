@@ -101,6 +101,26 @@ TEST(Window, KeyedStateLivesWhileItsIdIsDrawn) {
     EXPECT_EQ(made, 2);  // a frame without the id dropped it
 }
 
+TEST(Window, KeyedStateReadBetweenFramesIsKept) {
+    TestApp t;
+    int made = 0;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root").child(canvas([&](Bounds, Window& w, App&) {
+            ++w.element_state_at<int>("counter", [&] {
+                ++made;
+                return 0;
+            });
+        }, nullptr));
+    });
+    // An event handler reads it: the next frame still finds the same state.
+    const int drawn = window->element_state_at<int>("counter", [] { return -1; });
+    EXPECT_GE(drawn, 1);
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(window->element_state_at<int>("counter", [] { return -1; }), drawn + 1);
+}
+
 TEST(Window, DeferredOverlayIsHitTestedBeforeMainContent) {
     TestApp t;
     std::vector<std::string> clicks;

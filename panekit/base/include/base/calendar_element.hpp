@@ -61,7 +61,8 @@ public:
     CalendarItem(platform::ElementId id, ItemState state) : div_(platform::div().id(id)), state_(state), id_(std::move(id)) {}
     // The text becomes the accessible label and a text child.
     CalendarItem with_label(std::string text) &&;
-    CalendarItem clear_children() && { div_ = platform::div().id(id_); return std::move(*this); }
+    // Only the content goes: the cell keeps its click handler and label.
+    CalendarItem clear_children() && { div_ = std::move(div_).clear_children(); return std::move(*this); }
     platform::Div& div() { return div_; }
     const ItemState& state() const { return state_; }
     const std::string& label() const { return label_; }

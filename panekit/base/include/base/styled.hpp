@@ -41,7 +41,7 @@ platform::StyleRefinement compose_style(const platform::StyleRefinement& style,
 namespace base {
 
 // Accessibility roles the kit's widgets announce.
-enum class Role : std::uint8_t { Button, Checkbox, Switch, ProgressIndicator, Dialog, SpinButton, ComboBox };
+enum class Role : std::uint8_t { Button, Checkbox, Switch, ProgressIndicator, Dialog, SpinButton, ComboBox, Link };
 
 // Not set: the widget's own default role; none: the element keeps its role;
 // otherwise the given role.

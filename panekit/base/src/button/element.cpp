@@ -20,6 +20,7 @@ const char* role_name(Role role) {
     case Role::Dialog: return "dialog";
     case Role::SpinButton: return "spin-button";
     case Role::ComboBox: return "combo-box";
+    case Role::Link: return "link";
     }
     return "";
 }

@@ -255,7 +255,7 @@ using platform::Div;
 using platform::Window;
 
 AnyElement DatePicker::render(Window&, App&) && {
-    if (!disabled_) focus_.tab_stop(true);
+    focus_.tab_stop(!disabled_);
     platform::AccessibilityInfo info;
     info.role = role_name(Role::ComboBox);
     if (open_) info.states.push_back("expanded");
@@ -265,8 +265,9 @@ AnyElement DatePicker::render(Window&, App&) && {
     auto request = on_request_;
     d = std::move(d)
             .on_action<ui::Confirm>([open, disabled, request](const ui::Confirm&, Window& w, App& a) {
-                if (disabled) return a.propagate();
-                if (open) return;
+                // Open, Enter belongs to what is focused inside; disabled, it is swallowed.
+                if (open) return a.propagate();
+                if (disabled) return;
                 if (request) (*request)(true, w, a);
             })
             .on_action<ui::Cancel>([open, request](const ui::Cancel&, Window& w, App& a) {

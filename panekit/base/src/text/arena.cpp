@@ -1,6 +1,7 @@
 #include "text/arena.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,22 +28,42 @@ void* Arena::allocate_in_new_block(std::size_t size) {
     return block;
 }
 
+// The header holds the piece's capacity: its size rounded up to 16 bytes.
 void* Arena::allocate_sized(std::size_t size, bool zeroed) {
-    char* raw = static_cast<char*>(allocate(size + kHeader));
-    if (!raw) return nullptr;
-    std::memcpy(raw, &size, sizeof size);
+    const std::size_t capacity = size == 0 ? 16 : (size + 15) & ~std::size_t{15};
+    if (capacity < size || capacity > SIZE_MAX - kHeader) return nullptr;  // overflow
+    char* raw = nullptr;
+    if (capacity <= kMaxKept && kept_[capacity / 16]) {
+        raw = static_cast<char*>(kept_[capacity / 16]) - kHeader;
+        std::memcpy(&kept_[capacity / 16], raw + kHeader, sizeof(void*));
+    } else {
+        raw = static_cast<char*>(allocate(capacity + kHeader));
+        if (!raw) return nullptr;
+        std::memcpy(raw, &capacity, sizeof capacity);
+    }
     if (zeroed) std::memset(raw + kHeader, 0, size);
     return raw + kHeader;
 }
 
 void* Arena::resize(void* piece, std::size_t size) {
     if (!piece) return allocate_sized(size, false);
-    std::size_t old_size = 0;
-    std::memcpy(&old_size, static_cast<char*>(piece) - kHeader, sizeof old_size);
-    if (size <= old_size) return piece;
+    std::size_t capacity = 0;
+    std::memcpy(&capacity, static_cast<char*>(piece) - kHeader, sizeof capacity);
+    if (size <= capacity) return piece;
     void* grown = allocate_sized(size, false);
-    if (grown) std::memcpy(grown, piece, old_size);
+    if (!grown) return nullptr;
+    std::memcpy(grown, piece, capacity);
+    release(piece);
     return grown;
+}
+
+void Arena::release(void* piece) {
+    if (!piece) return;
+    std::size_t capacity = 0;
+    std::memcpy(&capacity, static_cast<char*>(piece) - kHeader, sizeof capacity);
+    if (capacity > kMaxKept) return;  // stays until the arena goes
+    std::memcpy(piece, &kept_[capacity / 16], sizeof(void*));
+    kept_[capacity / 16] = piece;
 }
 
 }  // namespace rich_text_detail

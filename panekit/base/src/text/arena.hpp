@@ -1,7 +1,7 @@
 #pragma once
 // Bump allocation for the trees of the HTML5 and CommonMark libraries: pieces
 // come from blocks that grow from 16 KB to 1 MB (a small text costs little),
-// nothing is freed before the arena goes, and then everything goes at once,
+// no block is freed before the arena goes, and then everything goes at once,
 // without walking the tree (a recursive free would overflow the stack on deep
 // input, and freeing node by node costs as much as building).
 //
@@ -29,15 +29,23 @@ public:
         return piece;
     }
 
-    // For a library that grows its pieces: each piece remembers its size, so
-    // `resize` can copy it into a bigger one (the old one stays until the end).
+    // For a library that grows and frees its pieces: each piece remembers its
+    // size, so `resize` can copy it into a bigger one, and a released small
+    // piece serves a later request of its size class. The libraries free much
+    // of what they allocate while they parse (line buffers, token texts, grown
+    // vectors); reusing it keeps the memory a parse touches near what it keeps.
     void* allocate_sized(std::size_t size, bool zeroed);
     void* resize(void* piece, std::size_t size);
+    // Only for pieces of allocate_sized and resize; null is ignored.
+    void release(void* piece);
 
 private:
     void* allocate_in_new_block(std::size_t size);
 
+    // Released pieces up to this size are kept, one list per 16 bytes.
+    static constexpr std::size_t kMaxKept = 1024;
     static constexpr std::size_t kMaxBlock = 1 << 20;
+    void* kept_[kMaxKept / 16 + 1] = {};
     std::size_t next_block_ = 16 << 10;
     std::vector<char*> blocks_;
     char* cursor_ = nullptr;

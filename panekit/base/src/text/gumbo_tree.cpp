@@ -14,11 +14,11 @@ namespace {
 void* arena_allocate(void* userdata, std::size_t size) {
     // The parser cannot fail gracefully mid-way, and nothing can unwind
     // through it: running out of memory ends the program, as it does elsewhere.
-    void* piece = static_cast<Arena*>(userdata)->allocate(size);
+    void* piece = static_cast<Arena*>(userdata)->allocate_sized(size, false);
     if (!piece) std::abort();
     return piece;
 }
-void arena_free(void*, void*) {}
+void arena_free(void* userdata, void* piece) { static_cast<Arena*>(userdata)->release(piece); }
 
 }  // namespace
 

@@ -22,18 +22,6 @@ using component::EditorState;
 using component::SingleLineState;
 using component::TextareaState;
 
-std::string hex_of(Hsla c) {
-    Rgba r = c.to_rgba();
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return fmt::format("#{:02x}{:02x}{:02x}", byte(r.r), byte(r.g), byte(r.b));
-}
-
-std::string box(std::optional<Bounds> b) {
-    if (!b) return "none";
-    return fmt::format("{},{},{},{}", static_cast<int>(b->left()), static_cast<int>(b->top()),
-                       static_cast<int>(b->size.width), static_cast<int>(b->size.height));
-}
-
 struct InputsSection {
     Entity<SingleLineState> name, secret, number;
     Entity<TextareaState> notes;
@@ -94,13 +82,13 @@ struct InputsSection {
             "input_focused={}\nname_text={}\nname_field={}\nclean={}\nsecret_field={}\nsecret_masked={}\n"
             "toggle_mask={}\nnumber_text={}\nincrement={}\nnotes_field={}\ncode_field={}\ncode_text_lines={}\n"
             "ring={}\ninput_selection={}\n",
-            which, name.read(app).core().text.to_string(), box(window.bounds_of("name-field")),
-            box(window.bounds_of("clean")), box(window.bounds_of("secret-field")),
-            secret.read(app).core().masked ? 1 : 0, box(window.bounds_of("toggle-mask")),
-            number.read(app).core().text.to_string(), box(window.bounds_of("increment")),
-            box(window.bounds_of(ElementId("input", static_cast<std::size_t>(notes.id().value)))),
-            box(window.bounds_of(ElementId("input", static_cast<std::size_t>(code.id().value)))),
-            code.read(app).core().text.line_count(), hex_of(theme.colors.ring),
+            which, name.read(app).core().text.to_string(), box_text(window.bounds_of("name-field")),
+            box_text(window.bounds_of("clean")), box_text(window.bounds_of("secret-field")),
+            secret.read(app).core().masked ? 1 : 0, box_text(window.bounds_of("toggle-mask")),
+            number.read(app).core().text.to_string(), box_text(window.bounds_of("increment")),
+            box_text(window.bounds_of(ElementId("input", static_cast<std::size_t>(notes.id().value)))),
+            box_text(window.bounds_of(ElementId("input", static_cast<std::size_t>(code.id().value)))),
+            code.read(app).core().text.line_count(), hex_text(theme.colors.ring),
             name.read(app).core().selections.active().is_empty() ? "empty" : "some");
     }
 };

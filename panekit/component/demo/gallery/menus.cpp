@@ -27,12 +27,6 @@ namespace {
 using component::PopupMenu;
 using component::PopupMenuItem;
 
-std::string box(std::optional<Bounds> b) {
-    if (!b) return "none";
-    return fmt::format("{},{},{},{}", static_cast<int>(b->left()), static_cast<int>(b->top()),
-                       static_cast<int>(b->size.width), static_cast<int>(b->size.height));
-}
-
 struct MenusSection {
     FocusHandle notes;
     std::string chosen = "none";    // the right-click menu's last choice
@@ -170,9 +164,9 @@ struct MenusSection {
     std::string report(Window& window) const {
         return fmt::format("menu_area={}\nnative_target={}\nnative_button={}\ndropdown_button={}\nmenu_popup={}\n"
                            "menu_chosen={}\nnative_received={}\nnotes_focused={}\nsorted={}\n",
-                           box(window.bounds_of("menu-area")), box(window.bounds_of("native-target")),
-                           box(window.bounds_of("native-button")), box(window.bounds_of("dropdown-button")),
-                           box(window.bounds_of("popup-menu")), chosen, received, notes.is_focused(window) ? 1 : 0,
+                           box_text(window.bounds_of("menu-area")), box_text(window.bounds_of("native-target")),
+                           box_text(window.bounds_of("native-button")), box_text(window.bounds_of("dropdown-button")),
+                           box_text(window.bounds_of("popup-menu")), chosen, received, notes.is_focused(window) ? 1 : 0,
                            sorted);
     }
 };

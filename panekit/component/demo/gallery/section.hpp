@@ -4,10 +4,13 @@
 // lives in its own file here and is listed in `gallery::sections()`.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/color.hpp"
 #include "platform/element.hpp"
+#include "platform/geometry.hpp"
 #include "platform/window.hpp"
 
 namespace gallery {
@@ -18,9 +21,19 @@ struct Section {
     std::function<std::string(platform::Window&, platform::App&)> report;
 };
 
+// "x,y,width,height" in whole pixels as the state file gives boxes; "none"
+// for a box not laid out.
+std::string box_text(std::optional<platform::Bounds> b);
+// "#rrggbb".
+std::string hex_text(platform::Hsla c);
+
 Section inputs_section();
 Section menus_section();
+Section buttons_section();
+Section date_picker_section();
 
-inline std::vector<Section> sections() { return {inputs_section(), menus_section()}; }
+inline std::vector<Section> sections() {
+    return {inputs_section(), menus_section(), buttons_section(), date_picker_section()};
+}
 
 }  // namespace gallery

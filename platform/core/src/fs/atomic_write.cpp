@@ -2,6 +2,7 @@
 // contents, and a failure at any step leaves the old file as it was.
 #include "platform/fs.hpp"
 
+#include "fs/atomic_replace.hpp"
 #include "fs/io_loops.hpp"
 #include "os_error.hpp"
 #include "unique_fd.hpp"
@@ -78,9 +79,12 @@ void sync_folder(const Path& target) {
     ::close(fd);
 }
 
-Result<void> fill_and_replace(TempFile& temp, const Path& target, std::string_view contents) {
+Result<void> fill_and_replace(TempFile& temp, const Path& target, std::string_view contents,
+                              std::optional<unsigned> mode) {
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (mode) {
+        if (::fchmod(temp.fd.get(), static_cast<mode_t>(*mode)) != 0) return last_os_error();
+    } else if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         if (::fchmod(temp.fd.get(), old.st_mode & 07777) != 0) return last_os_error();
     }
     if (const int err = detail::write_all(temp.fd.get(), contents); err != 0) return os_error(err);
@@ -92,11 +96,11 @@ Result<void> fill_and_replace(TempFile& temp, const Path& target, std::string_vi
 
 }  // namespace
 
-Result<void> write_atomic(const Path& path, std::string_view contents) {
+Result<void> detail::replace_atomically(const Path& path, std::string_view contents, std::optional<unsigned> mode) {
     const Path target = write_target(path);
     auto temp = create_temp_beside(target);
     if (!temp.ok()) return temp.error();
-    auto written = fill_and_replace(*temp, target, contents);
+    auto written = fill_and_replace(*temp, target, contents, mode);
     if (!written.ok()) {
         temp->fd.reset();
         ::unlink(temp->path.c_str());
@@ -104,6 +108,10 @@ Result<void> write_atomic(const Path& path, std::string_view contents) {
     }
     sync_folder(target);
     return success();
+}
+
+Result<void> write_atomic(const Path& path, std::string_view contents) {
+    return detail::replace_atomically(path, contents, std::nullopt);
 }
 
 }  // namespace platform::fs

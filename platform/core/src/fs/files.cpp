@@ -1,6 +1,7 @@
 // Whole-file reads, copies, removal and metadata.
 #include "platform/fs.hpp"
 
+#include "fs/atomic_replace.hpp"
 #include "fs/io_loops.hpp"
 #include "platform/unicode.hpp"
 #include "os_error.hpp"
@@ -53,25 +54,12 @@ Result<void> copy_file(const Path& from, const Path& to) {
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) return last_os_error();
     if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
-    const mode_t mode = info.st_mode & 07777;
-    UniqueFd out = open_retry(to, O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (!out.valid()) return last_os_error();
-    // The copy gets the source's permissions, also when `to` existed before.
-    if (::fchmod(out.get(), mode) != 0) return last_os_error();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return last_os_error();
-        }
-        if (const int err = detail::write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)));
-            err != 0)
-            return os_error(err);
-    }
-    if (const int err = out.close_checked(); err != 0) return os_error(err);
-    return success();
+    std::string contents;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
+    if (const int err = detail::read_all(in.get(), contents); err != 0) return os_error(err);
+    // Through a temporary file: a copy cut short (a full disk, a killed
+    // process) must not leave a truncated `to` in place of the older one.
+    return detail::replace_atomically(to, contents, info.st_mode & 07777);
 }
 
 Result<void> remove_file(const Path& path) {

@@ -54,6 +54,8 @@ public:
         for (auto& c : cs) children_.push_back(std::move(c));
         return std::move(*this);
     }
+    // Drops the children, keeping everything else (handlers, style, identity).
+    Div&& clear_children() && { children_.clear(); return std::move(*this); }
     Div&& key_context(std::string_view context) &&;
     Div&& track_focus(FocusHandle handle) && { focus_ = std::move(handle); return std::move(*this); }
     Div&& group(std::string name) && { group_ = std::move(name); return std::move(*this); }

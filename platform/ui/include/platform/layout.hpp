@@ -9,6 +9,13 @@
 // equal columns; an absolute child is placed against its parent's padding box
 // by its insets, or at its static position (where it would have flowed) when
 // it has none on an axis. A measured leaf asks its callback for its content size.
+//
+// Within one `compute_layout` pass a node remembers the size it computed for
+// each room its parent offered, so nested flex and shrink-to-fit boxes (which
+// lay a child out more than once) cost a few calls per node instead of a number
+// growing with the depth. A node answered from memory may still hold the
+// children of another offer; a last top-down step lays those out again for the
+// offer made last, which is the one its parent placed it by.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +46,20 @@ public:
     std::size_t node_count() const { return nodes_.size(); }
 
 private:
+    struct Avail {
+        float avail_w = 0;             // room for the border box, margins already taken off
+        std::optional<float> avail_h;  // likewise, when known
+        std::optional<float> pct_w;    // base of percentages (the parent's content box)
+        std::optional<float> pct_h;
+        std::optional<float> forced_w;  // fixed by the parent (stretch, flex, insets)
+        std::optional<float> forced_h;
+        bool shrink_w = false;  // an auto width shrinks to the content instead of filling
+        bool operator==(const Avail&) const = default;
+    };
+    struct Memo {
+        Avail offer;
+        Size size;
+    };
     struct Node {
         Style style;
         std::vector<LayoutId> children;
@@ -48,14 +69,23 @@ private:
         Size size;
         Size content;
         Point absolute;
+        // Memory of the current pass (stale when `pass` is not the engine's).
+        std::uint32_t pass = 0;
+        std::vector<Memo> memo;
+        std::optional<Avail> laid;    // the offer the children are placed for
+        std::optional<Avail> wanted;  // the offer made last
     };
-    struct Avail;
     Size layout(LayoutId id, const Avail& a);
+    Size layout_fresh(LayoutId id, const Avail& a);
+    Avail offer_key(LayoutId id, const Avail& a) const;
+    std::optional<Size> determined_size(LayoutId id, const Avail& a) const;
+    void settle(LayoutId id);
     Size layout_children(LayoutId id, float content_w, std::optional<float> content_h, bool measuring, Point origin);
     void place_absolute(LayoutId parent, LayoutId child, Point static_pos, Size parent_size);
     void finish(LayoutId id, Point origin);
 
     std::vector<Node> nodes_;
+    std::uint32_t pass_ = 0;
     float rem_ = 16;
 };
 

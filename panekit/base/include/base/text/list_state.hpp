@@ -14,6 +14,7 @@
 #include "platform/element.hpp"
 #include "platform/window.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     virtual_list::IndexRange built_range() const;
     // Items measured by the last frame, for tests and benchmarks.
     std::size_t measured_last_frame() const;
+    bool all_measured() const;
+    // Time a frame may spend measuring items it does not show; none: no limit.
+    void set_measure_budget(std::optional<std::chrono::microseconds> budget);
 
     platform::Bounds viewport_bounds() const override;
     platform::Point offset() const override;

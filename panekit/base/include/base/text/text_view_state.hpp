@@ -11,9 +11,11 @@
 // worker parses only the newest of the requests queued, at most 64 taken per
 // pass. Dropping the entity ends the worker and the result loop.
 //
-// The HTML parser wraps the whole document in one root division; the view
-// lists that root's children as its top-level blocks, so a long note is
-// measured and built block by block. UI thread only, apart from the worker.
+// The view lists the document's top-level blocks with plain divisions opened
+// up (the HTML parser wraps the whole document in one, the preview its body
+// in another): a division draws nothing of its own, so its children listed
+// one by one look the same, and a long note is measured and built block by
+// block. UI thread only, apart from the worker.
 
 #include "base/input/auto_scroll.hpp"
 #include "base/text/document.hpp"
@@ -47,6 +49,13 @@ struct UpdateOptions {
     std::shared_ptr<const MarkdownExtensions> markdown_extensions;
     std::uint64_t generation = 0;
     bool parsed_inline = false;  // the UI thread parsed and showed this text already
+};
+
+// The blocks a view lists, pointing into the document they keep alive.
+struct ListedBlocks {
+    std::shared_ptr<const std::vector<BlockNode>> document_blocks;
+    std::vector<const BlockNode*> items;
+    static std::shared_ptr<const ListedBlocks> of(const ParsedDocument& document);
 };
 
 struct ParsedUpdate {
@@ -114,7 +123,7 @@ public:
     const std::string& text() const { return text_; }
     const ParsedContent& parsed() const { return parsed_; }
     // The blocks the view lists (see above).
-    const std::vector<BlockNode>& blocks() const { return *blocks_; }
+    const std::vector<const BlockNode*>& blocks() const { return blocks_->items; }
     const std::optional<std::string>& error() const { return error_; }
     std::uint64_t generation() const { return generation_; }
     std::uint64_t content_version() const { return content_version_; }
@@ -155,12 +164,12 @@ public:
 
 private:
     TextViewState() = default;
-    void show(ParsedContent content);
+    void show(ParsedContent content, platform::App& app);
 
     TextViewStyle style_;
     std::string text_;
     ParsedContent parsed_;
-    std::shared_ptr<const std::vector<BlockNode>> blocks_ = std::make_shared<const std::vector<BlockNode>>();
+    std::shared_ptr<const ListedBlocks> blocks_ = std::make_shared<const ListedBlocks>();
     std::optional<std::string> error_;
     std::uint64_t generation_ = 0;
     std::uint64_t content_version_ = 0;

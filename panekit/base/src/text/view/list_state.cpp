@@ -1,6 +1,7 @@
 #include "base/text/list_state.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace base {
@@ -14,8 +15,10 @@ using platform::Window;
 struct ListState::Inner {
     std::size_t count = 0;
     float overdraw = 1000;
-    std::vector<float> heights;   // per item; meaningful where `measured` is set
+    std::vector<float> heights;   // per item: measured, or the last height known, or an estimate
     std::vector<char> measured;
+    std::vector<char> known;      // `heights` holds a height this item once had
+    std::optional<std::chrono::microseconds> budget = std::chrono::microseconds(4000);
     std::vector<float> origins;   // running sum of heights, count + 1 entries
     std::optional<float> measured_width;
     ListScrollTop top;
@@ -26,7 +29,13 @@ struct ListState::Inner {
     float content() const { return origins.empty() ? 0 : origins.back(); }
     void rebuild_origins() {
         origins.assign(count + 1, 0);
-        for (std::size_t i = 0; i < count; ++i) origins[i + 1] = origins[i] + (measured[i] ? heights[i] : 0);
+        // Items never measured count as the mean of those that were.
+        float sum = 0;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (known[i]) sum += heights[i], ++n;
+        const float estimate = n ? sum / static_cast<float>(n) : 0;
+        for (std::size_t i = 0; i < count; ++i) origins[i + 1] = origins[i] + (known[i] ? heights[i] : estimate);
     }
     float top_px() const {
         if (top.item_ix >= count || origins.size() != count + 1) return 0;
@@ -58,12 +67,19 @@ void ListState::reset(std::size_t count) {
     s.count = count;
     s.heights.assign(count, 0);
     s.measured.assign(count, 0);
+    s.known.assign(count, 0);
     s.rebuild_origins();
     if (s.top.item_ix >= count) s.top = {};
 }
 
 void ListState::remeasure() {
     std::fill(inner_->measured.begin(), inner_->measured.end(), 0);
+}
+
+void ListState::set_measure_budget(std::optional<std::chrono::microseconds> budget) { inner_->budget = budget; }
+
+bool ListState::all_measured() const {
+    return std::all_of(inner_->measured.begin(), inner_->measured.end(), [](char m) { return m != 0; });
 }
 
 void ListState::scroll_by(float dy) { inner_->set_top_px(inner_->top_px() + dy); }
@@ -113,46 +129,80 @@ void MeasuredList::prepaint(Bounds bounds, Window& window, App& app) {
         std::fill(s.measured.begin(), s.measured.end(), 0);
         s.measured_width = width;
     }
-    // Every unmeasured item is built and laid out at the list's width only to
-    // learn its height; the element is dropped again.
-    bool changed = false;
-    for (std::size_t i = 0; i < s.count; ++i) {
-        if (s.measured[i]) continue;
+    // An item is measured by building it and laying it out at the list's width.
+    // The items shown are laid out where they stand and kept for painting; the
+    // others are dropped again.
+    auto build = [&](std::size_t i, float y) -> platform::AnyElement {
         window.push_element_id(platform::ElementId("item", i));
         platform::AnyElement element = render_ ? render_(i, window, app) : platform::empty_element();
         float height = 0;
         if (element) {
             platform::LayoutId id = element.request_layout(window, app);
-            window.compute_layout(id, {width, bounds.size.height}, bounds.origin);
+            window.compute_layout(id, {width, bounds.size.height}, {bounds.origin.x, bounds.origin.y + y});
             height = std::max(0.0f, window.layout_bounds(id).size.height);
         }
         window.pop_element_id();
+        if (!s.measured[i]) ++s.measured_last_frame;
         s.heights[i] = std::isfinite(height) ? height : 0;
         s.measured[i] = 1;
-        ++s.measured_last_frame;
-        changed = true;
+        s.known[i] = 1;
+        return element;
+    };
+    // From the top item down through the view and the overdraw below, then up
+    // through the overdraw above: measured first, so they stand where they belong.
+    std::vector<platform::AnyElement> below, above;
+    std::size_t start = std::min(s.top.item_ix, s.count), end = start;
+    if (start < s.count) {
+        float y = -s.top.offset_in_item;
+        for (; end < s.count && y < bounds.size.height + s.overdraw; ++end) {
+            below.push_back(build(end, y));
+            y += s.heights[end];
+        }
+        float up = -s.top.offset_in_item;
+        while (start > 0 && -up < s.overdraw) {
+            --start;
+            platform::AnyElement element = build(start, 0);
+            up -= s.heights[start];
+            if (element) {
+                window.push_element_id(platform::ElementId("item", start));
+                window.compute_layout(element.layout_id(), {width, bounds.size.height},
+                                      {bounds.origin.x, bounds.origin.y + up});
+                window.pop_element_id();
+            }
+            above.push_back(std::move(element));
+        }
     }
-    if (changed || s.origins.size() != s.count + 1) s.rebuild_origins();
-    // Keep the view inside the content after items shrank.
+    // Then the rest, within the frame's budget; a long document is measured
+    // over a few frames instead of holding one up.
+    const auto started = std::chrono::steady_clock::now();
+    bool pending = false;
+    std::size_t rest = 0;  // at least one item a frame, so the measuring ends
+    for (std::size_t i = 0; i < s.count; ++i) {
+        if (s.measured[i]) continue;
+        if (rest++ > 0 && s.budget && std::chrono::steady_clock::now() - started > *s.budget) {
+            pending = true;
+            break;
+        }
+        (void)build(i, 0);
+    }
+    if (s.measured_last_frame > 0 || s.origins.size() != s.count + 1) s.rebuild_origins();
+    if (pending) window.refresh();
+    // The content may have shrunk below the view: the next frame starts from the clamped top.
+    const ListScrollTop before = s.top;
     s.set_top_px(s.top_px());
+    if (s.top != before) window.refresh();
 
     hitbox_ = window.insert_hitbox(bounds);
-    const float top = s.top_px();
-    const float from = top - s.overdraw, to = top + bounds.size.height + s.overdraw;
-    std::size_t start = 0;
-    while (start < s.count && s.origins[start + 1] <= from) ++start;
-    std::size_t end = start;
-    while (end < s.count && s.origins[end] < to) ++end;
     s.built = {start, end};
     first_ = start;
     window.push_content_mask(bounds);
-    for (std::size_t i = start; i < end; ++i) {
-        window.push_element_id(platform::ElementId("item", i));
-        platform::AnyElement element = render_ ? render_(i, window, app) : platform::empty_element();
-        element.layout_as_root({bounds.origin.x, bounds.origin.y + s.origins[i] - top}, {width, bounds.size.height},
-                               window, app);
+    for (std::size_t k = above.size(); k-- > 0;) items_.push_back(std::move(above[k]));
+    for (auto& element : below) items_.push_back(std::move(element));
+    std::size_t i = start;
+    for (auto& element : items_) {
+        window.push_element_id(platform::ElementId("item", i++));
+        element.prepaint(window, app);
         window.pop_element_id();
-        items_.push_back(std::move(element));
     }
     window.pop_content_mask();
     window.pop_element_id();

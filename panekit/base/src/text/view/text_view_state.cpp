@@ -17,19 +17,21 @@ using platform::Point;
 
 namespace {
 
-// The HTML parser's single root division stands for the whole document: its
-// children are the blocks the view lists (rendered the same way, each with
-// its own index), so they can be measured and built one by one.
-std::shared_ptr<const std::vector<BlockNode>> listed_blocks(const ParsedDocument& document) {
-    const auto& blocks = document.blocks;
-    if (!blocks) return std::make_shared<const std::vector<BlockNode>>();
-    if (blocks->size() == 1)
-        if (const auto* root = (*blocks)[0].get<BlockNode::Div>())
-            return std::shared_ptr<const std::vector<BlockNode>>(blocks, &root->children);
-    return blocks;
+void list_into(const std::vector<BlockNode>& blocks, std::vector<const BlockNode*>& out) {
+    for (const auto& block : blocks) {
+        if (const auto* div = block.get<BlockNode::Div>()) list_into(div->children, out);
+        else out.push_back(&block);
+    }
 }
 
 }  // namespace
+
+std::shared_ptr<const ListedBlocks> ListedBlocks::of(const ParsedDocument& document) {
+    auto listed = std::make_shared<ListedBlocks>();
+    listed->document_blocks = document.blocks;
+    if (document.blocks) list_into(*document.blocks, listed->items);
+    return listed;
+}
 
 TextViewState TextViewState::make(bool is_html, std::string text, Cx& cx) {
     platform::App& app = cx.app();
@@ -67,10 +69,16 @@ void TextViewState::set_text(std::string text, Cx& cx) {
     increment_update(std::move(text), cx);
 }
 
-void TextViewState::show(ParsedContent content) {
+void TextViewState::show(ParsedContent content, platform::App& app) {
+    // Freeing a long document's nodes takes longer than a frame: the old
+    // content is let go on the pool (it is immutable; what the last frame's
+    // elements still share of it is counted and freed by whoever drops it last).
+    auto old = std::make_shared<std::pair<ParsedContent, std::shared_ptr<const ListedBlocks>>>(std::move(parsed_),
+                                                                                             std::move(blocks_));
+    app.dispatcher().post_background([old = std::move(old)]() mutable { old.reset(); });
     parsed_ = std::move(content);
-    blocks_ = listed_blocks(parsed_.document);
-    if (list_state_.item_count() != blocks_->size()) list_state_.reset(blocks_->size());
+    blocks_ = ListedBlocks::of(parsed_.document);
+    if (list_state_.item_count() != blocks().size()) list_state_.reset(blocks().size());
     else list_state_.remeasure();
 }
 
@@ -84,7 +92,7 @@ void TextViewState::increment_update(std::string text, Cx& cx) {
         if (!parsed) {
             error_ = parsed.error().message();
         } else {
-            show(std::move(*parsed));
+            show(std::move(*parsed), cx.app());
             error_.reset();
             if (!selecting_) clear_local_selection(cx, true);
         }
@@ -98,7 +106,7 @@ void TextViewState::apply_update(ParsedUpdate update, Cx& cx) {
     if (auto* message = std::get_if<std::string>(&update.result)) {
         error_ = std::move(*message);
     } else {
-        show(std::move(std::get<ParsedContent>(update.result)));
+        show(std::move(std::get<ParsedContent>(update.result)), cx.app());
         error_.reset();
     }
     if (!selecting_) clear_local_selection(cx, true);
@@ -123,7 +131,7 @@ void TextViewState::clear_local_selection(Cx& cx, bool after_parse) {
     selecting_ = false;
     select_all_ = false;
     auto_scroll_.stop();
-    for (const auto& block : *blocks_) clear_selection(block);
+    for (const BlockNode* block : blocks()) clear_selection(*block);
     if (after_parse && selection_adapter_) selection_adapter_->handle().set_has_local_selection(cx.app(), false);
 }
 
@@ -172,17 +180,17 @@ std::optional<std::size_t> TextViewState::block_ix_at(float y) const {
 }
 
 std::string TextViewState::selected_text_in(std::optional<std::pair<std::size_t, std::size_t>> range) const {
-    const auto& blocks = *blocks_;
+    const auto& blocks = this->blocks();
     std::string out;
     if (select_all_) {
-        for (const auto& b : blocks) out += text_by_kind(b, TextKind::Plain);
+        for (const auto& b : blocks) out += text_by_kind(*b, TextKind::Plain);
         return out;
     }
     if (multi_click_text_) return *multi_click_text_;
     std::optional<std::size_t> first_marked, last_marked;
     std::vector<char> marked(blocks.size(), 0);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (!has_selection(blocks[i])) continue;
+        if (!has_selection(*blocks[i])) continue;
         marked[i] = 1;
         if (!first_marked) first_marked = i;
         last_marked = i;
@@ -198,12 +206,12 @@ std::string TextViewState::selected_text_in(std::optional<std::pair<std::size_t,
         const bool end_block = !range || i == std::min(range->first, blocks.size() - 1) ||
                                i == std::min(range->second, blocks.size() - 1);
         if (!end_block) {
-            out += text_by_kind(blocks[i], TextKind::Plain);
+            out += text_by_kind(*blocks[i], TextKind::Plain);
             continue;
         }
-        std::string selected = text_by_kind(blocks[i], TextKind::SelectedText);
+        std::string selected = text_by_kind(*blocks[i], TextKind::SelectedText);
         if (!selected.empty()) out += selected;
-        else if (!marked[i]) out += range ? text_by_kind(blocks[i], TextKind::Plain) : std::string();
+        else if (!marked[i]) out += range ? text_by_kind(*blocks[i], TextKind::Plain) : std::string();
     }
     return out;
 }
@@ -266,17 +274,20 @@ AnyElement TextViewState::render(platform::Window& window, Cx& cx) {
                                          .child(AnyElement("Failed to parse content"))
                                          .child(AnyElement(*error_)));
     } else {
-        ParsedDocument shown{parsed_.document.source, blocks_};
-        BlockRenderer renderer = render_root(shown, context);
+        auto renderer = [listed = blocks_, context](std::size_t i, platform::Window& w, platform::App& app) {
+            if (i >= listed->items.size()) return platform::empty_element();
+            BlockRenderOptions options;
+            options.ix = i;
+            options.is_last = i + 1 == listed->items.size();
+            return render_block(*listed->items[i], options, context, w, app);
+        };
         if (scrollable_) {
-            if (list_state_.item_count() != blocks_->size()) list_state_.reset(blocks_->size());
+            if (list_state_.item_count() != blocks().size()) list_state_.reset(blocks().size());
             root = std::move(root).child(platform::div().id("document").size_full().child(
-                MeasuredList("list", list_state_, [renderer](std::size_t i, platform::Window& w, platform::App& app) {
-                    return renderer(i, w, app);
-                })));
+                MeasuredList("list", list_state_, renderer)));
         } else {
             platform::Div column = platform::div();
-            for (std::size_t i = 0; i < blocks_->size(); ++i)
+            for (std::size_t i = 0; i < blocks().size(); ++i)
                 column = std::move(column).child(renderer(i, window, cx.app()));
             root = std::move(root).child(std::move(column));
         }

@@ -29,29 +29,29 @@ void TextWrapper::set_font(platform::Font font, float font_size) {
     font_ = std::move(font);
     font_size_ = font_size;
     recompute_space_width();
-    wrap_all(text_);
+    // Unwrapped lines are one row each whatever the font.
+    if (wraps()) wrap_all(text_);
 }
 
 void TextWrapper::set_wrapping_indent(bool on) {
     if (on == wrapping_indent_) return;
     wrapping_indent_ = on;
-    wrap_all(text_);
+    if (wraps()) wrap_all(text_);
 }
 
 bool TextWrapper::set_line_indent_chars(std::vector<std::uint32_t> chars) {
     if (chars == line_indent_chars_) return false;
     // Rows depend on the indents only while lines wrap; then only the lines
-    // whose indent changed are wrapped again.
+    // whose indent changed are wrapped again (a line past a list has none).
     std::vector<std::size_t> changed;
-    const bool same_lines = chars.size() == line_indent_chars_.size();
-    if (same_lines && wraps())
-        for (std::size_t i = 0; i < chars.size(); ++i)
-            if (chars[i] != line_indent_chars_[i]) changed.push_back(i);
+    if (wraps()) {
+        auto indent = [](const std::vector<std::uint32_t>& v, std::size_t i) { return i < v.size() ? v[i] : 0u; };
+        for (std::size_t i = 0; i < std::max(chars.size(), line_indent_chars_.size()); ++i)
+            if (indent(chars, i) != indent(line_indent_chars_, i)) changed.push_back(i);
+    }
     line_indent_chars_ = std::move(chars);
     recompute_space_width();
-    if (!wraps()) return true;
-    if (same_lines) rewrap_lines(changed);
-    else wrap_all(text_);
+    if (wraps()) rewrap_lines(changed);
     return true;
 }
 
@@ -228,8 +228,15 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::strin
     text_ = new_text;
     std::vector<LineItem> fresh;
     fresh.reserve(new_last - new_first + 1);
+    // One slice of the rewrapped lines, split here: looking each line up in
+    // the rope costs more than wrapping it when the whole text is rewrapped.
+    const std::size_t span_start = line_start_offset(new_text, new_first);
+    const std::string span = new_text.slice_string(span_start, line_end_offset(new_text, new_last));
+    std::size_t pos = 0;
     for (std::size_t line = new_first; line <= new_last; ++line) {
-        fresh.push_back(wrap_line_item(line, line_start_offset(new_text, line), slice_line(new_text, line)));
+        const std::size_t end = std::min(span.find('\n', pos), span.size());
+        fresh.push_back(wrap_line_item(line, span_start + pos, span.substr(pos, end - pos)));
+        pos = std::min(end + 1, span.size());
     }
     if (lines_.empty()) {
         lines_ = std::move(fresh);

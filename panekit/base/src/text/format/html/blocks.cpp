@@ -40,8 +40,29 @@ std::optional<BlockNode> flushed_result(std::vector<BlockNode> flushed) {
 
 }  // namespace
 
+namespace {
+
+// The runs inline_children makes of the children, as far as the children tell
+// (texts joined across comments are one): the room to reserve, so the run list
+// is not grown and moved run by run.
+std::size_t count_runs(const GumboNode* element) {
+    std::size_t count = 0;
+    bool in_text = false;
+    for (std::size_t i = 0, n = child_count(element); i < n; ++i) {
+        const GumboNode* child = child_at(element, i);
+        if (child->type == GUMBO_NODE_COMMENT) continue;
+        const bool text = is_text(child);
+        if (!text || !in_text) ++count;
+        in_text = text;
+    }
+    return count;
+}
+
+}  // namespace
+
 Paragraph Walker::inline_children(const GumboNode* element) {
     Paragraph paragraph;
+    paragraph.children.reserve(count_runs(element));
     RunSink runs(paragraph);
     for_each_child(
         element, [&](std::string_view text) { runs.push_str(text); },
@@ -223,6 +244,8 @@ BlockNode Walker::parse_table(const GumboNode* element) {
 void Walker::parse_table_row(base::Table& table, const GumboNode* row) {
     base::TableRow cells;
     std::vector<base::ColumnAlignment> alignments;
+    cells.reserve(child_count(row));
+    alignments.reserve(child_count(row));
     for (std::size_t i = 0, n = child_count(row); i < n; ++i) {
         const GumboNode* cell = child_at(row, i);
         const std::string name = element_name(cell);

@@ -55,7 +55,7 @@ void* arena_realloc(void* piece, std::size_t size) {
     if (!grown) std::abort();
     return grown;
 }
-void arena_free(void*) {}
+void arena_free(void* piece) { tree_arena->release(piece); }
 cmark_mem arena_mem{arena_calloc, arena_realloc, arena_free};
 
 class ArenaScope {
@@ -161,10 +161,12 @@ bool is_bare_inline_start_tag(std::string_view raw) {
 }
 
 // A span reaches the paragraph the runs go to; inside a merged element it is
-// the element's own paragraph's business, and dropped.
-void note_span(RunSink& runs, std::optional<Span> span) {
-    if (!span) return;
-    if (Paragraph* paragraph = runs.paragraph()) paragraph->span = span;
+// the element's own paragraph's business, and dropped (so not even computed).
+template <class SpanOf>
+void note_span(RunSink& runs, SpanOf&& span_of) {
+    Paragraph* paragraph = runs.paragraph();
+    if (!paragraph) return;
+    if (std::optional<Span> span = span_of()) paragraph->span = span;
 }
 
 struct DepthGuard {
@@ -212,6 +214,21 @@ private:
 
 bool append_inline_blocks(RunSink& runs, std::vector<BlockNode> blocks);
 
+// The runs parse_children makes of the children, as far as the children tell
+// (each run of texts and soft breaks is one run): the room to reserve, so the
+// run list is not grown and moved run by run.
+std::size_t count_runs(cmark_node* parent) {
+    std::size_t count = 0;
+    bool in_text = false;
+    for (cmark_node* child = cmark_node_first_child(parent); child; child = cmark_node_next(child)) {
+        const cmark_node_type type = cmark_node_get_type(child);
+        const bool text = type == CMARK_NODE_TEXT || type == CMARK_NODE_SOFTBREAK;
+        if (!text || !in_text) ++count;
+        in_text = text;
+    }
+    return count;
+}
+
 class Walker {
 public:
     Walker(std::string_view source, const Positions& positions, base::NodeContext& context)
@@ -221,6 +238,7 @@ public:
     void parse_paragraph(RunSink& runs, cmark_node* node);
     void parse_children(RunSink& runs, cmark_node* parent);
     void parse_children(Paragraph& paragraph, cmark_node* parent) {
+        paragraph.children.reserve(paragraph.children.size() + count_runs(parent));
         RunSink runs(paragraph);
         parse_children(runs, parent);
     }
@@ -344,9 +362,11 @@ BlockNode Walker::table(cmark_node* node, std::optional<Span> span) {
                                    : code == 'r' ? base::ColumnAlignment::right
                                                  : base::ColumnAlignment::left);
     }
+    table.rows.reserve(count_children(node));
     for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
         if (!has_type_name(row, "table_row") && !has_type_name(row, "table_header")) continue;
         base::TableRow cells;
+        cells.reserve(count_children(row));
         for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell)) {
             if (!has_type_name(cell, "table_cell")) continue;
             Paragraph paragraph;
@@ -377,14 +397,14 @@ void Walker::parse_children(RunSink& runs, cmark_node* parent) {
             } else {
                 break;
             }
-            note_span(runs, positions_.span_of(child));
+            note_span(runs, [&] { return positions_.span_of(child); });
         }
         runs.push_str(std::move(text));
     }
 }
 
 void Walker::parse_paragraph(RunSink& runs, cmark_node* node) {
-    note_span(runs, positions_.span_of(node));
+    note_span(runs, [&] { return positions_.span_of(node); });
     if (depth_ >= kMaxNestingDepth) {
         std::string text = flat_text(node);
         if (!text.empty()) runs.push_str(std::move(text));

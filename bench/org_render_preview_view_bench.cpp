@@ -1,0 +1,125 @@
+// The preview view over the generated 880 KB note, with the real text system:
+// `update_content` on the UI thread with unchanged inputs (the digest only)
+// and with a changed text (digest, copy and spawn); and the whole road from
+// `update_content` to the new HTML shown — conversion, the view's parse and
+// the frame that applies it — with its parts timed apart. The measuring of a
+// 2,000-character paragraph is panekit_base_rich_text_bench's BM_MeasureParagraph.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "base/init.hpp"
+#include "base/text/format/html.hpp"
+#include "component/init.hpp"
+#include "generated_org.hpp"
+#include "org_render/org_preview.hpp"
+#include "org_render/preview.hpp"
+#include "platform/div.hpp"
+#include "platform/pango_text_system.hpp"
+#include "platform/system_services.hpp"
+#include "platform/test_app.hpp"
+
+namespace {
+
+const std::string& note() {
+    static const std::string text = generated_org(880 << 10);
+    return text;
+}
+
+std::shared_ptr<platform::TextSystem> pango() {
+    static std::shared_ptr<platform::TextSystem> ts = [] {
+        platform::register_bundled_fonts();
+        return platform::make_pango_text_system();
+    }();
+    return ts;
+}
+
+struct Window {
+    platform::TestApp t;
+    std::optional<platform::Entity<preview::OrgPreview>> preview;
+    std::unique_ptr<platform::Window> window;
+
+    Window() {
+        t.app.set_text_system(pango());
+        base::init(t.app);
+        preview = preview::OrgPreview::create(t.app);
+        platform::WindowOptions options;
+        options.size = {900, 1000};
+        window = t.open_window([this](platform::Window&, platform::App&) { return platform::view(*preview); }, options);
+    }
+    void update(const std::string& text) {
+        preview->update(t.app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) {
+            p.update_content(text, std::string("/notes/note.org"), 14, platform::system_accent_color(), cx);
+        });
+    }
+    void frame() {
+        window->refresh();
+        window->draw();
+    }
+};
+
+std::string edited(std::size_t n) {
+    std::string text = note();
+    text.insert(text.size() / 2, " edit" + std::to_string(n));
+    return text;
+}
+
+void BM_UpdateUnchanged(benchmark::State& state) {
+    Window w;
+    w.update(note());
+    w.t.run_until_parked();
+    for (auto _ : state) w.update(note());
+}
+BENCHMARK(BM_UpdateUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateChanged(benchmark::State& state) {
+    Window w;
+    std::vector<std::string> texts = {edited(1), edited(2)};
+    std::size_t n = 0;
+    for (auto _ : state) {
+        w.update(texts[++n % 2]);
+        // Replaced tasks are cancelled and skip their work; settle now and then.
+        if (n % 32 == 0) {
+            state.PauseTiming();
+            w.t.run_until_parked();
+            texts[n / 32 % 2] = edited(n);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_UpdateChanged)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertNote(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(preview::org_to_html(note(), std::string("/notes"), "1a1a1a", 14));
+}
+BENCHMARK(BM_ConvertNote)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ParsePreviewHtml(benchmark::State& state) {
+    const std::string html = preview::org_to_html(note(), std::string("/notes"), "1a1a1a", 14);
+    for (auto _ : state) benchmark::DoNotOptimize(html::parse(html));
+}
+BENCHMARK(BM_ParsePreviewHtml)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Everything runs on this thread here; in the app the conversion and the
+// parse run on the pool and only the final frame on the UI thread.
+void BM_UpdateToApplied(benchmark::State& state) {
+    Window w;
+    w.update(note());
+    w.t.run_until_parked();
+    w.frame();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        w.update(edited(++n));
+        w.t.run_until_parked();
+        w.frame();
+    }
+    const auto& view = w.preview->read(w.t.app).view_state().read(w.t.app);
+    state.counters["blocks"] = static_cast<double>(view.blocks().size());
+    state.counters["html"] = static_cast<double>(view.text().size());
+}
+BENCHMARK(BM_UpdateToApplied)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#pragma once
+// `OrgPreview`: the live HTML preview of the Org text being edited. Its owner
+// hands it the text, the file, the font size and the accent colour after
+// every change; the preview digests what affects the output and, when that
+// changed, converts the text to HTML on the background pool and gives the
+// result to its rich text view, unless a newer update started meanwhile.
+// Typing never waits for it.
+//
+// Links: the owner's handler sees every clicked target (the preview's own
+// "org-…://" schemes included); a target it declines is opened by the system
+// only when the rich text view's allow-list lets it.
+//
+// UI thread only; the conversion runs with owned copies of its inputs.
+
+#include "base/text/text_view_state.hpp"
+#include "platform/color.hpp"
+#include "platform/context.hpp"
+#include "platform/task.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace preview {
+
+// The colour as six lower-case hexadecimal digits, red first, alpha ignored.
+std::string hsl_to_hex(const platform::Hsla& color);
+
+// The digest of everything that changes the preview's HTML.
+std::uint64_t content_digest(std::string_view text, float font_size, std::string_view color_hex,
+                             const std::optional<platform::Hsla>& accent, const std::optional<std::string>& base_folder);
+
+// The folder a document's links and images resolve against.
+std::optional<std::string> base_folder_of(const std::optional<std::string>& file_path);
+
+class OrgPreview {
+public:
+    using Cx = platform::Context<OrgPreview>;
+    // True when the handler took the click.
+    using LinkClickFn = std::function<bool(const std::string& target, platform::Window&, platform::App&)>;
+
+    static OrgPreview make(Cx& cx);
+    static platform::Entity<OrgPreview> create(platform::App& app);
+
+    void set_on_link_click(LinkClickFn handler);
+    void update_content(std::string_view text, const std::optional<std::string>& file_path, float font_size,
+                        std::optional<platform::Hsla> accent_color, Cx& cx);
+    platform::AnyElement render(platform::Window& window, Cx& cx);
+
+    const platform::Entity<base::TextViewState>& view_state() const { return *view_state_; }
+    std::optional<std::uint64_t> content_hash() const { return content_hash_; }
+    std::uint64_t generation() const { return generation_; }
+    std::optional<platform::Hsla> table_stripe_color() const { return table_stripe_color_; }
+
+    // What a click on a link does in the view: the handler, then the allow-listed opener.
+    static void follow_link(const std::shared_ptr<const LinkClickFn>& handler, const std::string& target,
+                            platform::Window& window, platform::App& app);
+
+private:
+    OrgPreview() = default;
+
+    std::optional<platform::Entity<base::TextViewState>> view_state_;
+    std::optional<std::uint64_t> content_hash_;
+    std::uint64_t generation_ = 0;
+    std::optional<platform::Task<void>> conversion_task_;
+    std::shared_ptr<const LinkClickFn> link_click_handler_;
+    std::optional<platform::Hsla> table_stripe_color_;
+};
+
+}  // namespace preview

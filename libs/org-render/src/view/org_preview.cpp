@@ -1,0 +1,167 @@
+#include "org_render/org_preview.hpp"
+
+#include "base/text/link_click.hpp"
+#include "base/text/text_view.hpp"
+#include "base/theme.hpp"
+#include "component/theme/theme.hpp"
+#include "org_render/preview.hpp"
+#include "platform/div.hpp"
+#include "platform/log.hpp"
+#include "platform/services.hpp"
+#include "platform/siphash.hpp"
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+
+namespace preview {
+
+namespace {
+
+int channel(float value) {
+    float scaled = std::round(value * 255.0f);  // halves away from zero
+    if (!(scaled > 0)) return 0;
+    return scaled > 255 ? 255 : static_cast<int>(scaled);
+}
+
+struct Colors {
+    platform::Hsla foreground;
+    platform::Hsla background;
+};
+
+// The component theme when one is installed, else the base tokens.
+Colors theme_colors(const platform::App& app) {
+    if (app.has_global<component::Theme>()) {
+        const auto& colors = component::Theme::global(app).colors;
+        return {colors.foreground, colors.background};
+    }
+    base::Theme theme = base::Theme::global(app);
+    return {theme.tokens.colors.foreground, theme.tokens.colors.background};
+}
+
+}  // namespace
+
+std::string hsl_to_hex(const platform::Hsla& color) {
+    const float h = color.h, s = color.s, l = color.l;
+    const float c = (1 - std::fabs(2 * l - 1)) * s;
+    const float h6 = 6 * h;
+    const float x = c * (1 - std::fabs((h6 - 2 * std::trunc(h6 / 2)) - 1));
+    const float m = l - c / 2;
+    float r = 0, g = 0, b = 0;
+    if (h < 1.0f / 6) r = c, g = x;
+    else if (h < 1.0f / 3) r = x, g = c;
+    else if (h < 1.0f / 2) g = c, b = x;
+    else if (h < 2.0f / 3) g = x, b = c;
+    else if (h < 5.0f / 6) r = x, b = c;
+    else r = c, b = x;
+    static const char* const digits = "0123456789abcdef";
+    std::string out;
+    for (int v : {channel(m + r), channel(m + g), channel(m + b)}) {
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+    return out;
+}
+
+std::uint64_t content_digest(std::string_view text, float font_size, std::string_view color_hex,
+                             const std::optional<platform::Hsla>& accent, const std::optional<std::string>& base_folder) {
+    platform::SipHasher hasher;
+    hasher.write_str(text);
+    hasher.write_u32_le(std::bit_cast<std::uint32_t>(font_size));
+    hasher.write_str(color_hex);
+    hasher.write_u64_le(accent ? 1 : 0);
+    if (accent)
+        for (float part : {accent->h, accent->s, accent->l, accent->a}) hasher.write_u32_le(std::bit_cast<std::uint32_t>(part));
+    // The folder decides where images and file links point, so it counts too.
+    hasher.write_u64_le(base_folder ? 1 : 0);
+    if (base_folder) hasher.write_str(*base_folder);
+    return hasher.finish();
+}
+
+std::optional<std::string> base_folder_of(const std::optional<std::string>& file_path) {
+    if (!file_path) return std::nullopt;
+    std::filesystem::path parent = std::filesystem::path(*file_path).parent_path();
+    if (parent.empty()) return std::nullopt;
+    return parent.string();
+}
+
+OrgPreview OrgPreview::make(Cx& cx) {
+    OrgPreview p;
+    p.view_state_ = base::TextViewState::html("", cx.app());
+    return p;
+}
+
+platform::Entity<OrgPreview> OrgPreview::create(platform::App& app) {
+    return app.new_entity<OrgPreview>([](Cx& cx) { return make(cx); });
+}
+
+void OrgPreview::set_on_link_click(LinkClickFn handler) {
+    link_click_handler_ = handler ? std::make_shared<const LinkClickFn>(std::move(handler)) : nullptr;
+}
+
+void OrgPreview::update_content(std::string_view text, const std::optional<std::string>& file_path, float font_size,
+                                std::optional<platform::Hsla> accent_color, Cx& cx) {
+    std::string color = hsl_to_hex(theme_colors(cx.app()).foreground);
+    std::optional<std::string> folder = base_folder_of(file_path);
+    const std::uint64_t digest = content_digest(text, font_size, color, accent_color, folder);
+    if (content_hash_ == digest) return;
+    content_hash_ = digest;
+    table_stripe_color_.reset();
+    if (accent_color) table_stripe_color_ = platform::Hsla{accent_color->h, accent_color->s, accent_color->l, 0.1f};
+    const std::uint64_t generation = ++generation_;
+    auto weak = cx.weak_entity();
+    conversion_task_ = cx.app().background(
+        [text = std::string(text), folder = std::move(folder), color = std::move(color), font_size] {
+            return org_to_html(text, folder, color, font_size);
+        },
+        [weak, generation](std::string html, platform::App& app) {
+            (void)weak.update(app, [&](OrgPreview& p, Cx&) {
+                if (p.generation_ != generation) return;
+                p.view_state_->update(app, [&](base::TextViewState& s, base::TextViewState::Cx& scx) {
+                    s.set_text(std::move(html), scx);
+                });
+            });
+        });
+}
+
+void OrgPreview::follow_link(const std::shared_ptr<const LinkClickFn>& handler, const std::string& target,
+                             platform::Window& window, platform::App& app) {
+    if (handler && *handler && (*handler)(target, window, app)) return;
+    // Declined: the system opens it only when it is a kind of link a document may open.
+    if (!base::is_openable_link(target)) {
+        platform::log::debug("org_render::preview", "link not opened: {}", target);
+        return;
+    }
+    if (auto& opener = app.services().url_opener) opener->open_url(target);
+}
+
+platform::AnyElement OrgPreview::render(platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    const Colors colors = theme_colors(app);
+    base::TextViewStyle style = base::resolve_text_view_style(std::nullopt, app);
+    platform::StyleRefinement table;
+    table.background = platform::Background(colors.background);
+    style.table = table;
+    style.table_background = table_stripe_color_;
+    style.local_images = true;
+
+    const float rem = window.rem_size();
+    base::TextView view = base::TextView(*view_state_)
+                              .style(std::move(style))
+                              .selectable(true)
+                              .scrollable(true)
+                              .refine([rem](platform::StyleRefinement& r) {
+                                  r.padding_top = platform::px(rem);
+                                  r.padding_bottom = platform::px(rem);
+                                  r.padding_left = platform::px(2.5f * rem);
+                                  r.padding_right = platform::px(2.5f * rem);
+                              });
+    if (link_click_handler_) {
+        view = std::move(view).on_link_click(
+            [handler = link_click_handler_](const std::string& url, const platform::ClickEvent&, platform::Window& w,
+                                            platform::App& a) { follow_link(handler, url, w, a); });
+    }
+    return platform::AnyElement(platform::div().size_full().bg(colors.background).child(std::move(view)));
+}
+
+}  // namespace preview
