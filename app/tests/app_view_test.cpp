@@ -60,7 +60,7 @@ TEST(AppViewConstruction, CallbacksInConstructionOrder) {
     auto window = t.open_window([](platform::Window&, platform::App&) { return platform::AnyElement(platform::div()); });
     Log log;
     quorvel::PanelPorts ports{std::make_shared<FakePreview>(log), std::make_shared<FakeSidebar>(log),
-                              std::make_shared<FakeGraph>(log), std::make_shared<FakeColumns>(),
+                              std::make_shared<FakeGraph>(log), std::make_shared<FakeColumns>(log),
                               std::make_shared<FakeBacklinks>(log)};
     auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
     auto view = t.app.new_entity<AppView>(

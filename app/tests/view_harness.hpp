@@ -88,11 +88,16 @@ struct FakeGraph final : quorvel::GraphPort {
     }
 };
 struct FakeColumns final : quorvel::ColumnViewPort {
+    explicit FakeColumns(Log& l) : log(l) {}
+    Log& log;
+    void refresh(const std::string& text, std::size_t cursor, platform::App&) override {
+        log.add("columns.refresh " + text + "@" + std::to_string(cursor));
+        ++refreshes;
+    }
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
     void set_on_property_change(PropertyChange c) override { on_change = std::move(c); }
     std::vector<properties::ColumnDef> columns() const override { return shown_columns; }
     std::vector<properties::ColumnViewRow> rows() const override { return shown_rows; }
-    void refresh(platform::App&) override { ++refreshes; }
     PropertyChange on_change;
     std::vector<properties::ColumnDef> shown_columns;
     std::vector<properties::ColumnViewRow> shown_rows;
@@ -142,7 +147,7 @@ struct ViewHarness {
         sidebar = std::make_shared<FakeSidebar>(log);
         graph = std::make_shared<FakeGraph>(log);
         backlinks = std::make_shared<FakeBacklinks>(log);
-        columns = std::make_shared<FakeColumns>();
+        columns = std::make_shared<FakeColumns>(log);
         quorvel::PanelPorts ports{preview, sidebar, graph, columns, backlinks};
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>(

@@ -73,9 +73,20 @@ shot filtered
 
 # Sort by Name through the sort popover stores "alphabetical".
 click_bounds "$(state sidebar_sort_button)"
-menu_open() { [[ -n "$(state sidebar_sort_alpha)" ]]; }
+# The popover is placed against its button once it has been measured, so its
+# first reported bounds may be those of a frame before it settled.
+menu_open() {
+  local first; first="$(state sidebar_sort_alpha)"
+  sleep 0.2
+  [[ -n "$first" && "$first" == "$(state sidebar_sort_alpha)" ]]
+}
 wait_for menu_open || fail "the sort popover did not open"
-click_bounds "$(state sidebar_sort_alpha)"
+# Rest on the item before pressing, as a hand does: the row takes the press
+# once it has drawn its hovered state.
+IFS=, read -r ax ay aw ah <<<"$(state sidebar_sort_alpha)"
+xdotool mousemove --sync "$((wx + ax + aw / 2))" "$((wy + ay + ah / 2))"
+sleep 0.3
+xdotool click 1
 stored() { grep -q '"sort_mode": "alphabetical"' "$(config state.json)"; }
 wait_for stored || fail "Sort by Name did not store alphabetical: $(cat "$(config state.json)")"
 [[ "$(state sidebar_sort)" == "Sort by Name" ]] || fail "the sort label did not change"

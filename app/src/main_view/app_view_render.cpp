@@ -3,6 +3,7 @@
 // line.
 #include "actions/actions.hpp"
 #include "commands/command_listeners.hpp"
+#include "toggles/toggle_handlers.hpp"
 #include "component/icon.hpp"
 #include "component/theme/color.hpp"
 #include "component/theme/theme.hpp"
@@ -340,6 +341,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
     root.style().position = platform::Position::relative;
     root = with_file_command_listeners(std::move(root), weak);
     root = with_org_command_listeners(std::move(root), weak);
+    root = with_toggle_listeners(std::move(root), weak);
     return AnyElement(std::move(root));
 }
 

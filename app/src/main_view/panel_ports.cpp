@@ -41,7 +41,7 @@ struct NoColumnView final : ColumnViewPort {
     void set_on_property_change(PropertyChange) override {}
     std::vector<properties::ColumnDef> columns() const override { return {}; }
     std::vector<properties::ColumnViewRow> rows() const override { return {}; }
-    void refresh(platform::App&) override {}
+    void refresh(const std::string&, std::size_t, platform::App&) override {}
 };
 
 struct NoBacklinks final : BacklinksPort {

@@ -90,8 +90,8 @@ public:
     // The table as the panel shows it now.
     virtual std::vector<properties::ColumnDef> columns() const = 0;
     virtual std::vector<properties::ColumnViewRow> rows() const = 0;
-    // Builds the table again from the editor's text.
-    virtual void refresh(platform::App& app) = 0;
+    // Reads the headings again from the editor's text; `cursor` is a byte offset.
+    virtual void refresh(const std::string& text, std::size_t cursor, platform::App& app) = 0;
 };
 
 class BacklinksPort : public PanePort {

@@ -52,7 +52,9 @@ void apply_column_view_cell_edit(const OrgCommandContext& context, ColumnViewPor
         if (*next != text) e.replace_range(0, text.size(), *next, w, cx);
     });
     if (refused) show_message(context, *refused, app);
-    if (stale || refused) column_view.refresh(app);
+    if (stale || refused) {
+        if (auto now = snapshot_editor(context, app)) column_view.refresh(now->text, now->cursor, app);
+    }
 }
 
 }  // namespace quorvel

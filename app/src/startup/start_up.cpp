@@ -22,6 +22,7 @@
 #include "startup/app_globals.hpp"
 #include "startup/global_actions.hpp"
 #include "startup/kit_init.hpp"
+#include "startup/theme_fonts.hpp"
 #include "startup/update_checks.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
@@ -103,12 +104,7 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
     load_user_themes(app);
     apply_theme(app, loaded);
     org_highlight::register_language();
-    app.update_global<component::Theme>([&](component::Theme& t, platform::App&) {
-        t.font_family = loaded.ui_font_family;
-        t.mono_font_family = loaded.buffer_font_family;
-        t.font_size = loaded.ui_font_size;
-        t.mono_font_size = loaded.buffer_font_size;
-    });
+    apply_theme_fonts(app, loaded);
 
     app.set_global(UaGlobal{});
     app.set_global(org_editor::PrefixArg{});

@@ -1,0 +1,161 @@
+#include "toggles/toggle_handlers.hpp"
+
+#include "actions/actions.hpp"
+#include "commands/command_steps.hpp"
+#include "commands/view_action.hpp"
+#include "component/theme/theme.hpp"
+#include "org_core/settings.hpp"
+#include "org_core/state.hpp"
+#include "paths/paths.hpp"
+#include "platform/log.hpp"
+#include "startup/app_globals.hpp"
+#include "startup/theme_fonts.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* log_target = "quorvel";
+
+using org_editor::OrgEditor;
+
+bool animations_on(const AppView& view, const platform::App& app) { return view.minibuffer().read(app).animations; }
+
+// Clears the pane's shown flag; with animations the pane stays, closing, for 150 ms.
+void hide_pane(AppView& view, bool AppView::*shown, ClosingFlag AppView::*closing, AppView::Cx& cx) {
+    view.*shown = false;
+    if (animations_on(view, cx.app())) {
+        start_closing(view, closing, cx);
+        return;
+    }
+    (view.*closing).clear();
+    cx.notify();
+}
+
+void show_pane(AppView& view, bool AppView::*shown, ClosingFlag AppView::*closing) {
+    view.*shown = true;
+    (view.*closing).clear();
+}
+
+// Flips one display option in the editor, stores the new value in the
+// settings global (its observers follow) and saves the settings.
+template <class Flip>
+void toggle_display_option(AppView& view, AppView::Cx& cx, bool settings::AppSettings::*field, Flip flip,
+                           const char* failure) {
+    platform::App& app = cx.app();
+    bool value = view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return (e.*flip)(ecx); });
+    settings::AppSettings copy = app.update_global<SettingsGlobal>([&](SettingsGlobal& g, platform::App&) {
+        g.settings.*field = value;
+        return g.settings;
+    });
+    if (auto saved = copy.save(); !saved) platform::log::error(log_target, fmt::runtime(failure), saved.error().message());
+}
+
+void toggle_animations_listener(AppView& view, platform::Window&, AppView::Cx& cx) { toggle_view_animations(view, cx); }
+
+}  // namespace
+
+void handle_toggle_preview(AppView& view, platform::Window&, AppView::Cx& cx) {
+    if (view.show_preview) {
+        hide_pane(view, &AppView::show_preview, &AppView::preview_closing, cx);
+    } else {
+        show_pane(view, &AppView::show_preview, &AppView::preview_closing);
+        view.sync_preview(cx);
+        cx.notify();
+    }
+    view.install_menus(cx);
+}
+
+void handle_toggle_sidebar(AppView& view, platform::Window&, AppView::Cx& cx) {
+    if (view.show_sidebar) {
+        hide_pane(view, &AppView::show_sidebar, &AppView::sidebar_closing, cx);
+    } else {
+        show_pane(view, &AppView::show_sidebar, &AppView::sidebar_closing);
+        refresh_sidebar(view, cx.app());
+        cx.notify();
+    }
+    view.install_menus(cx);
+}
+
+void handle_toggle_backlinks(AppView& view, platform::Window&, AppView::Cx& cx) {
+    if (view.show_backlinks) {
+        hide_pane(view, &AppView::show_backlinks, &AppView::backlinks_closing, cx);
+    } else {
+        // The preview goes at once, without its closing.
+        view.show_preview = false;
+        view.preview_closing.clear();
+        show_pane(view, &AppView::show_backlinks, &AppView::backlinks_closing);
+        view.sync_backlinks(cx);
+        cx.notify();
+    }
+    view.install_menus(cx);
+}
+
+void handle_toggle_graph(AppView& view, platform::Window&, AppView::Cx& cx) {
+    view.show_graph = !view.show_graph;
+    if (view.show_graph) {
+        if (auto path = view.editor().read(cx.app()).document_path()) view.ports().graph_view->follow_file(*path, cx.app());
+    }
+    view.install_menus(cx);
+    cx.notify();
+}
+
+void handle_toggle_column_view(AppView& view, platform::Window&, AppView::Cx& cx) {
+    view.show_column_view = !view.show_column_view;
+    if (view.show_column_view) {
+        platform::App& app = cx.app();
+        const OrgEditor& e = view.editor().read(app);
+        view.ports().column_view->refresh(e.current_text(app), e.cursor_offset(app), app);
+    }
+    cx.notify();
+}
+
+void handle_toggle_theme(AppView&, platform::Window& window, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    bool was_dark = component::Theme::global(app).mode == component::ThemeMode::dark;
+    component::Theme::change(was_dark ? component::ThemeMode::light : component::ThemeMode::dark, &window, app);
+    set_window_appearance(window, !was_dark);
+    settings::AppState::save_theme_mode(was_dark ? "light" : "dark");
+    // The mode switch applied the theme's own fonts; the user's choice wins.
+    apply_theme_fonts(app, settings::AppSettings::load());
+    cx.notify();
+}
+
+void handle_toggle_focus_mode(AppView& view, platform::Window&, AppView::Cx& cx) {
+    toggle_display_option(view, cx, &settings::AppSettings::focus_mode, &OrgEditor::toggle_focus_mode,
+                          "Failed to save focus_mode setting: {}");
+    view.install_menus(cx);
+}
+
+void handle_toggle_line_numbers(AppView& view, platform::Window&, AppView::Cx& cx) {
+    toggle_display_option(view, cx, &settings::AppSettings::line_numbers, &OrgEditor::toggle_line_numbers,
+                          "Failed to save line_numbers setting: {}");
+    view.install_menus(cx);
+}
+
+void handle_toggle_syntax_highlighting(AppView& view, platform::Window&, AppView::Cx& cx) {
+    toggle_display_option(view, cx, &settings::AppSettings::syntax_highlighting,
+                          &OrgEditor::toggle_syntax_highlighting, "Failed to save syntax_highlighting setting: {}");
+}
+
+void toggle_view_animations(AppView& view, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.toggle_animations(ecx); });
+    view.minibuffer().update(app, [](Minibuffer& m, Minibuffer::Cx&) { m.animations = !m.animations; });
+}
+
+platform::Div with_toggle_listeners(platform::Div root, platform::WeakEntity<AppView> view) {
+    root = listen_for<TogglePreview>(std::move(root), view, &handle_toggle_preview);
+    root = listen_for<sidebar::ToggleSidebar>(std::move(root), view, &handle_toggle_sidebar);
+    root = listen_for<ToggleBacklinks>(std::move(root), view, &handle_toggle_backlinks);
+    root = listen_for<graph_view::ToggleGraphView>(std::move(root), view, &handle_toggle_graph);
+    root = listen_for<column_view::ToggleColumnView>(std::move(root), view, &handle_toggle_column_view);
+    root = listen_for<ToggleTheme>(std::move(root), view, &handle_toggle_theme);
+    root = listen_for<ToggleFocusMode>(std::move(root), view, &handle_toggle_focus_mode);
+    root = listen_for<ToggleLineNumbers>(std::move(root), view, &handle_toggle_line_numbers);
+    root = listen_for<ToggleSyntaxHighlighting>(std::move(root), view, &handle_toggle_syntax_highlighting);
+    root = listen_for<ToggleAnimations>(std::move(root), view, &toggle_animations_listener);
+    return root;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+#pragma once
+// The main view's answers to the commands that show and hide its panes, open
+// the preview in its own window, switch between light and dark and flip the
+// editor's display options.
+//
+// Hiding the preview, the sidebar or the backlinks pane animates when the
+// minibuffer's animations flag is set: the pane stays in the layout, closing,
+// for 150 ms. Showing a pane is immediate and ends a closing still playing.
+// After a change the menu names, the menu is rebuilt from the view's flags.
+// The display options are stored in the settings global and saved; a failed
+// save is logged and the new value kept. UI thread only.
+#include "main_view/app_view.hpp"
+#include "platform/div.hpp"
+
+namespace quorvel {
+
+void handle_toggle_preview(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_toggle_sidebar(AppView& view, platform::Window& window, AppView::Cx& cx);
+// Opening the backlinks pane hides the preview at once: the two are never opened together.
+void handle_toggle_backlinks(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_toggle_graph(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_toggle_column_view(AppView& view, platform::Window& window, AppView::Cx& cx);
+// Switches the active theme; the mode goes to the state file, the settings' own mode is left alone.
+void handle_toggle_theme(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_toggle_focus_mode(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_toggle_line_numbers(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_toggle_syntax_highlighting(AppView& view, platform::Window& window, AppView::Cx& cx);
+// Flips the editor's and the minibuffer's animation flags for this view
+// only; the setting is not changed, and the next settings change resets both.
+void toggle_view_animations(AppView& view, AppView::Cx& cx);
+
+// The view's listeners of the actions above, put on its root element each frame.
+platform::Div with_toggle_listeners(platform::Div root, platform::WeakEntity<AppView> view);
+
+}  // namespace quorvel

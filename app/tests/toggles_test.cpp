@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "actions/actions.hpp"
+#include "component/theme/theme.hpp"
+#include "org_core/settings.hpp"
+#include "org_core/state.hpp"
+#include "toggles/toggle_handlers.hpp"
+#include "view_harness.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TogglesTest : public ::testing::Test, public ViewHarness {
+public:
+    template <class A>
+    void act() {
+        window->dispatch_action(A{});
+        t.run_until_parked();
+    }
+    void set_animations(bool on) {
+        read().minibuffer().update(t.app, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx&) { m.animations = on; });
+    }
+    bool labels_have(const std::string& item) { return menu_labels().find(item + "|") != std::string::npos; }
+    // The editor's display flags.
+    const auto& shown() { return editor().input().read(t.app).view; }
+    CapturedLogs logs;
+};
+
+// One animated pane: the action that flips it, its flags and its drawn pane.
+struct Pane {
+    const char* name;
+    void (TogglesTest::*toggle)();
+    bool AppView::*shown;
+    quorvel::ClosingFlag AppView::*closing;
+    const char* id;
+};
+const Pane panes[] = {
+    {"preview", &TogglesTest::act<quorvel::TogglePreview>, &AppView::show_preview, &AppView::preview_closing, "preview-pane"},
+    {"sidebar", &TogglesTest::act<sidebar::ToggleSidebar>, &AppView::show_sidebar, &AppView::sidebar_closing, "sidebar-pane"},
+    {"backlinks", &TogglesTest::act<quorvel::ToggleBacklinks>, &AppView::show_backlinks, &AppView::backlinks_closing,
+     "backlinks-pane"},
+};
+
+TEST_F(TogglesTest, HidingAPaneClosesFor150MsWithAnimationsAndAtOnceWithout) {
+    for (const Pane& p : panes) {
+        for (bool animations : {true, false}) {
+            SCOPED_TRACE(std::string(p.name) + (animations ? " animated" : " still"));
+            set_animations(animations);
+            (this->*p.toggle)();
+            EXPECT_TRUE(read().*p.shown);
+            EXPECT_TRUE(window->bounds_of(p.id));
+            (this->*p.toggle)();
+            EXPECT_FALSE(read().*p.shown);
+            EXPECT_EQ((read().*p.closing).on(), animations);
+            EXPECT_EQ(bool(window->bounds_of(p.id)), animations);
+            t.advance_clock(140ms);
+            EXPECT_EQ(bool(window->bounds_of(p.id)), animations);
+            t.advance_clock(20ms);
+            EXPECT_FALSE((read().*p.closing).on());
+            EXPECT_FALSE(window->bounds_of(p.id));
+        }
+    }
+}
+
+TEST_F(TogglesTest, AToggleDuringTheClosingShowsThePaneAndASecondHidingPlaysWhole) {
+    for (const Pane& p : panes) {
+        SCOPED_TRACE(p.name);
+        set_animations(true);
+        (this->*p.toggle)();
+        (this->*p.toggle)();  // closing from 0 ms
+        t.advance_clock(100ms);
+        (this->*p.toggle)();  // shown again at once
+        EXPECT_TRUE(read().*p.shown);
+        EXPECT_FALSE((read().*p.closing).on());
+        (this->*p.toggle)();  // closing from 100 ms
+        t.advance_clock(60ms);  // the first timer fires and must leave this closing alone
+        EXPECT_TRUE((read().*p.closing).on());
+        EXPECT_TRUE(window->bounds_of(p.id));
+        t.advance_clock(100ms);
+        EXPECT_FALSE((read().*p.closing).on());
+        EXPECT_FALSE(window->bounds_of(p.id));
+    }
+}
+
+TEST_F(TogglesTest, ShowingPanesFeedsThemAndTheMenuNamesTheirState) {
+    auto a = home.write("notes/a.org", "* A\n");
+    open(a);
+    log.calls.clear();
+    act<quorvel::TogglePreview>();
+    EXPECT_TRUE(log.has("preview.update_content * A\n"));
+    EXPECT_TRUE(labels_have("Turn Off Preview"));
+    act<sidebar::ToggleSidebar>();
+    EXPECT_TRUE(log.has("sidebar.refresh"));
+    EXPECT_TRUE(labels_have("Turn Off Sidebar"));
+
+    // The backlinks pane takes the preview's place at once, without its closing.
+    set_animations(true);
+    act<quorvel::ToggleBacklinks>();
+    EXPECT_FALSE(read().show_preview);
+    EXPECT_FALSE(read().preview_closing.on());
+    EXPECT_TRUE(read().show_backlinks);
+    EXPECT_TRUE(log.has("backlinks.set_active_file a.org"));
+    EXPECT_TRUE(labels_have("Turn On Preview"));
+    EXPECT_TRUE(labels_have("Turn Off Backlinks"));
+    EXPECT_TRUE(window->bounds_of("backlinks-pane"));
+    EXPECT_FALSE(window->bounds_of("preview-pane"));
+}
+
+TEST_F(TogglesTest, TheGraphFollowsTheNoteOnlyWhenItHasAFile) {
+    act<graph_view::ToggleGraphView>();
+    EXPECT_TRUE(read().show_graph);
+    EXPECT_TRUE(window->bounds_of("graph-pane"));
+    EXPECT_FALSE(log.has("graph.follow_file untitled"));
+    for (const std::string& c : log.calls) EXPECT_EQ(c.find("graph.follow_file"), std::string::npos) << c;
+    EXPECT_TRUE(labels_have("Turn Off Graph View"));
+    act<graph_view::ToggleGraphView>();
+    EXPECT_FALSE(window->bounds_of("graph-pane"));  // no closing
+    EXPECT_TRUE(labels_have("Turn On Graph View"));
+
+    open(home.write("notes/b.org", "* B\n"));
+    act<graph_view::ToggleGraphView>();
+    EXPECT_TRUE(log.has("graph.follow_file b.org"));
+}
+
+TEST_F(TogglesTest, ShowingTheColumnViewRefreshesItWithTextAndCursor) {
+    edit("* One\n");
+    act<column_view::ToggleColumnView>();
+    EXPECT_TRUE(read().show_column_view);
+    EXPECT_TRUE(log.has("columns.refresh * One\n@6"));
+    log.calls.clear();
+    act<column_view::ToggleColumnView>();
+    EXPECT_FALSE(read().show_column_view);
+    EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(TogglesTest, TheThemeToggleStoresTheModeAndKeepsTheFonts) {
+    settings::AppSettings chosen;
+    chosen.ui_font_size = 17;
+    chosen.buffer_font_size = 19;
+    chosen.buffer_font_family = "Chosen Mono";
+    ASSERT_TRUE(chosen.save());
+    std::string settings_mode = settings::AppSettings::load().theme.mode;
+    bool dark = component::Theme::global(t.app).mode == component::ThemeMode::dark;
+    for (int round = 0; round < 2; ++round) {
+        act<quorvel::ToggleTheme>();
+        dark = !dark;
+        const component::Theme& theme = component::Theme::global(t.app);
+        EXPECT_EQ(theme.mode == component::ThemeMode::dark, dark);
+        EXPECT_EQ(settings::AppState::load_theme_mode(), dark ? "dark" : "light");
+        EXPECT_EQ(theme.font_size, 17);
+        EXPECT_EQ(theme.mono_font_size, 19);
+        EXPECT_EQ(theme.mono_font_family, "Chosen Mono");
+        EXPECT_EQ(settings::AppSettings::load().theme.mode, settings_mode);
+    }
+}
+
+TEST_F(TogglesTest, DisplayOptionsAreStoredSavedAndNamedInTheMenu) {
+    act<quorvel::ToggleFocusMode>();
+    EXPECT_TRUE(shown().focus_mode);
+    EXPECT_TRUE(t.app.global<quorvel::SettingsGlobal>().settings.focus_mode);
+    EXPECT_TRUE(settings::AppSettings::load().focus_mode);
+    EXPECT_TRUE(labels_have("Turn Off Focus Mode"));
+    act<quorvel::ToggleFocusMode>();
+    EXPECT_FALSE(settings::AppSettings::load().focus_mode);
+    EXPECT_TRUE(labels_have("Turn On Focus Mode"));
+
+    bool highlighting = shown().syntax_highlighting;
+    act<quorvel::ToggleSyntaxHighlighting>();
+    EXPECT_EQ(shown().syntax_highlighting, !highlighting);
+    EXPECT_EQ(settings::AppSettings::load().syntax_highlighting, !highlighting);
+
+    // A settings file that cannot be replaced: logged, the new value kept.
+    bool numbers = editor().line_numbers();
+    std::filesystem::remove_all(home.config_dir() / "settings.json");
+    std::filesystem::create_directories(home.config_dir() / "settings.json" / "x");
+    act<quorvel::ToggleLineNumbers>();
+    EXPECT_EQ(logs.count("Failed to save line_numbers setting: "), 1);
+    EXPECT_EQ(editor().line_numbers(), !numbers);
+    EXPECT_EQ(t.app.global<quorvel::SettingsGlobal>().settings.line_numbers, !numbers);
+}
+
+TEST_F(TogglesTest, TheAnimationsToggleFlipsTheViewsFlagsAndSavesNothing) {
+    bool before = read().minibuffer().read(t.app).animations;
+    bool editor_before = shown().animations;
+    auto file = home.config_dir() / "settings.json";
+    auto saved = test_support::TempHome::read(file);
+    act<quorvel::ToggleAnimations>();
+    EXPECT_EQ(read().minibuffer().read(t.app).animations, !before);
+    EXPECT_EQ(shown().animations, !editor_before);
+    EXPECT_EQ(t.app.global<quorvel::SettingsGlobal>().settings.animations, settings::AppSettings{}.animations);
+    EXPECT_EQ(test_support::TempHome::read(file), saved);
+}
+
+}  // namespace
