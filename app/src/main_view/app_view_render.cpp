@@ -321,15 +321,6 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
     auto root = platform::div()
                     .id("main-view")
                     .key_context("AppView")
-                    // Shows or hides the sidebar at once; the closing slide is the panel toggles' work.
-                    .on_action<sidebar::ToggleSidebar>([weak](const sidebar::ToggleSidebar&, platform::Window&, platform::App& a) {
-                        (void)weak.update(a, [](AppView& s, Cx& c2) {
-                            s.show_sidebar = !s.show_sidebar;
-                            s.sidebar_closing.clear();
-                            s.install_menus(c2);
-                            c2.notify();
-                        });
-                    })
                     .flex_col()
                     .flex_grow(1)
                     .w(platform::percent(100))
