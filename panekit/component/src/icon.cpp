@@ -68,7 +68,7 @@ constexpr std::array<std::string_view, 101> kPaths = {
         "icons/heart-off.svg",
         "icons/inbox.svg",
         "icons/info.svg",
-        "icons/inspector.svg",
+        "icons/frame-pointer.svg",
         "icons/layout-dashboard.svg",
         "icons/loader.svg",
         "icons/loader-circle.svg",

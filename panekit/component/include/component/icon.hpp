@@ -79,7 +79,7 @@ enum class IconName : std::uint8_t {
     HeartOff,
     Inbox,
     Info,
-    Inspector,
+    Inspector,  // drawn from "icons/frame-pointer.svg": a frame with a pointer on its corner
     LayoutDashboard,
     Loader,
     LoaderCircle,
