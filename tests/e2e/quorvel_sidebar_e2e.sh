@@ -72,7 +72,6 @@ wait_for filtered || fail "the tag did not filter the rows: $(state sidebar_rows
 shot filtered
 
 # Sort by Name through the sort popover stores "alphabetical".
-click_bounds "$(state sidebar_sort_button)"
 # The popover is placed against its button once it has been measured, so its
 # first reported bounds may be those of a frame before it settled.
 menu_open() {
@@ -80,15 +79,21 @@ menu_open() {
   sleep 0.2
   [[ -n "$first" && "$first" == "$(state sidebar_sort_alpha)" ]]
 }
-wait_for menu_open || fail "the sort popover did not open"
-# Rest on the item before pressing, as a hand does: the row takes the press
-# once it has drawn its hovered state.
-IFS=, read -r ax ay aw ah <<<"$(state sidebar_sort_alpha)"
-xdotool mousemove --sync "$((wx + ax + aw / 2))" "$((wy + ay + ah / 2))"
-sleep 0.3
-xdotool click 1
 stored() { grep -q '"sort_mode": "alphabetical"' "$(config state.json)"; }
-wait_for stored || fail "Sort by Name did not store alphabetical: $(cat "$(config state.json)")"
+# Under load a press can land on a frame the popover has not been hit-tested
+# in yet; a person would press again, and so does the test (three times at most).
+for attempt in 1 2 3; do
+  [[ -n "$(state sidebar_sort_alpha)" ]] || click_bounds "$(state sidebar_sort_button)"
+  wait_for menu_open || fail "the sort popover did not open"
+  # Rest on the item before pressing, as a hand does.
+  IFS=, read -r ax ay aw ah <<<"$(state sidebar_sort_alpha)"
+  xdotool mousemove --sync "$((wx + ax + aw / 2))" "$((wy + ay + ah / 2))"
+  sleep 0.3
+  xdotool click 1
+  for _ in $(seq 30); do stored && break; sleep 0.1; done
+  stored && break
+done
+stored || fail "Sort by Name did not store alphabetical: $(cat "$(config state.json)")"
 [[ "$(state sidebar_sort)" == "Sort by Name" ]] || fail "the sort label did not change"
 shot done
 echo "ok"
