@@ -4,20 +4,11 @@
 
 #include "org_core/properties.hpp"
 #include "org_editor/outline_commands.hpp"
+#include "platform/unicode.hpp"
 
 namespace quorvel {
 
 namespace {
-
-// A–Z folded to a–z, every other byte compared as it is.
-bool same_key(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
 
 // The heading owning the cursor, its line captured; "Not on a heading" without one.
 std::optional<std::pair<EditorSnapshot, CapturedPlace>> heading_at_cursor(const OrgCommandContext& context,
@@ -88,7 +79,7 @@ void handle_set_property(const OrgCommandContext& context, platform::App& app) {
             std::optional<std::string> current_value;
             if (auto drawer = properties::find_property_drawer_for_heading(*text, heading.start))
                 for (const properties::Property& p : drawer->properties)
-                    if (same_key(p.key, key)) {
+                    if (platform::unicode::ascii_iequals(p.key, key)) {
                         current_value = p.value;
                         break;
                     }

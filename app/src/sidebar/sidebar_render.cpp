@@ -208,9 +208,12 @@ AnyElement Sidebar::render_left_pane(platform::Window& window, Cx& cx) {
                 });
         folder_rows.push_back(std::move(item).into_element());
     }
+    // The selected file resolved once per frame, not once per favourite.
+    const std::optional<Path> selected_file =
+        selected_favorite_file ? std::optional(platform::fs::canonical_or_self(*selected_favorite_file)) : std::nullopt;
     for (std::size_t i = 0; i < favorite_files.size(); ++i) {
         const Path& file = favorite_files[i];
-        bool selected = selected_favorite_file && same_canonical(*selected_favorite_file, file);
+        bool selected = selected_file && platform::fs::canonical_or_self(file) == *selected_file;
         auto item = SidebarListItem(platform::ElementId("fav-file", i), last_component(file), "icons/file.svg")
                         .selected(selected)
                         .accent(window_active)

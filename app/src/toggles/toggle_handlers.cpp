@@ -124,13 +124,11 @@ void handle_toggle_theme(AppView&, platform::Window& window, AppView::Cx& cx) {
 void handle_toggle_focus_mode(AppView& view, platform::Window&, AppView::Cx& cx) {
     toggle_display_option(view, cx, &settings::AppSettings::focus_mode, &OrgEditor::toggle_focus_mode,
                           "Failed to save focus_mode setting: {}");
-    view.install_menus(cx);
 }
 
 void handle_toggle_line_numbers(AppView& view, platform::Window&, AppView::Cx& cx) {
     toggle_display_option(view, cx, &settings::AppSettings::line_numbers, &OrgEditor::toggle_line_numbers,
                           "Failed to save line_numbers setting: {}");
-    view.install_menus(cx);
 }
 
 void handle_toggle_syntax_highlighting(AppView& view, platform::Window&, AppView::Cx& cx) {

@@ -1,4 +1,5 @@
 #include "rich_text_section.hpp"
+#include "gallery/section.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,18 +34,7 @@ constexpr const char* fixture = R"(<h1>Rich text</h1>
 </code></pre>
 <table><tr><th>Block</th><th>Drawn as</th></tr><tr><td>heading</td><td>larger text</td></tr><tr><td>list</td><td>markers and boxes</td></tr><tr><td>code</td><td>numbered lines</td></tr><tr><td>table</td><td>striped rows</td></tr></table>)";
 
-std::string hex_of(Hsla c) {
-    Rgba r = c.to_rgba();
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return fmt::format("#{:02x}{:02x}{:02x}", byte(r.r), byte(r.g), byte(r.b));
-}
-
-std::string box(Bounds b) {
-    return fmt::format("{},{},{},{}", static_cast<int>(b.left()), static_cast<int>(b.top()), static_cast<int>(b.size.width),
-                       static_cast<int>(b.size.height));
-}
-
-struct Section {
+struct RichTextView {
     base::ParsedDocument document;
     base::NodeContext context;
     component::SharedHighlightTheme highlighted_with;
@@ -54,8 +44,8 @@ struct Section {
     void write_state() {
         if (state_path.empty() || blocks.size() < 5) return;
         std::string s = fmt::format("heading={}\nparagraph={}\nlist={}\ncode={}\ntable={}\ncode_background={}\nborder={}\n",
-                                    box(blocks[0]), box(blocks[1]), box(blocks[2]), box(blocks[3]), box(blocks[4]),
-                                    hex_of(context.style.code_background), hex_of(context.style.border));
+                                    box_text(blocks[0]), box_text(blocks[1]), box_text(blocks[2]), box_text(blocks[3]), box_text(blocks[4]),
+                                    hex_text(context.style.code_background), hex_text(context.style.border));
         if (s == written) return;
         std::ofstream out(state_path + ".tmp");
         out << s;
@@ -64,7 +54,7 @@ struct Section {
         written = s;
     }
 
-    AnyElement render(Window& window, Context<Section>& cx) {
+    AnyElement render(Window& window, Context<RichTextView>& cx) {
         const auto& theme = component::Theme::global(cx.app());
         // One highlighter adapter per highlight theme, so each block is highlighted once.
         if (theme.highlight_theme != highlighted_with) {
@@ -109,8 +99,8 @@ int run_rich_text_section(SdlPlatform& sdl, const std::string& state_path) {
         std::fprintf(stderr, "%s\n", parsed.error().message().c_str());
         return 1;
     }
-    auto section = app.new_entity<Section>([&](Context<Section>&) {
-        Section s;
+    auto section = app.new_entity<RichTextView>([&](Context<RichTextView>&) {
+        RichTextView s;
         s.document = std::move(*parsed);
         s.state_path = state_path;
         return s;

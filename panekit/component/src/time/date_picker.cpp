@@ -4,6 +4,7 @@
 #include "component/calendar.hpp"
 #include "component/i18n.hpp"
 #include "component/icon.hpp"
+#include "component/input/input.hpp"
 #include "component/styled.hpp"
 #include "component/theme/color.hpp"
 #include "component/theme/theme.hpp"
@@ -32,13 +33,6 @@ using platform::Window;
 
 Date empty_like(const Date& d) { return d.is_single() ? Date::single(std::nullopt) : Date::range(std::nullopt, std::nullopt); }
 
-// The framed inputs' colours (background, text) by the disabled flag.
-std::pair<platform::Hsla, platform::Hsla> field_colors(bool disabled, const Theme& theme) {
-    if (disabled) return {theme::mix_oklab(theme.colors.input_border, theme.transparent, 0.8f), theme.colors.muted_foreground};
-    platform::Hsla bg = theme.mode == ThemeMode::dark ? theme::mix_oklab(theme.colors.input_border, theme.transparent, 0.3f)
-                                                      : theme.colors.background;
-    return {bg, theme.colors.foreground};
-}
 
 float text_size(ComponentSize s, float rem) {
     switch (s.kind) {
@@ -196,7 +190,7 @@ AnyElement DatePicker::render(Window& window, App& app) && {
     trigger.style().padding_left = trigger.style().padding_right = platform::px(tm.pad_x);
     trigger.style().padding_top = trigger.style().padding_bottom = platform::px(tm.pad_y);
     if (appearance_) {
-        auto [bg, fg] = field_colors(disabled_, theme);
+        auto [bg, fg] = input_style(disabled_, app);
         trigger = std::move(trigger)
                       .bg(bg)
                       .text_color(fg)

@@ -116,7 +116,8 @@ platform::AnyElement render_code_block(const CodeBlock& code, BlockRenderOptions
     SharedInlineState state = code.state;
     HighlightRanges shown;
     if (code.line_start) {
-        const std::string text = text_of(code.code());
+        const SharedText code_text = code.code();
+        const std::string& text = text_of(code_text);
         NumberedCode numbered = number_code_lines(text, *code.line_start);
         shown = numbered_highlights(numbered, text, highlights, style.muted_foreground);
         state = code.gutter_state;
