@@ -341,3 +341,21 @@ TEST(UntitledNote, FreeNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppViewTest, EscapeLeavesTheGraphsLocalModeOnlyWhileTheGraphIsShown) {
+    window->dispatch_action(graph_view::ExitLocalGraph{});
+    t.run_until_parked();
+    EXPECT_FALSE(log.has("graph.exit_local_mode"));
+    with([](AppView& v, AppView::Cx& cx) {
+        v.show_graph = true;
+        cx.notify();
+    });
+    t.run_until_parked();
+    window->dispatch_action(graph_view::ExitLocalGraph{});
+    t.run_until_parked();
+    EXPECT_TRUE(log.has("graph.exit_local_mode"));
+}
+
+}  // namespace

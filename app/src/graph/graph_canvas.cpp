@@ -92,6 +92,18 @@ GraphFrame GraphView::snapshot(bool dark, platform::Hsla fallback) const {
 
 // ---- painting
 
+GraphPaintStyle GraphPaintStyle::themed(const component::Theme& theme) {
+    GraphPaintStyle style;
+    const theme::ThemeColor& c = theme.colors;
+    style.font_family = theme.font_family;
+    style.muted = c.muted_foreground;
+    style.accent = c.accent_foreground;
+    style.popover_background = c.popover_background;
+    style.popover_foreground = c.popover_foreground;
+    style.border = c.border;
+    return style;
+}
+
 void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, platform::Window& window, platform::App& app) {
     platform::Scene& scene = window.paint_scene();
     float w = frame.bounds.size.width, h = frame.bounds.size.height;
@@ -522,14 +534,8 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                               .child(AnyElement(std::string("No matching notes."))));
     } else {
         auto frame = std::make_shared<GraphFrame>();
-        auto style = std::make_shared<GraphPaintStyle>();
+        auto style = std::make_shared<GraphPaintStyle>(GraphPaintStyle::themed(theme));
         bool dark = theme.mode == component::ThemeMode::dark;
-        style->font_family = theme.font_family;
-        style->muted = c.muted_foreground;
-        style->accent = c.accent_foreground;
-        style->popover_background = c.popover_background;
-        style->popover_foreground = c.popover_foreground;
-        style->border = c.border;
         auto prepaint = [weak, frame, style, dark](platform::Bounds b, platform::Window&, platform::App& a) {
             with_view(weak, a, [&](GraphView& v, Cx& c2) {
                 v.canvas_laid_out(b);

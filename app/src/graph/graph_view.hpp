@@ -42,6 +42,10 @@
 #include "platform/subscription.hpp"
 #include "platform/task.hpp"
 
+namespace component {
+class Theme;
+}
+
 namespace quorvel {
 
 enum class ColoringMode : std::uint8_t { tag = 0, degree = 1, community = 2 };
@@ -117,6 +121,9 @@ struct GraphPaintStyle {
     float link_width = 1;
     bool show_arrows = false;
     LabelMode labels = LabelMode::on_highlight;
+
+    // The theme's font and colours; the camera and the view's state left at their defaults.
+    static GraphPaintStyle themed(const component::Theme& theme);
 };
 
 // Links, then nodes, then labels, all culled against the canvas.
