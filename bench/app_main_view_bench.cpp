@@ -6,7 +6,7 @@
 // preview benchmark's 880 KB note to HTML: the UI thread's share (text and
 // settings copied, the outcome reported) and the pool's page and flushed
 // write (the conversion has its own benchmark); and the answer of set
-// property in a 1 MB note.
+// property in a 1 MB note; building the main view over 5,000 notes.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,10 @@
 #include <string>
 
 #include "component/init.hpp"
+#include "backlinks/backlinks_pane.hpp"
 #include "export/export_commands.hpp"
+#include "generated_notes.hpp"
+#include "graph/graph_pane.hpp"
 #include "generated_org.hpp"
 #include "generated_render_note.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
@@ -34,6 +37,7 @@
 #include "platform/fs.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
+#include "sidebar/sidebar_pane.hpp"
 #include "startup/app_globals.hpp"
 #include "windows/bounds_writer.hpp"
 #include "windows/window_host.hpp"
@@ -207,6 +211,35 @@ void BM_SetPropertyIn1MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetPropertyIn1MB)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Building the main view over a folder of 5,000 notes: the editor, the
+// minibuffer, the graph view and the backlinks panel (their folder scan is
+// handed to the pool and not timed; a view dropped before it ran cancels
+// it). Arg 1 adds the sidebar, which reads the folder's tags itself.
+void BM_BuildMainViewOver5000Notes(benchmark::State& state) {
+    MainWindow w("* A\n");
+    const auto& folder = generated_notes::notes_folder();
+    w.t.app.update_global<quorvel::SettingsGlobal>([&](quorvel::SettingsGlobal& g, platform::App&) {
+        g.settings.default_save_directory = folder.path().string();
+    });
+    auto writer = quorvel::BoundsWriter::create(w.t.app, [](const quorvel::SavedBounds&) {});
+    for (auto _ : state) {
+        quorvel::PanelPorts ports = quorvel::PanelPorts::placeholders();
+        ports.graph_view = quorvel::GraphPane::create(*w.window, w.t.app);
+        ports.backlinks_panel = quorvel::BacklinksPane::create(*w.window, w.t.app);
+        if (state.range(0)) ports.sidebar = quorvel::SidebarPane::create(*w.window, w.host, w.t.app);
+        auto built = w.t.app.new_entity<AppView>(
+            [&](AppView::Cx& cx) { return AppView::make(*w.window, w.host, writer, std::move(ports), cx); });
+        benchmark::DoNotOptimize(built);
+        state.PauseTiming();
+        {
+            auto dropped = std::move(built);
+        }
+        w.t.run_until_parked();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildMainViewOver5000Notes)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 // The note graph and its layout at the sizes a large notes folder reaches: a
 // scan of 5,000 notes with 20,000 links, community detection, and the force
-// layout on 2,000 nodes (one step, and a whole cool-down with the graph view's
-// parameters).
+// layout on 2,000 nodes (one step, one step with the graph view's radii, and
+// a whole cool-down with the graph view's parameters).
 #include "org_core/force_layout.hpp"
 #include "org_core/graph.hpp"
 
-#include "platform/fs.hpp"
+#include "generated_notes.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,58 +22,10 @@
 
 namespace {
 
-constexpr int kNotes = 5000;
-constexpr int kLinksPerNote = 4;
-constexpr int kFolders = 20;
-constexpr int kCluster = 50;  // notes link mostly within their cluster
+using generated_notes::kLinksPerNote;
+using generated_notes::link_targets;
+using generated_notes::notes_folder;
 constexpr std::size_t kLayoutNodes = 2000;
-
-std::string note_name(int i) { return fmt::format("f{}/note-{}.org", i % kFolders, i); }
-
-// Four distinct other nodes for node i: cluster mates most of the time,
-// anyone now and then.
-std::vector<int> link_targets(std::mt19937& rng, int i, int count) {
-    std::vector<int> targets;
-    while (targets.size() < kLinksPerNote) {
-        const int t = rng() % 5 == 0 ? static_cast<int>(rng() % count)
-                                     : (i / kCluster) * kCluster + static_cast<int>(rng() % kCluster);
-        if (t == i || t >= count || std::find(targets.begin(), targets.end(), t) != targets.end()) continue;
-        targets.push_back(t);
-    }
-    return targets;
-}
-
-// The folder is written once per run and removed at exit.
-const platform::fs::TempDir& notes_folder() {
-    static const auto folder = [] {
-        auto dir = std::make_unique<platform::fs::TempDir>(platform::fs::TempDir::create("graph-bench").value());
-        std::mt19937 rng(7);
-        for (int f = 0; f < kFolders; ++f) {
-            if (!platform::fs::create_dir_all(dir->path() / fmt::format("f{}", f)).ok()) std::abort();
-        }
-        for (int i = 0; i < kNotes; ++i) {
-            std::string text = fmt::format("#+TITLE: Note {}\n#+FILETAGS: :t{}:all:\n", i, i % 30);
-            text += fmt::format("* TODO Topic {} :work:\n:PROPERTIES:\n:ID: id-{}\n:END:\n", i, i);
-            text += "Some prose about the topic, with a few words of filler to read through.\n";
-            const auto targets = link_targets(rng, i, kNotes);
-            for (int l = 0; l < kLinksPerNote; ++l) {
-                const int t = targets[l];
-                switch (l) {
-                    case 0: text += fmt::format("See [[Note {}]].\n", t); break;
-                    case 1: text += fmt::format("Also [[file:../{}][this]].\n", note_name(t)); break;
-                    case 2: text += fmt::format("By id [[id:id-{}]].\n", t); break;
-                    default: text += fmt::format("** Detail {}\nAnd [[*Topic {}]].\n", l, t); break;
-                }
-            }
-            // Plain writes: a flush to disk per note would make the setup take a minute.
-            std::ofstream out(dir->path() / note_name(i), std::ios::binary);
-            out << text;
-            if (!out) std::abort();
-        }
-        return dir;
-    }();
-    return *folder;
-}
 
 const graph::GraphData& scanned_graph() {
     static const graph::GraphData g = graph::scan_directory(notes_folder().path());
@@ -168,6 +120,23 @@ void BM_LayoutTick(benchmark::State& state) {
     state.counters["links"] = static_cast<double>(layout_links().size());
 }
 BENCHMARK(BM_LayoutTick)->Unit(benchmark::kMillisecond);
+
+// The step as the graph view runs it: node radii grown by degree
+// (5 × (0.5 × degree + 1)), so the collision force sees the view's discs.
+void BM_LayoutTickGraphViewRadii(benchmark::State& state) {
+    force_layout::ForceSimulation sim(kLayoutNodes, layout_links(), graph_view_params());
+    const auto& g = layout_graph();
+    for (std::size_t i = 0; i < kLayoutNodes; ++i)
+        sim.nodes[i].radius = 5.0f * (0.5f * static_cast<float>(g.degree(g.nodes[i].id)) + 1.0f);
+    for (int i = 0; i < 60; ++i) sim.tick();
+    for (auto _ : state) {
+        sim.alpha = 0.5f;
+        sim.tick();
+        benchmark::DoNotOptimize(sim.nodes.data());
+    }
+    state.counters["links"] = static_cast<double>(layout_links().size());
+}
+BENCHMARK(BM_LayoutTickGraphViewRadii)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutCoolDown(benchmark::State& state) {
     int steps = 0;

@@ -66,8 +66,11 @@ TEST(AppViewConstruction, CallbacksInConstructionOrder) {
     auto view = t.app.new_entity<AppView>(
         [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
     EXPECT_EQ(log.calls, (std::vector<std::string>{"preview.set_on_link_click", "sidebar.set_on_file_select",
-                                                   "graph.set_on_node_click", "backlinks.set_on_file_open",
-                                                   "backlinks.load_graph Documents"}));
+                                                   "graph.set_on_node_click", "backlinks.set_on_file_open"}));
+    // The folder is scanned on the pool, once, for both panels.
+    log.calls.clear();
+    t.run_until_parked();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"backlinks.set_graph Documents", "graph.set_graph Documents"}));
     // The editor has the focus.
     EXPECT_TRUE(window->is_focused(view.read(t.app).editor().read(t.app).input().read(t.app).focus_handle.id()));
 }
@@ -335,6 +338,24 @@ TEST(UntitledNote, FreeNames) {
     EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.path() / "new/folder/note_3.org");
     s.default_save_directory = "";
     EXPECT_EQ(*quorvel::free_untitled_note_path("note", s), home.config_dir() / "note.org");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppViewTest, EscapeLeavesTheGraphsLocalModeOnlyWhileTheGraphIsShown) {
+    window->dispatch_action(graph_view::ExitLocalGraph{});
+    t.run_until_parked();
+    EXPECT_FALSE(log.has("graph.exit_local_mode"));
+    with([](AppView& v, AppView::Cx& cx) {
+        v.show_graph = true;
+        cx.notify();
+    });
+    t.run_until_parked();
+    window->dispatch_action(graph_view::ExitLocalGraph{});
+    t.run_until_parked();
+    EXPECT_TRUE(log.has("graph.exit_local_mode"));
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ struct FakeGraph final : quorvel::GraphPort {
     void apply_settings(const settings::AppSettings& s, platform::App&) override {
         log.add(std::string("graph.apply_settings ") + (s.line_numbers ? "numbers" : "plain"));
     }
+    void set_graph(const quorvel::NotesGraph& g, platform::App&) override { log.add("graph.set_graph " + name_of(g.folder)); }
+    void exit_local_mode(platform::App&) override { log.add("graph.exit_local_mode"); }
 };
 struct FakeColumns final : quorvel::ColumnViewPort {
     explicit FakeColumns(Log& l) : log(l) {}
@@ -110,7 +112,7 @@ struct FakeBacklinks final : quorvel::BacklinksPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
     void set_on_file_open(quorvel::FileCallback c) override { log.add("backlinks.set_on_file_open"); on_open = std::move(c); }
     void set_active_file(const Path& p, platform::App&) override { log.add("backlinks.set_active_file " + name_of(p)); }
-    void load_graph(const Path& f, platform::App&) override { log.add("backlinks.load_graph " + name_of(f)); }
+    void set_graph(const quorvel::NotesGraph& g, platform::App&) override { log.add("backlinks.set_graph " + name_of(g.folder)); }
 };
 
 // The log lines written while it lives.

@@ -97,9 +97,17 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.ports_.backlinks_panel->set_on_file_open([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_backlinks(path, w, c); });
     });
+    // One scan of the notes folder, off the UI thread, for both panels; they
+    // show their empty states until it arrives.
     Path folder = link_resolver::expand_tilde(current_settings(app).default_save_directory);
     std::error_code ec;
-    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) v.ports_.backlinks_panel->load_graph(folder, app);
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec))
+        v.graph_scan = scan_notes_graph(folder, app, [weak](const NotesGraph& graph, platform::App& a) {
+            (void)weak.update(a, [&](AppView& s, Cx&) {
+                s.ports_.backlinks_panel->set_graph(graph, a);
+                s.ports_.graph_view->set_graph(graph, a);
+            });
+        });
     return v;
 }
 

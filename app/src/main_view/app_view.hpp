@@ -1,7 +1,7 @@
 #pragma once
 // The main window's root view and the owner of everything the window shows:
 // the Org editor, the minibuffer, the live preview and the four navigation
-// panels (through `PanelPorts` until those views exist). It wires them
+// panels (through `PanelPorts`). It wires them
 // together: every editor change goes on to the preview, the backlinks, the
 // sidebar's active file and the graph's followed file; the window's pending
 // chord goes into the minibuffer; a settings change goes into the editor,
@@ -129,6 +129,8 @@ public:
     bool update_downloading = false;
     // A new version is installed; a restart is due.
     bool update_ready = false;
+    // The notes folder's graph on the pool, for the backlinks panel and the graph view.
+    platform::Task<void> graph_scan;
 
 private:
     AppView() = default;

@@ -348,6 +348,16 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
     root = with_file_command_listeners(std::move(root), weak);
     root = with_org_command_listeners(std::move(root), weak);
     root = with_toggle_listeners(std::move(root), weak);
+    // Escape leaves the graph's local mode while the graph is shown; otherwise it goes on.
+    root = std::move(root).on_action<graph_view::ExitLocalGraph>(
+        [weak](const graph_view::ExitLocalGraph&, platform::Window&, platform::App& a) {
+            std::shared_ptr<GraphPort> graph;
+            (void)weak.update(a, [&](AppView& v, Cx&) {
+                if (v.show_graph) graph = v.ports().graph_view;
+            });
+            if (graph) graph->exit_local_mode(a);
+            else a.propagate();
+        });
     return AnyElement(std::move(root));
 }
 

@@ -34,6 +34,7 @@ struct NoGraph final : GraphPort {
     void set_on_node_click(NodeClick) override {}
     void follow_file(const Path&, platform::App&) override {}
     void apply_settings(const settings::AppSettings&, platform::App&) override {}
+    void set_graph(const NotesGraph&, platform::App&) override {}
 };
 
 struct NoColumnView final : ColumnViewPort {
@@ -48,7 +49,7 @@ struct NoBacklinks final : BacklinksPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return empty_pane(); }
     void set_on_file_open(FileCallback) override {}
     void set_active_file(const Path&, platform::App&) override {}
-    void load_graph(const Path&, platform::App&) override {}
+    void set_graph(const NotesGraph&, platform::App&) override {}
 };
 
 }  // namespace

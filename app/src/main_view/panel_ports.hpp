@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/notes_graph.hpp"
 #include "org_core/properties.hpp"
 #include "org_core/settings.hpp"
 #include "paths/paths.hpp"
@@ -79,6 +80,10 @@ public:
     virtual void set_on_node_click(NodeClick callback) = 0;
     virtual void follow_file(const Path& path, platform::App& app) = 0;
     virtual void apply_settings(const settings::AppSettings& settings, platform::App& app) = 0;
+    // The notes folder's graph, once its scan on the pool has finished.
+    virtual void set_graph(const NotesGraph& graph, platform::App& app) = 0;
+    // Leaves local mode (the Escape key while the graph is shown).
+    virtual void exit_local_mode(platform::App&) {}
 };
 
 class ColumnViewPort : public PanePort {
@@ -98,7 +103,8 @@ class BacklinksPort : public PanePort {
 public:
     virtual void set_on_file_open(FileCallback callback) = 0;
     virtual void set_active_file(const Path& path, platform::App& app) = 0;
-    virtual void load_graph(const Path& folder, platform::App& app) = 0;
+    // The notes folder's graph, once its scan on the pool has finished.
+    virtual void set_graph(const NotesGraph& graph, platform::App& app) = 0;
 };
 
 struct PanelPorts {

@@ -15,6 +15,9 @@
 #include "report/test_environment.hpp"
 #include "report/test_report.hpp"
 #include "startup/app_globals.hpp"
+#include "backlinks/backlinks_pane.hpp"
+#include "graph/graph_pane.hpp"
+#include "graph/graph_report.hpp"
 #include "main_view/app_view.hpp"
 #include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
@@ -90,6 +93,10 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     ports.sidebar = sidebar;
     ports.preview = make_org_preview_port(app);
     ports.column_view = ColumnViewPane::create(app);
+    auto graph_pane = GraphPane::create(w, app);
+    ports.graph_view = graph_pane;
+    auto backlinks_pane = BacklinksPane::create(w, app);
+    ports.backlinks_panel = backlinks_pane;
     main->view = app.new_entity<AppView>(
         [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);
@@ -105,7 +112,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot",
                                      "document-name", "minibuffer-line", "universal-argument-line",
                                      "sidebar-pane", "preview-pane", "backlinks-pane", "graph-pane",
-                                     "column-view"};
+                                     "column-view", "graph-count", "graph-filter-bar", "backlinks-panel"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
         // The rows of an open menu, for tests that choose from it.
         main->report->element_ids.push_back("menu-dropdown");
@@ -118,8 +125,10 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         auto bar = main->menu_bar;
         platform::Window* report_window = &w;
         auto sidebar_entity = sidebar->sidebar();
-        main->report->extra = [view, bar, report_window, sidebar_entity](platform::App& a) {
+        auto graph_entity = graph_pane->view();
+        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity](platform::App& a) {
             std::map<std::string, std::string> out = sidebar_report(sidebar_entity.read(a), *report_window);
+            out.merge(graph_report(graph_entity.read(a), *report_window));
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
             auto path = e.document_path();

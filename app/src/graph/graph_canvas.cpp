@@ -1,0 +1,604 @@
+// The graph view's drawing and pointer: the element tree with its header and
+// filter bar, the frame snapshot, the three paint passes, the camera and the
+// gestures on the canvas.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/input/actions.hpp"
+#include "component/input/input.hpp"
+#include "component/tag.hpp"
+#include "component/theme/theme.hpp"
+#include "graph/graph_view.hpp"
+#include "platform/app.hpp"
+#include "platform/canvas.hpp"
+#include "platform/div.hpp"
+#include "platform/scene.hpp"
+#include "platform/text_system.hpp"
+#include "platform/window.hpp"
+#include "sidebar/sidebar_icon.hpp"
+#include "startup/app_globals.hpp"
+
+namespace quorvel {
+
+using platform::AnyElement;
+using platform::Point;
+using platform::px;
+
+namespace {
+
+constexpr float label_size = 14;
+constexpr int camera_frames = 12;
+
+float round_away(float v) { return std::round(v); }  // std::round rounds halves away from zero
+
+template <class F>
+void with_view(const platform::WeakEntity<GraphView>& weak, platform::App& app, F f) {
+    (void)weak.update(app, [&](GraphView& v, GraphView::Cx& cx) { f(v, cx); });
+}
+
+}  // namespace
+
+// ---- the snapshot
+
+std::optional<std::size_t> GraphView::active_shown_index() const {
+    if (!active_file) return std::nullopt;
+    auto index = graph->node_index_for_file(*active_file);
+    if (!index) return std::nullopt;
+    if (!visible) return *index < shown_count() ? index : std::nullopt;
+    auto it = std::find(visible->begin(), visible->end(), *index);
+    if (it == visible->end()) return std::nullopt;
+    return static_cast<std::size_t>(it - visible->begin());
+}
+
+GraphFrame GraphView::snapshot(bool dark, platform::Hsla fallback) const {
+    GraphFrame f;
+    std::size_t count = std::min(shown_count(), simulation.nodes.size());
+    f.positions.reserve(count);
+    f.radii.reserve(count);
+    f.labels.reserve(count);
+    f.colors.reserve(count);
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> shown_of(graph->nodes.size(), none);
+    for (std::size_t i = 0; i < count; ++i) {
+        const force_layout::ForceNode& n = simulation.nodes[i];
+        std::size_t g = graph_index(i);
+        shown_of[g] = i;
+        f.positions.push_back({n.x, n.y});
+        f.radii.push_back(n.radius);
+        f.labels.push_back(graph_label(graph->nodes[g].title, visual.label_max_chars));
+        f.colors.push_back(node_color(g, dark, fallback));
+    }
+    for (const graph::GraphLink& l : graph->links) {
+        auto kind = static_cast<std::uint8_t>(l.link_type);
+        if (kind >= visual.link_kind_visible.size() || !visual.link_kind_visible[kind]) continue;
+        auto s = graph->node_index.find(l.source), t = graph->node_index.find(l.target);
+        if (s == graph->node_index.end() || t == graph->node_index.end()) continue;
+        std::size_t a = shown_of[s->second], b = shown_of[t->second];
+        if (a == none || b == none) continue;
+        f.links.push_back({a, b, kind});
+    }
+    if (hovered && *hovered < count) {
+        f.highlight.insert(*hovered);
+        for (const GraphLinkDraw& l : f.links) {
+            if (l.from == *hovered) f.highlight.insert(l.to);
+            if (l.to == *hovered) f.highlight.insert(l.from);
+        }
+    }
+    f.active = active_shown_index();
+    f.bounds = {{canvas_origin.x, canvas_origin.y}, {canvas_size.x, canvas_size.y}};
+    return f;
+}
+
+// ---- painting
+
+GraphPaintStyle GraphPaintStyle::themed(const component::Theme& theme) {
+    GraphPaintStyle style;
+    const theme::ThemeColor& c = theme.colors;
+    style.font_family = theme.font_family;
+    style.muted = c.muted_foreground;
+    style.accent = c.accent_foreground;
+    style.popover_background = c.popover_background;
+    style.popover_foreground = c.popover_foreground;
+    style.border = c.border;
+    return style;
+}
+
+void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, platform::Window& window, platform::App& app) {
+    platform::Scene& scene = window.paint_scene();
+    float w = frame.bounds.size.width, h = frame.bounds.size.height;
+    Point origin = frame.bounds.origin;
+    Point centre{origin.x + w / 2 + style.pan.x, origin.y + h / 2 + style.pan.y};
+    auto screen = [&](std::size_t i) {
+        return Point{centre.x + frame.positions[i].x * style.zoom, centre.y + frame.positions[i].y * style.zoom};
+    };
+    // Canvas-relative culling of a circle grown by 5 px.
+    auto off_canvas = [&](Point p, float r) {
+        float x = p.x - origin.x, y = p.y - origin.y;
+        return x + r + 5 < 0 || x - r - 5 > w || y + r + 5 < 0 || y - r - 5 > h;
+    };
+    bool highlighting = !frame.highlight.empty();
+
+    // Links.
+    for (const GraphLinkDraw& l : frame.links) {
+        Point a = screen(l.from), b = screen(l.to);
+        float ax = a.x - origin.x, ay = a.y - origin.y, bx = b.x - origin.x, by = b.y - origin.y;
+        if ((ax < -50 && bx < -50) || (ay < -50 && by < -50) || (ax > w + 50 && bx > w + 50) || (ay > h + 50 && by > h + 50))
+            continue;
+        bool parent_kind = l.kind == 1 || l.kind == 2;
+        float alpha, width = style.link_width;
+        if (highlighting) {
+            bool both = frame.highlight.contains(l.from) && frame.highlight.contains(l.to);
+            alpha = both ? 0.8f : 0.1f;
+            if (both) width = 2 * style.link_width;
+        } else {
+            alpha = parent_kind ? 0.15f : 0.3f;
+        }
+        float factor = parent_kind ? alpha * 0.5f : l.kind == 3 ? alpha * 0.8f : alpha;
+        platform::Hsla color = style.muted.opacity(factor);
+        float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+        if (l.kind == 3) {
+            if (length <= 0) continue;
+            float ux = dx / length, uy = dy / length;
+            for (float s = 0; s < length; s += 10) {
+                float e = std::min(s + 6, length);
+                scene.insert(platform::PathBuilder()
+                                 .move_to({a.x + ux * s, a.y + uy * s})
+                                 .line_to({a.x + ux * e, a.y + uy * e})
+                                 .stroke(color, width));
+            }
+        } else {
+            scene.insert(platform::PathBuilder().move_to(a).line_to(b).stroke(color, width));
+        }
+        if (style.show_arrows && length > 20) {
+            float k = 5 * std::max(style.zoom, 0.3f);
+            float ux = dx / length, uy = dy / length;
+            Point tip{a.x + dx / 2, a.y + dy / 2};
+            Point base{tip.x - ux * k, tip.y - uy * k};
+            Point side{-uy * k / 2, ux * k / 2};
+            scene.insert(platform::PathBuilder()
+                             .move_to(tip)
+                             .line_to(base + side)
+                             .line_to(base - side)
+                             .close()
+                             .fill(platform::Background(color)));
+        }
+    }
+
+    auto disc = [&](Point c, float r, platform::Background fill, platform::Hsla border, float border_width) {
+        float rr = round_away(r);
+        platform::Quad q;
+        q.bounds = {{round_away(c.x) - rr, round_away(c.y) - rr}, {2 * rr, 2 * rr}};
+        q.background = fill;
+        q.border_color = border;
+        q.border_widths = platform::Edges<float>::all(border_width);
+        q.corner_radii = platform::Corners<float>::all(rr);
+        window.paint_quad(q);
+    };
+    auto drawn_radius = [&](std::size_t i) {
+        float r = style.zoom * frame.radii[i];
+        if (style.hovered == i) return r * 1.3f;
+        if (frame.active == i) return r * 1.15f;
+        return r;
+    };
+
+    // Nodes.
+    for (std::size_t i = 0; i < frame.positions.size(); ++i) {
+        Point c = screen(i);
+        float r = style.zoom * frame.radii[i];
+        if (off_canvas(c, r)) continue;
+        if (style.hovered == i) {
+            disc(c, r * 1.3f, style.accent, platform::transparent_black(), 0);
+        } else if (frame.active == i) {
+            disc(c, round_away(r * 1.15f + 3), platform::transparent_black(), style.accent.opacity(0.7f), 2);
+            disc(c, r * 1.15f, style.accent, platform::transparent_black(), 0);
+        } else {
+            platform::Hsla color = i < frame.colors.size() ? frame.colors[i] : style.accent;
+            if (highlighting && !frame.highlight.contains(i)) color = color.opacity(0.2f);
+            disc(c, r, color, platform::transparent_black(), 0);
+        }
+    }
+
+    // Labels.
+    if (style.labels == LabelMode::never) return;
+    platform::TextSystem& text = app.text_system();
+    platform::Font font;
+    font.family = style.font_family;
+    for (std::size_t i = 0; i < frame.positions.size() && i < frame.labels.size(); ++i) {
+        bool shown = false;
+        switch (style.labels) {
+        case LabelMode::always: shown = style.zoom > 0.3f; break;
+        case LabelMode::on_highlight: shown = frame.highlight.contains(i) && !style.label_recent; break;
+        case LabelMode::on_hover: shown = style.hovered == i && !style.label_recent; break;
+        case LabelMode::never: break;
+        }
+        const std::string& label = frame.labels[i];
+        if (!shown || label.empty()) continue;
+        Point c = screen(i);
+        float r = drawn_radius(i);
+        if (off_canvas(c, style.zoom * frame.radii[i])) continue;
+        platform::TextRun run;
+        run.len = label.size();
+        run.font = font;
+        run.color = style.popover_foreground;
+        platform::ShapedLine line = text.shape_line(label, label_size, {run});
+        if (line.glyphs.empty()) continue;
+        float tw = line.width, th = line.ascent + line.descent;
+        platform::Quad box;
+        box.bounds = {{c.x - (tw + 16) / 2, c.y + round_away(r) + 6}, {tw + 16, th + 12}};
+        box.background = style.popover_background;
+        box.border_color = style.border;
+        box.border_widths = platform::Edges<float>::all(1);
+        box.corner_radii = platform::Corners<float>::all(6);
+        window.paint_quad(box);
+        line.paint({box.bounds.origin.x + 8, box.bounds.origin.y + 6}, label_size, scene);
+    }
+}
+
+// ---- camera and pointer
+
+Point GraphView::screen_point(std::size_t i) const {
+    const force_layout::ForceNode& n = simulation.nodes[i];
+    return {canvas_origin.x + canvas_size.x / 2 + pan.x + n.x * zoom, canvas_origin.y + canvas_size.y / 2 + pan.y + n.y * zoom};
+}
+
+std::optional<std::size_t> GraphView::node_at(Point p) const {
+    std::optional<std::size_t> best;
+    float best_d = 0;
+    for (std::size_t i = 0; i < simulation.nodes.size(); ++i) {
+        Point c = screen_point(i);
+        float dx = p.x - c.x, dy = p.y - c.y, d = dx * dx + dy * dy;
+        float reach = zoom * simulation.nodes[i].radius + 5;
+        if (d > reach * reach) continue;
+        if (!best || d < best_d) best = i, best_d = d;
+    }
+    return best;
+}
+
+void GraphView::animate_camera(Cx& cx) {
+    if (!camera_target) return;
+    auto target = *camera_target;
+    Point start_pan = pan;
+    float start_zoom = zoom;
+    // One step of the glide; each schedules the next.
+    struct Step {
+        static void run(GraphView& v, Cx& c, int frame, Point start_pan, float start_zoom, std::array<float, 3> target) {
+            v.camera_task = c.spawn_after(frame_interval, [=](platform::WeakEntity<GraphView> weak, platform::App& a) {
+                with_view(weak, a, [&](GraphView& view, Cx& c2) {
+                    float t = static_cast<float>(frame) / camera_frames, e = 1 - (1 - t) * (1 - t) * (1 - t);
+                    view.pan = {start_pan.x + (target[0] - start_pan.x) * e, start_pan.y + (target[1] - start_pan.y) * e};
+                    view.zoom = start_zoom + (target[2] - start_zoom) * e;
+                    c2.notify();
+                    if (frame >= camera_frames) {
+                        view.camera_target.reset();
+                        return;
+                    }
+                    run(view, c2, frame + 1, start_pan, start_zoom, target);
+                });
+            });
+        }
+    };
+    Step::run(*this, cx, 1, start_pan, start_zoom, target);
+}
+
+platform::Instant GraphView::now(Cx& cx) const { return cx.app().dispatcher().now(); }
+
+void GraphView::pointer_down(Point p, Cx& cx) {
+    last_pointer = p;
+    if (hovered && *hovered < simulation.nodes.size()) {
+        dragged = hovered;
+        drag_moved = false;
+        simulation.nodes[*dragged].pinned = true;
+    } else {
+        panning = true;
+    }
+    (void)cx;
+}
+
+void GraphView::pointer_move(Point p, Cx& cx) {
+    if (panning) {
+        camera_user_moved = true;
+        if (last_pointer) {
+            Point d = p - *last_pointer;
+            pan = pan + d;
+            simulation.center.x -= d.x / zoom;
+            simulation.center.y -= d.y / zoom;
+        }
+        last_pointer = p;
+        cx.notify();
+        return;
+    }
+    if (dragged && *dragged < simulation.nodes.size()) {
+        if (!drag_moved && last_pointer) {
+            Point d = p - *last_pointer;
+            if (d.x * d.x + d.y * d.y < 9) return;
+        }
+        drag_moved = true;
+        if (simulation.alpha < simulation.params.alpha_min) {
+            simulation_running = true;
+            simulation.alpha = 1.0f;
+            schedule_frame(cx);
+        }
+        force_layout::ForceNode& n = simulation.nodes[*dragged];
+        n.x = (p.x - canvas_origin.x - pan.x - canvas_size.x / 2) / zoom;
+        n.y = (p.y - canvas_origin.y - pan.y - canvas_size.y / 2) / zoom;
+        cx.notify();
+        return;
+    }
+    last_pointer = p;
+    auto found = node_at(p);
+    if (found == hovered) return;
+    if (found) {
+        hovered = found;
+        hover_started = now(cx);
+        hover_label_task = cx.spawn_after(label_delay, [](platform::WeakEntity<GraphView> weak, platform::App& a) {
+            with_view(weak, a, [](GraphView&, Cx& c) { c.notify(); });
+        });
+        cx.notify();
+    } else if (hovered) {
+        hovered.reset();
+        hover_started.reset();
+        hover_label_task = {};
+        cx.notify();
+    }
+}
+
+void GraphView::pointer_up(Cx& cx) {
+    if (dragged && *dragged < simulation.nodes.size()) simulation.nodes[*dragged].pinned = false;
+    dragged.reset();
+    panning = false;
+    drag_moved = false;
+    cx.notify();
+}
+
+std::optional<std::pair<Path, std::size_t>> GraphView::click(int click_count, Cx& cx) {
+    if (dragged && *dragged < simulation.nodes.size()) simulation.nodes[*dragged].pinned = false;
+    dragged.reset();
+    panning = false;
+    drag_moved = false;
+    std::optional<std::size_t> node = hovered && *hovered < shown_count() ? hovered : std::nullopt;
+    std::optional<std::pair<Path, std::size_t>> open;
+    if (click_count == 2) {
+        if (node) enter_local_mode(graph->nodes[graph_index(*node)].id, 1, cx);
+        else if (local_scope) exit_local_mode(cx);
+    } else if (click_count <= 1 && node) {
+        const graph::GraphNode& n = graph->nodes[graph_index(*node)];
+        open.emplace(n.path, n.offset);
+    }
+    cx.notify();
+    return open;
+}
+
+void GraphView::scroll(float delta_y, Point p, Cx& cx) {
+    float factor = delta_y > 0 ? 1.1f : 0.9f;
+    float next = std::clamp(zoom * factor, 0.05f, 10.0f);
+    Point m{p.x - canvas_origin.x - canvas_size.x / 2, p.y - canvas_origin.y - canvas_size.y / 2};
+    pan = {m.x - (m.x - pan.x) * next / zoom, m.y - (m.y - pan.y) * next / zoom};
+    zoom = next;
+    camera_user_moved = true;
+    cx.notify();
+}
+
+// ---- the element tree
+
+std::string GraphView::count_text() const {
+    std::size_t nodes = graph->nodes.size();
+    if (visible && visible->empty()) return "0 / " + std::to_string(nodes) + " files · 0 links";
+    if (local_scope) {
+        std::size_t drawn = snapshot(false, {}).links.size();
+        return std::to_string(shown_count()) + " / " + std::to_string(nodes) + " files · " + std::to_string(drawn) + " links";
+    }
+    return std::to_string(nodes) + " files · " + std::to_string(graph->links.size()) + " links";
+}
+
+AnyElement GraphView::render_filter_bar(platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    const theme::ThemeColor& c = component::Theme::global(app).colors;
+    float rem = window.rem_size();
+    auto weak = cx.weak_entity();
+    auto prefix = platform::div().flex_row().items(platform::Align::center).gap(px(4));
+    for (std::size_t i = 0; i < selected_tags.size(); ++i) {
+        std::string tag = selected_tags[i];
+        auto remove = platform::div()
+                          .id(platform::ElementId("graph-rm-tag", i))
+                          .rounded(4)
+                          .cursor(platform::CursorStyle::pointing_hand)
+                          .hover([bg = c.muted_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
+                          .on_click([weak, tag](const platform::ClickEvent&, platform::Window&, platform::App& a) {
+                              with_view(weak, a, [&](GraphView& v, Cx& c2) { v.remove_tag(tag, c2); });
+                          })
+                          .child(sidebar_icon("icons/close.svg", c.muted_foreground, 0.75f * rem));
+        prefix = std::move(prefix).child(component::Tag::secondary()
+                                             .rounded(8)
+                                             .child(AnyElement(platform::div()
+                                                                   .flex_row()
+                                                                   .items(platform::Align::center)
+                                                                   .gap(px(2))
+                                                                   .whitespace_nowrap()
+                                                                   .text_size(0.75f * rem)
+                                                                   .child(AnyElement(tag))
+                                                                   .child(AnyElement(std::move(remove)))))
+                                             .into_element());
+    }
+    bool icon_shown = !filter_focused && selected_tags.empty();
+    auto icon = platform::div()
+                    .id("graph-search-icon-anim")
+                    .flex_shrink(0)
+                    .overflow_hidden()
+                    .w(px(icon_shown ? 16 : 0))
+                    .opacity(icon_shown ? 1 : 0)
+                    .child(sidebar_icon("icons/search.svg", c.muted_foreground, 16));
+    prefix = std::move(prefix).child(AnyElement(std::move(icon)));
+    auto field = component::Input(*filter_input).appearance(false).id("graph-filter-input").prefix(AnyElement(std::move(prefix)));
+    auto bar = platform::div()
+                   .id("graph-filter-bar")
+                   .flex_row()
+                   .items(platform::Align::center)
+                   .flex_grow(1)
+                   .min_w(px(0))
+                   .on_mouse_down(platform::MouseButton::left,
+                                  [input = *filter_input](const platform::MouseDownEvent&, platform::Window& w, platform::App& a) {
+                                      w.focus(input.read(a).focus_handle);
+                                  })
+                   .capture_action<input::Escape>([weak](const input::Escape&, platform::Window&, platform::App& a) {
+                       with_view(weak, a, [](GraphView& v, Cx& c2) { v.filter_escape(c2); });
+                   })
+                   .capture_action<input::Backspace>([weak](const input::Backspace&, platform::Window&, platform::App& a) {
+                       // A backspace in an empty field changes no text; it still takes the last chip.
+                       with_view(weak, a, [&](GraphView& v, Cx& c2) {
+                           if (v.filter_text(a).empty()) v.filter_text_changed("", c2);
+                       });
+                       a.propagate();
+                   })
+                   .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).child(std::move(field).into_element())));
+    if (!selected_tags.empty() || !query.empty()) {
+        bar = std::move(bar).child(AnyElement(
+            platform::div()
+                .id("graph-filter-clear-all")
+                .rounded(4)
+                .p(px(2))
+                .cursor(platform::CursorStyle::pointing_hand)
+                .hover([bg = c.muted_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
+                .on_click([weak](const platform::ClickEvent&, platform::Window&, platform::App& a) {
+                    with_view(weak, a, [](GraphView& v, Cx& c2) { v.clear_filter(c2); });
+                })
+                .child(sidebar_icon("icons/close.svg", c.muted_foreground, 0.75f * rem))));
+    }
+    return AnyElement(std::move(bar));
+}
+
+AnyElement GraphView::render(platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    const component::Theme& theme = component::Theme::global(app);
+    const theme::ThemeColor& c = theme.colors;
+    auto weak = cx.weak_entity();
+    if (graph->nodes.empty()) {
+        return AnyElement(platform::div()
+                              .id("graph-view")
+                              .size_full()
+                              .flex_col()
+                              .items(platform::Align::center)
+                              .justify(platform::Justify::center)
+                              .bg(c.background)
+                              .text_color(c.muted_foreground)
+                              .child(AnyElement(platform::div()
+                                                    .id("graph-empty")
+                                                    .child(AnyElement(std::string(
+                                                        "No notes found. Open a notes directory to visualize."))))));
+    }
+    float xs = 0.75f * window.rem_size();
+    AnyElement back = AnyElement(platform::div());
+    if (local_scope) {
+        back = AnyElement(platform::div()
+                              .id("graph-back-global")
+                              .flex_shrink(0)
+                              .text_size(xs)
+                              .text_color(c.accent_foreground)
+                              .whitespace_nowrap()
+                              .cursor(platform::CursorStyle::pointing_hand)
+                              .on_mouse_down(platform::MouseButton::left,
+                                             [weak](const platform::MouseDownEvent&, platform::Window&, platform::App& a) {
+                                                 with_view(weak, a, [](GraphView& v, Cx& c2) { v.exit_local_mode(c2); });
+                                             })
+                              .child(AnyElement(std::string("← Global"))));
+    }
+    auto header = platform::div()
+                      .id("graph-header")
+                      .flex_row()
+                      .items(platform::Align::center)
+                      .h(px(40))
+                      .flex_shrink(0)
+                      .gap(px(8))
+                      .border_color(c.border)
+                      .child(std::move(back))
+                      .child(render_filter_bar(window, cx))
+                      .child(AnyElement(platform::div()
+                                            .id("graph-count")
+                                            .flex_shrink(0)
+                                            .whitespace_nowrap()
+                                            .text_size(xs)
+                                            .text_color(c.muted_foreground)
+                                            .child(AnyElement(count_text()))));
+    header.style().border_bottom = 1;
+    header.style().padding_left = header.style().padding_right = px(8);
+
+    AnyElement body;
+    if (visible && visible->empty()) {
+        body = AnyElement(platform::div()
+                              .id("graph-no-match")
+                              .size_full()
+                              .flex_col()
+                              .items(platform::Align::center)
+                              .justify(platform::Justify::center)
+                              .text_color(c.muted_foreground)
+                              .child(AnyElement(std::string("No matching notes."))));
+    } else {
+        auto frame = std::make_shared<GraphFrame>();
+        auto style = std::make_shared<GraphPaintStyle>(GraphPaintStyle::themed(theme));
+        bool dark = theme.mode == component::ThemeMode::dark;
+        auto prepaint = [weak, frame, style, dark](platform::Bounds b, platform::Window&, platform::App& a) {
+            with_view(weak, a, [&](GraphView& v, Cx& c2) {
+                v.canvas_laid_out(b);
+                *frame = v.snapshot(dark, style->accent);
+                style->hovered = v.hovered;
+                style->label_recent = !v.hover_started || c2.app().dispatcher().now() - *v.hover_started < label_delay;
+                style->pan = v.pan;
+                style->zoom = v.zoom;
+                style->link_width = v.visual.link_width;
+                style->show_arrows = v.visual.show_arrows;
+                style->labels = v.visual.labels;
+            });
+        };
+        auto paint = [frame, style](platform::Bounds, platform::Window& w, platform::App& a) {
+            w.push_content_mask(frame->bounds);
+            paint_graph_frame(*frame, *style, w, a);
+            w.pop_content_mask();
+        };
+        body = AnyElement(
+            platform::div()
+                .id("graph-canvas")
+                .size_full()
+                .flex_grow(1)
+                .min_h(px(0))
+                .overflow_hidden()
+                .on_mouse_down(platform::MouseButton::left,
+                               [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
+                                   with_view(weak, a, [&](GraphView& v, Cx& c2) { v.pointer_down(e.position, c2); });
+                               })
+                .on_mouse_move([weak](const platform::MouseMoveEvent& e, platform::Window&, platform::App& a) {
+                    with_view(weak, a, [&](GraphView& v, Cx& c2) { v.pointer_move(e.position, c2); });
+                })
+                .on_mouse_up(platform::MouseButton::left,
+                             [weak](const platform::MouseUpEvent&, platform::Window&, platform::App& a) {
+                                 with_view(weak, a, [&](GraphView& v, Cx& c2) { v.pointer_up(c2); });
+                             })
+                .on_click([weak](const platform::ClickEvent& e, platform::Window& w, platform::App& a) {
+                    std::optional<std::pair<Path, std::size_t>> open;
+                    NodeClick callback;
+                    with_view(weak, a, [&](GraphView& v, Cx& c2) {
+                        open = v.click(e.up.click_count, c2);
+                        callback = v.on_node_click;
+                    });
+                    // Outside the view's update: opening a note switches the editor's document.
+                    if (open && callback) callback(open->first, open->second, w, a);
+                })
+                .on_scroll_wheel([weak](const platform::ScrollWheelEvent& e, platform::Window&, platform::App& a) {
+                    with_view(weak, a, [&](GraphView& v, Cx& c2) { v.scroll(e.delta.pixels(20).y, e.position, c2); });
+                })
+                .child(AnyElement(platform::canvas(std::move(prepaint), std::move(paint)).style([](platform::StyleRefinement& s) {
+                    s.width = platform::percent(100);
+                    s.height = platform::percent(100);
+                }))));
+    }
+    auto root = platform::div()
+                    .id("graph-view")
+                    .size_full()
+                    .flex_col()
+                    .bg(c.background)
+                    .child(AnyElement(std::move(header)))
+                    .child(std::move(body));
+    if (focus_handle) root = std::move(root).track_focus(*focus_handle);
+    return AnyElement(std::move(root));
+}
+
+}  // namespace quorvel

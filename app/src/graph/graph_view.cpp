@@ -1,0 +1,423 @@
+#include "graph/graph_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "component/theme/theme.hpp"
+#include "platform/app.hpp"
+#include "platform/fs.hpp"
+#include "platform/unicode.hpp"
+#include "platform/window.hpp"
+#include "startup/app_globals.hpp"
+
+namespace quorvel {
+
+namespace {
+
+std::string lower(std::string_view s) { return platform::unicode::to_lower(s); }
+
+bool contains_lower(std::string_view haystack, const std::string& needle) {
+    return lower(haystack).find(needle) != std::string::npos;
+}
+
+const std::shared_ptr<const graph::GraphData>& empty_graph() {
+    static const auto g = std::make_shared<const graph::GraphData>();
+    return g;
+}
+
+}  // namespace
+
+// ---- setting texts, parameters, colours
+
+ColoringMode coloring_mode_from_setting(std::string_view text) {
+    if (text == "degree") return ColoringMode::degree;
+    if (text == "community") return ColoringMode::community;
+    return ColoringMode::tag;
+}
+
+LabelMode label_mode_from_setting(std::string_view text) {
+    if (text == "always") return LabelMode::always;
+    if (text == "on-hover") return LabelMode::on_hover;
+    if (text == "never") return LabelMode::never;
+    return LabelMode::on_highlight;
+}
+
+void VisualConfig::apply(const settings::AppSettings& s) {
+    node_base_radius = s.graph_node_base_radius;
+    size_by_degree = s.graph_node_size_by_degree;
+    link_width = s.graph_link_width;
+    label_font_size = s.graph_label_font_size;
+    label_max_chars = static_cast<std::size_t>(s.graph_label_max_chars);
+    coloring = coloring_mode_from_setting(s.graph_coloring_mode);
+    labels = label_mode_from_setting(s.graph_label_mode);
+    link_kind_visible[1] = link_kind_visible[2] = s.graph_show_parent_links;
+    show_arrows = s.graph_show_arrows;
+}
+
+force_layout::ForceParams graph_layout_params() {
+    force_layout::ForceParams p;
+    p.charge_strength = -700.0f;
+    p.collide_padding = 20.0f;
+    p.link_strength = 0.3f;
+    p.link_iterations = 1;
+    p.alpha_decay = 0.05f;
+    p.alpha_target = 0.0f;
+    p.alpha_min = 0.001f;
+    p.velocity_decay = 0.25f;
+    p.center_strength = 0.3f;
+    p.enable_collide = true;
+    p.enable_center = true;
+    return p;
+}
+
+platform::Hsla graph_palette_color(std::size_t entry, bool dark) {
+    struct Entry {
+        float h, s, l;
+    };
+    static constexpr Entry palette[9] = {{0.60f, 0.70f, 0.60f}, {0.35f, 0.70f, 0.55f}, {0.30f, 0.65f, 0.60f},
+                                         {0.85f, 0.60f, 0.60f}, {0.45f, 0.65f, 0.55f}, {0.10f, 0.70f, 0.60f},
+                                         {0.55f, 0.50f, 0.65f}, {0.95f, 0.55f, 0.55f}, {0.15f, 0.60f, 0.55f}};
+    const Entry& e = palette[entry % 9];
+    float adjust = dark ? 0.10f : -0.05f;
+    return platform::Hsla{e.h, e.s, std::clamp(e.l + adjust, 0.0f, 1.0f), 1.0f};
+}
+
+platform::Hsla graph_degree_color(std::size_t degree, std::size_t max_degree, bool dark) {
+    float t = std::min(static_cast<float>(degree) / static_cast<float>(std::max<std::size_t>(max_degree, 1)), 1.0f);
+    return platform::Hsla{0.65f - 0.55f * t, 0.5f + 0.3f * t, dark ? 0.55f + 0.15f * t : 0.45f - 0.05f * t, 1.0f};
+}
+
+std::string graph_label(std::string_view title, std::size_t max_bytes) {
+    if (title.size() <= max_bytes) return std::string(title);
+    std::size_t cut = max_bytes;
+    // Back to the start of the character the cut falls in.
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(title.substr(0, cut)) + "…";
+}
+
+// ---- construction and the shared graph
+
+GraphView GraphView::make(platform::Window& window, Cx& cx) {
+    GraphView v;
+    platform::App& app = cx.app();
+    v.focus_handle = window.focus_handle();
+    v.graph = empty_graph();
+    if (app.has_global<SettingsGlobal>()) v.visual.apply(in_memory_settings(app));
+    v.filter_input = app.new_entity<FilterInput>(
+        [&](FilterInput::Cx& icx) -> FilterInput { return FilterInput::make(window, icx).with_placeholder(filter_placeholder); });
+    v.subscriptions_.push_back(cx.subscribe<input::InputEvent>(*v.filter_input, [](GraphView& self, const input::InputEvent& e, Cx& c) {
+        switch (e.kind) {
+        case input::InputEvent::Kind::Change: self.filter_text_changed(self.filter_text(c.app()), c); break;
+        case input::InputEvent::Kind::Focus: self.filter_focused = true, c.notify(); break;
+        case input::InputEvent::Kind::Blur: self.filter_focused = false, c.notify(); break;
+        default: break;
+        }
+    }));
+    return v;
+}
+
+void GraphView::set_graph(const NotesGraph& scanned, Cx& cx) {
+    graph = scanned.data ? scanned.data : empty_graph();
+    notes_dir = scanned.folder;
+    tag_rank.clear();
+    std::size_t rank = 0;
+    for (const std::string& tag : graph->all_tags_by_frequency()) tag_rank.emplace(tag, rank++);
+    communities = graph->detect_communities();
+    visible.reset();
+    local_scope.reset();
+    rebuild_simulation();
+    restart_simulation(cx);
+    // A note followed before the graph came: the camera goes to it now.
+    if (active_file) {
+        Path file = *active_file;
+        active_file.reset();
+        follow_file(file, cx);
+    }
+    cx.notify();
+}
+
+void GraphView::apply_settings(const settings::AppSettings& s, Cx& cx) {
+    float radius = visual.node_base_radius, factor = visual.size_by_degree;
+    visual.apply(s);
+    // Only the radii change the layout; the shown nodes stay as they are.
+    if (visual.node_base_radius != radius || visual.size_by_degree != factor) {
+        rebuild_layout();
+        restart_simulation(cx);
+    }
+    cx.notify();
+}
+
+void GraphView::set_active_file(const Path& path, Cx& cx) {
+    active_file = platform::fs::canonical_or_self(path);
+    cx.notify();
+}
+
+void GraphView::follow_file(const Path& path, Cx& cx) {
+    Path file = platform::fs::canonical_or_self(path);
+    if (active_file && *active_file == file) return;
+    active_file = file;
+    auto index = graph->node_index_for_file(file);
+    if (!index) {
+        cx.notify();
+        return;
+    }
+    hovered.reset();
+    std::optional<std::size_t> shown;
+    if (!visible) shown = *index;
+    else if (auto it = std::find(visible->begin(), visible->end(), *index); it != visible->end())
+        shown = static_cast<std::size_t>(it - visible->begin());
+    if (shown && *shown < simulation.nodes.size()) {
+        const force_layout::ForceNode& n = simulation.nodes[*shown];
+        camera_target = std::array<float, 3>{-(n.x * zoom), -(n.y * zoom), zoom};
+        animate_camera(cx);
+    }
+    cx.notify();
+}
+
+// ---- layout
+
+void GraphView::rebuild_simulation() {
+    visible.reset();
+    rebuild_layout();
+}
+
+void GraphView::rebuild_layout() {
+    ++rebuilds;
+    std::size_t count = shown_count();
+    // Graph index → shown index, for the links between shown nodes.
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> shown_of(graph->nodes.size(), none);
+    for (std::size_t i = 0; i < count; ++i) shown_of[graph_index(i)] = i;
+    std::vector<std::pair<std::size_t, std::size_t>> links;
+    for (const graph::GraphLink& l : graph->links) {
+        auto s = graph->node_index.find(l.source), t = graph->node_index.find(l.target);
+        if (s == graph->node_index.end() || t == graph->node_index.end()) continue;
+        if (shown_of[s->second] == none || shown_of[t->second] == none) continue;
+        links.emplace_back(shown_of[s->second], shown_of[t->second]);
+    }
+    force_layout::Point centre = simulation.center;
+    simulation = force_layout::ForceSimulation(count, std::move(links), graph_layout_params());
+    simulation.center = centre;
+    for (std::size_t i = 0; i < count; ++i) {
+        float degree = static_cast<float>(graph->degree(graph->nodes[graph_index(i)].id));
+        simulation.nodes[i].radius = visual.node_base_radius * (visual.size_by_degree * degree + 1);
+    }
+}
+
+void GraphView::restart_simulation(Cx& cx) {
+    hovered.reset();
+    dragged.reset();
+    simulation_running = true;
+    simulation.alpha = 1.0f;
+    schedule_frame(cx);
+}
+
+void GraphView::schedule_frame(Cx& cx) {
+    simulation_task = cx.spawn_after(frame_interval, [](platform::WeakEntity<GraphView> weak, platform::App& a) {
+        (void)weak.update(a, [](GraphView& v, Cx& c) {
+            if (v.layout_frame(c)) v.schedule_frame(c);
+        });
+    });
+}
+
+bool GraphView::layout_frame(Cx& cx) {
+    if (simulation.alpha >= simulation.params.alpha_min) {
+        simulation.tick();
+        cx.notify();
+        return true;
+    }
+    if (!camera_user_moved) {
+        if (canvas_size.x > 0 && canvas_size.y > 0) {
+            if (!simulation.nodes.empty()) fit_camera();
+        } else {
+            fit_pending = true;
+        }
+    }
+    simulation_running = false;
+    cx.notify();
+    return false;
+}
+
+void GraphView::fit_camera() {
+    if (simulation.nodes.empty()) return;
+    float min_x = simulation.nodes[0].x, max_x = min_x, min_y = simulation.nodes[0].y, max_y = min_y;
+    for (const force_layout::ForceNode& n : simulation.nodes) {
+        min_x = std::min(min_x, n.x), max_x = std::max(max_x, n.x);
+        min_y = std::min(min_y, n.y), max_y = std::max(max_y, n.y);
+    }
+    float bw = max_x - min_x, bh = max_y - min_y;
+    zoom = std::clamp(std::min((canvas_size.x - 100) / std::max(bw, 1.0f), (canvas_size.y - 100) / std::max(bh, 1.0f)), 0.05f, 5.0f);
+    pan = {-(min_x + bw / 2) * zoom, -(min_y + bh / 2) * zoom};
+}
+
+void GraphView::canvas_laid_out(platform::Bounds bounds) {
+    canvas_origin = {bounds.origin.x, bounds.origin.y};
+    canvas_size = {bounds.size.width, bounds.size.height};
+    if (fit_pending && !camera_user_moved && canvas_size.x > 0 && canvas_size.y > 0) {
+        fit_camera();
+        fit_pending = false;
+    }
+}
+
+// ---- filters and local mode
+
+std::optional<std::vector<std::size_t>> GraphView::apply_tag_filter() const {
+    const std::vector<std::string>& include = visual.tag_filter.include;
+    if (include.empty()) return std::nullopt;
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
+        const auto& tags = graph->nodes[i].tags;
+        bool keep = std::any_of(tags.begin(), tags.end(), [&](const std::string& t) {
+            return std::find(include.begin(), include.end(), t) != include.end();
+        });
+        if (keep) out.push_back(i);
+    }
+    return out;
+}
+
+void GraphView::apply_filter(Cx& cx) {
+    visual.tag_filter.include = selected_tags;
+    std::string q = lower(platform::unicode::trim(query));
+    if (q.empty() && selected_tags.empty()) {
+        visual.tag_filter.include.clear();
+        rebuild_visible_and_simulation(cx);
+        return;
+    }
+    auto tagged = apply_tag_filter();
+    std::vector<std::size_t> candidates;
+    if (tagged) candidates = std::move(*tagged);
+    else
+        for (std::size_t i = 0; i < graph->nodes.size(); ++i) candidates.push_back(i);
+    if (q.empty()) {
+        if (tagged) visible = std::move(candidates);
+        else visible.reset();
+    } else {
+        std::vector<std::size_t> kept;
+        for (std::size_t i : candidates) {
+            const graph::GraphNode& n = graph->nodes[i];
+            auto any = [&](const std::vector<std::string>& texts) {
+                return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return contains_lower(t, q); });
+            };
+            if (contains_lower(n.title, q) || any(n.tags) || any(n.headings)) kept.push_back(i);
+        }
+        visible = std::move(kept);
+    }
+    rebuild_layout();
+    restart_simulation(cx);
+    cx.notify();
+}
+
+void GraphView::rebuild_visible_and_simulation(Cx& cx) {
+    auto tagged = apply_tag_filter();
+    if (!local_scope) {
+        visible = std::move(tagged);
+    } else {
+        auto near = graph->n_hop_neighbors(local_scope->centers, local_scope->hops);
+        std::vector<std::size_t> shown;
+        for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
+            if (!near.contains(graph->nodes[i].id)) continue;
+            if (tagged && !std::binary_search(tagged->begin(), tagged->end(), i)) continue;
+            shown.push_back(i);
+        }
+        visible = std::move(shown);
+    }
+    rebuild_layout();
+    restart_simulation(cx);
+}
+
+void GraphView::enter_local_mode(const std::string& node_id, std::size_t hops, Cx& cx) {
+    local_scope = LocalScope{{node_id}, hops};
+    rebuild_visible_and_simulation(cx);
+}
+
+void GraphView::exit_local_mode(Cx& cx) {
+    local_scope.reset();
+    rebuild_simulation();
+    restart_simulation(cx);
+}
+
+// ---- the filter bar's input
+
+std::string GraphView::filter_text(const platform::App& app) const {
+    return filter_input ? filter_input->read(app).core().text.to_string() : std::string();
+}
+
+void GraphView::filter_text_changed(const std::string& text, Cx& cx) {
+    if (text.empty() && query_was_empty && !selected_tags.empty()) {
+        // A backspace on an empty field takes the last chip.
+        selected_tags.pop_back();
+        if (selected_tags.empty() && filter_input)
+            filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) {
+                s.placeholder = filter_placeholder;
+                icx.notify();
+            });
+        apply_filter(cx);
+        return;
+    }
+    query_was_empty = text.empty();
+    query = text;
+    filter_task = cx.spawn_after(filter_delay, [](platform::WeakEntity<GraphView> weak, platform::App& a) {
+        (void)weak.update(a, [](GraphView& v, Cx& c) { v.apply_filter(c); });
+    });
+}
+
+void GraphView::drop_all_tags() { selected_tags.clear(); }
+
+void GraphView::filter_escape(Cx& cx) {
+    if (!filter_text(cx.app()).empty() && filter_input) {
+        filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) { s.set_value("", icx); });
+        // Setting the value tells no one: the change goes the way of a typed one (a delayed filter).
+        filter_text_changed("", cx);
+    }
+    if (!selected_tags.empty()) {
+        drop_all_tags();
+        if (filter_input)
+            filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) {
+                s.placeholder = filter_placeholder;
+                icx.notify();
+            });
+        apply_filter(cx);
+    }
+}
+
+void GraphView::clear_filter(Cx& cx) {
+    drop_all_tags();
+    query.clear();
+    query_was_empty = true;
+    if (filter_input)
+        filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) {
+            s.set_value("", icx);
+            s.placeholder = filter_placeholder;
+        });
+    apply_filter(cx);
+}
+
+void GraphView::remove_tag(const std::string& tag, Cx& cx) {
+    std::erase_if(selected_tags, [&](const std::string& t) { return platform::unicode::ascii_iequals(t, tag); });
+    if (selected_tags.empty() && filter_input)
+        filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) {
+            s.placeholder = filter_placeholder;
+            icx.notify();
+        });
+    apply_filter(cx);
+}
+
+// ---- colours
+
+platform::Hsla GraphView::node_color(std::size_t graph_index, bool dark, platform::Hsla fallback) const {
+    const graph::GraphNode& n = graph->nodes[graph_index];
+    switch (visual.coloring) {
+    case ColoringMode::degree: return graph_degree_color(graph->degree(n.id), graph->max_degree(), dark);
+    case ColoringMode::community:
+        if (graph_index < communities.size()) return graph_palette_color(communities[graph_index] % 9, dark);
+        return fallback;
+    case ColoringMode::tag:
+        for (const std::string& tag : n.tags)
+            if (auto it = tag_rank.find(tag); it != tag_rank.end()) return graph_palette_color(it->second % 9, dark);
+        return fallback;
+    }
+    return fallback;
+}
+
+}  // namespace quorvel
