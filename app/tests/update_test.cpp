@@ -339,3 +339,33 @@ TEST(UpdateFlow, HeaderScreenshotsOfTheThreeStates) {
 }
 
 }  // namespace
+
+namespace {
+
+class StartUpUpdateCheck : public AppTest {};
+
+TEST_F(StartUpUpdateCheck, FiveSecondsAfterStartTheMainViewOffersTheUpdate) {
+    FakeUpdateWorld world;
+    world.check_answer = offered();
+    t.app.set_global(quorvel::UpdateServicesGlobal{world.services()});
+    start();
+    auto view = started->main_view_cell->get();
+    ASSERT_TRUE(view);
+    const auto offered_now = [&] {
+        std::optional<std::string> url;
+        (void)view->update(t.app, [&](AppView& v, AppView::Cx&) {
+            if (v.update_available) url = v.update_available->url;
+        });
+        return url;
+    };
+    t.advance_clock(4900ms);
+    EXPECT_TRUE(world.checks.empty());
+    EXPECT_FALSE(offered_now());
+    t.advance_clock(200ms);
+    EXPECT_EQ(world.checks, std::vector<std::string>{"0.1.11"});
+    EXPECT_EQ(offered_now(), "https://example.org/releases/0.1.12");
+    t.advance_clock(60s);
+    EXPECT_EQ(world.checks.size(), 1u);  // once per start
+}
+
+}  // namespace

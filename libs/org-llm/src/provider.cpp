@@ -1,11 +1,8 @@
 #include "org_llm/provider.hpp"
 
-#include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
-#include "platform/log.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace llm {
 
@@ -34,20 +31,7 @@ void Completion::operator()(GenerateResult result) const {
 }
 
 platform::Result<void> start_worker(std::function<void()> work) {
-    try {
-        std::thread([work = std::move(work)] {
-            try {
-                work();
-            } catch (const std::exception& e) {
-                platform::log::error("org_llm", "LLM request thread failed: {}", e.what());
-            } catch (...) {
-                platform::log::error("org_llm", "LLM request thread failed");
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        return platform::Error(std::string(thread_not_started_message));
-    }
-    return platform::success();
+    return platform::start_detached_thread(std::move(work), "org_llm", "LLM request thread");
 }
 
 }  // namespace llm

@@ -57,19 +57,11 @@ void check_for_updates(std::string current, const CheckOptions& options, OneShot
         done(std::nullopt);
         return;
     }
-    auto work = [current = std::move(current), options, done] {
-        auto result = check_for_updates_inner(current, options);
-        if (!result) {
-            platform::log::debug(log_target, "Update check failed: {}", result.error().message());
-            done(std::nullopt);
-            return;
-        }
-        done(std::move(*result));
-    };
-    if (auto started = options.start_worker(std::move(work)); !started) {
-        platform::log::debug(log_target, "Update check failed: {}", started.error().message());
-        done(std::nullopt);
-    }
+    update::answer_from_worker(
+        options.start_worker, [current = std::move(current), options] { return check_for_updates_inner(current, options); },
+        std::move(done), [](const std::string& message) {
+            platform::log::debug(log_target, "Update check failed: {}", message);
+        });
 }
 
 }  // namespace update

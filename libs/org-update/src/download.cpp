@@ -94,19 +94,13 @@ OneShot<DownloadResult> download_channel(std::function<void(DownloadResult)> rec
 
 void download_update(std::string zip_url, const DownloadOptions& options, DownloadProgress progress,
                      OneShot<DownloadResult> done) {
-    auto work = [zip_url = std::move(zip_url), options, progress = std::move(progress), done] {
-        auto result = download_update_inner(zip_url, options, progress);
-        if (!result) {
-            platform::log::error(log_target, "Update download failed: {}", result.error().message());
-            done(std::nullopt);
-            return;
-        }
-        done(std::move(*result));
-    };
-    if (auto started = options.start_worker(std::move(work)); !started) {
-        platform::log::error(log_target, "Update download failed: {}", started.error().message());
-        done(std::nullopt);
-    }
+    update::answer_from_worker(
+        options.start_worker,
+        [zip_url = std::move(zip_url), options, progress = std::move(progress)] {
+            return download_update_inner(zip_url, options, progress);
+        },
+        std::move(done),
+        [](const std::string& message) { platform::log::error(log_target, "Update download failed: {}", message); });
 }
 
 }  // namespace update

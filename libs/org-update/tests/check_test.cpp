@@ -186,13 +186,25 @@ struct Answer {
     int count = 0;
 };
 
+// The log lines written while it lives, from any thread.
+struct LogLines {
+    LogLines() {
+        platform::log::set_sink([this](platform::log::Level, std::string_view, std::string_view text) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(text);
+        });
+    }
+    ~LogLines() { platform::log::set_sink({}); }
+    std::vector<std::string> all() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
 TEST(UpdateCheck, AsynchronousCheckAnswersOnceAndLogsFailures) {
-    std::vector<std::string> logs;
-    std::mutex log_mutex;
-    platform::log::set_sink([&](platform::log::Level, std::string_view, std::string_view text) {
-        std::lock_guard lock(log_mutex);
-        logs.emplace_back(text);
-    });
+    LogLines logs;
     ManifestServer m;
     m.serve(200, R"({"version": "0.1.12", )" + good_tail + "}");
     Answer found;
@@ -206,49 +218,41 @@ TEST(UpdateCheck, AsynchronousCheckAnswersOnceAndLogsFailures) {
     update::check_for_updates("0.1.11", m.options, update::check_channel([&](update::CheckResult r) { failed.set(std::move(r)); }));
     ASSERT_TRUE(failed.wait());
     EXPECT_FALSE(*failed.result);
-    {
-        std::lock_guard lock(log_mutex);
-        ASSERT_FALSE(logs.empty());
-        EXPECT_EQ(logs.back(), "Update check failed: Not a semantic version: \"v0.1.12\"");
+    ASSERT_FALSE(logs.all().empty());
+    EXPECT_EQ(logs.all().back(), "Update check failed: Not a semantic version: \"v0.1.12\"");
+}
+
+platform::Result<void> refuse_thread(std::function<void()>) {
+    ADD_FAILURE() << "a thread was started";
+    return platform::success();
+}
+platform::Result<void> drop_work(std::function<void()> work) {
+    std::function<void()> dropped = std::move(work);  // never runs
+    return platform::success();
+}
+
+// No manifest URL (a default build): no request, no thread. A worker that
+// ends without answering: the channel closes. Either way the answer is none, once.
+TEST(UpdateCheck, NoUrlOrNoAnswerGivesNoneOnce) {
+    struct Case {
+        const char* url;
+        update::WorkerStarter starter;
+        const char* log;
+    };
+    for (const Case& c : {Case{"", &refuse_thread, "Update check not configured"},
+                          Case{"https://127.0.0.1:9/version.json", &drop_work, "Update check: channel closed"}}) {
+        LogLines logs;
+        update::CheckOptions options;
+        options.manifest_url = c.url;
+        options.start_worker = c.starter;
+        int answers = 0;
+        update::check_for_updates("0.1.11", options, update::check_channel([&](update::CheckResult r) {
+            EXPECT_FALSE(r);
+            ++answers;
+        }));
+        EXPECT_EQ(answers, 1) << c.log;
+        EXPECT_EQ(logs.all(), std::vector<std::string>{c.log});
     }
-    platform::log::set_sink({});
-}
-
-TEST(UpdateCheck, NoManifestUrlMeansNoRequestAndNoThread) {
-    std::vector<std::string> logs;
-    platform::log::set_sink([&](platform::log::Level, std::string_view, std::string_view text) { logs.emplace_back(text); });
-    update::CheckOptions options;  // as a default build has it
-    options.start_worker = [](std::function<void()>) -> platform::Result<void> {
-        ADD_FAILURE() << "a thread was started";
-        return platform::success();
-    };
-    int answers = 0;
-    update::check_for_updates("0.1.11", options, update::check_channel([&](update::CheckResult r) {
-        EXPECT_FALSE(r);
-        ++answers;
-    }));
-    EXPECT_EQ(answers, 1);
-    EXPECT_EQ(logs, std::vector<std::string>{"Update check not configured"});
-    platform::log::set_sink({});
-}
-
-TEST(UpdateCheck, AWorkerThatDiesWithoutAnswerClosesTheChannel) {
-    std::vector<std::string> logs;
-    platform::log::set_sink([&](platform::log::Level, std::string_view, std::string_view text) { logs.emplace_back(text); });
-    update::CheckOptions options;
-    options.manifest_url = "https://127.0.0.1:9/version.json";
-    options.start_worker = [](std::function<void()> work) -> platform::Result<void> {
-        std::function<void()> dropped = std::move(work);  // never runs
-        return platform::success();
-    };
-    int answers = 0;
-    update::check_for_updates("0.1.11", options, update::check_channel([&](update::CheckResult r) {
-        EXPECT_FALSE(r);
-        ++answers;
-    }));
-    EXPECT_EQ(answers, 1);
-    EXPECT_EQ(logs, std::vector<std::string>{"Update check: channel closed"});
-    platform::log::set_sink({});
 }
 
 }  // namespace

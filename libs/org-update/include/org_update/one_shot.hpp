@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "platform/result.hpp"
@@ -48,5 +49,26 @@ private:
 // logged. Fails when the system refuses a thread.
 using WorkerStarter = platform::Result<void> (*)(std::function<void()> work);
 platform::Result<void> start_worker(std::function<void()> work);
+
+// Runs `work` (returning a result whose value makes an `Answer`) on a worker
+// and gives `done` its value; a failure, or a worker that cannot start, is
+// passed to `log_failure` and answers `Answer{}` (none).
+template <class Answer, class Work>
+void answer_from_worker(WorkerStarter start, Work work, OneShot<Answer> done,
+                        void (*log_failure)(const std::string& message)) {
+    auto run = [work = std::move(work), done, log_failure]() mutable {
+        auto result = work();
+        if (!result) {
+            log_failure(result.error().message());
+            done(Answer{});
+            return;
+        }
+        done(Answer(std::move(*result)));
+    };
+    if (auto started = start(std::move(run)); !started) {
+        log_failure(started.error().message());
+        done(Answer{});
+    }
+}
 
 }  // namespace update
