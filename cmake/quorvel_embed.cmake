@@ -58,3 +58,24 @@ function(quorvel_embed_files target namespace function prefix)
   configure_file(${out}.new ${out} COPYONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# quorvel_embed_icons(<target> <namespace> <function> <stem>...)
+#
+# Embeds icons under "icons/<stem>.svg": ours from assets/icons where we drew
+# one, else lucide's drawing of that name; a missing icon is a warning (it
+# will not be drawn).
+function(quorvel_embed_icons target namespace function)
+  set(files)
+  foreach(stem IN LISTS ARGN)
+    set(own ${CMAKE_SOURCE_DIR}/assets/icons/${stem}.svg)
+    set(lucide ${CMAKE_SOURCE_DIR}/third_party/npm/node_modules/lucide-static/icons/${stem}.svg)
+    if(EXISTS ${own})
+      list(APPEND files ${own})
+    elseif(EXISTS ${lucide})
+      list(APPEND files ${lucide})
+    else()
+      message(WARNING "icon ${stem} not found (run scripts/install-deps.sh): it will not be drawn")
+    endif()
+  endforeach()
+  quorvel_embed_files(${target} ${namespace} ${function} "icons/" ${files})
+endfunction()

@@ -68,6 +68,19 @@ TEST_F(FileTreeTest, ScanListsOrgFilesAtTopAndEveryFileBelow) {
     EXPECT_FALSE(entries[0].modified || entries[0].date_label || entries[0].summary);
 }
 
+// Names longer than a short string's inline room (15 bytes) are listed too,
+// in folders and files, at the top and below.
+TEST_F(FileTreeTest, LongNamesAreListed) {
+    const std::string folder = "a folder with a long name", note = "meeting notes of the whole quarter.org";
+    const std::string accented = "\u00e9t\u00e9 \u00e0 la montagne, \u00e9crit.org";
+    write(note, "x");
+    write(accented, "x");
+    write(folder + "/" + std::string(200, 'n') + ".md", "x");
+    write("." + std::string(40, 'h') + ".org", "x");  // hidden, however long
+    EXPECT_EQ(shape(scan(root())), (std::vector<std::string>{folder + "@0", std::string(200, 'n') + ".md@1", note + "@0",
+                                                              accented + "@0"}));
+}
+
 TEST_F(FileTreeTest, FoldersFirstInCaseInsensitiveOrderAndIdsInPreOrder) {
     std::filesystem::create_directories(root() / "b");
     std::filesystem::create_directories(root() / "A");

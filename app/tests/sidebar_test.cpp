@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,16 @@
 #include "paths/paths.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
+#include "platform/scene.hpp"
+#include "platform/text.hpp"
+#include "platform/unicode.hpp"
 #include "sidebar/collapsible_section.hpp"
+#include "sidebar/ellipsis_text.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/sidebar.hpp"
 #include "sidebar/sidebar_rows.hpp"
 #include "startup/app_globals.hpp"
+#include "startup/kit_init.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace {
@@ -554,6 +560,128 @@ TEST_F(SidebarTest, ContentCacheServesTheFilterAndTheRefresh) {
     std::size_t before = s().contents.disk_reads();
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
     EXPECT_EQ(s().contents.disk_reads(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every icon the sidebar draws is one the application carries: the tags, the
+// favourites, the folder rows and the toolbar (an icon without its file draws nothing).
+TEST_F(SidebarTest, EveryDrawnIconIsCarried) {
+    quorvel::register_app_icons(t.app);
+    write("notes/sub/photo.png", "png");
+    write("notes/ctx.org", "#+FILETAGS: :@home:\n* Context\n");
+    state_json("{\n  \"favorite_folders\": [\"" + notes.string() + "\"],\n  \"favorite_files\": [\"" +
+               (notes / "top.org").string() + "\"]\n}");
+    open();
+    const std::size_t sub = id_of("sub");
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    draw();
+    std::set<std::string> drawn;
+    for (const auto* svg : window->scene().all<platform::SvgPrimitive>())
+        if (!svg->path.empty()) drawn.insert(svg->path);
+    for (const char* icon : {"icons/tag.svg", "icons/tags.svg", "icons/folder.svg", "icons/image.svg", "icons/file.svg"})
+        EXPECT_TRUE(drawn.count(icon)) << icon << " is not drawn";
+    for (const std::string& path : drawn) EXPECT_TRUE(t.app.services().assets->load(path)) << path << " is not carried";
+}
+
+// A row sliding into or out of a folder takes in the list only the part of it
+// that shows, so the rows below follow it without a gap.
+TEST_F(SidebarTest, SlidingRowsTakeTheHeightTheyShow) {
+    settings_json(true);
+    t.app.set_reduced_motion(false);
+    state_json(favourites_state({notes}));
+    open();
+    const std::size_t sub = id_of("sub"), readme = id_of("readme.md");
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    // Rows: sub, deep, readme.md (sliding in), then the first top-level note.
+    ASSERT_EQ(rows().at(2), "readme.md");
+    auto y = [&](std::size_t position) { return window->bounds_of(platform::ElementId("rp-entry", position))->origin.y; };
+    auto slot_end = [&](const char* direction) {
+        auto b = window->bounds_of(platform::ElementId(direction, readme));
+        return b ? b->bottom() : -1.0f;
+    };
+    auto follows = [&](const char* direction) {
+        window->draw();
+        const float top = y(0), below = y(3);
+        EXPECT_NEAR(below, slot_end(direction), 0.01f);
+        return below - top;
+    };
+    // The animation asks for frames while it runs: the clock moves by hand here.
+    auto step = [&](int ms) {
+        t.dispatcher->advance_clock(std::chrono::milliseconds(ms));
+        t.dispatcher->run_until_parked();
+    };
+    std::vector<float> opening;
+    for (int i = 0; i < 4; ++i) {
+        opening.push_back(follows("rp-slide-in"));
+        step(60);
+    }
+    for (std::size_t i = 1; i < opening.size(); ++i) EXPECT_GT(opening[i], opening[i - 1]) << i;
+    step(100);
+    window->draw();
+    const float open_height = y(3) - y(0);
+    EXPECT_GT(open_height, opening.back() - 0.01f);
+
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sub, cx); });
+    step(100);
+    const float closing = follows("rp-slide-out");
+    EXPECT_LT(closing, open_height);
+    step(200);
+    window->draw();
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+// Long names end in "…" at a character boundary where the row is too narrow for them.
+TEST_F(SidebarTest, LongNamesEndInAnEllipsis) {
+    const std::string long_name = "ééé a very long note name that cannot fit in the folder pane at all " + std::string(60, 'x');
+    ASSERT_TRUE(std::filesystem::exists(write("notes/" + long_name + ".org", "* Long\n")));
+    state_json(favourites_state({notes}));
+    open();
+    std::optional<std::string> shown;
+    for (const auto* run : window->scene().all<platform::GlyphRun>())
+        if (run->text.starts_with("ééé")) shown = run->text;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->ends_with("\u2026")) << *shown;
+    EXPECT_LT(shown->size(), long_name.size());
+    EXPECT_TRUE(platform::unicode::is_valid_utf8(*shown));
+    // Short names are whole.
+    bool whole = false;
+    for (const auto* run : window->scene().all<platform::GlyphRun>()) whole = whole || run->text == "top.org";
+    EXPECT_TRUE(whole);
+}
+
+TEST(EllipsisCut, CharacterBoundaries) {
+    // The fake text system gives every character the same advance.
+    platform::TestApp t;
+    platform::TextStyle style;
+    style.font_size = 10;
+    auto line = [&](const std::string& text) {
+        return platform::TextLayout::shape(t.app.text_system(), text, platform::text_runs(text, style, {}), style.font(),
+                                           style.font_size, style.line_height_px(), std::nullopt)
+            .rows()
+            .front()
+            .line;
+    };
+    const platform::ShapedLine ascii = line("abcdefgh"), accented = line("ééééé");
+    const float advance = ascii.x_for_index(1);
+    ASSERT_GT(advance, 0);
+    struct Case {
+        const platform::ShapedLine* line;
+        float width, ellipsis;
+        std::size_t cut;
+    };
+    for (const Case& c : std::vector<Case>{
+             {&ascii, 8 * advance, advance, 8},        // fits whole
+             {&ascii, 5 * advance, advance, 4},        // four characters and the ellipsis
+             {&ascii, 5.5f * advance, advance, 4},     // a half character more is not a character
+             {&ascii, 0.5f * advance, advance, 0},     // not even the ellipsis
+             {&accented, 3 * advance, advance, 4},     // two two-byte characters
+             {&accented, 3.5f * advance, advance, 4},
+         }) {
+        EXPECT_EQ(quorvel::ellipsis_cut(*c.line, c.width, c.ellipsis), c.cut) << c.width / advance;
+    }
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ void scan_directory(const Path& dir, std::size_t depth, std::vector<FileEntry>& 
     // an ancestor ends; a folder reached again shows as an empty folder.
     Children children;
     platform::fs::walk(dir, [&](const DirEntry& e) {
-        const std::string& raw = e.path.filename().native();
+        // A copy: `filename()` makes a temporary whose text would not outlive the line.
+        const std::string raw = e.path.filename().native();
         if (skipped_name(raw)) return platform::fs::WalkAction::SkipDir;
         bool top = e.path.parent_path() == dir;
         if (e.is_dir || !top || (depth > 0) || e.path.extension().native() == ".org")

@@ -49,7 +49,7 @@ std::optional<RowSlide> row_slide(const std::vector<FileEntry>& visible, std::si
     if (!in && collapsing.count(folder.id) == 0) return std::nullopt;
     std::size_t count = 0;
     for (std::size_t k = parent + 1; k < visible.size() && visible[k].depth > folder.depth; ++k) ++count;
-    return RowSlide{in, row - parent - 1, count};
+    return RowSlide{in, row - parent - 1, count, folder.id};
 }
 
 float stagger_visibility(std::size_t index, std::size_t count, bool showing, float t) {

@@ -38,6 +38,7 @@ struct RowSlide {
     bool sliding_in = true;
     std::size_t index = 0;  // rows between the parent folder and this one
     std::size_t count = 0;  // the parent's shown subtree
+    std::size_t folder_id = 0;  // the parent folder's entry id
 };
 // The slide of row `row` of `visible`, when its parent folder animates.
 std::optional<RowSlide> row_slide(const std::vector<FileEntry>& visible, std::size_t row,

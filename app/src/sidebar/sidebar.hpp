@@ -16,6 +16,7 @@
 // Timers (folder and section animations) hold the sidebar weakly. UI thread only.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,6 +32,7 @@
 #include "platform/element.hpp"
 #include "platform/focus.hpp"
 #include "platform/subscription.hpp"
+#include "platform/time.hpp"
 
 namespace quorvel {
 
@@ -130,6 +132,9 @@ public:
     std::vector<FileEntry> right_entries;
     std::vector<FileEntry> visible_entries;
     std::set<std::size_t> expanded, expanding, collapsing;
+    // When each opening or closing folder's rows began to slide: the list's
+    // slots and the rows' clipping boxes follow the same clock.
+    std::map<std::size_t, platform::time::SystemTime> slide_started;
     std::optional<std::size_t> selected_id;
     std::optional<Path> active_file;
     std::optional<Path> selected_favorite_file;
@@ -184,6 +189,14 @@ private:
     platform::AnyElement render_filter_bar(platform::Window& window, Cx& cx);
     platform::AnyElement render_sort_toolbar(platform::Window& window, Cx& cx);
     platform::AnyElement render_row(const FileEntry& entry, std::size_t position, platform::Window& window, Cx& cx);
+    // A row inside an opening or closing folder: how much of it shows now.
+    struct SlideNow {
+        float visibility = 1;  // 0 to 1
+        float height = 0;      // the slot it takes in the list
+        bool running = false;
+        bool sliding_in = true;
+    };
+    std::optional<SlideNow> slide_now(std::size_t position, const platform::App& app) const;
 
     std::vector<platform::Subscription> subscriptions_;
 };

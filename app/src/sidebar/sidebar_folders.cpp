@@ -27,11 +27,13 @@ void Sidebar::toggle_right_expanded(std::size_t id, Cx& cx) {
         }
         collapsing.insert(id);
         expanding.erase(id);
+        slide_started[id] = cx.app().clock().now();
         cx.notify();
         cx.spawn_after(folder_state_delay, [id](platform::WeakEntity<Sidebar> weak, platform::App& app) {
               (void)weak.update(app, [&](Sidebar& s, Cx& c) {
                   s.collapsing.erase(id);
                   s.expanded.erase(id);
+                  s.slide_started.erase(id);
                   s.apply_tag_filter();
                   c.notify();
               });
@@ -47,10 +49,12 @@ void Sidebar::toggle_right_expanded(std::size_t id, Cx& cx) {
         return;
     }
     expanding.insert(id);
+    slide_started[id] = cx.app().clock().now();
     cx.notify();
     cx.spawn_after(folder_state_delay, [id](platform::WeakEntity<Sidebar> weak, platform::App& app) {
           (void)weak.update(app, [&](Sidebar& s, Cx& c) {
               s.expanding.erase(id);
+              if (!s.collapsing.count(id)) s.slide_started.erase(id);
               c.notify();
           });
       })

@@ -6,6 +6,7 @@
 #include "component/tooltip.hpp"
 #include "paths/paths.hpp"
 #include "platform/window.hpp"
+#include "sidebar/ellipsis_text.hpp"
 #include "sidebar/sidebar_icon.hpp"
 
 namespace quorvel {
@@ -22,7 +23,7 @@ platform::AnyElement SidebarListItem::render(platform::Window& window, platform:
                      .overflow_hidden()
                      .whitespace_nowrap()
                      .text_size(0.875f * rem)
-                     .child(platform::AnyElement(label_));
+                     .child(ellipsis_text(label_));
     auto inner = platform::div()
                      .flex_row()
                      .items(platform::Align::center)

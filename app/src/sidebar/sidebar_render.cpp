@@ -461,7 +461,14 @@ AnyElement Sidebar::render_right_pane(platform::Window& window, Cx& cx) {
 
     auto sizes = std::make_shared<std::vector<platform::Size>>();
     sizes->reserve(visible_entries.size());
-    for (const FileEntry& e : visible_entries) sizes->push_back({right_width, row_height(e)});
+    bool sliding = false;
+    for (std::size_t i = 0; i < visible_entries.size(); ++i) {
+        // A sliding row takes only the part of its slot that shows.
+        auto slide = slide_now(i, app);
+        sizes->push_back({right_width, slide ? slide->height : row_height(visible_entries[i])});
+        sliding = sliding || (slide && slide->running);
+    }
+    if (sliding) window.request_animation_frame();
     auto list = virtual_list::virtual_list(
                     cx.entity(), "right-pane-list", virtual_list::Axis::Vertical, sizes,
                     [](Sidebar& s, virtual_list::IndexRange range, platform::Window& w, Cx& c2) {

@@ -2,6 +2,7 @@
 // and the slide inside an opening or closing folder.
 #include "sidebar/sidebar_rows.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <numbers>
 
@@ -12,6 +13,7 @@
 #include "paths/paths.hpp"
 #include "platform/app.hpp"
 #include "platform/window.hpp"
+#include "sidebar/ellipsis_text.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/one_shot_animation.hpp"
 #include "sidebar/sidebar.hpp"
@@ -70,7 +72,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                     .overflow_hidden()
                     .whitespace_nowrap()
                     .text_size(0.875f * rem)
-                    .child(AnyElement(entry.name));
+                    .child(ellipsis_text(entry.name));
     name.style().text.font_weight = platform::FontWeight{500};
 
     platform::Div content = platform::div();
@@ -193,17 +195,27 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                             })
                             .into_element();
 
-    if (!animations(app) || position == 0 || entry.depth == 0) return framed;
-    auto slide = row_slide(visible_entries, position, expanding, collapsing);
+    auto slide = slide_now(position, app);
     if (!slide) return framed;
-    float height = slide_height(entry);
     platform::ElementId id(slide->sliding_in ? "rp-slide-in" : "rp-slide-out", entry.id);
-    auto box = platform::div().id(id).overflow_hidden().child(std::move(framed));
-    return animate_once(id, std::chrono::milliseconds(200), std::move(box), [s = *slide, height](platform::Div& d, float t) {
-        float v = stagger_visibility(s.index, s.count, s.sliding_in, t);
-        d.style().max_height = px(height * v);
-        d.style().opacity = v;
-    });
+    auto box = platform::div().id(id).overflow_hidden().max_h(px(slide_height(entry) * slide->visibility)).opacity(slide->visibility);
+    return AnyElement(std::move(box).child(std::move(framed)));
+}
+
+std::optional<Sidebar::SlideNow> Sidebar::slide_now(std::size_t position, const platform::App& app) const {
+    if (!animations(app) || position >= visible_entries.size() || position == 0 || visible_entries[position].depth == 0)
+        return std::nullopt;
+    auto slide = row_slide(visible_entries, position, expanding, collapsing);
+    if (!slide) return std::nullopt;
+    const FileEntry& entry = visible_entries[position];
+    float p = 1;
+    auto started = slide_started.find(slide->folder_id);
+    if (started != slide_started.end() && !app.reduced_motion()) {
+        constexpr std::chrono::duration<float, std::milli> slide_duration{200};
+        p = std::clamp(std::chrono::duration<float, std::milli>(app.clock().now() - started->second) / slide_duration, 0.0f, 1.0f);
+    }
+    const float v = stagger_visibility(slide->index, slide->count, slide->sliding_in, p >= 1 ? 1.0f : sidebar_ease(p));
+    return SlideNow{v, std::min(row_height(entry), slide_height(entry) * v), p < 1, slide->sliding_in};
 }
 
 }  // namespace quorvel

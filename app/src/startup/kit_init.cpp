@@ -1,10 +1,31 @@
 #include "startup/kit_init.hpp"
 
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+
 #include "component/init.hpp"
+#include "platform/app.hpp"
+#include "platform/assets.hpp"
+#include "platform/services.hpp"
+
+namespace app_icons::embedded {
+std::span<const std::pair<std::string_view, std::string_view>> icon_files();
+}
 
 namespace quorvel {
 
-void init_widget_kit(platform::App& app) { component::init(app); }
+void register_app_icons(platform::App& app) {
+    auto& assets = app.services().assets;
+    if (!assets) assets = std::make_shared<platform::EmbeddedAssets>();
+    for (const auto& [path, bytes] : app_icons::embedded::icon_files()) assets->add(std::string(path), bytes);
+}
+
+void init_widget_kit(platform::App& app) {
+    component::init(app);
+    register_app_icons(app);
+}
 
 // The kit's start-up creates its globals only when absent and binds its key
 // tables again, so after every binding was removed it rebinds exactly its tables.
