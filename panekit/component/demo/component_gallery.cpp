@@ -100,14 +100,14 @@ struct Gallery {
                     cx.notify();
                 });
             })
-            .child(text(caption))
+            .child(platform::text(caption))
             .into_element();
     }
 
     AnyElement notes() {
         Div list = div().flex_col();
         for (int i = 0; i < 40; ++i) {
-            Div row = div().h(px(24)).p(px(4)).child(text(fmt::format("Note {}", i + 1)));
+            Div row = div().h(px(24)).p(px(4)).child(platform::text(fmt::format("Note {}", i + 1)));
             if (i == 0) row = std::move(row).on_prepaint([this](Bounds b, Window&, App&) { row_bounds = b; });
             list = std::move(list).child(std::move(row));
         }
@@ -152,11 +152,11 @@ struct Gallery {
                 .child(component::Switch("dark-mode").label("Dark mode").checked(switched)
                            .on_change(set(&Gallery::switched)).into_element())
                 .child(div().flex_row().gap(px(8)).items(Align::center)
-                           .child(component::Tag::secondary().child(text("draft")).into_element())
+                           .child(component::Tag::secondary().child(platform::text("draft")).into_element())
                            .child(component::Tag(component::TagVariant::of(component::TagVariant::Kind::Primary))
-                                      .child(text("work")).into_element())
+                                      .child(platform::text("work")).into_element())
                            .child(component::Tag(component::TagVariant::Color(theme::ColorName::green))
-                                      .child(text("done")).into_element())
+                                      .child(platform::text("done")).into_element())
                            .child(component::ProgressCircle("sync").value(65).size(component::ComponentSize::Large()).into_element())
                            .child(component::ProgressCircle("loading").loading(true).into_element())
                            .child(component::Spinner().id("busy").into_element())));
@@ -169,7 +169,7 @@ struct Gallery {
             Div page = div().size_full().flex_row().flex_wrap().items(Align::start).gap(px(24)).p(px(24));
             for (auto& section : sections)
                 page = std::move(page).child(div().flex_col().gap(px(12))
-                                                 .child(div().text_size(20).child(text(section.title)))
+                                                 .child(div().text_size(20).child(platform::text(section.title)))
                                                  .child(section.render(window, cx.app())));
             return std::move(page).child(state_writer(weak));
         }
@@ -178,7 +178,7 @@ struct Gallery {
             .flex_col()
             .gap(px(12))
             .p(px(24))
-            .child(div().text_size(20).child(text("Components")))
+            .child(div().text_size(20).child(platform::text("Components")))
             .child(div().flex_row().gap(px(10))
                        .child(button("first", "First", first, &first_bounds, weak, theme))
                        .child(button("second", "Second", second, &second_bounds, weak, theme)))

@@ -65,7 +65,7 @@ platform::AnyElement checkbox_check_icon(const platform::ElementId& id, Componen
 platform::AnyElement Checkbox::render(platform::Window& window, platform::App& app) && {
     const Theme& theme = Theme::global(app);
     const float rem = window.rem_size();
-    std::optional<std::string> name = accessible_name();
+    std::optional<std::string> name = accessible_name(app);
     platform::FocusHandle handle = keyed_handle(id_, window, app);
     const bool focused = handle.is_focused(window);
     const platform::Hsla checked_color = theme.colors.primary_background;
@@ -132,7 +132,7 @@ platform::AnyElement Checkbox::render(platform::Window& window, platform::App& a
                                                  .w(platform::percent(100))
                                                  .text_color(disabled_ ? theme.colors.muted_foreground : theme.colors.foreground)
                                                  .line_height(platform::LineHeight{1.0f, true})
-                                                 .child(platform::text(*label_)));
+                                                 .child(label_->render()));
         column = std::move(column).children(std::move(children_));
         box = std::move(box).child(platform::AnyElement(std::move(column)));
     }
@@ -150,7 +150,7 @@ platform::AnyElement Switch::render(platform::Window& window, platform::App& app
     const Theme& theme = Theme::global(app);
     const Metrics m = metrics(size_, theme.radius);
     const bool small = size_.kind == Kind::XSmall || size_.kind == Kind::Small;
-    std::optional<std::string> name = accessible_name();
+    std::optional<std::string> name = accessible_name(app);
     const platform::Background on = color_ ? platform::Background(*color_) : theme.tokens.primary_background.background;
     const platform::Background off = theme.tokens.switch_background.background;
     const platform::Hsla current = checked_ ? (color_ ? *color_ : theme.colors.primary_background) : theme.colors.switch_background;
@@ -188,7 +188,7 @@ platform::AnyElement Switch::render(platform::Window& window, platform::App& app
         label = platform::AnyElement(platform::div()
                                          .line_height(platform::LineHeight{m.track_height, false})
                                          .text_size((small ? 0.875f : 1.0f) * window.rem_size())
-                                         .child(platform::text(*label_)));
+                                         .child(label_->render()));
     s = std::move(s).checked(checked_).disabled(disabled_).styles(theme.colors.muted_foreground);
     if (name) s = std::move(s).accessibility_label(*name);
     if (label && label_side_ == LabelSide::Left) s = std::move(s).child(std::move(label));

@@ -46,7 +46,7 @@ platform::AnyElement Tooltip::build(Tooltip tooltip, platform::Window&, platform
     return platform::view(entity);
 }
 
-TooltipBuilder Tooltip::text_builder(std::string text, std::shared_ptr<const platform::Action> action,
+TooltipBuilder Tooltip::text_builder(Text text, std::shared_ptr<const platform::Action> action,
                                      std::optional<std::string> context) {
     return [text = std::move(text), action = std::move(action), context = std::move(context)](platform::Window& w,
                                                                                                platform::App& a) {
@@ -63,7 +63,7 @@ platform::AnyElement Tooltip::render(platform::Window& window, Context& cx) {
     if (action_) hint = Kbd::binding_for_action(*action_, context_, window);
     platform::AccessibilityInfo info;
     info.role = "tooltip";
-    info.label = *text_;
+    info.label = text_.get_text(cx.app());
     platform::Div panel = platform::div()
                               .id("tooltip-popup")
                               .accessibility(std::move(info))
@@ -86,7 +86,7 @@ platform::AnyElement Tooltip::render(platform::Window& window, Context& cx) {
                                   s.padding_left = s.padding_right = platform::rems(0.5f);
                               });
     panel.style().refine(style_);
-    panel = std::move(panel).child(platform::div().child(platform::text(*text_)));
+    panel = std::move(panel).child(platform::div().child(text_.render()));
     if (hint)
         panel = std::move(panel).child(platform::div()
                                            .text_size(0.75f * rem)

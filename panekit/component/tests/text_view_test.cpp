@@ -1,10 +1,12 @@
 // The component text view: texts, theme-derived styles, code-block
 // highlighters per view and theme object, and theme switches.
 
+#include "component/checkbox.hpp"
 #include "component/text/text.hpp"
 #include "component/text/text_view.hpp"
 #include "component/text/text_view_style.hpp"
 #include "component/theme/theme.hpp"
+#include "component/tooltip.hpp"
 #include "base/text/text_view.hpp"
 #include "platform/div.hpp"
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -170,3 +173,46 @@ TEST(ComponentTextView, ThemeSwitchRecoloursViewsWithoutAStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a frame painted `text` as a run of its own.
+bool painted_run(const platform::Window& window, const std::string& text) {
+    for (const auto* run : window.scene().all<platform::GlyphRun>())
+        if (run->text == text) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ComponentTextLabels, RichLabelsDrawAsRichTextAndNameTheirOwner) {
+    const component::Text rich = component::TextView::markdown("terms", "**Bold** terms");
+    struct Case {
+        const char* id;
+        std::function<platform::AnyElement()> body;
+    };
+    const Case cases[] = {
+        {"agree", [&] { return component::Checkbox("agree").label(rich).into_element(); }},
+        {"dark", [&] { return component::Switch("dark").label(rich).into_element(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HostedView v(c.body);
+        EXPECT_TRUE(painted_run(*v.window, "Bold"));
+        EXPECT_FALSE(painted_run(*v.window, "**Bold** terms"));
+        ASSERT_TRUE(v.window->accessibility_of(c.id));
+        EXPECT_EQ(v.window->accessibility_of(c.id)->label, "**Bold** terms");
+    }
+
+    platform::TestApp t;
+    component::init(t.app);
+    auto window = t.open_window([&](platform::Window& w, platform::App& a) {
+        return platform::AnyElement(platform::div().size_full().child(component::Tooltip::build(component::Tooltip(rich), w, a)));
+    });
+    t.run_until_parked();
+    window->refresh();
+    t.run_until_parked();
+    EXPECT_TRUE(painted_run(*window, "Bold"));
+    ASSERT_TRUE(window->accessibility_of("tooltip-popup"));
+    EXPECT_EQ(window->accessibility_of("tooltip-popup")->label, "**Bold** terms");
+}

@@ -8,6 +8,7 @@
 // element state under the element id. Render-once components.
 
 #include "component/size.hpp"
+#include "component/text/text.hpp"
 #include "component/tooltip.hpp"
 #include "base/styled.hpp"
 #include "platform/color.hpp"
@@ -32,8 +33,7 @@ using ChangeHandler = std::function<void(bool, platform::Window&, platform::App&
 template <class D>
 class ToggleBuilders {
 public:
-    // Labels are plain text for now.
-    D label(std::string l) && { label_ = std::move(l); return done(); }
+    D label(Text l) && { label_ = std::move(l); return done(); }
     D checked(bool on) && { checked_ = on; return done(); }
     D disabled(bool on) && { disabled_ = on; return done(); }
     D size(ComponentSize s) && { size_ = s; return done(); }
@@ -44,14 +44,18 @@ public:
 
 protected:
     D done() { return std::move(static_cast<D&>(*this)); }
-    // The accessible name: the accessible label, else the label.
-    std::optional<std::string> accessible_name() const { return accessible_label_ ? accessible_label_ : label_; }
+    // The accessible name: the accessible label, else the label's plain text.
+    std::optional<std::string> accessible_name(const platform::App& app) const {
+        if (accessible_label_) return accessible_label_;
+        if (label_) return label_->get_text(app);
+        return std::nullopt;
+    }
 
     platform::StyleRefinement style_;
     ComponentSize size_ = ComponentSize::Medium();
     std::optional<std::string> accessible_label_;
     ComponentTooltip tooltip_;
-    std::optional<std::string> label_;
+    std::optional<Text> label_;
     std::shared_ptr<const ChangeHandler> on_change_;
     bool checked_ = false;
     bool disabled_ = false;

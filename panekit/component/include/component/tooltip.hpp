@@ -15,6 +15,7 @@
 
 #include "base/positioner.hpp"
 #include "base/tooltip.hpp"
+#include "component/text/text.hpp"
 #include "platform/action.hpp"
 #include "platform/context.hpp"
 #include "platform/div.hpp"
@@ -35,7 +36,7 @@ class Tooltip {
 public:
     using Context = platform::Context<Tooltip>;
 
-    explicit Tooltip(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+    explicit Tooltip(Text text) : text_(std::move(text)) {}
 
     // The action whose binding (in `context`, when given) follows the text.
     Tooltip action(const platform::Action& action, std::optional<std::string> context = std::nullopt) && {
@@ -48,15 +49,15 @@ public:
     // Keeps the tooltip in a new entity and returns its view.
     static platform::AnyElement build(Tooltip tooltip, platform::Window& window, platform::App& app);
     // A builder of a text tooltip, with the action's key hint when given.
-    static TooltipBuilder text_builder(std::string text, std::shared_ptr<const platform::Action> action = nullptr,
+    static TooltipBuilder text_builder(Text text, std::shared_ptr<const platform::Action> action = nullptr,
                                        std::optional<std::string> context = std::nullopt);
 
-    const std::string& text() const { return *text_; }
+    const Text& text() const { return text_; }
     platform::AnyElement render(platform::Window& window, Context& cx);
 
 private:
     platform::StyleRefinement style_;
-    std::shared_ptr<const std::string> text_;
+    Text text_;
     std::shared_ptr<const platform::Action> action_;
     std::optional<std::string> context_;
 };
@@ -68,7 +69,7 @@ platform::Div managed_tooltip_with_placement(platform::Div element, std::optiona
 
 // What a component stores to describe its tooltip.
 struct ComponentTooltip {
-    std::optional<std::string> text;
+    std::optional<Text> text;
     std::shared_ptr<const platform::Action> action;  // used only with a text
     std::optional<std::string> context;
     TooltipBuilder builder;
