@@ -37,11 +37,8 @@ public:
                                 platform::App& app) const override {
         const SettingField<T>* f = field->downcast<T>();
         if (!f) return failed_downcast();
-        std::string value = static_cast<const std::string&>(f->get(app));
-        return dropdown::render_dropdown_field(
-            std::move(value), choices_, scrollable_,
-            [setter = f->setter()](std::string v, platform::App& a) { (*setter)(T(std::move(v)), a); }, options,
-            std::move(style), window, app);
+        return dropdown::render_dropdown_field(string_value(*f, app), choices_, scrollable_, string_setter(*f), options,
+                                               std::move(style), window, app);
     }
 
 private:

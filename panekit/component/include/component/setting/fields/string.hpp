@@ -30,6 +30,16 @@ platform::AnyElement render_string_field(std::string value, std::function<void(s
 
 }  // namespace string
 
+// The value of a string field of either type, and its setter taking an owned string.
+template <SettingValue T>
+std::string string_value(const SettingField<T>& field, platform::App& app) {
+    return static_cast<const std::string&>(field.get(app));
+}
+template <SettingValue T>
+std::function<void(std::string, platform::App&)> string_setter(const SettingField<T>& field) {
+    return [setter = field.setter()](std::string text, platform::App& a) { (*setter)(T(std::move(text)), a); };
+}
+
 // Logs "Failed to downcast setting field" (a renderer was handed a field of
 // another value type) and gives the empty element drawn instead.
 platform::AnyElement failed_downcast();
@@ -42,10 +52,8 @@ public:
                                 platform::App& app) const override {
         const SettingField<T>* f = field->downcast<T>();
         if (!f) return failed_downcast();
-        std::string value = static_cast<const std::string&>(f->get(app));
-        return string::render_string_field(
-            std::move(value), [setter = f->setter()](std::string text, platform::App& a) { (*setter)(T(std::move(text)), a); },
-            options, std::move(style), window, app);
+        return string::render_string_field(string_value(*f, app), string_setter(*f), options, std::move(style), window,
+                                           app);
     }
 };
 
