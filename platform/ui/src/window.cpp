@@ -324,11 +324,25 @@ std::vector<std::size_t> Window::focus_path(std::optional<FocusId> focus) const 
     // Without a focused element drawn, actions go to the root element.
     std::size_t at = dispatch_.size() > 1 && dispatch_[1].parent == 0 ? 1 : 0;
     if (focus) {
-        for (std::size_t i = 0; i < dispatch_.size(); ++i)
-            if (dispatch_[i].focus == *focus) {
+        // Where an element and one inside it track the same handle (a number
+        // input's frame and its text), the inner one is focused, so the keys
+        // of both reach it; of two unrelated elements the first drawn is.
+        bool found = false;
+        for (std::size_t i = 0; i < dispatch_.size(); ++i) {
+            if (dispatch_[i].focus != *focus) continue;
+            if (!found) {
                 at = i;
-                break;
+                found = true;
+                continue;
             }
+            for (std::size_t up = dispatch_[i].parent; up != SIZE_MAX && up < i; up = dispatch_[up].parent) {
+                if (up == at) {
+                    at = i;
+                    break;
+                }
+                if (up == 0) break;
+            }
+        }
     }
     for (std::size_t i = at; i != SIZE_MAX; i = dispatch_[i].parent) path.push_back(i);
     std::reverse(path.begin(), path.end());

@@ -64,8 +64,13 @@ void init(platform::App& app) {
     combobox::init(app);
     bind(app, {{"enter", ui::Confirm{false}, "ColorPicker"}, {"escape", ui::Cancel{}, "ColorPicker"}});
     select::init(app);
-    bind(app, {{"up", number_input::Increment{}, "NumberInput"}, {"down", number_input::Decrement{}, "NumberInput"}});
     input::state::init(app);
+    // Also when the text inside the number input has the focus: bound after
+    // the text keys, so these win over its up and down.
+    bind(app, {{"up", number_input::Increment{}, "NumberInput"},
+               {"down", number_input::Decrement{}, "NumberInput"},
+               {"up", number_input::Increment{}, "NumberInput > Input"},
+               {"down", number_input::Decrement{}, "NumberInput > Input"}});
     ::text::state::init(app);
     tree::init(app);
 }

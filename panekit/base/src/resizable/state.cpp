@@ -94,13 +94,19 @@ bool ResizableState::container_prepaint(Bounds laid_out) {
 
 bool ResizableState::panel_prepaint(std::size_t ix, Bounds laid_out, SizeRange range) {
     if (ix >= sizes.size() || ix >= panels.size()) return false;
+    // Only a change is news: a notify here redraws the window, which
+    // prepaints the panel again.
+    bool changed = false;
     if (sizes[ix] == kUnmeasured) {
         sizes[ix] = extent(laid_out);
         panels[ix].size = sizes[ix];
+        changed = true;
     }
-    panels[ix].bounds = laid_out;
-    panels[ix].size_range = range;
-    return true;
+    ResizablePanelState& p = panels[ix];
+    if (p.bounds != laid_out || p.size_range.min != range.min || p.size_range.max != range.max) changed = true;
+    p.bounds = laid_out;
+    p.size_range = range;
+    return changed;
 }
 
 bool ResizableState::drag_move(Point pointer) {

@@ -31,9 +31,10 @@ Section inputs_section();
 Section menus_section();
 Section buttons_section();
 Section date_picker_section();
+Section settings_section();
 
 inline std::vector<Section> sections() {
-    return {inputs_section(), menus_section(), buttons_section(), date_picker_section()};
+    return {inputs_section(), menus_section(), buttons_section(), date_picker_section(), settings_section()};
 }
 
 }  // namespace gallery
