@@ -63,7 +63,11 @@ struct MenuFixture {
     void open_code_actions(std::size_t n) {
         edit([&](EditorState& s, EditorState::Cx&) {
             std::vector<input::CodeActionItem> items;
-            for (std::size_t i = 0; i < n; ++i) items.push_back({lsp::CodeAction{.title = "Fix " + std::to_string(i)}, "p"});
+            for (std::size_t i = 0; i < n; ++i) {
+                lsp::CodeAction action;
+                action.title = "Fix " + std::to_string(i);
+                items.push_back({action, "p"});
+            }
             s.extras.context_menu.code_action_menu.show(std::move(items));
         });
     }
@@ -135,8 +139,8 @@ TEST(CompletionMenu, NearTheRightEdgeTheDocumentationGoesBelowWithItsFirstLine) 
     documented.documentation = "Prints a value.\nMore about it.";
     f.open_completion({documented});
     // 600 px is less than the cursor's x plus two 320 px panels.
-    ASSERT_TRUE(f.w.has("doc"));
-    EXPECT_GE(f.w.at("doc").top(), f.w.at("completion-menu").bottom());
+    ASSERT_TRUE(f.w.has("completion-doc"));
+    EXPECT_GE(f.w.at("completion-doc").top(), f.w.at("completion-menu").bottom());
     bool first = false, second = false;
     for (auto* g : f.w.window->scene().all<platform::GlyphRun>()) {
         if (g->text.find("Prints a value.") != std::string::npos) first = true;

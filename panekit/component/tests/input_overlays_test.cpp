@@ -40,6 +40,12 @@ void update(component_test::RootedWindow& w, const platform::Entity<S>& state,
     w.t.run_until_parked();
 }
 
+lsp::CompletionItem item(std::string label) {
+    lsp::CompletionItem i;
+    i.label = std::move(label);
+    return i;
+}
+
 template <class S>
 void open_search(component_test::RootedWindow& w, const platform::Entity<S>& state, bool replace = false) {
     update<S>(w, state, [&](S& s, typename S::Cx& cx) {
@@ -78,7 +84,7 @@ TEST(InputOverlays, AnOpenCompletionKeepsAnEditorsHostAndItsClosingDropsIt) {
     auto editor = w.make_state<EditorState>();
     w.show([&](Window&, App&) { return component::Editor(editor).height(platform::px(120)).into_element(); });
     update<EditorState>(w, editor, [](EditorState& s, EditorState::Cx&) {
-        s.extras.context_menu.apply_answer({lsp::CompletionItem{.label = "print"}});
+        s.extras.context_menu.apply_answer({item("print")});
     });
     const auto* host = host_of<input::EditorMode>(w, editor);
     ASSERT_NE(host, nullptr);
@@ -159,7 +165,7 @@ TEST(InputOverlays, ThePopoversComeInTheirFixedOrder) {
         s.hovered_diagnostic = std::make_shared<const input::DiagnosticEntry>(entry);
     });
     update<EditorState>(w, editor, [](EditorState& s, EditorState::Cx&) {
-        s.extras.context_menu.apply_answer({lsp::CompletionItem{.label = "alphabet"}});
+        s.extras.context_menu.apply_answer({item("alphabet")});
     });
     // Each element of the pass drawn alone shows which popover it is.
     std::vector<std::pair<bool, bool>> drawn;  // (completion menu, diagnostic)

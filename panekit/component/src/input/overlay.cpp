@@ -5,8 +5,8 @@
 #include "component/input/popovers/hover_popover.hpp"
 #include "component/input/search_panel.hpp"
 #include "component/styled.hpp"
+#include "component/text/text_view.hpp"
 #include "component/theme/theme.hpp"
-#include "platform/text.hpp"
 
 namespace component {
 
@@ -231,10 +231,16 @@ platform::Div editor_popover(platform::ElementId id, const App& app) {
 }
 
 platform::AnyElement render_markdown(platform::ElementId id, std::string_view text, Window&, App& app) {
-    return platform::AnyElement(platform::div()
-                                    .id(std::move(id))
-                                    .bg(platform::Background(Theme::global(app).colors.popover_background))
-                                    .child(platform::AnyElement(platform::text(std::string(text)))));
+    TextViewStyle style = TextViewStyle{}.heading_font_size([](std::uint8_t level, float base) {
+        return level <= 3 ? base : level == 4 ? 0.9f * base : 0.8f * base;
+    });
+    style.paragraph_gap = 0.5f;
+    const platform::Hsla background = Theme::global(app).colors.popover_background;
+    return platform::AnyElement(TextView::markdown(std::move(id), std::string(text))
+                                    .style(std::move(style))
+                                    .refine([background](platform::StyleRefinement& s) {
+                                        s.background = platform::Background(background);
+                                    }));
 }
 
 template struct InputOverlayRegistry<input::InputMode>;

@@ -58,7 +58,7 @@ void SearchPanel<M>::update_search_query(std::optional<std::size_t> cursor_offse
 }
 
 template <class M>
-void SearchPanel<M>::replace_next(Window&, Cx& cx) {
+void SearchPanel<M>::replace_with(bool all, Cx& cx) {
     if (!replace_allowed(cx.app())) {
         session_.replace_mode = false;
         cx.notify();
@@ -66,23 +66,20 @@ void SearchPanel<M>::replace_next(Window&, Cx& cx) {
     }
     std::string text = replace_input_.read(cx.app()).core().text.to_string();
     (void)target_.update(cx.app(), [&](Target& t, typename Target::Cx& tcx) {
-        t.replace_current_search_match(text, tcx);
+        if (all) (void)t.replace_all_search_matches(text, tcx);
+        else t.replace_current_search_match(text, tcx);
         tcx.notify();
     });
 }
 
 template <class M>
+void SearchPanel<M>::replace_next(Window&, Cx& cx) {
+    replace_with(false, cx);
+}
+
+template <class M>
 void SearchPanel<M>::replace_all(Window&, Cx& cx) {
-    if (!replace_allowed(cx.app())) {
-        session_.replace_mode = false;
-        cx.notify();
-        return;
-    }
-    std::string text = replace_input_.read(cx.app()).core().text.to_string();
-    (void)target_.update(cx.app(), [&](Target& t, typename Target::Cx& tcx) {
-        (void)t.replace_all_search_matches(text, tcx);
-        tcx.notify();
-    });
+    replace_with(true, cx);
 }
 
 template <class M>
@@ -243,10 +240,12 @@ platform::AnyElement SearchPanel<M>::render(Window& window, Cx& cx) {
                            .on_click(act([](SearchPanel& p, Window& w, Cx& pcx) { p.close_with_refocus(w, pcx); }))
                            .into_element());
 
+    // Either field, focused, has this root on its dispatch path, so its keys
+    // reach the actions below. (Tracking a field's focus handle here as well
+    // would make the root the focused node, above the field's own key context.)
     platform::Div root = platform::div()
                              .id("search-panel")
                              .key_context("SearchPanel")
-                             .track_focus(query_input_.read(app).focus_handle)
                              .flex_col()
                              .items(platform::Align::center)
                              .w(platform::percent(100))

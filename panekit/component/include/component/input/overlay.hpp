@@ -139,8 +139,9 @@ InputOverlays render_overlays(const TextInputState& state, platform::Window& win
 
 // The framed box of the completion and code-action menus.
 platform::Div editor_popover(platform::ElementId id, const platform::App& app);
-// The text of the completion documentation and of the hover and diagnostic
-// popovers. Shown as plain text until the rich text view serves Markdown here.
+// The Markdown view of the completion documentation and of the hover and
+// diagnostic popovers: half the usual gap between blocks, headings from level 4
+// on a little smaller, on the popover's background.
 platform::AnyElement render_markdown(platform::ElementId id, std::string_view text, platform::Window& window,
                                      platform::App& app);
 

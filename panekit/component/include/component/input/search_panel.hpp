@@ -75,6 +75,9 @@ public:
 
 private:
     SearchPanel() = default;
+    // Replaces the current match, or all of them; only switches replace mode
+    // off when the target does not allow replacing.
+    void replace_with(bool all, Cx& cx);
 
     input::SearchSession session_;
     std::vector<platform::Subscription> subscriptions_;

@@ -16,22 +16,9 @@ platform::AnyElement code_action_menu::MenuItem::render(Window& window, App& app
     return platform::AnyElement(std::move(row));
 }
 
-void MenuDelegate::set_items(std::vector<input::CodeActionItem> items) {
-    items_.clear();
-    items_.reserve(items.size());
-    for (auto& i : items) items_.push_back(std::make_shared<const input::CodeActionItem>(std::move(i)));
-    selected_ix_ = 0;
-}
-
 std::optional<platform::AnyElement> MenuDelegate::render_item(base::IndexPath ix, bool selected, Window&, App&) {
     if (ix.row >= items_.size()) return std::nullopt;
     return code_action_menu::MenuItem{items_[ix.row], ix.row, selected, {}}.into_element();
-}
-
-void MenuDelegate::confirm(bool, Window& window, App& app) {
-    if (selected_ix_ >= items_.size()) return;
-    SharedCodeAction item = items_[selected_ix_];
-    (void)menu_.update(app, [&](CodeActionMenu& m, CodeActionMenu::Cx& cx) { m.select_item(*item, window, cx); });
 }
 
 platform::Entity<CodeActionMenu> CodeActionMenu::create(const platform::Entity<EditorState>& editor, Window& window,
@@ -94,26 +81,9 @@ void CodeActionMenu::select_item(const input::CodeActionItem& item, Window&, Cx&
 
 bool CodeActionMenu::handle_action(const platform::Action& action, Window& window, Cx& cx) {
     if (!open_) return false;
-    switch (menu_support::menu_key(action)) {
-        case menu_support::MenuKey::Confirm: {
-            const MenuDelegate& d = delegate(cx.app());
-            if (d.selected_ix() < d.items().size()) {
-                SharedCodeAction item = d.items()[d.selected_ix()];
-                select_item(*item, window, cx);
-            }
-            return true;
-        }
-        case menu_support::MenuKey::Cancel: hide(cx); return true;
-        case menu_support::MenuKey::Prev:
-            list_.update(cx.app(), [&](ListState& l, ListState::Cx& lcx) { l.on_action_select_prev(window, lcx); });
-            return true;
-        case menu_support::MenuKey::Next:
-            list_.update(cx.app(), [&](ListState& l, ListState::Cx& lcx) { l.on_action_select_next(window, lcx); });
-            return true;
-        case menu_support::MenuKey::None: break;
-    }
-    cx.app().propagate();
-    return false;
+    return menu_support::handle_menu_key(action, list_, window, cx.app(), [&] {
+        if (auto item = delegate(cx.app()).selected()) select_item(*item, window, cx);
+    }, [&] { hide(cx); });
 }
 
 void CodeActionMenu::sync(bool open, std::vector<input::CodeActionItem> items, std::size_t cursor, Window& window,

@@ -54,13 +54,6 @@ platform::AnyElement CompletionMenuItem::render(Window& window, App& app) && {
 
 // ---------------------------------------------------------------- delegate
 
-void ContextMenuDelegate::set_items(std::vector<lsp::CompletionItem> items) {
-    items_.clear();
-    items_.reserve(items.size());
-    for (auto& i : items) items_.push_back(std::make_shared<const lsp::CompletionItem>(std::move(i)));
-    selected_ix_ = 0;
-}
-
 std::optional<CompletionMenuItem> ContextMenuDelegate::row(std::size_t ix) const {
     if (ix >= items_.size()) return std::nullopt;
     return CompletionMenuItem{items_[ix], ix, query_, false, {}};
@@ -72,12 +65,6 @@ std::optional<platform::AnyElement> ContextMenuDelegate::render_item(base::Index
     if (!r) return std::nullopt;
     r->selected = selected;
     return std::move(*r).into_element();
-}
-
-void ContextMenuDelegate::confirm(bool, Window& window, App& app) {
-    if (selected_ix_ >= items_.size()) return;
-    SharedCompletionItem item = items_[selected_ix_];
-    (void)menu_.update(app, [&](CompletionMenu& m, CompletionMenu::Cx& cx) { m.select_item(*item, window, cx); });
 }
 
 // ---------------------------------------------------------------- menu
@@ -168,27 +155,9 @@ void CompletionMenu::select_item(const lsp::CompletionItem& item, Window&, Cx& c
 
 bool CompletionMenu::handle_action(const platform::Action& action, Window& window, Cx& cx) {
     if (!open_) return false;
-    switch (menu_support::menu_key(action)) {
-        case menu_support::MenuKey::Confirm: {
-            const ContextMenuDelegate& d = delegate(cx.app());
-            if (d.selected_ix() < d.items().size()) {
-                SharedCompletionItem item = d.items()[d.selected_ix()];
-                select_item(*item, window, cx);
-            }
-            return true;
-        }
-        case menu_support::MenuKey::Cancel: hide(cx); return true;
-        case menu_support::MenuKey::Prev:
-            list_.update(cx.app(), [&](ListState& l, ListState::Cx& lcx) { l.on_action_select_prev(window, lcx); });
-            return true;
-        case menu_support::MenuKey::Next:
-            list_.update(cx.app(), [&](ListState& l, ListState::Cx& lcx) { l.on_action_select_next(window, lcx); });
-            return true;
-        case menu_support::MenuKey::None: break;
-    }
-    // Not ours: the editor's own handling goes on.
-    cx.app().propagate();
-    return false;
+    return menu_support::handle_menu_key(action, list_, window, cx.app(), [&] {
+        if (auto item = delegate(cx.app()).selected()) select_item(*item, window, cx);
+    }, [&] { hide(cx); });
 }
 
 void CompletionMenu::sync(bool open, std::vector<lsp::CompletionItem> items, std::optional<std::size_t> start,

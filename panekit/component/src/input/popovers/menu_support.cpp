@@ -15,6 +15,24 @@ MenuKey menu_key(const platform::Action& action) {
     return MenuKey::None;
 }
 
+bool handle_menu_key(const platform::Action& action, const platform::Entity<ListState>& list, platform::Window& window,
+                     platform::App& app, const std::function<void()>& confirm, const std::function<void()>& cancel) {
+    switch (menu_key(action)) {
+        case MenuKey::Confirm: confirm(); return true;
+        case MenuKey::Cancel: cancel(); return true;
+        case MenuKey::Prev:
+            list.update(app, [&](ListState& l, ListState::Cx& lcx) { l.on_action_select_prev(window, lcx); });
+            return true;
+        case MenuKey::Next:
+            list.update(app, [&](ListState& l, ListState::Cx& lcx) { l.on_action_select_next(window, lcx); });
+            return true;
+        case MenuKey::None: break;
+    }
+    // Not the menu's: the editor's own handling goes on.
+    app.propagate();
+    return false;
+}
+
 std::optional<platform::Point> menu_origin(const EditorState& state) {
     const auto& layout = state.view.last_layout;
     if (!layout || !layout->cursor_bounds) return std::nullopt;

@@ -14,7 +14,7 @@
 
 #include "base/input/state.hpp"
 #include "component/input/text_input_state.hpp"
-#include "component/list/delegate.hpp"
+#include "component/input/popovers/menu_delegate.hpp"
 #include "component/list/list.hpp"
 #include "platform/action.hpp"
 #include "platform/context.hpp"
@@ -40,27 +40,11 @@ struct MenuItem {
 
 }  // namespace code_action_menu
 
-class MenuDelegate final : public ListDelegate {
+class MenuDelegate final : public SharedItemsDelegate<input::CodeActionItem, CodeActionMenu> {
 public:
-    explicit MenuDelegate(platform::WeakEntity<CodeActionMenu> menu) : menu_(std::move(menu)) {}
-
-    void set_items(std::vector<input::CodeActionItem> items);
-    const std::vector<SharedCodeAction>& items() const { return items_; }
-    std::size_t selected_ix() const { return selected_ix_; }
-    void select(std::size_t ix) { selected_ix_ = ix; }
-
-    std::size_t items_count(std::size_t, const platform::App&) const override { return items_.size(); }
+    using SharedItemsDelegate::SharedItemsDelegate;
     std::optional<platform::AnyElement> render_item(base::IndexPath ix, bool selected, platform::Window& window,
                                                     platform::App& app) override;
-    void set_selected_index(std::optional<base::IndexPath> ix, platform::Window&, platform::App&) override {
-        if (ix) selected_ix_ = ix->row;
-    }
-    void confirm(bool secondary, platform::Window& window, platform::App& app) override;
-
-private:
-    std::vector<SharedCodeAction> items_;
-    platform::WeakEntity<CodeActionMenu> menu_;
-    std::size_t selected_ix_ = 0;
 };
 
 class CodeActionMenu {

@@ -17,7 +17,7 @@
 
 #include "base/input/state.hpp"
 #include "component/input/text_input_state.hpp"
-#include "component/list/delegate.hpp"
+#include "component/input/popovers/menu_delegate.hpp"
 #include "component/list/list.hpp"
 #include "platform/action.hpp"
 #include "platform/context.hpp"
@@ -46,31 +46,18 @@ struct CompletionMenuItem {
     platform::AnyElement into_element() && { return platform::component(std::move(*this)); }
 };
 
-class ContextMenuDelegate final : public ListDelegate {
+class ContextMenuDelegate final : public SharedItemsDelegate<lsp::CompletionItem, CompletionMenu> {
 public:
-    explicit ContextMenuDelegate(platform::WeakEntity<CompletionMenu> menu) : menu_(std::move(menu)) {}
+    using SharedItemsDelegate::SharedItemsDelegate;
 
-    void set_items(std::vector<lsp::CompletionItem> items);
     void set_query(std::shared_ptr<const std::string> query) { query_ = std::move(query); }
-    const std::vector<SharedCompletionItem>& items() const { return items_; }
-    std::size_t selected_ix() const { return selected_ix_; }
-    void select(std::size_t ix) { selected_ix_ = ix; }
     // The row, or none past the end.
     std::optional<CompletionMenuItem> row(std::size_t ix) const;
-
-    std::size_t items_count(std::size_t, const platform::App&) const override { return items_.size(); }
     std::optional<platform::AnyElement> render_item(base::IndexPath ix, bool selected, platform::Window& window,
                                                     platform::App& app) override;
-    void set_selected_index(std::optional<base::IndexPath> ix, platform::Window&, platform::App&) override {
-        if (ix) selected_ix_ = ix->row;
-    }
-    void confirm(bool secondary, platform::Window& window, platform::App& app) override;
 
 private:
-    std::vector<SharedCompletionItem> items_;
     std::shared_ptr<const std::string> query_ = std::make_shared<const std::string>();
-    platform::WeakEntity<CompletionMenu> menu_;
-    std::size_t selected_ix_ = 0;
 };
 
 class CompletionMenu {
