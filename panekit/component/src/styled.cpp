@@ -19,6 +19,11 @@ std::vector<platform::BoxShadow> popover_shadow(platform::Hsla color, float fact
     };
 }
 
+std::vector<platform::BoxShadow> medium_shadow() {
+    return {platform::BoxShadow{platform::hsla(0, 0, 0, 0.1f), {0, 4}, 6, -1},
+            platform::BoxShadow{platform::hsla(0, 0, 0, 0.1f), {0, 2}, 4, -2}};
+}
+
 }  // namespace styled
 
 namespace component {

@@ -2,6 +2,7 @@
 
 #include "component/kbd.hpp"
 #include "component/root.hpp"
+#include "component/styled.hpp"
 #include "component/theme/theme.hpp"
 #include "base/motion.hpp"
 #include "base/motion_element.hpp"
@@ -76,8 +77,7 @@ platform::AnyElement Tooltip::render(platform::Window& window, Context& cx) {
                               .text_color(theme.colors.popover_foreground)
                               .border(1)
                               .border_color(theme.colors.border)
-                              .shadow({platform::BoxShadow{platform::hsla(0, 0, 0, 0.1f), {0, 4}, 6, -1},
-                                       platform::BoxShadow{platform::hsla(0, 0, 0, 0.1f), {0, 2}, 4, -2}})
+                              .shadow(styled::medium_shadow())
                               .rounded(theme.radius)
                               .gap(platform::rems(0.75f))
                               .text_size(0.875f * rem)

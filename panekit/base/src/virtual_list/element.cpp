@@ -94,7 +94,9 @@ void VirtualList::prepaint(Bounds bounds, Window& window, App& app) {
                                 : Point{box.origin.x + layout.origins[i] + o.x, box.origin.y + o.y};
             Size available = vertical ? Size{box.size.width, layout.sizes[i]} : Size{layout.sizes[i], box.size.height};
             window.push_element_id(platform::ElementId("item", i));
-            element.layout_as_root(at, available, window, app);
+            // `at` is in window coordinates already; the element offset in
+            // force (an anchored or scrolled parent) must not count twice.
+            element.layout_as_root(at - window.element_offset(), available, window, app);
             window.pop_element_id();
             items_.push_back(std::move(element));
             ++i;

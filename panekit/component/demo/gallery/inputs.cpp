@@ -1,13 +1,17 @@
 // The gallery's framed inputs: a cleanable field, a masked field with its
-// toggle, a number input, a text area and a Python code editor.
+// toggle, a number input, a text area and a Python code editor with find and
+// replace and a small completion provider (Python's built-in names).
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "component/input/editor.hpp"
 #include "component/input/input.hpp"
 #include "component/input/number_input.hpp"
+#include "component/input/overlay.hpp"
+#include "component/input/search_panel.hpp"
 #include "component/theme/theme.hpp"
 #include "platform/div.hpp"
 #include "section.hpp"
@@ -21,6 +25,41 @@ namespace {
 using component::EditorState;
 using component::SingleLineState;
 using component::TextareaState;
+
+// The text on one line of the state file.
+std::string escaped(std::string text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+// Completes the word before the cursor from a fixed list; every letter typed
+// asks again.
+class BuiltinNames final : public input::CompletionProvider {
+public:
+    input::ProviderTask<lsp::CompletionResponse> completions(const input::Rope& text, std::size_t offset,
+                                                             const lsp::CompletionContext& context, Window&,
+                                                             App&) override {
+        std::string prefix = context.trigger_character.value_or("");
+        (void)text, (void)offset;
+        std::vector<lsp::CompletionItem> items;
+        static const char* const names[] = {"print", "property", "range", "repr", "return", "reversed", "round"};
+        for (const char* name : names) {
+            if (prefix.empty() || !std::string_view(name).starts_with(prefix)) continue;
+            lsp::CompletionItem item;
+            item.label = name;
+            item.detail = "builtin";
+            item.documentation = std::string("The built-in `") + name + "`.";
+            items.push_back(std::move(item));
+        }
+        return input::ready_task(platform::Result<lsp::CompletionResponse>(lsp::CompletionResponse(std::move(items))));
+    }
+    bool is_completion_trigger(std::size_t, std::string_view typed, App&) override {
+        return !typed.empty() && std::all_of(typed.begin(), typed.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        });
+    }
+};
 
 struct InputsSection {
     Entity<SingleLineState> name, secret, number;
@@ -45,6 +84,8 @@ struct InputsSection {
         s.code = app.new_entity<EditorState>([&](EditorState::Cx& cx) {
             EditorState e = EditorState::make(window, cx);
             e.set_language("python", cx);
+            e.searchable = true;
+            e.extras.lsp.completion_provider = std::make_shared<BuiltinNames>();
             return e;
         });
         s.code.update(app, [](EditorState& e, EditorState::Cx& cx) {
@@ -78,7 +119,18 @@ struct InputsSection {
                             : focused(code)   ? "code"
                                               : "none";
         const auto& theme = component::Theme::global(app);
-        return fmt::format(
+        std::string find = "none", find_focused = "none";
+        if (const auto* host = component::InputOverlayRegistry<input::EditorMode>::host_of(app, code.id())) {
+            const auto& panel = host->search_panel.read(app);
+            if (panel.session().open) find = panel.session().matcher.label();
+            if (panel.query_input().read(app).focus_handle.is_focused(window)) find_focused = "query";
+        }
+        std::string lines = fmt::format(
+            "find_label={}\nfind_focused={}\nsearch_panel={}\ncompletion_menu={}\ncode_text={}\ncode_cursor={}\n", find,
+            find_focused, box_text(window.bounds_of("search-panel")), box_text(window.bounds_of("completion-menu")),
+            escaped(code.read(app).core().text.to_string()),
+            box_text(code.read(app).view.last_layout ? code.read(app).view.last_layout->cursor_bounds : std::nullopt));
+        return lines + fmt::format(
             "input_focused={}\nname_text={}\nname_field={}\nclean={}\nsecret_field={}\nsecret_masked={}\n"
             "toggle_mask={}\nnumber_text={}\nincrement={}\nnotes_field={}\ncode_field={}\ncode_text_lines={}\n"
             "ring={}\ninput_selection={}\nname_selection={}-{}\ninput_menu={}\n",

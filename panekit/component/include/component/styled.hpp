@@ -20,6 +20,8 @@ namespace styled {
 // below, all scaled by `factor` clamped to 0..1; a panel fading in passes a
 // rising factor.
 std::vector<platform::BoxShadow> popover_shadow(platform::Hsla color, float factor);
+// The kit's medium drop shadow (tooltips, editor popovers).
+std::vector<platform::BoxShadow> medium_shadow();
 
 }  // namespace styled
 

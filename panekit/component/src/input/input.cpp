@@ -12,6 +12,7 @@
 #include "component/icon.hpp"
 #include "component/input/editor_style.hpp"
 #include "component/input/input_menu.hpp"
+#include "component/input/overlay.hpp"
 #include "component/progress.hpp"
 #include "component/root.hpp"
 #include "component/styled.hpp"
@@ -48,8 +49,6 @@ void sync_native_content_type(Window& window, ContentType content_type, bool ena
     if (!enabled) return;
     input::set_text_content_type(window, content_type_token(content_type));
 }
-
-InputOverlays render_overlays(const TextInputState&, Window&, App&) { return {}; }
 
 namespace {
 
@@ -285,7 +284,7 @@ platform::AnyElement Input::render(Window& window, App& app) && {
         base = std::move(base).child(state_.into_any_element());
     } else {
         platform::Div column = platform::div().flex_col().size_full();
-        if (overlays.panel) column = std::move(column).child(std::move(*overlays.panel));
+        if (overlays.search_panel) column = std::move(column).child(std::move(*overlays.search_panel));
         column = std::move(column).child(platform::div()
                                              .flex_grow(1)
                                              .flex_shrink(1)
@@ -338,7 +337,7 @@ platform::AnyElement Input::render(Window& window, App& app) && {
         if (suffix_) area = std::move(area).child(std::move(*suffix_));
         base = std::move(base).child(platform::AnyElement(std::move(area)));
     }
-    for (auto& o : overlays.overlays) base = std::move(base).child(std::move(o));
+    for (auto& o : overlays.popovers) base = std::move(base).child(std::move(o));
 
     platform::Div div = std::move(base).into_div();
     if (appearance_ && frame_focused && bordered_ && focus_bordered_)

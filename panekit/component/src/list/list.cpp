@@ -265,7 +265,24 @@ AnyElement ListState::render(Window& window, Cx& cx) {
     }
 
     platform::Div body = platform::div().flex_col().flex_grow(1).size_full().overflow_hidden();
-    if (options_.max_height) body = std::move(body).max_h(*options_.max_height);
+    if (options_.max_height) {
+        body = std::move(body).max_h(*options_.max_height);
+        // In a box of no set height (a popup sized by its content) the rows
+        // give the height, up to the maximum.
+        if (options_.max_height->unit == platform::Length::Unit::px) {
+            float content = 0;
+            for (const auto& size : *rows_cache_.entries_sizes()) content += size.height;
+            const float rem = window.rem_size();
+            auto edge = [rem](const std::optional<platform::Length>& l) {
+                return l && l->unit == platform::Length::Unit::px ? l->value
+                       : l && l->unit == platform::Length::Unit::rem ? l->value * rem
+                                                                      : 0.0f;
+            };
+            content += edge(options_.padding_top) + edge(options_.padding_bottom);
+            if (rows_cache_.total_items() == 0) content = options_.max_height->value;
+            body = std::move(body).h(platform::px(std::min(content, options_.max_height->value)));
+        }
+    }
     if (rows_cache_.total_items() == 0) {
         body = std::move(body).child(delegate_->render_empty(window, app));
     } else {

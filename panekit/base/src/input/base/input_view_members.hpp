@@ -143,9 +143,22 @@ Div attach_actions(Div root, const platform::WeakEntity<State<M>>& weak, bool ed
     root = command<MoveRight, M>(std::move(root), weak, [](C& c) { return c.right(); });
     root = command<ui::SelectLeft, M>(std::move(root), weak, [](C& c) { c.select_left(); });
     root = command<ui::SelectRight, M>(std::move(root), weak, [](C& c) { c.select_right(); });
-    if constexpr (multi_line) {
+    if constexpr (M::kind == FieldKind::Editor) {
+        // An open completion or code-action menu takes Up and Down first.
+        auto vertical = [](long rows) {
+            return [rows](State<M>& s, const auto& action, Window&, StateCx<M>& cx) {
+                if (handle_action_for_context_menu(s, cx, action, false)) return;
+                s.edit(cx, [&](InputCore& c) { c.move_vertical(rows, true); });
+                cx.notify();
+            };
+        };
+        root = listen<MoveUp, M>(std::move(root), weak, vertical(-1));
+        root = listen<MoveDown, M>(std::move(root), weak, vertical(1));
+    } else if constexpr (multi_line) {
         root = command<MoveUp, M>(std::move(root), weak, [](C& c) { c.move_vertical(-1, true); });
         root = command<MoveDown, M>(std::move(root), weak, [](C& c) { c.move_vertical(1, true); });
+    }
+    if constexpr (multi_line) {
         root = command<ui::SelectUp, M>(std::move(root), weak, [](C& c) { c.select_up(); });
         root = command<ui::SelectDown, M>(std::move(root), weak, [](C& c) { c.select_down(); });
         auto page = [](long sign) {

@@ -195,7 +195,7 @@ bool handle_action_for_context_menu(EditorState& s, EditorCx& cx, const platform
     bool handled = handler(kind, action, *w, cx.app());
     if (handled && closes_menu) {
         if (kind == 0) menus.dismiss();
-        else menus.code_action_menu.open = false;
+        else menus.code_action_menu.close();
         cx.notify();
     }
     return handled;
@@ -206,15 +206,12 @@ void dismiss_completion_overlay(EditorState& s, EditorCx& cx) {
 }
 
 void dismiss_code_action_overlay(EditorState& s, EditorCx& cx) {
-    auto& menu = s.extras.context_menu.code_action_menu;
-    if (!menu.open) return;
-    menu.open = false;
-    cx.notify();
+    if (s.extras.context_menu.code_action_menu.close()) cx.notify();
 }
 
 void hide_context_menu(EditorState& s, EditorCx& cx) {
     s.extras.context_menu.dismiss();
-    s.extras.context_menu.code_action_menu.open = false;
+    s.extras.context_menu.code_action_menu.close();
     s.extras.context_menu_task = RequestTask();
     cx.notify();
 }
@@ -485,14 +482,12 @@ void toggle_code_actions(EditorState& s, EditorCx& cx) {
         (void)weak.update(app, [&](EditorState& st, EditorCx& c) {
             auto& menu = st.extras.context_menu.code_action_menu;
             if (items.empty()) {
-                menu.open = false;
-                menu.items.clear();
+                menu.clear();
                 c.notify();
                 return;
             }
             if (!focused(st, app)) return;
-            menu.items = std::move(items);
-            menu.open = true;
+            menu.show(std::move(items));
             c.notify();
         });
     };

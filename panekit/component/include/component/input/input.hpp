@@ -46,14 +46,6 @@ bool sync_focused_input_registry(const TextInputState& state, platform::Window& 
 // so this goes to the base layer's no-op.
 void sync_native_content_type(platform::Window& window, ContentType content_type, bool enabled);
 
-// The overlay elements of an input (find panel, completion and code-action
-// menus, hover and diagnostic popovers) and, apart, its panel element.
-struct InputOverlays {
-    std::vector<platform::AnyElement> overlays;
-    std::optional<platform::AnyElement> panel;
-};
-InputOverlays render_overlays(const TextInputState& state, platform::Window& window, platform::App& app);
-
 class Input {
 public:
     explicit Input(platform::Entity<SingleLineState> state) : state_(std::move(state)) {}

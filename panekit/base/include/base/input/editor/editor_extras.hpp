@@ -5,6 +5,7 @@
 // the pure steps that turn provider answers into what the text element paints.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,9 +99,30 @@ struct CodeActionItem {
     std::string provider_id;
 };
 
+// `revision` rises with every change of the items or the open flag, so the
+// menu that mirrors this state sees each change once.
 struct CodeActionMenuState {
     std::vector<CodeActionItem> items;
     bool open = false;
+    std::uint64_t revision = 0;
+
+    void show(std::vector<CodeActionItem> new_items) {
+        items = std::move(new_items);
+        open = true;
+        ++revision;
+    }
+    // True when it was open.
+    bool close() {
+        if (!open) return false;
+        open = false;
+        ++revision;
+        return true;
+    }
+    void clear() {
+        items.clear();
+        open = false;
+        ++revision;
+    }
 };
 
 // The completion menu (the completion fields) and the code-action menu.

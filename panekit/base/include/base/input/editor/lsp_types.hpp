@@ -59,6 +59,7 @@ struct CompletionItem {
     std::optional<std::string> insert_text;
     std::optional<std::variant<TextEdit, InsertReplaceEdit>> text_edit;
     std::optional<nlohmann::json> data;
+    bool deprecated = false;  // drawn struck through
 };
 
 struct CompletionList {
