@@ -71,6 +71,10 @@ function(quorvel_library target)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/test_data_dir.cpp.in
       ${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data_dir.cpp @ONLY)
     target_sources(${target}_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data_dir.cpp)
+    # It needs none of the precompiled headers, and loading them costs a unit
+    # this small some ten seconds of the compiler's end-of-unit work.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data_dir.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(QUORVEL_PCH AND ARG_TEST_DEPS)
       # Extra test libraries may bring their own definitions (_REENTRANT), which
       # a header precompiled without them refuses.

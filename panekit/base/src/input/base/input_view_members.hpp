@@ -5,6 +5,7 @@
 // lot of code, and three in one unit made the slowest compile of the kit.
 #include <cmath>
 #include <type_traits>
+#include <typeindex>
 
 #include "base/actions.hpp"
 #include "base/global_state.hpp"
@@ -29,12 +30,28 @@ using State = InputBaseState<M>;
 template <class M>
 using StateCx = typename State<M>::Cx;
 
-// Listens for `A` and runs `f(state, action, window, cx)` inside an update of the
-// entity; a dropped input does nothing.
+// What an action does to its input, with the action as its base type: each
+// listener below casts it back to its own type. One listener type per mode
+// then serves every action, so the entity update and the std::function around
+// it are built once per mode rather than once per action.
+template <class M>
+using ActionStep = void (*)(State<M>&, const platform::Action&, Window&, StateCx<M>&);
+
+template <class M>
+void listen_step(Div& root, std::type_index type, const platform::WeakEntity<State<M>>& weak, ActionStep<M> step) {
+    // The builder returns `root` itself: nothing to assign.
+    (void)std::move(root).on_action_of_type(type, [weak, step](const platform::Action& action, Window& window, App& app) {
+        (void)weak.update(app, [&](State<M>& s, StateCx<M>& cx) { step(s, action, window, cx); });
+    });
+}
+
+// Listens for `A` and runs `F{}(state, action, window, cx)` inside an update of
+// the entity; a dropped input does nothing. `F` is a lambda without captures.
 template <class A, class M, class F>
-Div listen(Div root, const platform::WeakEntity<State<M>>& weak, F f) {
-    return std::move(root).template on_action<A>([weak, f](const A& action, Window& window, App& app) {
-        (void)weak.update(app, [&](State<M>& s, StateCx<M>& cx) { f(s, action, window, cx); });
+void listen(Div& root, const platform::WeakEntity<State<M>>& weak, F) {
+    static_assert(std::is_empty_v<F>, "a listener captures nothing");
+    listen_step<M>(root, typeid(A), weak, [](State<M>& s, const platform::Action& action, Window& window, StateCx<M>& cx) {
+        F{}(s, static_cast<const A&>(action), window, cx);
     });
 }
 
@@ -49,20 +66,24 @@ void run_command(const platform::WeakEntity<State<M>>& weak, App& app, bool (*op
     });
 }
 
+template <class M>
+void command_step(Div& root, std::type_index type, const platform::WeakEntity<State<M>>& weak, bool (*op)(InputCore&)) {
+    (void)std::move(root).on_action_of_type(
+        type, [weak, op](const platform::Action&, Window&, App& app) { run_command<M>(weak, app, op); });
+}
+
 // A core command bound to the action `A`; `Op` is a lambda without captures.
 template <class A, class M, class Op>
-Div command(Div root, const platform::WeakEntity<State<M>>& weak, Op) {
+void command(Div& root, const platform::WeakEntity<State<M>>& weak, Op) {
     static_assert(std::is_empty_v<Op>, "a command captures nothing");
-    bool (*op)(InputCore&) = [](InputCore& c) -> bool {
+    command_step<M>(root, typeid(A), weak, [](InputCore& c) -> bool {
         if constexpr (std::is_void_v<decltype(Op{}(c))>) {
             Op{}(c);
             return true;
         } else {
             return static_cast<bool>(Op{}(c));
         }
-    };
-    return std::move(root).template on_action<A>(
-        [weak, op](const A&, Window&, App& app) { run_command<M>(weak, app, op); });
+    });
 }
 
 template <class M>
@@ -104,108 +125,121 @@ std::optional<long> page_rows(const State<M>& s) {
     return static_cast<long>(std::trunc(v.last_bounds->size.height / v.last_layout->line_height));
 }
 
+// Moves the cursors a page up (-1) or down (1); nothing before the first paint.
 template <class M>
-Div attach_actions(Div root, const platform::WeakEntity<State<M>>& weak, bool editable) {
+void move_page(State<M>& s, long sign, StateCx<M>& cx) {
+    auto rows = page_rows(s);
+    if (!rows) return;
+    s.edit(cx, [&](InputCore& c) { c.move_vertical(sign * *rows, true); });
+    cx.notify();
+}
+
+// In a code editor an open completion or code-action menu takes the row move;
+// otherwise the cursor moves `rows` rows.
+template <class M>
+void move_vertical_unless_menu(State<M>& s, const platform::Action& action, long rows, StateCx<M>& cx) {
+    if (handle_action_for_context_menu(s, cx, action, false)) return;
+    s.edit(cx, [&](InputCore& c) { c.move_vertical(rows, true); });
+    cx.notify();
+}
+
+template <class M>
+void attach_actions(Div& root, const platform::WeakEntity<State<M>>& weak, bool editable) {
     constexpr bool multi_line = M::kind != FieldKind::SingleLine;
     using C = InputCore;
     if (editable) {
-        root = command<Backspace, M>(std::move(root), weak, [](C& c) { return c.backspace(); });
-        root = command<Delete, M>(std::move(root), weak, [](C& c) { c.delete_forward(); });
-        root = command<DeleteToBeginningOfLine, M>(std::move(root), weak, [](C& c) { c.delete_to_beginning_of_line(); });
-        root = command<DeleteToEndOfLine, M>(std::move(root), weak, [](C& c) { c.delete_to_end_of_line(); });
-        root = command<DeleteToPreviousWordStart, M>(std::move(root), weak, [](C& c) { c.delete_previous_word(); });
-        root = command<DeleteToNextWordEnd, M>(std::move(root), weak, [](C& c) { c.delete_next_word(); });
-        root = listen<Enter, M>(std::move(root), weak, [](State<M>& s, const Enter& a, Window& w, StateCx<M>& cx) {
+        command<Backspace, M>(root, weak, [](C& c) { return c.backspace(); });
+        command<Delete, M>(root, weak, [](C& c) { c.delete_forward(); });
+        command<DeleteToBeginningOfLine, M>(root, weak, [](C& c) { c.delete_to_beginning_of_line(); });
+        command<DeleteToEndOfLine, M>(root, weak, [](C& c) { c.delete_to_end_of_line(); });
+        command<DeleteToPreviousWordStart, M>(root, weak, [](C& c) { c.delete_previous_word(); });
+        command<DeleteToNextWordEnd, M>(root, weak, [](C& c) { c.delete_next_word(); });
+        listen<Enter, M>(root, weak, [](State<M>& s, const Enter& a, Window& w, StateCx<M>& cx) {
             enter(s, a, w, cx);
         });
-        root = listen<Escape, M>(std::move(root), weak,
+        listen<Escape, M>(root, weak,
                                  [](State<M>& s, const Escape& a, Window&, StateCx<M>& cx) {
                                      s.escape(cx, &a);
                                      cx.notify();
                                  });
-        root = command<Paste, M>(std::move(root), weak, [](C& c) { c.paste(); });
-        root = command<Cut, M>(std::move(root), weak, [](C& c) { c.cut(); });
-        root = command<Undo, M>(std::move(root), weak, [](C& c) { c.undo(); });
-        root = command<Redo, M>(std::move(root), weak, [](C& c) { c.redo(); });
+        command<Paste, M>(root, weak, [](C& c) { c.paste(); });
+        command<Cut, M>(root, weak, [](C& c) { c.cut(); });
+        command<Undo, M>(root, weak, [](C& c) { c.undo(); });
+        command<Redo, M>(root, weak, [](C& c) { c.redo(); });
         if constexpr (multi_line) {
-            auto indent_with = [](bool outdent, bool whole_lines) {
-                return [outdent, whole_lines](State<M>& s, const auto&, Window& w, StateCx<M>& cx) {
-                    indent(s, outdent, whole_lines, w, cx);
-                };
-            };
-            root = listen<IndentInline, M>(std::move(root), weak, indent_with(false, false));
-            root = listen<OutdentInline, M>(std::move(root), weak, indent_with(true, false));
-            root = listen<Indent, M>(std::move(root), weak, indent_with(false, true));
-            root = listen<Outdent, M>(std::move(root), weak, indent_with(true, true));
+            listen<IndentInline, M>(root, weak, [](State<M>& s, const auto&, Window& w, StateCx<M>& cx) {
+                indent(s, false, false, w, cx);
+            });
+            listen<OutdentInline, M>(root, weak, [](State<M>& s, const auto&, Window& w, StateCx<M>& cx) {
+                indent(s, true, false, w, cx);
+            });
+            listen<Indent, M>(root, weak, [](State<M>& s, const auto&, Window& w, StateCx<M>& cx) {
+                indent(s, false, true, w, cx);
+            });
+            listen<Outdent, M>(root, weak, [](State<M>& s, const auto&, Window& w, StateCx<M>& cx) {
+                indent(s, true, true, w, cx);
+            });
         }
     }
-    root = command<MoveLeft, M>(std::move(root), weak, [](C& c) { return c.left(); });
-    root = command<MoveRight, M>(std::move(root), weak, [](C& c) { return c.right(); });
-    root = command<ui::SelectLeft, M>(std::move(root), weak, [](C& c) { c.select_left(); });
-    root = command<ui::SelectRight, M>(std::move(root), weak, [](C& c) { c.select_right(); });
+    command<MoveLeft, M>(root, weak, [](C& c) { return c.left(); });
+    command<MoveRight, M>(root, weak, [](C& c) { return c.right(); });
+    command<ui::SelectLeft, M>(root, weak, [](C& c) { c.select_left(); });
+    command<ui::SelectRight, M>(root, weak, [](C& c) { c.select_right(); });
     if constexpr (M::kind == FieldKind::Editor) {
         // An open completion or code-action menu takes Up and Down first.
-        auto vertical = [](long rows) {
-            return [rows](State<M>& s, const auto& action, Window&, StateCx<M>& cx) {
-                if (handle_action_for_context_menu(s, cx, action, false)) return;
-                s.edit(cx, [&](InputCore& c) { c.move_vertical(rows, true); });
-                cx.notify();
-            };
-        };
-        root = listen<MoveUp, M>(std::move(root), weak, vertical(-1));
-        root = listen<MoveDown, M>(std::move(root), weak, vertical(1));
+        listen<MoveUp, M>(root, weak, [](State<M>& s, const MoveUp& action, Window&, StateCx<M>& cx) {
+            move_vertical_unless_menu(s, action, -1, cx);
+        });
+        listen<MoveDown, M>(root, weak, [](State<M>& s, const MoveDown& action, Window&, StateCx<M>& cx) {
+            move_vertical_unless_menu(s, action, 1, cx);
+        });
     } else if constexpr (multi_line) {
-        root = command<MoveUp, M>(std::move(root), weak, [](C& c) { c.move_vertical(-1, true); });
-        root = command<MoveDown, M>(std::move(root), weak, [](C& c) { c.move_vertical(1, true); });
+        command<MoveUp, M>(root, weak, [](C& c) { c.move_vertical(-1, true); });
+        command<MoveDown, M>(root, weak, [](C& c) { c.move_vertical(1, true); });
     }
     if constexpr (multi_line) {
-        root = command<ui::SelectUp, M>(std::move(root), weak, [](C& c) { c.select_up(); });
-        root = command<ui::SelectDown, M>(std::move(root), weak, [](C& c) { c.select_down(); });
-        auto page = [](long sign) {
-            return [sign](State<M>& s, const auto&, Window&, StateCx<M>& cx) {
-                auto rows = page_rows(s);
-                if (!rows) return;
-                s.edit(cx, [&](InputCore& c) { c.move_vertical(sign * *rows, true); });
-                cx.notify();
-            };
-        };
-        root = listen<MovePageUp, M>(std::move(root), weak, page(-1));
-        root = listen<MovePageDown, M>(std::move(root), weak, page(1));
-        root = command<AddCursorAbove, M>(std::move(root), weak, [](C& c) { c.add_cursor_vertical(-1); });
-        root = command<AddCursorBelow, M>(std::move(root), weak, [](C& c) { c.add_cursor_vertical(1); });
+        command<ui::SelectUp, M>(root, weak, [](C& c) { c.select_up(); });
+        command<ui::SelectDown, M>(root, weak, [](C& c) { c.select_down(); });
+        listen<MovePageUp, M>(root, weak, [](State<M>& s, const auto&, Window&, StateCx<M>& cx) {
+            move_page(s, -1, cx);
+        });
+        listen<MovePageDown, M>(root, weak, [](State<M>& s, const auto&, Window&, StateCx<M>& cx) {
+            move_page(s, 1, cx);
+        });
+        command<AddCursorAbove, M>(root, weak, [](C& c) { c.add_cursor_vertical(-1); });
+        command<AddCursorBelow, M>(root, weak, [](C& c) { c.add_cursor_vertical(1); });
     }
-    root = command<SelectAll, M>(std::move(root), weak, [](C& c) { c.select_all(); });
-    root = command<SelectToStartOfLine, M>(std::move(root), weak, [](C& c) { c.select_to_start_of_line(); });
-    root = command<SelectToEndOfLine, M>(std::move(root), weak, [](C& c) { c.select_to_end_of_line(); });
-    root = command<SelectToPreviousWordStart, M>(std::move(root), weak, [](C& c) { c.select_to_previous_word(); });
-    root = command<SelectToNextWordEnd, M>(std::move(root), weak, [](C& c) { c.select_to_next_word(); });
-    root = command<MoveHome, M>(std::move(root), weak, [](C& c) { c.home(); });
-    root = command<MoveEnd, M>(std::move(root), weak, [](C& c) { c.end(); });
-    root = command<MoveToStart, M>(std::move(root), weak, [](C& c) { c.move_to_with_affinity(0, false); });
-    root = command<MoveToEnd, M>(std::move(root), weak, [](C& c) { c.move_to_with_affinity(c.text.len(), false); });
-    root = command<MoveToPreviousWord, M>(std::move(root), weak, [](C& c) { c.move_to_previous_word(); });
-    root = command<MoveToNextWord, M>(std::move(root), weak, [](C& c) { c.move_to_next_word(); });
-    root = command<SelectToStart, M>(std::move(root), weak, [](C& c) { c.select_to_start(); });
-    root = command<SelectToEnd, M>(std::move(root), weak, [](C& c) { c.select_to_end(); });
+    command<SelectAll, M>(root, weak, [](C& c) { c.select_all(); });
+    command<SelectToStartOfLine, M>(root, weak, [](C& c) { c.select_to_start_of_line(); });
+    command<SelectToEndOfLine, M>(root, weak, [](C& c) { c.select_to_end_of_line(); });
+    command<SelectToPreviousWordStart, M>(root, weak, [](C& c) { c.select_to_previous_word(); });
+    command<SelectToNextWordEnd, M>(root, weak, [](C& c) { c.select_to_next_word(); });
+    command<MoveHome, M>(root, weak, [](C& c) { c.home(); });
+    command<MoveEnd, M>(root, weak, [](C& c) { c.end(); });
+    command<MoveToStart, M>(root, weak, [](C& c) { c.move_to_with_affinity(0, false); });
+    command<MoveToEnd, M>(root, weak, [](C& c) { c.move_to_with_affinity(c.text.len(), false); });
+    command<MoveToPreviousWord, M>(root, weak, [](C& c) { c.move_to_previous_word(); });
+    command<MoveToNextWord, M>(root, weak, [](C& c) { c.move_to_next_word(); });
+    command<SelectToStart, M>(root, weak, [](C& c) { c.select_to_start(); });
+    command<SelectToEnd, M>(root, weak, [](C& c) { c.select_to_end(); });
     // This desktop has no system character palette: the action is taken and does nothing.
-    root = listen<ShowCharacterPalette, M>(std::move(root), weak,
+    listen<ShowCharacterPalette, M>(root, weak,
                                            [](State<M>&, const ShowCharacterPalette&, Window&, StateCx<M>&) {});
-    root = command<Copy, M>(std::move(root), weak, [](C& c) { c.copy(); });
-    root = listen<Search, M>(std::move(root), weak,
+    command<Copy, M>(root, weak, [](C& c) { c.copy(); });
+    listen<Search, M>(root, weak,
                              [](State<M>& s, const Search&, Window&, StateCx<M>& cx) { search(s, false, cx); });
     if constexpr (M::kind == FieldKind::Editor) {
-        root = listen<GoToDefinition, M>(std::move(root), weak,
+        listen<GoToDefinition, M>(root, weak,
                                          [](State<M>& s, const GoToDefinition&, Window&, StateCx<M>& cx) {
                                              go_to_definition_action(s, cx);
                                          });
-        root = listen<ToggleCodeActions, M>(std::move(root), weak,
+        listen<ToggleCodeActions, M>(root, weak,
                                             [](State<M>& s, const ToggleCodeActions&, Window&, StateCx<M>& cx) {
                                                 toggle_code_actions(s, cx);
                                             });
     }
-    root = listen<Replace, M>(std::move(root), weak,
+    listen<Replace, M>(root, weak,
                               [](State<M>& s, const Replace&, Window&, StateCx<M>& cx) { search(s, true, cx); });
-    return root;
 }
 
 // The painted lines of the last frame as the hit test reads them.
@@ -241,7 +275,7 @@ platform::AnyElement InputBaseState<M>::render(Window& window, Cx& cx) {
     bool editable = !c.disabled && !c.read_only;
 
     Div root = platform::div().id("input-state").key_context("Input").track_focus(focus_handle);
-    root = attach_actions<M>(std::move(root), weak, editable);
+    attach_actions<M>(root, weak, editable);
 
     auto mouse = [weak](auto handler) {
         return [weak, handler](const auto& e, Window& w, App& app) {
@@ -249,31 +283,32 @@ platform::AnyElement InputBaseState<M>::render(Window& window, Cx& cx) {
         };
     };
     using platform::MouseButton;
-    root = std::move(root)
-               .on_mouse_down(MouseButton::left, mouse(&InputBaseState::on_mouse_down))
-               .on_mouse_down(MouseButton::right, mouse(&InputBaseState::on_mouse_down))
-               .on_mouse_up(MouseButton::left, mouse(&InputBaseState::on_mouse_up))
-               .on_mouse_up(MouseButton::right, mouse(&InputBaseState::on_mouse_up))
-               .on_mouse_move(mouse(&InputBaseState::on_mouse_move))
-               .on_scroll_wheel(mouse(&InputBaseState::on_scroll_wheel));
+    // Each builder returns `root` itself: the calls below need no assignment.
+    std::move(root)
+        .on_mouse_down(MouseButton::left, mouse(&InputBaseState::on_mouse_down))
+        .on_mouse_down(MouseButton::right, mouse(&InputBaseState::on_mouse_down))
+        .on_mouse_up(MouseButton::left, mouse(&InputBaseState::on_mouse_up))
+        .on_mouse_up(MouseButton::right, mouse(&InputBaseState::on_mouse_up))
+        .on_mouse_move(mouse(&InputBaseState::on_mouse_move))
+        .on_scroll_wheel(mouse(&InputBaseState::on_scroll_wheel));
 
     if (!c.disabled) {
         bool columnar = multi_line && window.modifiers().alt;
-        root = std::move(root).cursor(columnar ? platform::CursorStyle::crosshair : platform::CursorStyle::ibeam);
+        std::move(root).cursor(columnar ? platform::CursorStyle::crosshair : platform::CursorStyle::ibeam);
     }
-    root = std::move(root).flex_grow(1).flex_shrink(1).flex_basis(platform::percent(0)).style(
+    std::move(root).flex_grow(1).flex_shrink(1).flex_basis(platform::percent(0)).style(
         [](platform::StyleRefinement& st) { st.overflow_x = platform::Overflow::hidden; });
     if constexpr (multi_line) {
         const TextPadding& p = view.padding;
-        root = std::move(root).h(platform::percent(100)).style([p](platform::StyleRefinement& st) {
+        std::move(root).h(platform::percent(100)).style([p](platform::StyleRefinement& st) {
             st.padding_top = platform::px(p.top);
             st.padding_right = platform::px(p.right);
             st.padding_bottom = platform::px(p.bottom);
             st.padding_left = platform::px(p.left);
         });
     }
-    root = std::move(root).child(text_element(cx.entity(), placeholder));
-    if constexpr (multi_line) root = std::move(root).child(editor_scrollbar(cx.entity()));
+    std::move(root).child(text_element(cx.entity(), placeholder));
+    if constexpr (multi_line) std::move(root).child(editor_scrollbar(cx.entity()));
     return platform::AnyElement(std::move(root));
 }
 
