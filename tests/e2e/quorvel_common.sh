@@ -2,7 +2,9 @@
 # on top of demo_session.sh: a larger screen, a HOME holding notes/a.org and a
 # state.json that names it, the program started with its test report.
 #
-#   start_quorvel PROGRAM     starts it; waits until the report names a.org
+#   start_quorvel PROGRAM [TEXT]
+#                             starts it (a.org holding TEXT when given); waits
+#                             until the report names a.org
 #   quorvel_window            the program's X window id
 #   config FILE               the path of FILE in the configuration folder
 #   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
@@ -20,7 +22,11 @@ shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" 
 
 start_quorvel() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
-  printf '* Heading one\nSome text of a.org\n** TODO Second heading\n- an item\n' >"$work/home/notes/a.org"
+  if (($# > 1)); then
+    printf '%s' "$2" >"$work/home/notes/a.org"
+  else
+    printf '* Heading one\nSome text of a.org\n** TODO Second heading\n- an item\n' >"$work/home/notes/a.org"
+  fi
   printf '{\n  "last_opened_file": "%s"\n}' "$work/home/notes/a.org" >"$(config state.json)"
   HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
   demo_pid=$!

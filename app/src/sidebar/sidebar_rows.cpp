@@ -13,7 +13,7 @@
 #include "platform/app.hpp"
 #include "platform/window.hpp"
 #include "sidebar/folder_rows.hpp"
-#include "sidebar/one_shot_animation.hpp"
+#include "motion/one_shot_animation.hpp"
 #include "sidebar/sidebar.hpp"
 #include "sidebar/sidebar_icon.hpp"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The widget kit's start-up as the application sees it: `init_widget_kit` at
-// start-up, `rebind_kit_key_tables` on every keymap reload right after all
+// start-up (it also registers the application's embedded images, such as
+// "images/app-icon.png", with the painter's assets), `rebind_kit_key_tables` on every keymap reload right after all
 // bindings were removed, so the kit's tables precede the application's. Both
 // run `component::init`, which leaves the theme, the theme registry and the
 // kit's shared state as they are when they already exist.
