@@ -25,6 +25,19 @@ primary_drawn() {
 }
 wait_for primary_drawn || fail "the primary button's edge is $(pixel "$work/buttons.png" "$((bx + 3))" "$((by + bh / 2))"), not $primary"
 
+# A link is underlined: below its letters one pixel row is inked across most of its width.
+IFS=, read -r lx ly lw lh <<<"$(state link_button)"
+[[ "$lw" -gt 0 ]] || fail "the link button is not laid out"
+underline_row() {
+  local y best=0 n
+  for ((y = ly + lh / 2; y <= ly + lh + 3; y++)); do
+    n=$(convert "$work/buttons.png" -crop "${lw}x1+${lx}+${y}" -colorspace gray -threshold 85% -negate -format '%[fx:round(mean*w)]' info:)
+    (( n > best )) && best=$n
+  done
+  (( best * 10 >= lw * 7 ))
+}
+underline_row || fail "the link button at $lx,$ly ${lw}x$lh shows no underline"
+
 IFS=, read -r px py pw ph <<<"$(state picker)"
 [[ "$pw" -gt 0 ]] || fail "the picker's trigger is not laid out"
 import -window root "$work/before.png"

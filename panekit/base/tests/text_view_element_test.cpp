@@ -158,7 +158,8 @@ TEST(TextViewElement, TextContents) {
     platform::TestApp t;
     auto text = base::Text::from(base::TextView::markdown("never-drawn", "# source"));
     EXPECT_TRUE(text.is_element());
-    EXPECT_EQ(text.get_text(t.app), "");
+    // A label not drawn yet still has its text (a checkbox names itself by it).
+    EXPECT_EQ(text.get_text(t.app), "# source");
     auto state = TextViewState::html("<p>shown</p>", t.app);
     EXPECT_EQ(base::Text::from(base::TextView(state)).get_text(t.app), "<p>shown</p>");
 }

@@ -58,7 +58,10 @@ Drawn drawn(HostedView& v) {
             d.text = g->color;
             d.opacity = item.opacity;
         }
-        if (std::holds_alternative<platform::UnderlinePrimitive>(item.primitive)) d.underlined = true;
+        // An underline counts only where its clip lets it show.
+        if (auto* u = std::get_if<platform::UnderlinePrimitive>(&item.primitive);
+            u && (!item.mask || (u->origin.y >= item.mask->top() && u->origin.y + u->thickness <= item.mask->bottom())))
+            d.underlined = true;
     }
     return d;
 }

@@ -51,6 +51,7 @@ const Sizes kSizes[] = {{"xs", ComponentSize::XSmall()}, {"sm", ComponentSize::S
 
 struct Seen {
     platform::Bounds primary;
+    platform::Bounds link;
     int clicks = 0;
 };
 
@@ -67,10 +68,13 @@ Section buttons_section() {
             for (const Sizes& z : kSizes) {
                 std::string id = fmt::format("button-{}-{}", v.name, z.name);
                 AnyElement b = Button(platform::ElementId(id)).label(v.name).variant(v.variant).size(z.size).into_element();
-                if (v.variant == ButtonVariant::Primary() && z.size == ComponentSize::Medium())
-                    b = AnyElement(div().on_prepaint([seen](platform::Bounds bounds, platform::Window&, platform::App&) {
-                        seen->primary = bounds;
+                if (z.size == ComponentSize::Medium() &&
+                    (v.variant == ButtonVariant::Primary() || v.variant == ButtonVariant::Link())) {
+                    platform::Bounds* slot = v.variant == ButtonVariant::Primary() ? &seen->primary : &seen->link;
+                    b = AnyElement(div().on_prepaint([seen, slot](platform::Bounds bounds, platform::Window&, platform::App&) {
+                        *slot = bounds;
                     }).child(std::move(b)));
+                }
                 row = std::move(row).child(std::move(b));
             }
             grid = std::move(grid).child(std::move(row));
@@ -97,8 +101,9 @@ Section buttons_section() {
     };
     s.report = [seen](platform::Window&, platform::App& app) {
         const auto& theme = component::Theme::global(app);
-        return fmt::format("primary_button={}\nprimary_colour={}\nbutton_clicks={}\n", box_text(seen->primary),
-                           hex_text(theme.colors.button_primary_background), seen->clicks);
+        return fmt::format("primary_button={}\nprimary_colour={}\nlink_button={}\nbutton_clicks={}\n",
+                           box_text(seen->primary), hex_text(theme.colors.button_primary_background),
+                           box_text(seen->link), seen->clicks);
     };
     return s;
 }

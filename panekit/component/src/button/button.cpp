@@ -118,12 +118,14 @@ AnyElement Button::render(platform::Window& window, platform::App& app) && {
                   .flex_row()
                   .size_full()
                   .min_w(platform::px(0))
-                  .overflow_hidden()
                   .items(platform::Align::center)
                   .justify(platform::Justify::center)
                   .whitespace_nowrap()
                   .text_size(m.text_size)
                   .gap(platform::px(m.gap));
+    // The label's line box is one em, and a link's underline lies below it:
+    // only a row with the size's own height keeps what overflows the button inside.
+    if (m.height) row = std::move(row).overflow_hidden();
     const bool has_icon = icon_.has_value();
     if (icon_) {
         ButtonIcon i = std::move(*icon_).size(m.icon_size).loading(loading_);
@@ -132,7 +134,7 @@ AnyElement Button::render(platform::Window& window, platform::App& app) && {
     }
     if (label_)
         row = std::move(row).child(
-            platform::div().min_w(platform::px(0)).overflow_hidden().line_height(platform::LineHeight{1.0f, true}).child(
+            platform::div().min_w(platform::px(0)).line_height(platform::LineHeight{1.0f, true}).child(
                 platform::text(*label_)));
     const bool other_content = has_icon || label_ || !children_.empty();
     for (auto& c : children_) row = std::move(row).child(std::move(c));

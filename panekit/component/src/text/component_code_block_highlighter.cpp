@@ -43,6 +43,7 @@ highlighter::StyledSegments highlight_block(const CodeBlockSource& block, const 
 }  // namespace
 
 CodeBlockHighlighter component_code_block_highlighter(SharedHighlightTheme theme) {
+    if (!theme) return nullptr;
     return std::make_shared<const CodeBlockHighlighterFn>(
         [theme](const CodeBlockSource& block) { return highlight_block(block, *theme, code_block_parse_budget); });
 }

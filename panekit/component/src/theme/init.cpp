@@ -1,3 +1,4 @@
+#include "component/text/text_view_style.hpp"
 #include "component/theme/registry.hpp"
 #include "component/theme/theme.hpp"
 
@@ -64,6 +65,8 @@ void Theme::change(ThemeMode mode, platform::Window* window, platform::App& app)
     });
     // The base layer reads its own global; it is replaced whole on every switch.
     app.set_global(Theme::global(app).base_theme());
+    // Rich text views without a style of their own follow the switch.
+    ::text::install_text_view_defaults(Theme::global(app), app);
     if (window != nullptr) window->refresh();
 }
 

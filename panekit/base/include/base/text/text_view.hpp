@@ -8,6 +8,10 @@
 // window selection on cmd-c, selects all on cmd-a, and after painting joins
 // the window-wide selection.
 //
+// A view is copied by its settings: a copy starts without the frame parts
+// (laid-out root, hitbox) of the view it came from, so one description can be
+// drawn in any number of frames.
+//
 // `base::Text` is a text content: a plain string or such an element.
 // UI thread only.
 
@@ -56,6 +60,12 @@ public:
         code_block_highlighter_ = std::make_shared<const CodeBlockHighlighterFn>(std::move(f));
         return std::move(*this);
     }
+    // A highlighter the caller keeps: code blocks keep their highlights while
+    // the same object is handed in, frame after frame.
+    TextView&& code_block_highlighter(CodeBlockHighlighter shared) && {
+        code_block_highlighter_ = std::move(shared);
+        return std::move(*this);
+    }
     TextView&& on_link_click(LinkClickFn f) && {
         link_click_handler_ = std::make_shared<const LinkClickFn>(std::move(f));
         return std::move(*this);
@@ -72,6 +82,10 @@ public:
     // The state shown, once known (for `markdown` after the first layout).
     const std::optional<platform::Entity<TextViewState>>& state() const { return state_; }
     const std::optional<std::string>& source() const { return text_; }
+    const platform::ElementId& id() const { return id_; }
+    // The source of the document shown: the state's, else (a Markdown view not
+    // drawn yet) the source it was given.
+    std::string plain_text(const platform::App& app) const;
 
     platform::LayoutId request_layout(platform::Window& window, platform::App& app) override;
     void prepaint(platform::Bounds bounds, platform::Window& window, platform::App& app) override;
@@ -91,8 +105,18 @@ private:
     bool selectable_ = true;
     bool scrollable_ = false;
 
-    platform::AnyElement root_;
-    selection::ParticipantHitbox hitbox_;
+    // What one frame builds; a copy of the view starts without it.
+    struct FrameParts {
+        platform::AnyElement root;
+        selection::ParticipantHitbox hitbox;
+
+        FrameParts() = default;
+        FrameParts(const FrameParts&) {}
+        FrameParts& operator=(const FrameParts&) { return *this; }
+        FrameParts(FrameParts&&) noexcept = default;
+        FrameParts& operator=(FrameParts&&) noexcept = default;
+    };
+    FrameParts frame_;
 };
 
 // A text content: a plain string, or a rich text element.
@@ -101,8 +125,7 @@ public:
     Text(std::string plain) : content_(std::move(plain)) {}
     static Text from(TextView view) { return Text(std::make_shared<TextView>(std::move(view))); }
 
-    // The string itself, or the source of the document the element's state
-    // shows ("" before the element has a state).
+    // The string itself, or the element's `plain_text`.
     std::string get_text(const platform::App& app) const;
     bool is_element() const { return std::holds_alternative<std::shared_ptr<TextView>>(content_); }
     const std::shared_ptr<TextView>* element() const { return std::get_if<std::shared_ptr<TextView>>(&content_); }

@@ -141,6 +141,7 @@ public:
     bool selectable() const { return selectable_; }
     bool scrollable() const { return scrollable_; }
     const TextViewStyle& style() const { return style_; }
+    const CodeBlockHighlighter& code_block_highlighter() const { return code_block_highlighter_; }
     const std::shared_ptr<const MarkdownExtensions>& markdown_extensions() const { return markdown_extensions_; }
 
     // ---- written by the element and the adapter

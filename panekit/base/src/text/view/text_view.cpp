@@ -87,13 +87,13 @@ platform::LayoutId TextView::request_layout(Window& window, App& app) {
                     .id(platform::ElementId(entity + "-text-view-scrollbar"))));
     }
     root = std::move(root).style([&](platform::StyleRefinement& r) { r.refine(refinement_); });
-    root_ = platform::AnyElement(std::move(root));
-    return root_.request_layout(window, app);
+    frame_.root = platform::AnyElement(std::move(root));
+    return frame_.root.request_layout(window, app);
 }
 
 void TextView::prepaint(Bounds bounds, Window& window, App& app) {
-    root_.prepaint(window, app);
-    hitbox_ = selection::ParticipantHitbox::insert(window, bounds);
+    frame_.root.prepaint(window, app);
+    frame_.hitbox = selection::ParticipantHitbox::insert(window, bounds);
 }
 
 void TextView::paint(Bounds, Window& window, App& app) {
@@ -104,7 +104,7 @@ void TextView::paint(Bounds, Window& window, App& app) {
         return s.paint_frame(window, cx);
     });
     push_text_view(app, frame);
-    root_.paint(window, app);
+    frame_.root.paint(window, app);
     pop_text_view(app);
     if (!selectable_) return;
     std::uint64_t order = 0;
@@ -116,15 +116,19 @@ void TextView::paint(Bounds, Window& window, App& app) {
         auto& adapter = s.selection_adapter();
         adapter.rects = std::move(frame->rects);
         platform::Point offset = s.scrollable() ? s.list_state().offset() : platform::Point{};
-        adapter.register_view(hitbox_, s.bounds(), order, s.scrollable(), window, offset);
+        adapter.register_view(frame_.hitbox, s.bounds(), order, s.scrollable(), window, offset);
     });
 }
 
 std::string Text::get_text(const App& app) const {
     if (const auto* plain = std::get_if<std::string>(&content_)) return *plain;
     const auto& view = std::get<std::shared_ptr<TextView>>(content_);
-    if (!view || !view->state()) return {};
-    return text_of(view->state()->read(app).parsed().document.source);
+    return view ? view->plain_text(app) : std::string();
+}
+
+std::string TextView::plain_text(const App& app) const {
+    if (state_) return text_of(state_->read(app).parsed().document.source);
+    return text_.value_or("");
 }
 
 }  // namespace base

@@ -28,6 +28,7 @@ using CodeBlockHighlighter = std::shared_ptr<const CodeBlockHighlighterFn>;
 // rather than holding up the frame it is drawn in.
 inline constexpr std::chrono::milliseconds code_block_parse_budget{20};
 
+// None for no theme.
 CodeBlockHighlighter component_code_block_highlighter(SharedHighlightTheme theme);
 
 }  // namespace component::text
