@@ -76,8 +76,6 @@ xdotool key Right Escape
 sleep 0.3
 [[ "$(state slide_index)" == 1 && "$(state windows)" == 2 ]] || fail "right on the last slide or escape changed something"
 
-# Quorvel ▸ About Quorvel opens the about window with its icon.
-focus_window "$wid"
 # choose TITLE INDEX: item INDEX of the drawn menu TITLE. The pointer rests
 # on the row before the press, and a press the fresh menu did not take (it
 # is still open) is given again.
@@ -96,34 +94,39 @@ choose() {
   done
   fail "item $2 of the $1 menu was not taken"
 }
-choose Quorvel 0
-about_open() { [[ "$(state windows)" == 3 && "$(state about_title)" == "About Quorvel" && -n "$(state about.about-icon)" ]]; }
-wait_for about_open || fail "Quorvel ▸ About Quorvel did not open the about window"
-IFS=, read -r ax ay aw ah <<<"$(state about_window)"
-[[ "$aw" == 300 && "$ah" == 220 ]] || fail "the about window is ${aw}x${ah}, not 300x220"
+# opened_by_menu INDEX PREFIX TITLE SIZE KEY: item INDEX of the Quorvel menu
+# opens the window the report names PREFIX, titled TITLE, of SIZE (WxH), with
+# KEY drawn in it; its origin is left in ox, oy.
+opened_by_menu() {
+  focus_window "$wid"
+  choose Quorvel "$1"
+  window_open() { [[ "$(state windows)" == 3 && "$(state "$2_title")" == "$3" && -n "$(state "$2.$4")" ]]; }
+  wait_for window_open "$1" "$2" "$3" "$5" || fail "Quorvel menu item $1 did not open the $2 window"
+  IFS=, read -r ox oy ow oh <<<"$(state "$2_window")"
+  [[ "${ow}x${oh}" == "$4" ]] || fail "the $2 window is ${ow}x${oh}, not $4"
+  local id
+  id=$(titled "$3" || true)
+  [[ -n "$id" ]] && focus_window "$id"
+}
+# closed_by PREFIX KEY: a click on KEY in that window closes it.
+closed_by() {
+  window_closed() { [[ "$(state windows)" == 2 && -z "$(state "$1_window")" ]]; }
+  click "$1.$2" "$ox" "$oy" || fail "no $2 in the $1 window"
+  wait_for window_closed "$1" || fail "$2 did not close the $1 window"
+}
+
+# Quorvel ▸ About Quorvel opens the about window with its icon; Ok closes it.
+opened_by_menu 0 about "About Quorvel" 300x220 about-icon
 IFS=, read -r ix iy iw ih <<<"$(state about.about-icon)"
 [[ "$iw" == 64 && "$ih" == 64 ]] || fail "the icon is ${iw}x${ih}, not 64x64"
-icon_drawn() { shot about && inked "$work/about.png" "$((ax + ix))" "$((ay + iy))" "$iw" "$ih"; }
+icon_drawn() { shot about && inked "$work/about.png" "$((ox + ix))" "$((oy + iy))" "$iw" "$ih"; }
 wait_for icon_drawn || fail "no icon drawn in the about window"
-about_id=$(titled "About Quorvel" || true)
-[[ -n "$about_id" ]] && focus_window "$about_id"
-click about.ok "$ax" "$ay" || fail "no Ok button"
-about_closed() { [[ "$(state windows)" == 2 && -z "$(state about_window)" ]]; }
-wait_for about_closed || fail "Ok did not close the about window"
+closed_by about ok
 
 # Quorvel ▸ Share Feedback… opens the feedback window; Cancel closes it.
-focus_window "$wid"
-choose Quorvel 2
-feedback_open() { [[ "$(state windows)" == 3 && "$(state feedback_title)" == "Share Feedback" && -n "$(state feedback.send)" ]]; }
-wait_for feedback_open || fail "Quorvel ▸ Share Feedback… did not open the feedback window"
-IFS=, read -r fx fy fw fh <<<"$(state feedback_window)"
-[[ "$fw" == 440 && "$fh" == 400 ]] || fail "the feedback window is ${fw}x${fh}, not 440x400"
-feedback_drawn() { shot feedback && inked "$work/feedback.png" "$fx" "$fy" "$fw" 80; }
+opened_by_menu 2 feedback "Share Feedback" 440x400 send
+feedback_drawn() { shot feedback && inked "$work/feedback.png" "$ox" "$oy" "$ow" 80; }
 wait_for feedback_drawn || fail "no title drawn in the feedback window"
-feedback_id=$(titled "Share Feedback" || true)
-[[ -n "$feedback_id" ]] && focus_window "$feedback_id"
-click feedback.cancel "$fx" "$fy" || fail "no Cancel button"
-feedback_closed() { [[ "$(state windows)" == 2 && -z "$(state feedback_window)" ]]; }
-wait_for feedback_closed || fail "Cancel did not close the feedback window"
+closed_by feedback cancel
 shot done
 echo "ok"

@@ -43,12 +43,24 @@ std::map<std::string, std::string> window_section(platform::App& app, platform::
     return out;
 }
 
-// Opens a window and fills it with the view `build` makes for it, inside the
-// kit's root (and, under test, beside the report's probe).
+// What the test report says of a window: its values under `prefix`, the
+// bounds of `element_ids` in it, and what `view_values` reads of its view.
 template <class V>
-platform::Result<platform::Window*> open_with_view(
-    platform::App& app, WindowHost& host, platform::NativeWindowOptions options,
-    std::function<platform::Entity<V>(platform::Window&, platform::App&)> build) {
+struct ReportSection {
+    std::string prefix;
+    std::vector<std::string> element_ids;
+    std::function<std::map<std::string, std::string>(const V&)> view_values;
+};
+
+template <class V>
+using ViewBuilder = std::function<platform::Entity<V>(WindowHost&, platform::Window&, platform::App&)>;
+
+// Opens a window and fills it with the view `build` makes for it, inside the
+// kit's root (and, under test, beside the report's probe, with its section).
+template <class V>
+platform::Result<platform::Window*> open_with_view(platform::App& app, WindowHost& host,
+                                                   platform::NativeWindowOptions options, const ViewBuilder<V>& build,
+                                                   const ReportSection<V>& section) {
     auto view = std::make_shared<std::optional<platform::Entity<V>>>();
     auto report = main_report(app);
     std::optional<platform::Entity<component::Root>> root;
@@ -61,13 +73,37 @@ platform::Result<platform::Window*> open_with_view(
                 platform::div().size_full().flex_col().child(platform::view(*root)).child(report->probe()));
         });
     if (!opened) return opened.error();
-    *view = build(**opened, app);
+    *view = build(host, **opened, app);
     (*opened)->refresh();
+    if (report) {
+        platform::WindowId id = (*opened)->id();
+        report->set_section(section.prefix, [id, section, weak = (*view)->downgrade()](platform::App& a) {
+            auto out = window_section(a, id, section.prefix, section.element_ids);
+            if (auto v = weak.upgrade(); v && !out.empty() && section.view_values)
+                for (auto& [k, value] : section.view_values(v->read(a))) out[k] = value;
+            return out;
+        });
+    }
     return *opened;
 }
 
-WindowHost* global_host(platform::App& app) {
-    return app.has_global<WindowHostGlobal>() ? app.global<WindowHostGlobal>().host : nullptr;
+// `open_with_view` through the window's slot: at most one such window.
+template <class V>
+void open_once_with_view(platform::App& app, WindowHost& host, WindowSlot AuxiliaryWindows::*slot,
+                         platform::NativeWindowOptions options, ViewBuilder<V> build, ReportSection<V> section) {
+    open_window_once(app, host, slot,
+                     [&host, options = std::move(options), build = std::move(build),
+                      section = std::move(section)](platform::App& a) {
+                         return open_with_view<V>(a, host, options, build, section);
+                     });
+}
+
+// The host start-up gave, or null (logged): `window` names what cannot open.
+WindowHost* global_host(platform::App& app, const char* window) {
+    if (app.has_global<WindowHostGlobal>())
+        if (WindowHost* host = app.global<WindowHostGlobal>().host) return host;
+    platform::log::warn(log_target, "No window host: the {} window cannot open", window);
+    return nullptr;
 }
 
 }  // namespace
@@ -85,74 +121,39 @@ platform::NativeWindowOptions feedback_window_options() { return auxiliary_windo
 
 void open_preview_popout(platform::App& app, WindowHost& host, std::string text, std::optional<Path> file_path,
                          float font_size, PreviewPopoutView::PreviewFactory make_preview) {
-    open_window_once(app, host, &AuxiliaryWindows::preview_popout,
-                     [&host, text = std::move(text), file_path = std::move(file_path), font_size,
-                      make_preview = std::move(make_preview)](platform::App& a) {
-                         std::optional<platform::WeakEntity<PreviewPopoutView>> made;
-                         auto opened = open_with_view<PreviewPopoutView>(
-                             a, host, preview_popout_options(), [&](platform::Window& w, platform::App& b) {
-                                 auto v = b.new_entity<PreviewPopoutView>([&](PreviewPopoutView::Cx& cx) {
-                                     return PreviewPopoutView::make(text, file_path, font_size, make_preview, w, cx);
-                                 });
-                                 made = v.downgrade();
-                                 return v;
-                             });
-                         if (auto report = main_report(a); report && opened && made) {
-                             platform::WindowId id = (*opened)->id();
-                             report->set_section("popout", [id, weak = *made](platform::App& b) {
-                                 auto out = window_section(b, id, "popout",
-                                                           {"slide-area", "slide-current", "nav-row", "next-page"});
-                                 if (auto v = weak.upgrade(); v && !out.empty()) {
-                                     out["slide_index"] = std::to_string(v->read(b).slide_index());
-                                     out["slide_count"] = std::to_string(v->read(b).slides().size());
-                                 }
-                                 return out;
-                             });
-                         }
-                         return opened;
-                     });
+    auto build = [text = std::move(text), file_path = std::move(file_path), font_size,
+                  make_preview = std::move(make_preview)](WindowHost&, platform::Window& w, platform::App& a) {
+        return a.new_entity<PreviewPopoutView>([&](PreviewPopoutView::Cx& cx) {
+            return PreviewPopoutView::make(text, file_path, font_size, make_preview, w, cx);
+        });
+    };
+    auto slides = [](const PreviewPopoutView& v) {
+        return std::map<std::string, std::string>{{"slide_index", std::to_string(v.slide_index())},
+                                                  {"slide_count", std::to_string(v.slides().size())}};
+    };
+    open_once_with_view<PreviewPopoutView>(app, host, &AuxiliaryWindows::preview_popout, preview_popout_options(), build,
+                                           {"popout", {"slide-area", "slide-current", "nav-row", "next-page"}, slides});
 }
 
 void open_about_window(platform::App& app) {
-    WindowHost* host = global_host(app);
-    if (!host) {
-        platform::log::warn(log_target, "No window host: the about window cannot open");
-        return;
-    }
-    open_window_once(app, *host, &AuxiliaryWindows::about, [host](platform::App& a) {
-        auto opened = open_with_view<AboutPanel>(a, *host, about_window_options(), [&](platform::Window& w, platform::App& b) {
-            w.set_title("About Quorvel");
-            return b.new_entity<AboutPanel>([&](AboutPanel::Cx&) { return AboutPanel(*host, w.id()); });
-        });
-        if (auto report = main_report(a); report && opened) {
-            platform::WindowId id = (*opened)->id();
-            report->set_section("about", [id](platform::App& b) {
-                return window_section(b, id, "about", {"about-icon", "about-name", "ok"});
-            });
-        }
-        return opened;
-    });
+    WindowHost* host = global_host(app, "about");
+    if (!host) return;
+    auto build = [](WindowHost& h, platform::Window& w, platform::App& a) {
+        w.set_title("About Quorvel");
+        return a.new_entity<AboutPanel>([&](AboutPanel::Cx&) { return AboutPanel(h, w.id()); });
+    };
+    open_once_with_view<AboutPanel>(app, *host, &AuxiliaryWindows::about, about_window_options(), build,
+                                    {"about", {"about-icon", "about-name", "ok"}, {}});
 }
 
 void open_feedback_window(platform::App& app) {
-    WindowHost* host = global_host(app);
-    if (!host) {
-        platform::log::warn(log_target, "No window host: the feedback window cannot open");
-        return;
-    }
-    open_window_once(app, *host, &AuxiliaryWindows::feedback, [host](platform::App& a) {
-        auto opened = open_with_view<FeedbackPanel>(
-            a, *host, feedback_window_options(), [&](platform::Window& w, platform::App& b) {
-                return b.new_entity<FeedbackPanel>([&](FeedbackPanel::Cx& cx) { return FeedbackPanel::make(*host, w, cx); });
-            });
-        if (auto report = main_report(a); report && opened) {
-            platform::WindowId id = (*opened)->id();
-            report->set_section("feedback", [id](platform::App& b) {
-                return window_section(b, id, "feedback", {"feedback-subject", "feedback-body", "send", "cancel"});
-            });
-        }
-        return opened;
-    });
+    WindowHost* host = global_host(app, "feedback");
+    if (!host) return;
+    auto build = [](WindowHost& h, platform::Window& w, platform::App& a) {
+        return a.new_entity<FeedbackPanel>([&](FeedbackPanel::Cx& cx) { return FeedbackPanel::make(h, w, cx); });
+    };
+    open_once_with_view<FeedbackPanel>(app, *host, &AuxiliaryWindows::feedback, feedback_window_options(), build,
+                                       {"feedback", {"feedback-subject", "feedback-body", "send", "cancel"}, {}});
 }
 
 }  // namespace quorvel
