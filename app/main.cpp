@@ -1,15 +1,18 @@
 // The quorvel program: the real backend, start-up, the event loop. Everything
-// it starts from lies in the configuration folder; it takes no options.
+// it starts from lies in the configuration folder; it takes no options. An
+// installed update's restart replaces the process once everything is closed.
 #include <cstdio>
 
 #include "platform/sdl_platform.hpp"
 #include "report/test_environment.hpp"
 #include "startup/start_up.hpp"
+#include "update/update_services.hpp"
 #include "windows/main_window.hpp"
 #include "windows/sdl_window_host.hpp"
 
-int main() {
-    quorvel::install_test_log_sink();
+namespace {
+
+int run_application() {
     auto platform = platform::SdlPlatform::create();
     if (!platform) {
         std::fprintf(stderr, "quorvel: %s\n", platform.error().message().c_str());
@@ -21,4 +24,14 @@ int main() {
     sdl.run();
     quorvel::flush_main_window_bounds(sdl.app());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quorvel::remember_launch(argc, argv);
+    quorvel::install_test_log_sink();
+    const int status = run_application();
+    if (status == 0) quorvel::run_requested_restart();
+    return status;
 }

@@ -378,18 +378,21 @@ TEST_F(OrgCommandsTest, ColumnViewCellEdits) {
     columns->on_change(b, "Effort", "2:00", *window, t.app);
     t.run_until_parked();
     EXPECT_TRUE(text().ends_with("* B\n:PROPERTIES:\n:Effort: 2:00\n:END:\n")) << text();
+    // A written value moves the headings after it: the panel reads the text again.
+    EXPECT_EQ(columns->refreshes, 1);
+    EXPECT_TRUE(columns->log.calls.back().starts_with("columns.refresh " + text() + "@")) << columns->log.calls.back();
     // An empty value goes to the drawer as it is.
     columns->on_change(0, "Effort", "", *window, t.app);
     t.run_until_parked();
     EXPECT_EQ(text().find(":Effort: 1:00"), std::string::npos) << text();
-    EXPECT_EQ(columns->refreshes, 0);
+    EXPECT_EQ(columns->refreshes, 2);
     // A value that would split the drawer is refused, and the panel shows the note again.
     const std::string kept = text();
     columns->on_change(0, "Effort", "a\nb", *window, t.app);
     t.run_until_parked();
     EXPECT_EQ(text(), kept);
     EXPECT_EQ(said(), "A property value cannot span lines");
-    EXPECT_EQ(columns->refreshes, 1);
+    EXPECT_EQ(columns->refreshes, 3);
 }
 
 // ---- links

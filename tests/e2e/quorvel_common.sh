@@ -3,8 +3,7 @@
 # state.json that names it, the program started with its test report.
 #
 #   start_quorvel PROGRAM [TEXT]
-#                             starts it (a.org holding TEXT when given); waits
-#                             until the report names a.org
+#                             starts it (a.org holding TEXT when given); waits until the report names a.org
 #   quorvel_window            the program's X window id
 #   config FILE               the path of FILE in the configuration folder
 #   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
@@ -22,7 +21,7 @@ shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" 
 
 start_quorvel() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
-  if (($# > 1)); then
+  if [[ $# -ge 2 ]]; then
     printf '%s' "$2" >"$work/home/notes/a.org"
   else
     printf '* Heading one\nSome text of a.org\n** TODO Second heading\n- an item\n' >"$work/home/notes/a.org"

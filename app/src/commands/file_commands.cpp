@@ -28,12 +28,13 @@ void quit_now(AppView& view) {
 }
 
 // A failed save before quitting: quit only when the user says so.
-void ask_quit_anyway(const std::string& error, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void ask_quit_anyway(const std::string& error, AppView& view, platform::Window& window, AppView::Cx& cx,
+                     std::function<void(AppView&)> leave) {
     auto weak = cx.weak_entity();
     ask_key(view, fmt::format("Save failed: {}; quit anyway? (y/n)", error),
-            [weak](std::string_view key, platform::Window& w, platform::App& a) {
+            [weak, leave = std::move(leave)](std::string_view key, platform::Window& w, platform::App& a) {
                 if (!is_yes(key)) return;
-                with_view(weak, w, a, [](AppView& v, platform::Window&, AppView::Cx&) { quit_now(v); });
+                with_view(weak, w, a, [&](AppView& v, platform::Window&, AppView::Cx&) { leave(v); });
             },
             window, cx.app());
 }
@@ -52,10 +53,14 @@ void write_to(const Path& path, AppView& view, AppView::Cx& cx) {
 }  // namespace
 
 void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx) {
+    save_then_leave(view, window, cx, &quit_now);
+}
+
+void save_then_leave(AppView& view, platform::Window& window, AppView::Cx& cx, std::function<void(AppView&)> leave) {
     platform::App& app = cx.app();
     const OrgEditor& e = view.editor().read(app);
     if (!e.document().dirty) {
-        quit_now(view);
+        leave(view);
         return;
     }
     platform::Result<void> saved;
@@ -73,10 +78,10 @@ void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx) {
         }
     }
     if (saved) {
-        quit_now(view);
+        leave(view);
         return;
     }
-    ask_quit_anyway(saved.error().full_message(), view, window, cx);
+    ask_quit_anyway(saved.error().full_message(), view, window, cx, std::move(leave));
 }
 
 void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx) {

@@ -12,6 +12,7 @@
 //   document first.
 // Without a system dialog the path is asked in the minibuffer ("Write
 // file:", "Find file:", Tab completing paths). UI thread only.
+#include <functional>
 #include <string_view>
 
 #include "main_view/app_view.hpp"
@@ -19,6 +20,8 @@
 namespace quorvel {
 
 void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx);
+// Quit's saves, then `leave` instead of quitting (the update's restart).
+void save_then_leave(AppView& view, platform::Window& window, AppView::Cx& cx, std::function<void(AppView&)> leave);
 void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx);
 void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx);
 void handle_open_file(AppView& view, platform::Window& window, AppView::Cx& cx);

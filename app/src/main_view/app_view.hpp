@@ -29,6 +29,7 @@
 #include "main_view/panel_ports.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "org_editor/editor.hpp"
+#include "org_update/manifest.hpp"
 #include "platform/context.hpp"
 #include "platform/element.hpp"
 #include "platform/subscription.hpp"
@@ -40,13 +41,6 @@ namespace quorvel {
 class BoundsWriter;
 struct LlmServices;
 class WindowHost;
-
-// A newer version found by the update check; drives the header's update button.
-struct UpdateAvailable {
-    std::string version;
-    std::string url;
-    std::optional<std::string> zip_url;
-};
 
 // The drags' arithmetic, free of the view.
 // The right-hand pane's share after a "panel-divider" drag, within [0.15, 0.85].
@@ -99,7 +93,8 @@ public:
     // ---- state (fields in the order they are built)
     std::vector<platform::Subscription> subscriptions;
     std::optional<Path> image_path;
-    std::optional<UpdateAvailable> update_available;
+    // A newer version found by the update check; drives the header's update button.
+    std::optional<update::UpdateAvailable> update_available;
 
 private:
     platform::Entity<org_editor::OrgEditor> editor_;
@@ -130,7 +125,9 @@ public:
     // An export's conversion is running on the pool.
     bool export_running = false;
     bool image_viewer_open = false;
+    // An update download or installation is running.
     bool update_downloading = false;
+    // A new version is installed; a restart is due.
     bool update_ready = false;
 
 private:
@@ -140,6 +137,8 @@ private:
     void on_settings_changed(Cx& cx);
     void navigate_to(std::size_t offset, platform::Window& window, Cx& cx);
     platform::AnyElement render_header(platform::Window& window, Cx& cx);
+    // "Update", "Downloading updates..." or "Restart to update"; nothing without an update.
+    platform::AnyElement update_button(Cx& cx);
     platform::AnyElement render_content(platform::Window& window, Cx& cx);
     platform::AnyElement render_body(platform::Window& window, Cx& cx);
     platform::AnyElement render_bottom_line(Cx& cx);

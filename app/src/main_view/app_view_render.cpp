@@ -4,6 +4,7 @@
 #include "actions/actions.hpp"
 #include "commands/command_listeners.hpp"
 #include "toggles/toggle_handlers.hpp"
+#include "component/button.hpp"
 #include "component/icon.hpp"
 #include "component/theme/color.hpp"
 #include "component/theme/theme.hpp"
@@ -13,6 +14,7 @@
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
 #include "startup/app_globals.hpp"
+#include "update/update_flow.hpp"
 #include "windows/window_host.hpp"
 
 namespace quorvel {
@@ -67,6 +69,29 @@ platform::Div divider_line(const char* id, bool dragging, const theme::ThemeColo
 
 }  // namespace
 
+AnyElement AppView::update_button(Cx& cx) {
+    if (!update_ready && !update_available) return AnyElement();
+    auto weak = cx.weak_entity();
+    if (update_ready)
+        return component::Button("restart-to-update")
+            .label("Restart to update")
+            .variant(component::ButtonVariant::Primary())
+            .size(component::ComponentSize::XSmall())
+            .on_click([weak](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
+                (void)weak.update(a, [&](AppView& v, Cx& c) { click_restart(v, w, c); });
+            })
+            .into_element();
+    return component::Button("update-available")
+        .label(update_downloading ? "Downloading updates..." : "Update")
+        .variant(component::ButtonVariant::Primary())
+        .size(component::ComponentSize::XSmall())
+        .disabled(update_downloading)
+        .on_click([weak](const platform::ClickEvent&, platform::Window&, platform::App& a) {
+            (void)weak.update(a, [&](AppView& v, Cx& c) { click_update(v, c); });
+        })
+        .into_element();
+}
+
 AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     const component::Theme& theme = component::Theme::global(app);
@@ -103,17 +128,7 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     header = std::move(header).child(AnyElement(platform::div().flex_grow(1)));
 
     auto right = platform::div().id("editor-header-right").flex_row().items(platform::Align::center).gap(px(8));
-    // The update's download and restart steps come with the update issue; the states show here.
-    if (update_ready) {
-        right = std::move(right).child(AnyElement(
-            platform::div().id("restart-to-update").text_size(13).text_color(c.foreground).child(AnyElement("Restart to update"))));
-    } else if (update_available) {
-        right = std::move(right).child(AnyElement(platform::div()
-                                                      .id("update-available")
-                                                      .text_size(13)
-                                                      .text_color(update_downloading ? c.muted_foreground : c.foreground)
-                                                      .child(AnyElement(update_downloading ? "Downloading updates..." : "Update"))));
-    }
+    if (AnyElement button = update_button(cx); button) right = std::move(right).child(std::move(button));
     right = std::move(right)
                 .child(icon_button<quorvel::PopOutPreview>("preview-popout", "icons/presentation.svg", c.muted_foreground,
                                                            false, c.accent_background))

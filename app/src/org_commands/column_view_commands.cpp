@@ -33,7 +33,7 @@ void handle_column_view_capture(const OrgCommandContext& context, bool column_vi
 void apply_column_view_cell_edit(const OrgCommandContext& context, ColumnViewPort& column_view,
                                  std::size_t heading_offset, const std::string& key, const std::string& value,
                                  platform::App& app) {
-    bool stale = false;
+    bool stale = false, written = false;
     std::optional<std::string> refused;
     (void)with_editor(context, app, [&](org_editor::OrgEditor& e, platform::Window& w, org_editor::OrgEditor::Cx& cx) {
         const std::string text = e.current_text(cx.app());
@@ -49,10 +49,15 @@ void apply_column_view_cell_edit(const OrgCommandContext& context, ColumnViewPor
             refused = next.error().message();
             return;
         }
-        if (*next != text) e.replace_range(0, text.size(), *next, w, cx);
+        if (*next != text) {
+            e.replace_range(0, text.size(), *next, w, cx);
+            written = true;
+        }
     });
     if (refused) show_message(context, *refused, app);
-    if (stale || refused) {
+    // A new drawer moves every heading after it: the panel reads the offsets
+    // again, or the next edit of a row below would find its heading gone.
+    if (stale || refused || written) {
         if (auto now = snapshot_editor(context, app)) column_view.refresh(now->text, now->cursor, app);
     }
 }

@@ -5,7 +5,7 @@
 #include "platform/app.hpp"
 #include "platform/log.hpp"
 #include "startup/app_globals.hpp"
-#include "startup/update_checks.hpp"
+#include "update/update_checks.hpp"
 #include "windows/secondary_windows.hpp"
 
 namespace quorvel {

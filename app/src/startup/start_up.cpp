@@ -23,7 +23,7 @@
 #include "startup/global_actions.hpp"
 #include "startup/kit_init.hpp"
 #include "startup/theme_fonts.hpp"
-#include "startup/update_checks.hpp"
+#include "update/update_checks.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
 #include "windows/window_host.hpp"
@@ -127,7 +127,7 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
            auto main = open_main_window(a, host, options, *c);
            if (!main) platform::fatal("Failed to open window");
            a.spawn_after(std::chrono::seconds(5), [cell](platform::App& a2) {
-                if (auto c2 = cell.lock()) run_automatic_update_check(a2, *c2);
+                if (auto c2 = cell.lock()) run_automatic_update_check(a2, std::move(c2));
             }).detach();
        })
         .detach();

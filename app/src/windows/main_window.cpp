@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "column_view/column_view_pane.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
@@ -89,6 +90,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     ports.sidebar = sidebar;
     ports.preview = make_org_preview_port(app);
     ports.make_preview = make_org_preview_port;
+    ports.column_view = ColumnViewPane::create(app);
     main->view = app.new_entity<AppView>(
         [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);
@@ -104,11 +106,16 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         main->report->window = w.id();
         main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot", "preview-popout",
                                      "document-name", "minibuffer-line", "universal-argument-line",
-                                     "sidebar-pane", "preview-pane", "backlinks-pane", "graph-pane"};
+                                     "sidebar-pane", "preview-pane", "backlinks-pane", "graph-pane",
+                                     "column-view"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
         // The rows of an open menu, for tests that choose from it.
         main->report->element_ids.push_back("menu-dropdown");
         for (int i = 0; i < 12; ++i) main->report->element_ids.push_back("menu-item-" + std::to_string(i));
+        // The first cells of the column view, for tests that edit them.
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 6; ++c)
+                main->report->element_ids.push_back("cv-" + std::to_string(r) + "-" + std::to_string(c));
         auto view = main->view;
         auto bar = main->menu_bar;
         platform::Window* report_window = &w;

@@ -17,6 +17,7 @@ namespace platform::http {
 namespace {
 
 constexpr const char* web_protocols = "http,https";
+constexpr const char* secure_protocols = "https";
 
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -45,15 +46,34 @@ std::string trim_line(std::string_view line) {
 struct Transfer {
     Response response;
     const ChunkCallback* on_chunk = nullptr;  // null: collect into the body
+    const HeadCallback* on_head = nullptr;
+    CURL* handle = nullptr;
+    bool head_told = false;
     std::size_t cap = 0;
     std::size_t received = 0;
     bool too_large = false;
     bool stopped_by_receiver = false;
 };
 
+// Hands the final reply's status and headers to the receiver, once.
+bool tell_head(Transfer& t) {
+    if (t.head_told || t.on_head == nullptr || !*t.on_head) return true;
+    t.head_told = true;
+    long status = 0;
+    curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &status);
+    Response head;
+    head.status = static_cast<int>(status);
+    head.reason = t.response.reason.empty() ? std::string(standard_reason(head.status)) : t.response.reason;
+    head.headers = t.response.headers;
+    if ((*t.on_head)(head)) return true;
+    t.stopped_by_receiver = true;
+    return false;
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    if (!tell_head(t)) return 0;
     if (n > t.cap - std::min(t.cap, t.received)) {
         t.too_large = true;
         return 0;  // a short count makes libcurl end the transfer
@@ -97,9 +117,19 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-Result<Response> perform(const Request& request, const ChunkCallback* on_chunk) {
+bool is_https_url(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
+
+Result<Response> perform(const Request& request, const ChunkCallback* on_chunk, const HeadCallback* on_head) {
     if (request.timeout.count() <= 0) return Error("Request refused: no time-out given");
     if (!is_web_url(request.url)) return Error(fmt::format("Request refused: not an http or https URL: {}", request.url));
+    if (request.https_only && !is_https_url(request.url))
+        return Error(fmt::format("Request refused: not an https URL: {}", request.url));
     if (!global_init()) return Error("HTTP client could not be initialised");
     EasyHandle easy(curl_easy_init());
     if (!easy) return Error("HTTP client could not be initialised");
@@ -107,13 +137,16 @@ Result<Response> perform(const Request& request, const ChunkCallback* on_chunk) 
 
     Transfer t;
     t.on_chunk = on_chunk;
+    t.on_head = on_head;
+    t.handle = h;
     t.cap = request.max_reply_bytes;
     char error_buffer[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, web_protocols);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, web_protocols);
+    const char* protocols = request.https_only ? secure_protocols : web_protocols;
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(max_redirects));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
@@ -157,7 +190,8 @@ Result<Response> perform(const Request& request, const ChunkCallback* on_chunk) 
     }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
 
-    const CURLcode code = curl_easy_perform(h);
+    CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_OK && !tell_head(t)) code = CURLE_WRITE_ERROR;
     if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) return Error(std::string(reply_too_large_message));
     if (t.stopped_by_receiver) return Error("Transfer stopped by the receiver");
     if (code != CURLE_OK) {
@@ -173,10 +207,10 @@ Result<Response> perform(const Request& request, const ChunkCallback* on_chunk) 
 
 }  // namespace
 
-Result<Response> send(const Request& request) { return perform(request, nullptr); }
+Result<Response> send(const Request& request) { return perform(request, nullptr, nullptr); }
 
-Result<Response> send_streaming(const Request& request, const ChunkCallback& on_chunk) {
-    return perform(request, &on_chunk);
+Result<Response> send_streaming(const Request& request, const ChunkCallback& on_chunk, const HeadCallback& on_head) {
+    return perform(request, &on_chunk, &on_head);
 }
 
 }  // namespace platform::http

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_support/loopback_server.hpp"
 
@@ -286,6 +288,63 @@ TEST(LoopbackServer, StopsByItselfAfterItsLifetime) {
     Request r = get((*server)->base_url() + "/a");
     r.timeout = 300ms;
     EXPECT_FALSE(platform::http::send(r).ok());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpSend, HttpsOnlyRefusesPlainHttpAndRedirectsToIt) {
+    auto plain = start_server();
+    plain->reply("/m", text_reply("plain"));
+    Request r = get(plain->base_url() + "/m");
+    r.https_only = true;
+    auto refused = platform::http::send(r);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message().find("not an https URL"), std::string::npos);
+    EXPECT_TRUE(plain->requests().empty());
+
+    auto secure = start_server(/*tls=*/true);
+    ScriptedReply down;
+    down.status = 302;
+    down.headers = {{"Location", plain->base_url() + "/m"}};
+    secure->reply("/down", down);
+    Request follow = get(secure->base_url() + "/down");
+    follow.ca_file = secure->ca_file();
+    follow.follow_redirects = true;
+    follow.https_only = true;
+    EXPECT_FALSE(platform::http::send(follow).ok());
+    EXPECT_TRUE(plain->requests().empty());
+}
+
+TEST(HttpSendStreaming, HeadComesOnceBeforeTheBodyAndCanStop) {
+    auto server = start_server();
+    server->reply("/d", text_reply("0123456789", Delivery::chunked));
+    server->reply("/empty", text_reply(""));
+    std::vector<std::string> events;
+    auto on_chunk = [&](std::string_view chunk) {
+        events.push_back("chunk " + std::string(chunk));
+        return true;
+    };
+    auto on_head = [&](const Response& head) {
+        events.push_back("head " + std::to_string(head.status) + " " + head.header("Transfer-Encoding").value_or("-"));
+        return true;
+    };
+    ASSERT_TRUE(platform::http::send_streaming(get(server->base_url() + "/d"), on_chunk, on_head).ok());
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front(), "head 200 chunked");
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("head", 0) == 0; }), 1);
+
+    events.clear();
+    ASSERT_TRUE(platform::http::send_streaming(get(server->base_url() + "/empty"), on_chunk, on_head).ok());
+    EXPECT_EQ(events, std::vector<std::string>{"head 200 -"});
+
+    events.clear();
+    auto stopped = platform::http::send_streaming(get(server->base_url() + "/d"), on_chunk,
+                                                  [](const Response&) { return false; });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().message(), "Transfer stopped by the receiver");
+    EXPECT_TRUE(events.empty());
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 //   a positive `timeout` is refused before anything is sent;
 // - a cap on the reply body (`max_reply_bytes`); a longer reply fails with
 //   `reply_too_large_message` and its bytes are dropped;
-// - http:// and https:// only, for the request and for any redirect;
+// - http:// and https:// only, for the request and for any redirect
+//   (https:// only with `https_only`);
 // - redirects are not followed unless `follow_redirects` is set, and then at
 //   most `max_redirects` (5) of them.
 // Errors carry libcurl's own message ("Could not connect to server: …",
@@ -51,6 +52,8 @@ struct Request {
     bool follow_redirects = false;
     // PEM file of the certificates to trust instead of the system's (tests).
     std::optional<std::string> ca_file;
+    // Refuses plain http for the request and for every redirect.
+    bool https_only = false;
 };
 
 struct Response {
@@ -76,7 +79,12 @@ Result<Response> send(const Request& request);
 // byte cap counts the bytes handed over. The response carries status and
 // headers, and no body.
 using ChunkCallback = std::function<bool(std::string_view chunk)>;
-Result<Response> send_streaming(const Request& request, const ChunkCallback& on_chunk);
+// Called once with the final reply's status and headers (no body), before its
+// first chunk or, for an empty body, at the end; returning false stops the
+// transfer as `on_chunk` does.
+using HeadCallback = std::function<bool(const Response& head)>;
+Result<Response> send_streaming(const Request& request, const ChunkCallback& on_chunk,
+                                const HeadCallback& on_head = {});
 
 // "OK", "Not Found", …; empty for a code it does not know.
 std::string_view standard_reason(int status);

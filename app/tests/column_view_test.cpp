@@ -1,0 +1,264 @@
+// The column view on the headless backend: the table built from a small Org
+// text, which cells edit, the keys of an edit and what the panel draws.
+#include "column_view/column_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "column_view/column_view_pane.hpp"
+#include "component/init.hpp"
+#include "platform/scene.hpp"
+#include "platform/test_app.hpp"
+#include "platform/window.hpp"
+
+namespace {
+
+using quorvel::ColumnView;
+
+// A parent with two children whose efforts add up, and a top heading after them.
+constexpr std::string_view outline =
+    "#+COLUMNS: %25ITEM %TODO %PRIORITY %CATEGORY %Effort{:}\n"
+    "* TODO [#A] Plan\n"
+    "** Write\n:PROPERTIES:\n:Effort: 0:30\n:END:\n"
+    "*** Draft\n"
+    "** Check\n:PROPERTIES:\n:Effort: 1:00\n:END:\n"
+    "* Later\n";
+
+struct Committed {
+    std::size_t offset;
+    std::string property, value;
+};
+
+class ColumnViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        component::init(t.app);
+        pane = quorvel::ColumnViewPane::create(t.app);
+        window = t.open_window([this](platform::Window& w, platform::App& app) { return pane->render(w, app); },
+                               platform::WindowOptions{.size = {800, 500}});
+        pane->set_on_property_change([this](std::size_t offset, const std::string& property, const std::string& value,
+                                            platform::Window&, platform::App&) {
+            committed.push_back({offset, property, value});
+        });
+    }
+    void refresh(std::string_view text, std::size_t cursor = 0) {
+        pane->refresh(std::string(text), cursor, t.app);
+        draw();
+    }
+    void draw() {
+        t.run_until_parked();
+        window->draw();
+        t.run_until_parked();
+    }
+    template <class F>
+    auto with(F f) {
+        return pane->view().update(t.app, [&](ColumnView& v, ColumnView::Cx& cx) { return f(v, cx); });
+    }
+    const ColumnView& v() { return pane->view().read(t.app); }
+    bool drawn(const std::string& text) {
+        for (const auto* run : window->scene().all<platform::GlyphRun>())
+            if (run->text == text) return true;
+        return false;
+    }
+    bool key(platform::Keystroke k) {
+        bool taken = with([&](ColumnView& view, ColumnView::Cx& cx) { return view.handle_key_down(k, *window, cx); });
+        t.run_until_parked();
+        return taken;
+    }
+
+    platform::TestApp t;
+    std::shared_ptr<quorvel::ColumnViewPane> pane;
+    std::unique_ptr<platform::Window> window;
+    std::vector<Committed> committed;
+};
+
+TEST_F(ColumnViewTest, RefreshBuildsTheWholeBuffer) {
+    // The cursor in a child heading still gives every heading of the buffer.
+    refresh(outline, std::string_view(outline).find("*** Draft"));
+    ASSERT_EQ(v().columns.size(), 5u);
+    ASSERT_EQ(v().rows.size(), 5u);
+    EXPECT_TRUE(drawn("Column View (Buffer) \u2014 5 headings, 5 columns"));
+    EXPECT_TRUE(drawn("Effort*"));
+    EXPECT_TRUE(drawn("TODO"));
+    // The parent row carries its children's sum.
+    EXPECT_EQ(v().rows[0].values[4], "1:30");
+    EXPECT_TRUE(drawn("1:30"));
+    // ITEM indented by level: two blanks per level beyond the first.
+    for (auto [row, text] : std::vector<std::pair<std::size_t, std::string>>{
+             {0, "Plan"}, {1, "  Write"}, {2, "    Draft"}, {4, "Later"}}) {
+        EXPECT_EQ(quorvel::column_cell_text(v().columns[0], v().rows[row], 0), text);
+        EXPECT_TRUE(drawn(text)) << text;
+    }
+    // 8 px per width unit, 96 px without one.
+    EXPECT_EQ(window->bounds_of("cv-0-0")->size.width, 200);
+    EXPECT_EQ(window->bounds_of("cv-3-4")->size.width, 96);
+    // The second and fourth rows are tinted, the first and third are not.
+    auto tinted = [&](std::size_t row) {
+        const platform::Bounds cell = *window->bounds_of("cv-" + std::to_string(row) + "-1");
+        for (const auto* q : window->scene().all<platform::Quad>())
+            if (q->background.solid() == platform::hsla(0, 0, 0.5f, 0.03f) && q->bounds.origin.y == cell.origin.y)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(tinted(0));
+    EXPECT_TRUE(tinted(1));
+    EXPECT_FALSE(tinted(2));
+    EXPECT_TRUE(tinted(3));
+}
+
+TEST_F(ColumnViewTest, EmptyStatesAndRefreshEndingAnEdit) {
+    refresh("");
+    EXPECT_TRUE(drawn("No headings found for column view"));
+    refresh("Just text, no heading\n", 5);
+    EXPECT_TRUE(drawn("No headings found for column view"));
+    refresh("* One\n:PROPERTIES:\n:Effort: 1\n:END:\n", 99);  // a cursor past the end is clamped
+    EXPECT_FALSE(drawn("No headings found for column view"));
+    ASSERT_EQ(v().rows.size(), 1u);
+    with([](ColumnView& view, ColumnView::Cx& cx) { view.start_editing(0, 0, cx); });  // ITEM: read-only
+    EXPECT_FALSE(v().editing);
+    // Without a format line the default columns hold no Effort; a COLUMNS property does.
+    refresh("* One\n:PROPERTIES:\n:COLUMNS: %ITEM %Effort\n:Effort: 1\n:END:\n", 2);
+    with([](ColumnView& view, ColumnView::Cx& cx) { view.start_editing(0, 1, cx); });
+    EXPECT_TRUE(v().editing);
+    refresh("* One\n", 0);
+    EXPECT_FALSE(v().editing);
+    EXPECT_EQ(v().edit_buffer, "");
+}
+
+TEST_F(ColumnViewTest, ReadOnlyColumnsDoNotEdit) {
+    struct Case {
+        std::string property;
+        bool edits;
+    };
+    for (const Case& c : std::vector<Case>{{"TODO", false}, {"PRIORITY", false}, {"category", false},
+                                           {"ITEM", false}, {"Scheduled", false}, {"EFFORT", true}, {"Owner", true}}) {
+        EXPECT_EQ(quorvel::is_read_only_column(c.property), !c.edits) << c.property;
+    }
+    refresh(outline);
+    // A click on the TODO cell is ignored; one on the Effort cell edits it and takes the focus.
+    window->simulate_click(window->bounds_of("cv-0-1")->center());
+    draw();
+    EXPECT_FALSE(v().editing);
+    window->simulate_click(window->bounds_of("cv-1-4")->center());
+    draw();
+    ASSERT_TRUE(v().editing);
+    EXPECT_EQ(*v().editing, (std::pair<std::size_t, std::size_t>{1, 4}));
+    EXPECT_EQ(v().edit_buffer, "0:30");
+    EXPECT_TRUE(v().focus_handle.is_focused(*window));
+    // The edited cell shows the edit buffer on its tint.
+    window->simulate_keystrokes("backspace backspace 4 5");
+    draw();
+    EXPECT_TRUE(drawn("0:45"));
+    bool tint = false;
+    const platform::Bounds cell = *window->bounds_of("cv-1-4");
+    for (const auto* q : window->scene().all<platform::Quad>())
+        tint = tint || (q->bounds == cell && q->background.solid() == platform::hsla(0.1388889f, 0.8f, 0.5f, 0.15f));
+    EXPECT_TRUE(tint);
+    // Another cell takes the edit over and drops the unsaved text.
+    window->simulate_click(window->bounds_of("cv-3-4")->center());
+    draw();
+    EXPECT_EQ(v().edit_buffer, "1:00");
+    EXPECT_EQ(v().rows[1].values[4], "0:30");
+    window->simulate_keystrokes("enter");
+    draw();
+    ASSERT_EQ(committed.size(), 1u);
+    EXPECT_EQ(committed[0].offset, std::string_view(outline).find("** Check"));
+    EXPECT_EQ(committed[0].property, "Effort");
+    EXPECT_EQ(committed[0].value, "1:00");
+}
+
+TEST_F(ColumnViewTest, KeysOfAnEdit) {
+    auto ks = [](std::string key, platform::Modifiers m = {}, std::optional<std::string> typed = std::nullopt) {
+        return platform::Keystroke{m, std::move(key), std::move(typed)};
+    };
+    const platform::Modifiers shift{.shift = true}, ctrl{.control = true}, super{.platform = true};
+    struct Case {
+        std::string name, start;
+        std::vector<platform::Keystroke> keys;
+        std::string buffer;                   // while still editing
+        std::optional<std::string> committed;  // after the last key, when it ended the edit with Enter
+        bool cancelled = false;
+    };
+    const std::vector<Case> cases{
+        {"enter trims", " 42 ", {ks("enter")}, "", "42"},
+        {"enter unchanged", "42", {ks("enter")}, "", "42"},
+        {"escape", "42", {ks("5", {}, "5"), ks("escape")}, "", std::nullopt, true},
+        {"backspace on a two-byte character", "xé", {ks("backspace")}, "x"},
+        {"backspace on empty", "", {ks("backspace")}, ""},
+        {"space", "a", {ks("space", {}, " ")}, "a "},
+        {"shift-a types a capital", "", {ks("a", shift, "A")}, "A"},
+        {"shift-1 types its symbol", "", {ks("1", shift, "!")}, "!"},
+        {"ctrl-a adds nothing", "x", {ks("a", ctrl, "a")}, "x"},
+        {"ctrl-space adds nothing", "x", {ks("space", ctrl)}, "x"},
+        {"an accented letter adds nothing", "x", {ks("é", {}, "é")}, "x"},
+        {"a key that types nothing", "x", {ks("left")}, "x"},
+    };
+    const std::string text = "* Task\n:PROPERTIES:\n:COLUMNS: %ITEM %Effort\n:Effort: 1\n:END:\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refresh(text);
+        committed.clear();
+        with([&](ColumnView& view, ColumnView::Cx& cx) {
+            view.start_editing(0, 1, cx);
+            view.edit_buffer = c.start;
+        });
+        for (const platform::Keystroke& k : c.keys) {
+            // A command chord is left to the key bindings.
+            EXPECT_EQ(key(k), !k.modifiers.is_command()) << k.to_string();
+        }
+        if (c.committed) {
+            EXPECT_FALSE(v().editing);
+            ASSERT_EQ(committed.size(), 1u);
+            EXPECT_EQ(committed[0].offset, 0u);
+            EXPECT_EQ(committed[0].property, "Effort");
+            EXPECT_EQ(committed[0].value, *c.committed);
+            EXPECT_EQ(v().rows[0].values[1], *c.committed);
+        } else if (c.cancelled) {
+            EXPECT_FALSE(v().editing);
+            EXPECT_TRUE(committed.empty());
+            EXPECT_EQ(v().rows[0].values[1], "1");
+        } else {
+            EXPECT_TRUE(v().editing);
+            EXPECT_EQ(v().edit_buffer, c.buffer);
+        }
+        EXPECT_EQ(v().edit_buffer, c.buffer);
+    }
+    // Without an edit every key passes by, and Super-s is never taken.
+    refresh(text);
+    EXPECT_FALSE(key(ks("enter")));
+    with([&](ColumnView& view, ColumnView::Cx& cx) { view.start_editing(0, 1, cx); });
+    EXPECT_FALSE(key(ks("s", super, "s")));
+}
+
+TEST_F(ColumnViewTest, EnterWithoutCallbackStoresInTheTableOnly) {
+    auto bare = quorvel::ColumnViewPane::create(t.app);
+    bare->refresh("* A\n:PROPERTIES:\n:COLUMNS: %ITEM %Owner\n:END:\n", 0, t.app);
+    bare->view().update(t.app, [&](ColumnView& view, ColumnView::Cx& cx) {
+        view.start_editing(0, 1, cx);
+        view.edit_buffer = "me";
+        view.handle_key_down(platform::Keystroke{{}, "enter", std::nullopt}, *window, cx);
+    });
+    t.run_until_parked();
+    EXPECT_EQ(bare->rows()[0].values[1], "me");
+    EXPECT_TRUE(committed.empty());
+}
+
+// A thousand headings: the frame builds only the rows in view, and the list scrolls to the last one.
+TEST_F(ColumnViewTest, LongBufferDrawsTheRowsInView) {
+    std::string text = "#+COLUMNS: %ITEM %Effort\n";
+    for (int i = 0; i < 1000; ++i) text += "* Heading " + std::to_string(i) + "\n";
+    refresh(text);
+    EXPECT_TRUE(drawn("Heading 0"));
+    EXPECT_FALSE(drawn("Heading 999"));
+    EXPECT_FALSE(window->bounds_of("cv-999-0"));
+    EXPECT_LE(window->bounds_of("column-view")->size.height, 300);
+    window->simulate_scroll(window->bounds_of("cv-2-0")->center(), platform::ScrollDelta{{0, -100000}});
+    draw();
+    EXPECT_TRUE(drawn("Heading 999"));
+}
+
+}  // namespace
