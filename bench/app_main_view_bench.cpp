@@ -52,6 +52,8 @@ struct NoHost final : quorvel::WindowHost {
     platform::Result<platform::Window*> open_window(platform::NativeWindowOptions, platform::Window::RootFn) override {
         return platform::Error("no windows here");
     }
+    void activate_window(platform::Window&) override {}
+    void close_window(platform::Window&) override {}
     std::optional<std::string> window_display(platform::Window&) const override { return std::nullopt; }
     bool is_fullscreen(platform::Window&) const override { return false; }
     void toggle_maximized(platform::Window&) override {}

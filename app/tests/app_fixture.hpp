@@ -38,6 +38,14 @@ public:
         if (display_list.empty()) return std::nullopt;
         return display_list.front().id;
     }
+    void activate_window(platform::Window& w) override {
+        ++activations;
+        w.activate();
+    }
+    void close_window(platform::Window& w) override {
+        std::erase_if(windows, [&](const std::unique_ptr<platform::Window>& o) { return o.get() == &w; });
+    }
+    int activations = 0;
     bool is_fullscreen(platform::Window& w) const override { return w.is_fullscreen(); }
     void toggle_maximized(platform::Window&) override { ++maximize_toggles; }
     int maximize_toggles = 0;

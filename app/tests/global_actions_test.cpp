@@ -31,8 +31,8 @@ TEST_F(GlobalActionsTest, SevenHandlers) {
         {std::make_shared<quorvel::ToggleLineNumbers>(), &S::line_numbers, true, "Failed to save setting: "},
         {std::make_shared<quorvel::ToggleAnimations>(), &S::animations, false, "Failed to save setting: "},
         {std::make_shared<quorvel::ToggleSyntaxHighlighting>(), &S::syntax_highlighting, false, "Failed to save setting: "},
-        {std::make_shared<quorvel::About>(), nullptr, false, "The about window is not available yet"},
-        {std::make_shared<quorvel::ShareFeedback>(), nullptr, false, "The feedback window is not available yet"},
+        {std::make_shared<quorvel::About>(), nullptr, false, "No window host: the about window cannot open"},
+        {std::make_shared<quorvel::ShareFeedback>(), nullptr, false, "No window host: the feedback window cannot open"},
         {std::make_shared<quorvel::CheckForUpdates>(), nullptr, false, "No update available (current: 0.1.11)"},
     };
     for (bool read_only : {false, true}) {

@@ -196,4 +196,32 @@ TEST_F(TogglesTest, TheAnimationsToggleFlipsTheViewsFlagsAndSavesNothing) {
     EXPECT_EQ(test_support::TempHome::read(file), saved);
 }
 
+TEST_F(TogglesTest, ThePopOutOpensOnceWithASnapshotOfTheNote) {
+    edit("* A\n* B\n");
+    log.calls.clear();
+    // Twice in one turn, before the window has opened.
+    window->dispatch_action(quorvel::PopOutPreview{});
+    window->dispatch_action(quorvel::PopOutPreview{});
+    t.run_until_parked();
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0].window.size, (platform::Size{800, 600}));
+    EXPECT_EQ(host.opened[0].window.min_size, (platform::Size{400, 300}));
+    EXPECT_EQ(host.windows.at(0)->title(), "Preview");
+    EXPECT_EQ(std::count(log.calls.begin(), log.calls.end(), "preview.update_content * A\n"), 2)
+        << "both previews start on the first slide";
+    // Asked again: the open window comes to the front.
+    act<quorvel::PopOutPreview>();
+    EXPECT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.activations, 1);
+    // A snapshot: later edits do not reach it.
+    log.calls.clear();
+    edit("* C\n");
+    EXPECT_FALSE(log.has("preview.update_content * C\n"));
+    // Closed, then asked again: a new window with the text of now.
+    host.close_window(*host.windows.at(0));
+    act<quorvel::PopOutPreview>();
+    EXPECT_EQ(host.opened.size(), 2u);
+    EXPECT_TRUE(log.has("preview.update_content * C\n"));
+}
+
 }  // namespace

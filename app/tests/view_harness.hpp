@@ -150,7 +150,10 @@ struct ViewHarness {
         graph = std::make_shared<FakeGraph>(log);
         backlinks = std::make_shared<FakeBacklinks>(log);
         columns = std::make_shared<FakeColumns>(log);
-        quorvel::PanelPorts ports{preview, sidebar, graph, columns, backlinks};
+        quorvel::PanelPorts ports{preview, sidebar, graph, columns, backlinks,
+                                  [this](platform::App&) -> std::shared_ptr<quorvel::PreviewPort> {
+                                      return std::make_shared<FakePreview>(log);
+                                  }};
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>(
             [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });

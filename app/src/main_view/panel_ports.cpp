@@ -56,7 +56,8 @@ struct NoBacklinks final : BacklinksPort {
 
 PanelPorts PanelPorts::placeholders() {
     return {std::make_shared<NoPreview>(), std::make_shared<NoSidebar>(), std::make_shared<NoGraph>(),
-            std::make_shared<NoColumnView>(), std::make_shared<NoBacklinks>()};
+            std::make_shared<NoColumnView>(), std::make_shared<NoBacklinks>(),
+            [](platform::App&) -> std::shared_ptr<PreviewPort> { return std::make_shared<NoPreview>(); }};
 }
 
 }  // namespace quorvel

@@ -113,6 +113,8 @@ struct PanelPorts {
     std::shared_ptr<GraphPort> graph_view;
     std::shared_ptr<ColumnViewPort> column_view;
     std::shared_ptr<BacklinksPort> backlinks_panel;
+    // Makes a further preview of its own, such as the two of the pop-out.
+    std::function<std::shared_ptr<PreviewPort>(platform::App& app)> make_preview;
 
     static PanelPorts placeholders();
 };

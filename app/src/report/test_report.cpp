@@ -29,13 +29,15 @@ platform::AnyElement TestReport::probe() {
         if (!self || self->scheduled_) return;
         // The bounds of this frame are known once it has been drawn.
         self->scheduled_ = true;
-        a.spawn([weak, &w](platform::App& app) {
+        platform::WindowId target = self->window.value_or(w.id());
+        a.spawn([weak, target](platform::App& app) {
              auto s = weak.lock();
              if (!s) return;
              s->scheduled_ = false;
              // The window may have closed meanwhile.
              const auto& open = app.windows();
-             if (std::find(open.begin(), open.end(), &w) != open.end()) s->write(w, app);
+             auto it = std::find_if(open.begin(), open.end(), [&](platform::Window* o) { return o->id() == target; });
+             if (it != open.end()) s->write(**it, app);
          }).detach();
     }));
 }
@@ -46,6 +48,8 @@ void TestReport::write(platform::Window& window, platform::App& app) {
         if (auto b = window.bounds_of(platform::ElementId(id))) text += id + "=" + bounds_text(*b) + "\n";
     if (extra)
         for (const auto& [k, v] : extra(app)) text += k + "=" + v + "\n";
+    for (const auto& [name, section] : sections_)
+        for (const auto& [k, v] : section(app)) text += k + "=" + v + "\n";
     if (text == written_) return;
     if (platform::fs::write_atomic(path_, text).ok()) written_ = text;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/element.hpp"
+#include "platform/window.hpp"
 
 namespace quorvel {
 
@@ -30,6 +31,14 @@ public:
     std::function<std::map<std::string, std::string>(platform::App&)> extra;
     // Element ids whose last drawn bounds are reported, under the same key.
     std::vector<std::string> element_ids;
+    // The window reported on; every probe, in whichever window it is drawn,
+    // writes the report of this one. Unset: the window the probe is drawn in.
+    std::optional<platform::WindowId> window;
+    // Further values by name, such as those of another window, read at each
+    // write; setting a name again replaces its section.
+    void set_section(const std::string& name, std::function<std::map<std::string, std::string>(platform::App&)> f) {
+        sections_[name] = std::move(f);
+    }
 
     // An invisible element that, once the frame is drawn, writes the report.
     platform::AnyElement probe();
@@ -39,6 +48,7 @@ public:
 private:
     std::string path_;
     std::string written_;
+    std::map<std::string, std::function<std::map<std::string, std::string>(platform::App&)>> sections_;
     bool scheduled_ = false;
 };
 

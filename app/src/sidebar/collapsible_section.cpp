@@ -6,7 +6,7 @@
 #include "component/theme/theme.hpp"
 #include "platform/window.hpp"
 #include "sidebar/folder_rows.hpp"
-#include "sidebar/one_shot_animation.hpp"
+#include "motion/one_shot_animation.hpp"
 #include "sidebar/sidebar_icon.hpp"
 
 namespace quorvel {

@@ -21,7 +21,7 @@
 #include "platform/window.hpp"
 #include "sidebar/collapsible_section.hpp"
 #include "sidebar/folder_rows.hpp"
-#include "sidebar/one_shot_animation.hpp"
+#include "motion/one_shot_animation.hpp"
 #include "sidebar/sidebar.hpp"
 #include "sidebar/sidebar_icon.hpp"
 #include "sidebar/sidebar_list_item.hpp"

@@ -15,7 +15,7 @@
 #include "platform/window.hpp"
 #include "sidebar/ellipsis_text.hpp"
 #include "sidebar/folder_rows.hpp"
-#include "sidebar/one_shot_animation.hpp"
+#include "motion/one_shot_animation.hpp"
 #include "sidebar/sidebar.hpp"
 #include "sidebar/sidebar_icon.hpp"
 

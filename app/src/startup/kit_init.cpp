@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,10 +17,15 @@ std::span<const std::pair<std::string_view, std::string_view>> icon_files();
 
 namespace quorvel {
 
+namespace embedded {
+std::span<const std::pair<std::string_view, std::string_view>> image_files();
+}
+
 void register_app_icons(platform::App& app) {
     auto& assets = app.services().assets;
     if (!assets) assets = std::make_shared<platform::EmbeddedAssets>();
     for (const auto& [path, bytes] : app_icons::embedded::icon_files()) assets->add(std::string(path), bytes);
+    for (const auto& [path, bytes] : embedded::image_files()) assets->add(std::string(path), bytes);
 }
 
 void init_widget_kit(platform::App& app) {

@@ -95,6 +95,7 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
     settings::AppSettings loaded = settings::AppSettings::load();
     app.set_global(SettingsGlobal{loaded});
     app.set_global(SettingsWindowGlobal{});
+    app.set_global(WindowHostGlobal{&host});
 
     // The backend registered the bundled faces with the text system; without
     // them the editor's font would silently be another one.

@@ -10,6 +10,7 @@
 #include "platform/log.hpp"
 #include "startup/app_globals.hpp"
 #include "startup/theme_fonts.hpp"
+#include "windows/secondary_windows.hpp"
 
 namespace quorvel {
 
@@ -110,6 +111,14 @@ void handle_toggle_column_view(AppView& view, platform::Window&, AppView::Cx& cx
     cx.notify();
 }
 
+void handle_pop_out_preview(AppView& view, platform::Window&, AppView::Cx& cx) {
+    platform::App& app = cx.app();
+    if (!view.host()) return;
+    const OrgEditor& e = view.editor().read(app);
+    open_preview_popout(app, *view.host(), e.current_text(app), e.document_path(),
+                        in_memory_settings(app).buffer_font_size, view.ports().make_preview);
+}
+
 void handle_toggle_theme(AppView&, platform::Window& window, AppView::Cx& cx) {
     platform::App& app = cx.app();
     bool was_dark = component::Theme::global(app).mode == component::ThemeMode::dark;
@@ -148,6 +157,7 @@ platform::Div with_toggle_listeners(platform::Div root, platform::WeakEntity<App
     root = listen_for<ToggleBacklinks>(std::move(root), view, &handle_toggle_backlinks);
     root = listen_for<graph_view::ToggleGraphView>(std::move(root), view, &handle_toggle_graph);
     root = listen_for<column_view::ToggleColumnView>(std::move(root), view, &handle_toggle_column_view);
+    root = listen_for<PopOutPreview>(std::move(root), view, &handle_pop_out_preview);
     root = listen_for<ToggleTheme>(std::move(root), view, &handle_toggle_theme);
     root = listen_for<ToggleFocusMode>(std::move(root), view, &handle_toggle_focus_mode);
     root = listen_for<ToggleLineNumbers>(std::move(root), view, &handle_toggle_line_numbers);

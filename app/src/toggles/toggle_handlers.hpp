@@ -20,6 +20,9 @@ void handle_toggle_sidebar(AppView& view, platform::Window& window, AppView::Cx&
 void handle_toggle_backlinks(AppView& view, platform::Window& window, AppView::Cx& cx);
 void handle_toggle_graph(AppView& view, platform::Window& window, AppView::Cx& cx);
 void handle_toggle_column_view(AppView& view, platform::Window& window, AppView::Cx& cx);
+// Presents the editor's text as slides in the pop-out window (brought to the
+// front when it is open already).
+void handle_pop_out_preview(AppView& view, platform::Window& window, AppView::Cx& cx);
 // Switches the active theme; the mode goes to the state file, the settings' own mode is left alone.
 void handle_toggle_theme(AppView& view, platform::Window& window, AppView::Cx& cx);
 void handle_toggle_focus_mode(AppView& view, platform::Window& window, AppView::Cx& cx);

@@ -92,6 +92,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     auto sidebar = SidebarPane::create(w, host, app);
     ports.sidebar = sidebar;
     ports.preview = make_org_preview_port(app);
+    ports.make_preview = make_org_preview_port;
     ports.column_view = ColumnViewPane::create(app);
     auto graph_pane = GraphPane::create(w, app);
     ports.graph_view = graph_pane;
@@ -109,7 +110,8 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     cell.set(main->view.downgrade());
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);
     if (main->report) {
-        main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot",
+        main->report->window = w.id();
+        main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot", "preview-popout",
                                      "document-name", "minibuffer-line", "universal-argument-line",
                                      "sidebar-pane", "preview-pane", "backlinks-pane", "graph-pane",
                                      "column-view", "graph-count", "graph-filter-bar", "backlinks-panel"};
@@ -145,6 +147,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             if (text.size() <= 4096)
                 for (char ch : text) line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
+            out["windows"] = std::to_string(a.windows().size());
             return out;
         };
     }

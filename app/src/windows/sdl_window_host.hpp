@@ -11,6 +11,8 @@ public:
     std::vector<platform::DisplayInfo> displays() const override { return sdl_.displays(); }
     platform::Result<platform::Window*> open_window(platform::NativeWindowOptions options,
                                                     platform::Window::RootFn root) override;
+    void activate_window(platform::Window& window) override { sdl_.activate_window(&window); }
+    void close_window(platform::Window& window) override { sdl_.close_window(&window); }
     std::optional<std::string> window_display(platform::Window& window) const override {
         return sdl_.window_display(&window);
     }

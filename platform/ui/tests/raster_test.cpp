@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "platform/pango_text_system.hpp"
 #include "platform/raster.hpp"
@@ -94,6 +98,38 @@ TEST(Raster, PathsAndImagesFromRegularFilesOnly) {
     EXPECT_EQ(img.rgba(40, 10), 0x00ff00ffu) << "the image, scaled up";
     EXPECT_EQ(img.alpha(70, 10), 0) << "a folder is not decoded";
     std::filesystem::remove_all(dir);
+}
+
+TEST(Raster, ImagesCompiledIntoTheProgramAreDecodedFromTheirBytes) {
+    auto dir = std::filesystem::temp_directory_path() / "quorvel-raster-embedded-test";
+    std::filesystem::create_directories(dir);
+    Scene source;
+    source.insert(quad(bounds(0, 0, 4, 4), hex(0x0000ff)));
+    ASSERT_TRUE(write_png(rasterize_scene(source, {4, 4}, nullptr), (dir / "blue.png").string()));
+    static std::string bytes;  // the assets keep a view of it
+    {
+        std::ifstream in(dir / "blue.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove_all(dir);  // no file is left to find
+    static const std::string garbage = "not an image";
+    auto assets = std::make_shared<EmbeddedAssets>();
+    assets->add("images/blue.png", bytes);
+    assets->add("images/broken.png", garbage);
+
+    Scene scene;
+    ImagePrimitive image;
+    image.bounds = bounds(0, 0, 20, 20);
+    image.source = "images/blue.png";
+    scene.insert(image);
+    image.bounds = bounds(30, 0, 20, 20);
+    image.source = "images/broken.png";
+    scene.insert(image);
+    RasterOptions o;
+    o.embedded_assets = assets;
+    auto img = rasterize_scene(scene, {60, 20}, nullptr, o);
+    EXPECT_EQ(img.rgba(10, 10), 0x0000ffffu) << "the embedded image, scaled up";
+    EXPECT_EQ(img.alpha(40, 10), 0) << "bytes that are no image draw nothing";
 }
 
 TEST(Raster, TextInkInsideTheGlyphBoxes) {

@@ -7,17 +7,10 @@
 
 namespace platform {
 
-cairo_surface_t* decode_image_file(const std::string& path, std::size_t max_bytes, bool grayscale) {
-    struct stat st {};
-    // Regular files only: a FIFO or device would block or never end.
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    if (static_cast<std::size_t>(st.st_size) > max_bytes) return nullptr;
-    GError* error = nullptr;
-    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pb) {
-        if (error) g_error_free(error);
-        return nullptr;
-    }
+namespace {
+
+// Takes the pixbuf: the premultiplied ARGB surface of it (null on failure).
+cairo_surface_t* surface_from_pixbuf(GdkPixbuf* pb, bool grayscale) {
     GdkPixbuf* oriented = gdk_pixbuf_apply_embedded_orientation(pb);
     g_object_unref(pb);
     pb = oriented;
@@ -48,6 +41,35 @@ cairo_surface_t* decode_image_file(const std::string& path, std::size_t max_byte
     return s;
 }
 
+}  // namespace
+
+cairo_surface_t* decode_image_file(const std::string& path, std::size_t max_bytes, bool grayscale) {
+    struct stat st {};
+    // Regular files only: a FIFO or device would block or never end.
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    if (static_cast<std::size_t>(st.st_size) > max_bytes) return nullptr;
+    GError* error = nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (!pb) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    return surface_from_pixbuf(pb, grayscale);
+}
+
+cairo_surface_t* decode_image_bytes(std::string_view bytes, bool grayscale) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* error = nullptr;
+    bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    // Closed in any case, so the loader is finished before it is dropped.
+    bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    if (error) g_error_free(error);
+    GdkPixbuf* pb = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pb) g_object_ref(pb);
+    g_object_unref(loader);
+    return pb ? surface_from_pixbuf(pb, grayscale) : nullptr;
+}
+
 ImageCache::ImageCache(std::shared_ptr<Dispatcher> dispatcher, std::size_t max_bytes, std::function<void()> on_loaded)
     : dispatcher_(std::move(dispatcher)), max_bytes_(max_bytes), on_loaded_(std::move(on_loaded)) {}
 
@@ -64,8 +86,8 @@ std::uint64_t ImageCache::generation() const {
     return shared_->generation;
 }
 
-cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale) {
-    std::string key = (grayscale ? "g:" : "c:") + path;
+cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale, std::optional<std::string_view> embedded) {
+    std::string key = (grayscale ? "g:" : "c:") + std::string(embedded ? "embedded:" : "") + path;
     {
         std::lock_guard lock(shared_->mutex);
         auto it = shared_->entries.find(key);
@@ -73,7 +95,7 @@ cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale) {
         shared_->entries[key] = {};
     }
     if (!dispatcher_) {
-        cairo_surface_t* s = decode_image_file(path, max_bytes_, grayscale);
+        cairo_surface_t* s = embedded ? decode_image_bytes(*embedded, grayscale) : decode_image_file(path, max_bytes_, grayscale);
         if (!s) log::warn("platform::ui::image", "cannot decode image {}", path);
         std::lock_guard lock(shared_->mutex);
         shared_->entries[key] = {s, true};
@@ -84,8 +106,8 @@ cairo_surface_t* ImageCache::get(const std::string& path, bool grayscale) {
     auto dispatcher = dispatcher_;
     auto on_loaded = on_loaded_;
     std::size_t max = max_bytes_;
-    dispatcher_->post_background([shared, dispatcher, on_loaded, key, path, max, grayscale] {
-        cairo_surface_t* s = decode_image_file(path, max, grayscale);
+    dispatcher_->post_background([shared, dispatcher, on_loaded, key, path, max, grayscale, embedded] {
+        cairo_surface_t* s = embedded ? decode_image_bytes(*embedded, grayscale) : decode_image_file(path, max, grayscale);
         {
             std::lock_guard lock(shared->mutex);
             if (!shared->alive) {

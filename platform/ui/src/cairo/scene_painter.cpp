@@ -338,7 +338,11 @@ void ScenePainter::svg(cairo_t* cr, const SvgPrimitive& s) {
 
 void ScenePainter::image(cairo_t* cr, const ImagePrimitive& i) {
     if (!images_ || i.bounds.size.width <= 0 || i.bounds.size.height <= 0) return;
-    cairo_surface_t* s = images_->get(find_asset(i.source), i.grayscale);
+    std::optional<std::string_view> embedded;
+    if (!i.source.empty() && i.source.front() != '/' && options_.embedded_assets)
+        embedded = options_.embedded_assets->load(i.source);
+    cairo_surface_t* s = embedded ? images_->get(i.source, i.grayscale, embedded)
+                                  : images_->get(find_asset(i.source), i.grayscale);
     if (!s) return;
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     if (w <= 0 || h <= 0) return;

@@ -106,6 +106,7 @@ struct NativeWindow {
     std::uint64_t painted_frame = 0;
     Bounds shown;            // the bounds SDL last reported or was given
     bool shown_fullscreen = false;
+    std::string shown_title;  // the title SDL was given
 };
 
 struct SdlPlatform::Impl {
@@ -138,9 +139,13 @@ struct SdlPlatform::Impl {
     void sync_bounds(NativeWindow& nw);
 };
 
-// Bounds and full screen set on the window by the application go to SDL.
+// Bounds, full screen and the title set on the window by the application go to SDL.
 void SdlPlatform::Impl::sync_bounds(NativeWindow& nw) {
     Window& w = *nw.window;
+    if (w.title() != nw.shown_title) {
+        nw.shown_title = w.title();
+        SDL_SetWindowTitle(nw.sdl, nw.shown_title.c_str());
+    }
     if (w.is_fullscreen() != nw.shown_fullscreen) {
         nw.shown_fullscreen = w.is_fullscreen();
         SDL_SetWindowFullscreen(nw.sdl, nw.shown_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -431,6 +436,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     wo.fullscreen = options.fullscreen;
     nw->shown = {wo.origin, wo.size};
     nw->shown_fullscreen = options.fullscreen;
+    nw->shown_title = wo.title;
     nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
     set_records_accessibility(*nw->window, *impl_->app, false);
     Window* out = nw->window.get();
