@@ -1,6 +1,7 @@
 // The preview view over the generated 880 KB note, with the real text system:
 // `update_content` on the UI thread with unchanged inputs (the digest only)
-// and with a changed text (digest, copy and spawn); and the whole road from
+// and with a changed text (digest and spawn: the text is handed over, as the
+// editor hands over the copy it makes of its text); and the whole road from
 // `update_content` to the new HTML shown — conversion, the view's parse and
 // the frame that applies it — with its parts timed apart. The measuring of a
 // 2,000-character paragraph is panekit_base_rich_text_bench's BM_MeasureParagraph.
@@ -48,9 +49,9 @@ struct Window {
         options.size = {900, 1000};
         window = t.open_window([this](platform::Window&, platform::App&) { return platform::view(*preview); }, options);
     }
-    void update(const std::string& text) {
+    void update(std::string&& text) {
         preview->update(t.app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) {
-            p.update_content(text, std::string("/notes/note.org"), 14, platform::system_accent_color(), cx);
+            p.update_content(std::move(text), std::string("/notes/note.org"), 14, platform::system_accent_color(), cx);
         });
     }
     void frame() {
@@ -67,9 +68,10 @@ std::string edited(std::size_t n) {
 
 void BM_UpdateUnchanged(benchmark::State& state) {
     Window w;
-    w.update(note());
+    w.update(std::string(note()));
     w.t.run_until_parked();
-    for (auto _ : state) w.update(note());
+    std::string text = note();
+    for (auto _ : state) w.update(std::move(text));  // unchanged: the text stays
 }
 BENCHMARK(BM_UpdateUnchanged)->Unit(benchmark::kMillisecond);
 
@@ -78,7 +80,10 @@ void BM_UpdateChanged(benchmark::State& state) {
     std::vector<std::string> texts = {edited(1), edited(2)};
     std::size_t n = 0;
     for (auto _ : state) {
-        w.update(texts[++n % 2]);
+        state.PauseTiming();
+        std::string text = texts[++n % 2];
+        state.ResumeTiming();
+        w.update(std::move(text));
         // Replaced tasks are cancelled and skip their work; settle now and then.
         if (n % 32 == 0) {
             state.PauseTiming();
@@ -105,7 +110,7 @@ BENCHMARK(BM_ParsePreviewHtml)->Iterations(5)->Unit(benchmark::kMillisecond);
 // parse run on the pool and only the final frame on the UI thread.
 void BM_UpdateToApplied(benchmark::State& state) {
     Window w;
-    w.update(note());
+    w.update(std::string(note()));
     w.t.run_until_parked();
     w.frame();
     std::size_t n = 0;

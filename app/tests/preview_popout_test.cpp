@@ -29,9 +29,9 @@ struct RecordingPreview final : quorvel::PreviewPort {
         return platform::AnyElement(platform::div().size_full().bg(colour));
     }
     void set_on_link_click(LinkClick) override {}
-    void update_content(const std::string& text, const std::optional<quorvel::Path>&, float, platform::Hsla,
+    void update_content(std::string text, const std::optional<quorvel::Path>&, float, platform::Hsla,
                         platform::App&) override {
-        contents.push_back(text);
+        contents.push_back(std::move(text));
     }
 };
 

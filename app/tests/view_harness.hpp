@@ -50,7 +50,7 @@ struct FakePreview final : quorvel::PreviewPort {
     LinkClick on_link;
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div().id("fake-preview")); }
     void set_on_link_click(LinkClick c) override { log.add("preview.set_on_link_click"); on_link = std::move(c); }
-    void update_content(const std::string& text, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {
+    void update_content(std::string text, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {
         log.add("preview.update_content " + text);
     }
 };

@@ -21,12 +21,12 @@ public:
 
     platform::AnyElement render(platform::Window&, platform::App&) override { return platform::view(preview_); }
     void set_on_link_click(LinkClick callback) override { *slot_ = std::move(callback); }
-    void update_content(const std::string& text, const std::optional<Path>& file_path, float font_size,
+    void update_content(std::string text, const std::optional<Path>& file_path, float font_size,
                         platform::Hsla accent_color, platform::App& app) override {
         std::optional<std::string> path;
         if (file_path) path = file_path->string();
         preview_.update(app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) {
-            p.update_content(text, path, font_size, accent_color, cx);
+            p.update_content(std::move(text), path, font_size, accent_color, cx);
         });
     }
 

@@ -11,7 +11,7 @@ platform::AnyElement empty_pane() { return platform::AnyElement(platform::div().
 struct NoPreview final : PreviewPort {
     platform::AnyElement render(platform::Window&, platform::App&) override { return empty_pane(); }
     void set_on_link_click(LinkClick) override {}
-    void update_content(const std::string&, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {}
+    void update_content(std::string, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {}
 };
 
 struct NoSidebar final : SidebarPort {

@@ -48,7 +48,7 @@ public:
     // True when the URL was handled; the preview handles the rest itself.
     using LinkClick = std::function<bool(std::string_view url, platform::Window& window, platform::App& app)>;
     virtual void set_on_link_click(LinkClick callback) = 0;
-    virtual void update_content(const std::string& text, const std::optional<Path>& file_path, float font_size,
+    virtual void update_content(std::string text, const std::optional<Path>& file_path, float font_size,
                                 platform::Hsla accent_color, platform::App& app) = 0;
 };
 

@@ -19,7 +19,7 @@ struct Fixture {
 
     void update(std::string_view text, std::optional<std::string> path = std::nullopt, float size = 14,
                 std::optional<platform::Hsla> accent = std::nullopt) {
-        preview.update(t.app, [&](OrgPreview& p, Cx& cx) { p.update_content(text, path, size, accent, cx); });
+        preview.update(t.app, [&](OrgPreview& p, Cx& cx) { p.update_content(std::string(text), path, size, accent, cx); });
     }
     const OrgPreview& read() const { return preview.read(t.app); }
     const std::string& html() const { return read().view_state().read(t.app).text(); }
@@ -76,7 +76,7 @@ TEST(OrgPreview, HtmlArrivesFromTheBackgroundAndTheNewestWins) {
         base::init(t.app);
         auto preview = OrgPreview::create(t.app);
         auto update = [&](std::string_view text) {
-            preview.update(t.app, [&](OrgPreview& p, Cx& cx) { p.update_content(text, std::nullopt, 14, std::nullopt, cx); });
+            preview.update(t.app, [&](OrgPreview& p, Cx& cx) { p.update_content(std::string(text), std::nullopt, 14, std::nullopt, cx); });
         };
         update("first text");
         update("second text");

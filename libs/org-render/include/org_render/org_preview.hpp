@@ -46,7 +46,10 @@ public:
     static platform::Entity<OrgPreview> create(platform::App& app);
 
     void set_on_link_click(LinkClickFn handler);
-    void update_content(std::string_view text, const std::optional<std::string>& file_path, float font_size,
+    // Takes the text over when it converts it (a whole note copied here, on the
+    // UI thread, at every change would cost more than the digest); unchanged
+    // inputs leave `text` as it was.
+    void update_content(std::string&& text, const std::optional<std::string>& file_path, float font_size,
                         std::optional<platform::Hsla> accent_color, Cx& cx);
     platform::AnyElement render(platform::Window& window, Cx& cx);
 

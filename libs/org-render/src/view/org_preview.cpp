@@ -99,7 +99,7 @@ void OrgPreview::set_on_link_click(LinkClickFn handler) {
     link_click_handler_ = handler ? std::make_shared<const LinkClickFn>(std::move(handler)) : nullptr;
 }
 
-void OrgPreview::update_content(std::string_view text, const std::optional<std::string>& file_path, float font_size,
+void OrgPreview::update_content(std::string&& text, const std::optional<std::string>& file_path, float font_size,
                                 std::optional<platform::Hsla> accent_color, Cx& cx) {
     std::string color = hsl_to_hex(theme_colors(cx.app()).foreground);
     std::optional<std::string> folder = base_folder_of(file_path);
@@ -111,7 +111,7 @@ void OrgPreview::update_content(std::string_view text, const std::optional<std::
     const std::uint64_t generation = ++generation_;
     auto weak = cx.weak_entity();
     conversion_task_ = cx.app().background(
-        [text = std::string(text), folder = std::move(folder), color = std::move(color), font_size] {
+        [text = std::move(text), folder = std::move(folder), color = std::move(color), font_size] {
             return org_to_html(text, folder, color, font_size);
         },
         [weak, generation](std::string html, platform::App& app) {
