@@ -90,10 +90,7 @@ platform::Hsla graph_degree_color(std::size_t degree, std::size_t max_degree, bo
 
 std::string graph_label(std::string_view title, std::size_t max_bytes) {
     if (title.size() <= max_bytes) return std::string(title);
-    std::size_t cut = max_bytes;
-    // Back to the start of the character the cut falls in.
-    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(title.substr(0, cut)) + "…";
+    return std::string(title.substr(0, platform::unicode::floor_char_boundary(title, max_bytes))) + "…";
 }
 
 // ---- construction and the shared graph

@@ -1,6 +1,7 @@
 #include "sidebar/ellipsis_text.hpp"
 
 #include "platform/app.hpp"
+#include "platform/unicode.hpp"
 #include "platform/window.hpp"
 
 namespace quorvel {
@@ -26,10 +27,7 @@ std::size_t ellipsis_cut(const platform::ShapedLine& line, float width, float el
     if (room <= 0) return 0;
     std::size_t cut = line.closest_index_for_x(room);
     // The closest boundary may lie past the room: step back one character at a time.
-    while (cut > 0 && line.x_for_index(cut) > room) {
-        --cut;
-        while (cut > 0 && (static_cast<unsigned char>(line.text[cut]) & 0xC0) == 0x80) --cut;
-    }
+    while (cut > 0 && line.x_for_index(cut) > room) cut = platform::unicode::floor_char_boundary(line.text, cut - 1);
     return cut;
 }
 
