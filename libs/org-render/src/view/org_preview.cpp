@@ -10,6 +10,8 @@
 #include "platform/services.hpp"
 #include "platform/siphash.hpp"
 
+#include <fmt/format.h>
+
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -17,12 +19,6 @@
 namespace preview {
 
 namespace {
-
-int channel(float value) {
-    float scaled = std::round(value * 255.0f);  // halves away from zero
-    if (!(scaled > 0)) return 0;
-    return scaled > 255 ? 255 : static_cast<int>(scaled);
-}
 
 struct Colors {
     platform::Hsla foreground;
@@ -42,25 +38,7 @@ Colors theme_colors(const platform::App& app) {
 }  // namespace
 
 std::string hsl_to_hex(const platform::Hsla& color) {
-    const float h = color.h, s = color.s, l = color.l;
-    const float c = (1 - std::fabs(2 * l - 1)) * s;
-    const float h6 = 6 * h;
-    const float x = c * (1 - std::fabs((h6 - 2 * std::trunc(h6 / 2)) - 1));
-    const float m = l - c / 2;
-    float r = 0, g = 0, b = 0;
-    if (h < 1.0f / 6) r = c, g = x;
-    else if (h < 1.0f / 3) r = x, g = c;
-    else if (h < 1.0f / 2) g = c, b = x;
-    else if (h < 2.0f / 3) g = x, b = c;
-    else if (h < 5.0f / 6) r = x, b = c;
-    else r = c, b = x;
-    static const char* const digits = "0123456789abcdef";
-    std::string out;
-    for (int v : {channel(m + r), channel(m + g), channel(m + b)}) {
-        out += digits[v >> 4];
-        out += digits[v & 15];
-    }
-    return out;
+    return fmt::format("{:06x}", color.to_rgba().to_u32() >> 8);
 }
 
 std::uint64_t content_digest(std::string_view text, float font_size, std::string_view color_hex,
