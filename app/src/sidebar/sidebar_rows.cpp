@@ -203,7 +203,9 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
 }
 
 std::optional<Sidebar::SlideNow> Sidebar::slide_now(std::size_t position, const platform::App& app) const {
-    if (!animations(app) || position >= visible_entries.size() || position == 0 || visible_entries[position].depth == 0)
+    // Nothing opens or closes in the usual frame: no row's folder needs looking up.
+    if ((expanding.empty() && collapsing.empty()) || !animations(app) || position >= visible_entries.size() ||
+        position == 0 || visible_entries[position].depth == 0)
         return std::nullopt;
     auto slide = row_slide(visible_entries, position, expanding, collapsing);
     if (!slide) return std::nullopt;
