@@ -10,7 +10,7 @@ namespace org_syntax::detail {
 
 class Builder {
 public:
-    explicit Builder(std::vector<Node>& nodes) : nodes_(nodes) {}
+    explicit Builder(NodeTable& nodes) : nodes_(nodes) {}
 
     std::uint32_t pos() const { return pos_; }
 
@@ -60,7 +60,7 @@ public:
     std::size_t depth() const { return stack_.size(); }
 
 private:
-    std::vector<Node>& nodes_;
+    NodeTable& nodes_;
     std::vector<NodeId> stack_;
     std::uint32_t pos_ = 0;
 };

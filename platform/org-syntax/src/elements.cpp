@@ -29,7 +29,7 @@ bool is_tag_char(char c) { return is_word(c) || c == '@' || c == '#' || c == '%'
 
 }  // namespace
 
-ElementParser::ElementParser(std::string_view text, const Config& config, std::vector<Node>& nodes)
+ElementParser::ElementParser(std::string_view text, const Config& config, NodeTable& nodes)
     : t_(text), config_(config), lines_(text), b_(nodes), objects_(text, b_, config) {}
 
 void ElementParser::run() {

@@ -15,7 +15,7 @@ namespace org_syntax::detail {
 
 class ElementParser {
 public:
-    ElementParser(std::string_view text, const Config& config, std::vector<Node>& nodes);
+    ElementParser(std::string_view text, const Config& config, NodeTable& nodes);
     void run();
 
 private:

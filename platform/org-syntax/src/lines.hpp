@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "org_syntax/table_allocator.hpp"
+
 namespace org_syntax::detail {
 
 inline constexpr std::uint32_t no_line = 0xffffffffu;
@@ -80,7 +82,7 @@ private:
     void match_openers();
 
     std::string_view text_;
-    std::vector<Line> lines_;
+    std::vector<Line, TableAllocator<Line>> lines_;
     std::vector<std::uint32_t> headlines_;
 };
 

@@ -26,7 +26,7 @@ std::size_t expected_nodes(std::string_view text) {
 Tree parse(std::string_view text, const Config& config) {
     // Offsets are 32-bit; larger texts are cut (a 4 GiB note is no note).
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) text = text.substr(0, std::numeric_limits<std::uint32_t>::max() - 1);
-    std::vector<Node> nodes;
+    NodeTable nodes;
     nodes.reserve(expected_nodes(text));
     detail::ElementParser parser(text, config, nodes);
     parser.run();

@@ -73,5 +73,28 @@ TEST(OrgLossless, GeneratedTextsParseLosslessly) {
     }
 }
 
+// Big texts keep their node and line tables in mappings of their own; a tree
+// copied, moved and destroyed from there must read the same as a small one.
+TEST(OrgLossless, LargeTablesHoldTheSameTree) {
+    std::string piece = "* h :t:\n- [ ] a :: *b* c\n| x | y |\n#+begin_src c\nint x;\n#+end_src\n";
+    std::string text;
+    while (text.size() < (std::size_t{1} << 20)) text += piece;
+    const Tree small = parse(piece);
+    Tree big = parse(text);
+    ASSERT_EQ(check_structure(big), "");
+    ASSERT_GT(big.size() * sizeof(Node), std::size_t{8} << 20);  // past the mapped-table size
+    const std::size_t per_piece = small.size() - 1;  // the document node appears once
+    ASSERT_EQ(big.size() - 1, per_piece * (text.size() / piece.size()));
+    Tree copy = big;
+    const Tree moved = std::move(big);
+    for (NodeId i = 1; i < small.size(); ++i) {
+        const NodeId far = static_cast<NodeId>(i + per_piece * 1000);
+        EXPECT_EQ(moved.kind(far), small.kind(i));
+        EXPECT_EQ(moved.source(far), small.source(i));
+        EXPECT_EQ(copy.node(far).subtree_end, small.node(i).subtree_end + per_piece * 1000);
+    }
+    EXPECT_EQ(write_html(copy), org_to_html(text));
+}
+
 }  // namespace
 }  // namespace org_syntax

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "org_syntax/table_allocator.hpp"
+
 namespace org_syntax {
 
 using NodeId = std::uint32_t;
@@ -117,19 +119,21 @@ struct Node {
     NodeId subtree_end = 0;        // one past the last node of the subtree
 };
 
+using NodeTable = std::vector<Node, TableAllocator<Node>>;
+
 // The text is shared and never moves, so views taken from a tree stay valid
 // while any copy of the tree lives, even after the tree itself was moved.
 class Tree {
 public:
     Tree() : text_(std::make_shared<const std::string>()) {}
-    Tree(std::string text, std::vector<Node> nodes)
+    Tree(std::string text, NodeTable nodes)
         : text_(std::make_shared<const std::string>(std::move(text))), nodes_(std::move(nodes)) {}
 
     std::string_view text() const { return *text_; }
     NodeId root() const { return 0; }
     std::size_t size() const { return nodes_.size(); }
     const Node& node(NodeId id) const { return nodes_[id]; }
-    const std::vector<Node>& nodes() const { return nodes_; }
+    const NodeTable& nodes() const { return nodes_; }
 
     Kind kind(NodeId id) const { return nodes_[id].kind; }
     bool is_leaf(NodeId id) const { return nodes_[id].subtree_end == id + 1 && is_leaf_kind(nodes_[id].kind); }
@@ -156,7 +160,7 @@ public:
 
 private:
     std::shared_ptr<const std::string> text_;
-    std::vector<Node> nodes_;
+    NodeTable nodes_;
 };
 
 // Stable lower-case name of a kind ("src_block", "table_cell" ...).
