@@ -35,7 +35,9 @@ ElementParser::ElementParser(std::string_view text, const Config& config, NodeTa
 void ElementParser::run() {
     b_.open(Kind::document);
     const auto n = static_cast<std::uint32_t>(lines_.size());
-    std::uint32_t l = lines_.next_headline(0);
+    const std::vector<std::uint32_t>& headlines = lines_.headlines();
+    std::size_t h = 0;
+    std::uint32_t l = headlines.empty() ? n : headlines[0];
     section(0, l, false);
     std::vector<std::uint32_t> open;  // levels of the open headlines
     while (l < n) {
@@ -47,7 +49,7 @@ void ElementParser::run() {
         b_.open(Kind::headline, Field::none, level);
         open.push_back(level);
         headline_line(l);
-        const std::uint32_t next = lines_.next_headline(l + 1);
+        const std::uint32_t next = ++h < headlines.size() ? headlines[h] : n;
         section(l + 1, next, true);
         l = next;
     }

@@ -110,10 +110,12 @@ public:
                 out_ += '>';
                 return Walk::into;
             }
-            case Kind::paragraph:
-                ++paragraphs_;
-                if (!unwrapped_in_item(tree, node)) out_ += "<p>";
+            case Kind::paragraph: {
+                const bool wrapped = !unwrapped_in_item(tree, node);
+                paragraph_wrapped_.push_back(wrapped);
+                if (wrapped) out_ += "<p>";
                 return Walk::into;
+            }
             case Kind::planning: planning(tree, node); return Walk::skip;
             case Kind::src_block: {
                 const std::string_view lang = src_block_language(tree, node);
@@ -213,8 +215,8 @@ public:
             case Kind::document: out_ += "</main>"; break;
             case Kind::section: out_ += "</section>"; break;
             case Kind::paragraph:
-                --paragraphs_;
-                if (!unwrapped_in_item(tree, node)) out_ += "</p>";
+                if (paragraph_wrapped_.back()) out_ += "</p>";
+                paragraph_wrapped_.pop_back();
                 break;
             case Kind::quote_block: out_ += "</blockquote>"; break;
             case Kind::center_block:
@@ -252,7 +254,7 @@ public:
     void leaf(const Tree& tree, NodeId node) override {
         switch (tree.kind(node)) {
             case Kind::text:
-                if (paragraphs_ > 0)
+                if (!paragraph_wrapped_.empty())
                     append_paragraph_text(tree.source(node));
                 else
                     append_escaped(out_, tree.source(node));
@@ -346,8 +348,8 @@ private:
             }
             out_ += "<dd>";
         } else {
-            const auto counter = item_counter(tree, node);
-            if (counter && list_is_ordered(tree, list)) {
+            const auto counter = list_is_ordered(tree, list) ? item_counter(tree, node) : std::nullopt;
+            if (counter) {
                 out_ += "<li value=\"" + std::to_string(*counter) + "\">";
             } else {
                 out_ += "<li>";
@@ -402,7 +404,7 @@ private:
 
     std::string& out_;
     std::vector<bool> tables_;  // per open table: still in its header rows
-    int paragraphs_ = 0;
+    std::vector<bool> paragraph_wrapped_;  // per open paragraph: written with <p>
 };
 
 }  // namespace

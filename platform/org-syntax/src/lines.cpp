@@ -210,8 +210,9 @@ void Lines::match_openers() {
         Line& l = lines_[i];
         switch (l.kind) {
             case LineKind::headline:
-                blocks.clear();
-                latex.clear();
+                // Clearing an empty map still wipes its buckets: skip it.
+                if (!blocks.empty()) blocks.clear();
+                if (!latex.empty()) latex.clear();
                 dyn_end = drawer_end = no_line;
                 break;
             case LineKind::block_end: blocks[lowered(name(i))] = i; break;
@@ -233,11 +234,6 @@ void Lines::match_openers() {
             default: break;
         }
     }
-}
-
-std::uint32_t Lines::next_headline(std::uint32_t from) const {
-    auto it = std::lower_bound(headlines_.begin(), headlines_.end(), from);
-    return it == headlines_.end() ? static_cast<std::uint32_t>(lines_.size()) : *it;
 }
 
 std::uint32_t Lines::line_at(std::uint32_t pos) const {
@@ -264,16 +260,13 @@ bool Lines::starts_element(std::uint32_t i, std::uint32_t limit) const {
 }
 
 void Lines::compute_item_ends(std::uint32_t first, std::uint32_t limit) {
-    struct Open {
-        std::uint32_t line;
-        std::uint32_t indent;
-    };
-    std::vector<Open> open;
+    std::vector<OpenItem>& open = open_items_;
+    open.clear();
     open.push_back({first, lines_[first].indent});
     std::uint32_t blanks = 0;
     std::uint32_t k = first + 1;
     auto close_all = [&](std::uint32_t at) {
-        for (const Open& o : open) lines_[o.line].item_end = at;
+        for (const OpenItem& o : open) lines_[o.line].item_end = at;
         open.clear();
     };
     while (k < limit && !open.empty()) {

@@ -59,8 +59,8 @@ public:
     std::string_view name(std::size_t i) const {
         return text_.substr(lines_[i].name_start, lines_[i].name_end - lines_[i].name_start);
     }
-    // The first headline line at or after `from` (size() when none).
-    std::uint32_t next_headline(std::uint32_t from) const;
+    // The headline lines, in order.
+    const std::vector<std::uint32_t>& headlines() const { return headlines_; }
     // Line index holding byte offset `pos` (pos at a line start gives that line).
     std::uint32_t line_at(std::uint32_t pos) const;
 
@@ -84,6 +84,12 @@ private:
     std::string_view text_;
     std::vector<Line, TableAllocator<Line>> lines_;
     std::vector<std::uint32_t> headlines_;
+    struct OpenItem {
+        std::uint32_t line;
+        std::uint32_t indent;
+    };
+    // Scratch of compute_item_ends, kept: a list of n items calls it n times.
+    std::vector<OpenItem> open_items_;
 };
 
 // Item bullet at `pos` (a line body): length of the bullet or 0.

@@ -48,8 +48,10 @@ bool is_protocol(std::string_view s) {
 
 }  // namespace
 
-std::uint32_t ObjectParser::Finder::find(std::string_view text, std::uint32_t from) {
+std::uint32_t ObjectParser::Finder::find(std::string_view text, std::uint32_t from, std::uint32_t end,
+                                         std::uint32_t current) {
     if (from >= end) return none;
+    const bool valid = range == current;
     if (valid && from >= last_from && (last_found == none || from <= last_found)) return last_found;
     if (valid && from < last_from) {
         // A query behind the remembered one: only the gap needs searching.
@@ -61,7 +63,7 @@ std::uint32_t ObjectParser::Finder::find(std::string_view text, std::uint32_t fr
     const std::size_t k = text.substr(from, end - from).find(needle);
     last_from = from;
     last_found = k == std::string_view::npos ? none : from + static_cast<std::uint32_t>(k);
-    valid = true;
+    range = current;
     return last_found;
 }
 
@@ -76,7 +78,8 @@ void ObjectParser::prepare(std::uint32_t begin, std::uint32_t end) {
     range_end_ = end;
     const std::uint32_t n = end - begin;
     match_.assign(n, none);
-    std::vector<std::uint32_t> stacks[3];
+    auto& stacks = open_brackets_;
+    for (auto& s : stacks) s.clear();
     for (auto& c : closers_) c.clear();
     for (auto& c : closer_cursor_) c = 0;
     for (std::uint32_t i = begin; i < end; ++i) {
@@ -101,11 +104,7 @@ void ObjectParser::prepare(std::uint32_t begin, std::uint32_t end) {
         if (m >= 0 && i > begin && !is_space(text_[i - 1]) && (i + 1 == end || emphasis_post(text_[i + 1])))
             closers_[m].push_back(i);
     }
-    for (Finder& f : finders_) {
-        f.begin = begin;
-        f.end = end;
-        f.valid = false;
-    }
+    ++range_id_;
 }
 
 std::uint32_t ObjectParser::matching(std::uint32_t pos) const {
@@ -127,12 +126,20 @@ void ObjectParser::flush(std::uint32_t pos) {
 
 void ObjectParser::parse(std::uint32_t begin, std::uint32_t end, bool no_links) {
     if (begin >= end) return;
+    const auto& trig = triggers();
+    // A range without a byte that can start an object is one text leaf: the
+    // many one-word items and cells of a note need no bracket tables.
+    std::uint32_t first = begin;
+    while (first < end && !trig[static_cast<unsigned char>(text_[first])]) ++first;
+    if (first == end) {
+        b_.leaf(Kind::text, end);
+        return;
+    }
     prepare(begin, end);
     frames_.clear();
     frames_.push_back({begin, end, 0, 0, 0, no_links});
     text_start_ = begin;
-    const auto& trig = triggers();
-    std::uint32_t p = begin;
+    std::uint32_t p = first;
     while (true) {
         const Frame f = frames_.back();
         if (p >= f.end) {

@@ -33,16 +33,17 @@ private:
     // last answer so that increasing queries cost linear time overall.
     struct Finder {
         std::string_view needle;
-        std::uint32_t begin = 0, end = 0;
         std::uint32_t last_from = 0, last_found = 0;
-        bool valid = false;
-        std::uint32_t find(std::string_view text, std::uint32_t from);
+        std::uint32_t range = 0;  // the range the answer belongs to (0: none yet)
+        std::uint32_t find(std::string_view text, std::uint32_t from, std::uint32_t end, std::uint32_t current);
     };
     static constexpr std::uint32_t none = 0xffffffffu;
 
     void prepare(std::uint32_t begin, std::uint32_t end);
     std::uint32_t matching(std::uint32_t pos) const;
-    std::uint32_t find(int which, std::uint32_t from) { return finders_[which].find(text_, from); }
+    std::uint32_t find(int which, std::uint32_t from) {
+        return finders_[which].find(text_, from, range_end_, range_id_);
+    }
     void flush(std::uint32_t pos);
     bool try_object(std::uint32_t p, const Frame& f, std::uint32_t& next);
 
@@ -63,6 +64,10 @@ private:
     Builder& b_;
     const Config& config_;
     std::uint32_t range_begin_ = 0, range_end_ = 0;
+    // Counts the ranges parsed: a finder's answer is valid for its range only,
+    // so a new range costs no reset of every finder.
+    std::uint32_t range_id_ = 0;
+    std::vector<std::uint32_t> open_brackets_[3];  // ( [ { while matching
     std::vector<std::uint32_t> match_;            // closing bracket of ( [ { per offset
     std::vector<std::uint32_t> closers_[6];       // valid emphasis closers per marker
     std::size_t closer_cursor_[6] = {};
