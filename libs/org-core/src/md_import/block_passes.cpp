@@ -116,9 +116,26 @@ void add_entries(MdNode& list, std::vector<Line>& lines, std::size_t from) {
     }
 }
 
+// Whether a line of the paragraph starts with ": " (checked in place: most
+// paragraphs have none and need not be taken apart into lines).
+bool has_definition_line(const std::vector<MdNode>& inlines) {
+    bool line_start = true;
+    for (const MdNode& node : inlines) {
+        if (node.kind == NodeKind::SoftBreak) {
+            line_start = true;
+            continue;
+        }
+        if (line_start && node.kind == NodeKind::Text && node.text.size() >= 2 && node.text[0] == ':' &&
+            (node.text[1] == ' ' || node.text[1] == '\t'))
+            return true;
+        line_start = false;
+    }
+    return false;
+}
+
 void apply_definition_lists_in(std::vector<MdNode>& blocks) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].kind != NodeKind::Paragraph) continue;
+        if (blocks[i].kind != NodeKind::Paragraph || !has_definition_line(blocks[i].children)) continue;
         std::vector<Line> lines = split_lines(std::move(blocks[i].children));
         std::size_t first_definition = 0;
         while (first_definition < lines.size() && !is_definition_line(lines[first_definition])) ++first_definition;

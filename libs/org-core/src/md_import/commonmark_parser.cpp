@@ -246,6 +246,10 @@ std::string flat_text(cmark_node* node) {
 MdNode convert(cmark_node* node, int depth);
 
 void convert_children(cmark_node* node, MdNode& into, int depth) {
+    // Room first: moving grown nodes again and again is most of the copy.
+    std::size_t count = 0;
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) ++count;
+    into.children.reserve(into.children.size() + count);
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
         MdNode converted = convert(child, depth + 1);
         // Adjacent texts become one, so that the passes see whole runs.

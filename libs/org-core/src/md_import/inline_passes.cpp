@@ -100,9 +100,20 @@ void split_text(MdNode& text_node, bool in_link, std::vector<MdNode>& into) {
     }
 }
 
+// Every construct of this pass starts with one of these; a text without any
+// stays as it is.
+bool may_hold_extras(const MdNode& text) { return text.text.find_first_of("[^~") != std::string::npos; }
+
 void apply(MdNode& node, bool in_link) {
     if (node.kind == NodeKind::CodeBlock) return;
     const bool link_inside = in_link || node.kind == NodeKind::Link || node.kind == NodeKind::Image;
+    bool rebuild = false;
+    for (const MdNode& child : node.children) rebuild = rebuild || (child.kind == NodeKind::Text && may_hold_extras(child));
+    if (!rebuild) {
+        for (MdNode& child : node.children)
+            if (child.kind != NodeKind::Text) apply(child, link_inside);
+        return;
+    }
     std::vector<MdNode> children;
     children.reserve(node.children.size());
     for (MdNode& child : node.children) {
