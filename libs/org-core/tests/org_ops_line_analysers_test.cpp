@@ -1,7 +1,11 @@
 #include "org_core/org_ops/line_analysers.hpp"
 
+#include "platform/regex.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace {
@@ -25,6 +29,51 @@ TEST(OrgOpsLineAnalysers, KeywordPrefixes) {
         {"not at line start", "text #+TITLE: x", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(compute_keyword_prefix_ranges(c.text), c.expected) << c.name;
+}
+
+// The prefixes from one search per pattern over the whole text, as they were
+// found before lines were asked one at a time.
+std::vector<KeywordPrefixRange> keyword_prefixes_by_whole_search(std::string_view text) {
+    using platform::regex::Captures;
+    using platform::regex::Regex;
+    static const Regex block_re(R"((?im)^[ \t]*(#\+(?:BEGIN|END)_)(\S+))");
+    static const Regex dynamic_re(R"((?im)^[ \t]*(#\+(?:BEGIN|END):))");
+    static const Regex keyword_re(R"((?im)^[ \t]*(#\+)(\S+))");
+    static const Regex drawer_re(R"((?im)^[ \t]*(:[A-Za-z][A-Za-z0-9_]*:)[ \t]*$)");
+    std::vector<KeywordPrefixRange> out;
+    std::vector<std::size_t> claimed;
+    for (const Regex* re : {&block_re, &dynamic_re}) {
+        re->for_each(text, [&](const Captures& m) {
+            out.push_back({m.span(1)->start, m.span(1)->end, PK::Block});
+            claimed.push_back(m.span(1)->start);
+            return true;
+        });
+    }
+    keyword_re.for_each(text, [&](const Captures& m) {
+        if (std::find(claimed.begin(), claimed.end(), m.span(1)->start) == claimed.end())
+            out.push_back({m.span(1)->start, m.span(1)->end, PK::Keyword});
+        return true;
+    });
+    drawer_re.for_each(text, [&](const Captures& m) {
+        out.push_back({m.span(1)->start, m.span(1)->start + 1, PK::DrawerColon});
+        out.push_back({m.span(1)->end - 1, m.span(1)->end, PK::DrawerColon});
+        return true;
+    });
+    return out;
+}
+
+TEST(OrgOpsLineAnalysers, KeywordPrefixesEqualOneSearchPerPattern) {
+    static const std::string_view pieces[] = {
+        "#+", "#+BEGIN_", "#+end_", "src", "#+BEGIN:", "#+End:", "#+TITLE:", "#+", "+", "#", ":", ":END:",
+        ":PROPERTIES:", ":a_1:", ":ID: 1", " ", "\t", "  ", "\n", "\n", "\r\n", "x", "\xC2\xA0", "\xE3\x80\x80",
+        "\xC3\xA9", "\xFF", "\v", "\f",
+    };
+    std::mt19937 rng(77);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int i = 0, n = static_cast<int>(rng() % 24); i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        ASSERT_EQ(compute_keyword_prefix_ranges(text), keyword_prefixes_by_whole_search(text)) << text;
+    }
 }
 
 TEST(OrgOpsLineAnalysers, BlockContexts) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace org_ops {
 
@@ -77,7 +78,12 @@ std::vector<EmphasisSpan> kinds_in(std::string_view text, Window window, std::si
             std::size_t candidate = std::max(from, platform::unicode::prev_char(text, q));
             std::size_t nl = text.find('\n', q);
             std::size_t window_end = nl == std::string_view::npos ? text.size() : nl + 1;
-            auto m = re.captures(text.substr(0, window_end), candidate);
+            // Every match on this line opens at q or later and closes with a
+            // second marker before the line feed: without one, the line holds
+            // none, and the regular expression need not be asked.
+            const std::size_t line_end = nl == std::string_view::npos ? text.size() : nl;
+            const bool closer = q + 1 < line_end && std::memchr(text.data() + q + 1, marker, line_end - q - 1) != nullptr;
+            auto m = closer ? re.captures(text.substr(0, window_end), candidate) : std::nullopt;
             if (!m) {
                 // No match starts before the line feed; one may start on it.
                 from = nl == std::string_view::npos ? text.size() : nl;

@@ -7,6 +7,7 @@
 #include "platform/unicode.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace org_ops {
 
@@ -41,35 +42,42 @@ std::vector<KeywordPrefixRange> keyword_prefixes_in(std::string_view whole, std:
     static const Regex keyword_re(R"((?im)^[ \t]*(#\+)(\S+))");
     static const Regex drawer_re(R"((?im)^[ \t]*(:[A-Za-z][A-Za-z0-9_]*:)[ \t]*$)");
 
+    // Every pattern matches a line from its start: only a line whose first
+    // character after blanks is '#' or ':' is asked, each on its own. The
+    // results keep the order of one search per pattern over the whole range.
     const std::string_view text = whole.substr(from, to - from);
-    std::vector<KeywordPrefixRange> out;
-    std::vector<std::size_t> claimed;
-    if (text.find("#+") != std::string_view::npos) {
-        for (const Regex* re : {&block_re, &dynamic_re}) {
-            re->for_each(text, [&](const Captures& m) {
-                auto g = *m.span(1);
-                out.push_back({from + g.start, from + g.end, KeywordPrefixKind::Block});
-                claimed.push_back(g.start);
-                return true;
-            });
-        }
-        std::sort(claimed.begin(), claimed.end());
-        keyword_re.for_each(text, [&](const Captures& m) {
-            auto g = *m.span(1);
-            if (!std::binary_search(claimed.begin(), claimed.end(), g.start)) {
-                out.push_back({from + g.start, from + g.end, KeywordPrefixKind::Keyword});
+    std::vector<KeywordPrefixRange> blocks, dynamics, keywords, drawers;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t nl = text.find('\n', start);
+        const std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
+        std::size_t k = start;
+        while (k < next && (text[k] == ' ' || text[k] == '\t')) ++k;
+        const std::string_view line = text.substr(0, next);
+        auto group_at_line_start = [&](const Regex& re) -> std::optional<platform::regex::Span> {
+            auto m = re.captures(line, start);
+            if (!m || m->start() != start) return std::nullopt;
+            return m->span(1);
+        };
+        if (k + 1 < next && text[k] == '#' && text[k + 1] == '+') {
+            if (auto g = group_at_line_start(block_re)) {
+                blocks.push_back({from + g->start, from + g->end, KeywordPrefixKind::Block});
+            } else if (auto d = group_at_line_start(dynamic_re)) {
+                dynamics.push_back({from + d->start, from + d->end, KeywordPrefixKind::Block});
+            } else if (auto w = group_at_line_start(keyword_re)) {
+                keywords.push_back({from + w->start, from + w->end, KeywordPrefixKind::Keyword});
             }
-            return true;
-        });
+        } else if (k < next && text[k] == ':') {
+            if (auto g = group_at_line_start(drawer_re)) {
+                drawers.push_back({from + g->start, from + g->start + 1, KeywordPrefixKind::DrawerColon});
+                drawers.push_back({from + g->end - 1, from + g->end, KeywordPrefixKind::DrawerColon});
+            }
+        }
+        start = next;
     }
-    if (text.find(':') != std::string_view::npos) {
-        drawer_re.for_each(text, [&](const Captures& m) {
-            auto g = *m.span(1);
-            out.push_back({from + g.start, from + g.start + 1, KeywordPrefixKind::DrawerColon});
-            out.push_back({from + g.end - 1, from + g.end, KeywordPrefixKind::DrawerColon});
-            return true;
-        });
-    }
+    std::vector<KeywordPrefixRange> out = std::move(blocks);
+    out.insert(out.end(), dynamics.begin(), dynamics.end());
+    out.insert(out.end(), keywords.begin(), keywords.end());
+    out.insert(out.end(), drawers.begin(), drawers.end());
     return out;
 }
 
