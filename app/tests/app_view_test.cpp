@@ -359,3 +359,105 @@ TEST_F(AppViewTest, EscapeLeavesTheGraphsLocalModeOnlyWhileTheGraphIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The body's four modes, chosen graph first, then preview, then backlinks.
+TEST_F(AppViewTest, BodyModesInTheirOrderWithTheSidePaneAtItsShare) {
+    read().minibuffer().update(t.app, [](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx&) { m.animations = false; });
+    struct Case {
+        bool graph, preview, backlinks;
+        const char* shown;   // the mode's element
+        const char* pane;    // the right-hand pane, or none
+    };
+    const Case cases[] = {
+        {false, false, false, "editor-only", nullptr},
+        {true, false, false, "split-content", "graph-pane"},
+        {true, true, true, "split-content", "graph-pane"},
+        {false, true, false, "preview-pane", nullptr},
+        {false, true, true, "preview-pane", nullptr},
+        {false, false, true, "split-content", "backlinks-pane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + (c.pane ? std::string(" ") + c.pane : ""));
+        with([&](AppView& v, AppView::Cx& cx) {
+            v.show_graph = c.graph;
+            v.show_preview = c.preview;
+            v.show_backlinks = c.backlinks;
+            cx.notify();
+        });
+        t.run_until_parked();
+        EXPECT_TRUE(window->bounds_of(c.shown));
+        EXPECT_TRUE(window->bounds_of("editor-header"));
+        for (const char* other : {"editor-only", "split-content", "preview-pane"})
+            if (std::string(other) != c.shown) EXPECT_FALSE(window->bounds_of(other)) << other;
+        for (const char* pane : {"graph-pane", "backlinks-pane"})
+            if (!c.pane || std::string(pane) != c.pane) EXPECT_FALSE(window->bounds_of(pane)) << pane;
+        EXPECT_EQ(bool(window->bounds_of("fake-preview")), std::string(c.shown) == "preview-pane");
+        if (!c.pane) continue;
+        auto pane = window->bounds_of(c.pane);
+        auto divider = window->bounds_of("panel-divider");
+        auto header = window->bounds_of("editor-header");
+        ASSERT_TRUE(pane && divider && header);
+        EXPECT_NEAR(pane->size.width, 0.33 * 900, 1);
+        EXPECT_EQ(divider->size.width, 1);
+        // The left column (header, content) takes the rest; the pane sits at the right edge.
+        EXPECT_NEAR(header->size.width + 1 + pane->size.width, 900, 1);
+        EXPECT_NEAR(pane->origin.x + pane->size.width, 900, 1);
+    }
+}
+
+// The divider drag through the window: the pane follows the mouse within
+// 15 % and 85 % of the width, and the release ends the drag.
+TEST_F(AppViewTest, DraggingThePanelDividerThroughTheWindow) {
+    with([](AppView& v, AppView::Cx& cx) {
+        v.show_graph = true;
+        cx.notify();
+    });
+    t.run_until_parked();
+    auto divider = window->bounds_of("panel-divider");
+    ASSERT_TRUE(divider);
+    const float x = divider->origin.x, y = divider->origin.y + 100;
+    window->simulate_mouse_down({x, y});
+    EXPECT_TRUE(read().dragging_side_divider);
+    struct Step {
+        float to_x;
+        double pane;
+    };
+    for (const Step& s : {Step{x - 90, 0.43 * 900}, Step{5, 0.85 * 900}, Step{895, 0.15 * 900}}) {
+        SCOPED_TRACE(s.to_x);
+        window->simulate_mouse_move({s.to_x, y}, platform::MouseButton::left);
+        t.run_until_parked();
+        auto pane = window->bounds_of("graph-pane");
+        ASSERT_TRUE(pane);
+        EXPECT_NEAR(pane->size.width, s.pane, 1);
+    }
+    window->simulate_mouse_up({450, 5});
+    t.run_until_parked();
+    EXPECT_FALSE(read().dragging_side_divider);
+    window->simulate_mouse_move({450, y});
+    t.run_until_parked();
+    EXPECT_NEAR(read().side_panel_fraction, 0.15, 1e-4);
+}
+
+// The header's buttons are the kit's: a click on the play button shows the
+// preview; the sidebar toggle goes once the sidebar is shown.
+TEST_F(AppViewTest, HeaderButtonsDispatchTheirActions) {
+    auto centre = [&](const char* id) {
+        auto b = window->bounds_of(id);
+        EXPECT_TRUE(b) << id;
+        return b ? platform::Point{b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2} : platform::Point{};
+    };
+    EXPECT_TRUE(window->bounds_of("preview-popout"));
+    window->simulate_click(centre("preview-toggle"));
+    t.run_until_parked();
+    EXPECT_TRUE(read().show_preview);
+    EXPECT_TRUE(window->bounds_of("preview-pane"));
+    window->simulate_click(centre("titlebar-sidebar-toggle"));
+    t.run_until_parked();
+    EXPECT_TRUE(read().show_sidebar);
+    EXPECT_FALSE(window->bounds_of("titlebar-sidebar-toggle"));
+    EXPECT_EQ(host.maximize_toggles, 0);
+}
+
+}  // namespace

@@ -87,6 +87,93 @@ TEST_F(TogglesTest, AToggleDuringTheClosingShowsThePaneAndASecondHidingPlaysWhol
     }
 }
 
+// With animations a side pane slides open from no width and shut again:
+// the sidebar over 120 ms to its panes and divider, the backlinks pane over
+// 150 ms to its share of the window. Without them it has its width at once.
+TEST_F(TogglesTest, SidePanesSlideOpenAndShut) {
+    struct Slide {
+        const char* name;
+        void (TogglesTest::*toggle)();
+        const char* wrapper;
+        const char* pane;
+        std::chrono::milliseconds duration;
+        float full;
+    };
+    const Slide slides[] = {
+        {"sidebar", &TogglesTest::act<sidebar::ToggleSidebar>, "sidebar-slide", "sidebar-pane", 120ms, 140 + 240 + 1},
+        {"backlinks", &TogglesTest::act<quorvel::ToggleBacklinks>, "backlinks-slide", "backlinks-pane", 150ms, 0.33f * 900},
+    };
+    auto width = [&](const char* id) {
+        auto b = window->bounds_of(id);
+        return b ? b->size.width : -1.0f;
+    };
+    for (const Slide& s : slides) {
+        SCOPED_TRACE(s.name);
+        set_animations(true);
+        (this->*s.toggle)();
+        EXPECT_NEAR(width(s.wrapper), 0, 1);
+        t.advance_clock(s.duration / 2);
+        EXPECT_NEAR(width(s.wrapper), s.full / 2, 2);
+        // The pane keeps its width inside the wrapper: uncovered, not squeezed.
+        EXPECT_NEAR(width(s.pane), s.pane == std::string("sidebar-pane") ? s.full - 1 : s.full, 1);
+        t.advance_clock(s.duration);
+        EXPECT_NEAR(width(s.wrapper), s.full, 1);
+        (this->*s.toggle)();
+        EXPECT_NEAR(width(s.wrapper), s.full, 1);
+        t.advance_clock(s.duration / 2);
+        EXPECT_NEAR(width(s.wrapper), s.full / 2, 2);
+        t.advance_clock(150ms);
+        EXPECT_FALSE(window->bounds_of(s.wrapper));
+
+        set_animations(false);
+        (this->*s.toggle)();
+        EXPECT_FALSE(window->bounds_of(s.wrapper));
+        EXPECT_NEAR(width(s.pane), s.pane == std::string("sidebar-pane") ? s.full - 1 : s.full, 1);
+        (this->*s.toggle)();
+        EXPECT_FALSE(window->bounds_of(s.pane));
+    }
+}
+
+// The preview cross-fades over the editor, which stays in place under it
+// while animations are on and leaves the tree without them.
+TEST_F(TogglesTest, ThePreviewCoversTheEditorWhichStaysOnlyWithAnimations) {
+    for (bool animations : {true, false}) {
+        SCOPED_TRACE(animations);
+        set_animations(animations);
+        act<quorvel::TogglePreview>();
+        EXPECT_TRUE(window->bounds_of("preview-container"));
+        EXPECT_EQ(bool(window->bounds_of("editor")), animations);
+        act<quorvel::TogglePreview>();
+        t.advance_clock(160ms);
+        EXPECT_TRUE(window->bounds_of("editor"));
+        EXPECT_FALSE(window->bounds_of("preview-container"));
+    }
+}
+
+// The unsaved dot grows in with the first edit and shrinks away after a save.
+TEST_F(TogglesTest, TheUnsavedDotGrowsInAndShrinksAway) {
+    set_animations(true);
+    auto a = home.write("notes/a.org", "* A\n");
+    open(a);
+    edit("* A\nmore\n");
+    auto slot = [&] {
+        auto b = window->bounds_of("dirty-dot-slot");
+        return b ? b->size.width : -1.0f;
+    };
+    EXPECT_NEAR(slot(), 0, 0.5);
+    t.advance_clock(75ms);
+    EXPECT_NEAR(slot(), 4, 0.5);
+    t.advance_clock(100ms);
+    EXPECT_NEAR(slot(), 8, 0.1);
+    act<quorvel::Save>();
+    EXPECT_FALSE(editor().document().dirty);
+    EXPECT_NEAR(slot(), 8, 0.1);
+    t.advance_clock(75ms);
+    EXPECT_NEAR(slot(), 4, 0.5);
+    t.advance_clock(100ms);
+    EXPECT_FALSE(window->bounds_of("dirty-dot"));
+}
+
 TEST_F(TogglesTest, ShowingPanesFeedsThemAndTheMenuNamesTheirState) {
     auto a = home.write("notes/a.org", "* A\n");
     open(a);

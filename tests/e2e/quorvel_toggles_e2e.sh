@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Shows and hides quorvel's panes from its keys and its drawn menu: super-1
-# puts the sidebar beside the editor (which moves right); View ▸ Turn On
-# Preview puts the preview pane over the editor's place; super-1 again takes
-# the sidebar away once its 150 ms closing has played.
+# Shows and hides quorvel's panes from its keys, its drawn menu and the
+# header's buttons: the play button's tooltip reads "Toggle preview"; super-1
+# slides the sidebar in beside the editor (which moves right) to its full
+# width; View ▸ Turn On Preview puts the preview pane over the editor's place;
+# super-1 again takes the sidebar away once its closing has played; the play
+# button hides the preview.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_toggles_e2e.sh QUORVEL
 set -euo pipefail
@@ -29,10 +31,28 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 editor_x="$(left_of editor)"
 shot before
 
+# Hovering the header's play button shows its tooltip, inked.
+IFS=, read -r px py pw ph <<<"$(state preview-toggle)"
+[[ -n "$px" ]] || fail "no play button in the header"
+xdotool mousemove "$((wx + px + pw / 2))" "$((wy + py + ph / 2))"
+tooltip_drawn() {
+  local b
+  b="$(state tooltip-popup)"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r tx ty tw th <<<"$b"
+  shot tooltip && inked "$work/tooltip.png" "$((wx + tx))" "$((wy + ty))" "$tw" "$th"
+}
+wait_for tooltip_drawn || fail "no tooltip over the play button"
+xdotool mousemove "$((wx + ww / 2))" "$((wy + wh / 2))"
+
 # super-1 shows the sidebar; the editor moves right of it.
 xdotool key super+1
 sidebar_shown() { [[ -n "$(state sidebar-pane)" ]] && (($(left_of editor) > editor_x)); }
 wait_for sidebar_shown || fail "super-1 did not show the sidebar: $(state sidebar-pane)"
+# The slide ends at the panes' width and the divider's.
+width_of() { local b; b="$(state "$1")"; [[ -n "$b" ]] && echo "$b" | cut -d, -f3; }
+slid_open() { [[ "$(width_of sidebar-slide)" == "$(($(width_of sidebar-pane) + 1))" ]]; }
+wait_for slid_open || fail "the sidebar did not slide open: $(state sidebar-slide) $(state sidebar-pane)"
 shot sidebar
 [[ "$(compare -metric AE "$work/before.png" "$work/sidebar.png" null: 2>&1 || true)" != 0 ]] ||
   fail "the screen did not change when the sidebar opened"
@@ -52,4 +72,9 @@ sidebar_gone() { [[ -z "$(state sidebar-pane)" ]]; }
 wait_for sidebar_gone || fail "super-1 did not hide the sidebar"
 [[ -n "$(state preview-pane)" ]] || fail "hiding the sidebar took the preview too"
 shot done
+
+# The play button hides the preview again.
+click preview-toggle || fail "no play button"
+preview_gone() { [[ -z "$(state preview-pane)" ]]; }
+wait_for preview_gone || fail "the play button did not hide the preview"
 echo "ok"

@@ -10,6 +10,7 @@
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/pane_motion.hpp"
 #include "org_commands/command_listeners.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
@@ -33,24 +34,20 @@ platform::Hsla header_background(const component::Theme& theme) {
     return c.background;
 }
 
-// A plain clickable icon that dispatches its action to the window.
+// One of the header's icon buttons: the kit's ghost button, which dispatches
+// its action to the window.
 template <class A>
-AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, bool selected,
-                       platform::Hsla selected_bg) {
-    auto button = platform::div()
-                      .id(id)
-                      .flex_row()
-                      .items(platform::Align::center)
-                      .justify(platform::Justify::center)
-                      .size(px(24))
-                      .rounded(4)
-                      .cursor(platform::CursorStyle::pointing_hand)
+AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, bool selected, const char* tooltip) {
+    auto button = component::Button(id)
+                      .icon(component::Icon().source(component::IconSource::Path(icon)).color(color))
+                      .variant(component::ButtonVariant::Ghost())
+                      .size(component::ComponentSize::Small())
+                      .selected(selected)
                       .on_click([](const platform::ClickEvent&, platform::Window& w, platform::App&) {
                           w.dispatch_action(A{});
-                      })
-                      .child(component::Icon().source(component::IconSource::Path(icon)).color(color).into_element());
-    if (selected) button = std::move(button).bg(selected_bg);
-    return AnyElement(std::move(button));
+                      });
+    if (tooltip) button = std::move(button).tooltip(tooltip);
+    return std::move(button).into_element();
 }
 
 // A 1 px divider that starts a drag: "accent.background" while dragged or hovered.
@@ -115,13 +112,21 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     header.style().padding_left = px(show_sidebar ? 40 : 80);
     if (!show_sidebar)
         header = std::move(header).child(icon_button<sidebar::ToggleSidebar>(
-            "titlebar-sidebar-toggle", "icons/panel-left-open.svg", c.muted_foreground, false, c.accent_background));
+            "titlebar-sidebar-toggle", "icons/panel-left-open.svg", c.muted_foreground, false, nullptr));
 
     auto name_row = platform::div().flex_row().items(platform::Align::center).gap(px(6)).text_size(0.875f * window.rem_size())
                         .text_color(c.muted_foreground);
-    if (e.document().dirty || dirty_dot_fading.on())
-        name_row = std::move(name_row).child(
-            AnyElement(platform::div().id("dirty-dot").size(px(8)).rounded(4).flex_shrink(0).bg(accent_color())));
+    if (e.document().dirty || dirty_dot_fading.on()) {
+        auto dot = platform::div().id("dirty-dot").size(px(8)).rounded(4).flex_shrink(0).bg(accent_color());
+        if (minibuffer_animations(app)) {
+            // Grows in when first shown, shrinks away after a save.
+            auto slot = platform::div().id("dirty-dot-slot").h(px(8)).flex_shrink(0).overflow_hidden().child(AnyElement(std::move(dot)));
+            name_row = std::move(name_row).child(sliding(std::move(slot), "dirty-dot", dirty_dot_fading.token(),
+                                                         dirty_dot_fading.on(), dirty_dot_motion, 8));
+        } else {
+            name_row = std::move(name_row).child(AnyElement(std::move(dot)));
+        }
+    }
     name_row = std::move(name_row).child(AnyElement(platform::div().id("document-name").whitespace_nowrap().child(AnyElement(e.display_name()))));
     header = std::move(header).child(
         AnyElement(platform::div().id("editor-header-left").flex_row().gap(px(12)).child(AnyElement(std::move(name_row)))));
@@ -131,9 +136,9 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     if (AnyElement button = update_button(cx); button) right = std::move(right).child(std::move(button));
     right = std::move(right)
                 .child(icon_button<quorvel::PopOutPreview>("preview-popout", "icons/presentation.svg", c.muted_foreground,
-                                                           false, c.accent_background))
+                                                           false, "Present"))
                 .child(icon_button<quorvel::TogglePreview>("preview-toggle", "icons/play.svg", c.muted_foreground,
-                                                           show_preview, c.accent_background));
+                                                           show_preview, "Toggle preview"));
     return AnyElement(std::move(header).child(AnyElement(std::move(right))));
 }
 
@@ -170,19 +175,21 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
         bool closing = preview_closing.on();
         auto fade = platform::div().id("preview-crossfade").flex_grow(1).size_full();
         fade.style().position = platform::Position::relative;
-        if (animations)
-            fade = std::move(fade).child(AnyElement(platform::div()
-                                                        .absolute()
-                                                        .inset(px(0), px(0), px(0), px(0))
-                                                        .opacity(closing ? 1 : 0)
-                                                        .child(render_content(window, cx))));
-        fade = std::move(fade).child(AnyElement(platform::div()
-                                                    .id("preview-container")
-                                                    .absolute()
-                                                    .inset(px(0), px(0), px(0), px(0))
-                                                    .overflow_hidden()
-                                                    .opacity(closing ? 0 : 1)
-                                                    .child(ports_.preview->render(window, app))));
+        auto container = platform::div()
+                             .id("preview-container")
+                             .absolute()
+                             .inset(px(0), px(0), px(0), px(0))
+                             .overflow_hidden()
+                             .child(ports_.preview->render(window, app));
+        if (animations) {
+            std::uint64_t phase = preview_closing.token();
+            auto content = platform::div().absolute().inset(px(0), px(0), px(0), px(0)).child(render_content(window, cx));
+            fade = std::move(fade)
+                       .child(fading(std::move(content), "editor-fade", phase, closing, side_pane_motion))
+                       .child(fading(std::move(container), "preview-fade", phase, !closing, side_pane_motion));
+        } else {
+            fade = std::move(fade).child(AnyElement(std::move(container)));
+        }
         column = std::move(column).id("preview-pane").child(AnyElement(std::move(fade)));
     } else {
         column = std::move(column).child(render_content(window, cx));
@@ -208,9 +215,19 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
                     .flex_shrink(0)
                     .overflow_hidden()
                     .h(platform::percent(100))
-                    .flex_basis(platform::percent(side_panel_fraction * 100))
                     .child(show_graph ? ports_.graph_view->render(window, app) : ports_.backlinks_panel->render(window, app));
-    if (backlinks_mode && backlinks_closing.on()) pane = std::move(pane).opacity(0);
+    AnyElement side;
+    if (backlinks_mode && animations) {
+        // The pane keeps its full width inside the sliding wrapper, so its
+        // content is uncovered rather than squeezed.
+        float full = side_panel_fraction * width;
+        auto slide = platform::div().id("backlinks-slide").h(platform::percent(100)).flex_shrink(0).overflow_hidden()
+                         .child(AnyElement(std::move(pane).w(px(full))));
+        side = sliding(std::move(slide), "backlinks-slide", backlinks_closing.token(), backlinks_closing.on(),
+                       side_pane_motion, full);
+    } else {
+        side = AnyElement(std::move(pane).flex_basis(platform::percent(side_panel_fraction * 100)));
+    }
     return AnyElement(
         platform::div()
             .id("split-content")
@@ -241,7 +258,7 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
                              })
             .child(AnyElement(std::move(column)))
             .child(AnyElement(std::move(divider)))
-            .child(AnyElement(std::move(pane))));
+            .child(std::move(side)));
 }
 
 AnyElement AppView::render_bottom_line(Cx& cx) {
@@ -318,7 +335,13 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                         .overflow_hidden()
                         .w(px(left + folder))
                         .child(ports_.sidebar->render(window, app));
-        if (sidebar_closing.on()) pane = std::move(pane).opacity(0);
+        AnyElement shown(std::move(pane));
+        if (minibuffer_animations(app)) {
+            auto slide = platform::div().id("sidebar-slide").h(platform::percent(100)).flex_shrink(0).overflow_hidden()
+                             .child(std::move(shown));
+            shown = sliding(std::move(slide), "sidebar-slide", sidebar_closing.token(), sidebar_closing.on(),
+                            sidebar_motion, left + folder + 1);
+        }
         auto edge = divider_line("sidebar-edge-divider", dragging_sidebar_divider, c,
                                  [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
                                      (void)weak.update(a, [&](AppView& s, Cx& c2) {
@@ -329,7 +352,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                                          c2.notify();
                                      });
                                  });
-        main_area = std::move(main_area).child(AnyElement(std::move(pane))).child(AnyElement(std::move(edge)));
+        main_area = std::move(main_area).child(std::move(shown)).child(AnyElement(std::move(edge)));
     }
     main_area = std::move(main_area).child(render_body(window, cx));
 

@@ -24,6 +24,9 @@ inline constexpr std::chrono::milliseconds closing_delay{150};
 class ClosingFlag {
 public:
     bool on() const { return on_; }
+    // Changes with every closing started and every clear: it names the
+    // current opening or closing, so a motion can play each one anew.
+    std::uint64_t token() const { return token_; }
     // Sets the flag for a new closing and names it.
     std::uint64_t start() {
         on_ = true;

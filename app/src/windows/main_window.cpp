@@ -114,7 +114,8 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         main->report->element_ids = {"menu-bar", "editor", "main-view", "editor-header", "dirty-dot", "preview-popout",
                                      "document-name", "minibuffer-line", "universal-argument-line",
                                      "sidebar-pane", "preview-pane", "backlinks-pane", "graph-pane",
-                                     "column-view", "graph-count", "graph-filter-bar", "backlinks-panel"};
+                                     "column-view", "graph-count", "graph-filter-bar", "backlinks-panel",
+                                     "preview-toggle", "tooltip-popup", "sidebar-slide"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
         // The rows of an open menu, for tests that choose from it.
         main->report->element_ids.push_back("menu-dropdown");
