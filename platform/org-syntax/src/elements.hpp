@@ -17,6 +17,7 @@ class ElementParser {
 public:
     ElementParser(std::string_view text, const Config& config, NodeTable& nodes);
     void run();
+    std::size_t line_count() const { return lines_.size(); }
 
 private:
     enum class EndLine : std::uint8_t { none, block, dynamic, drawer };

@@ -14,10 +14,9 @@ namespace {
 // three bytes; every line adds a few of its own (an item or a row is half a
 // dozen). Huge texts reserve the prose estimate only, so the reservation
 // never dwarfs the text.
-std::size_t expected_nodes(std::string_view text) {
-    const std::size_t prose = text.size() / 3 + 16;
-    if (text.size() > (std::size_t{64} << 20)) return prose;
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+std::size_t expected_nodes(std::size_t bytes, std::size_t lines) {
+    const std::size_t prose = bytes / 3 + 16;
+    if (bytes > (std::size_t{64} << 20)) return prose;
     return prose + 6 * lines;
 }
 
@@ -27,8 +26,8 @@ Tree parse(std::string_view text, const Config& config) {
     // Offsets are 32-bit; larger texts are cut (a 4 GiB note is no note).
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) text = text.substr(0, std::numeric_limits<std::uint32_t>::max() - 1);
     NodeTable nodes;
-    nodes.reserve(expected_nodes(text));
     detail::ElementParser parser(text, config, nodes);
+    nodes.reserve(expected_nodes(text.size(), parser.line_count()));
     parser.run();
     return Tree(std::string(text), std::move(nodes));
 }

@@ -34,19 +34,6 @@ std::size_t previous_line_start(std::string_view text, std::size_t line_start) {
     return line_start_of(text, line_start - 1);
 }
 
-// The last occurrence of `needle` lying wholly in [lo, hi).
-std::size_t last_in(std::string_view text, std::string_view needle, std::size_t lo, std::size_t hi) {
-    std::size_t end = hi;
-    while (end > lo) {
-        const void* hit = ::memrchr(text.data() + lo, needle[0], end - lo);
-        if (hit == nullptr) return npos;
-        const auto k = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        if (k + needle.size() <= hi && text.compare(k, needle.size(), needle) == 0) return k;
-        end = k;
-    }
-    return npos;
-}
-
 // The first occurrence of `needle` starting in [lo, hi).
 std::size_t first_in(std::string_view text, std::string_view needle, std::size_t lo, std::size_t hi) {
     if (lo >= hi) return npos;
@@ -107,7 +94,11 @@ LinesAbove scan_lines_above(std::string_view text, std::size_t until) {
         const std::string_view line = text.substr(start, (nl == npos ? text.size() : nl) - start);
         const std::string_view t = detail::trim_start(line);
         if (t.data() != text.data() + k) continue;
-        if (start == k && c == 'c' && detail::caption_can_start(text, k)) above.caption_lines.push_back(k);
+        if (c == 'c') {
+            // No block begins or ends with "#+c": only captions matter here.
+            if (start == k && detail::caption_can_start(text, k)) above.caption_lines.push_back(k);
+            continue;
+        }
         const BlockContext before = above.blocks.open();
         above.blocks.line(t);
         if (above.blocks.open() != before) above.context_changes.emplace_back(start, above.blocks.open());
@@ -148,20 +139,30 @@ std::size_t latex_opener_across(std::string_view text, std::size_t at) {
             return static_cast<std::size_t>(static_cast<const char*>(d) - text.data());
     }
     // "\(...\)" and "\[...\]" end at the first closer: only openers after the
-    // last closer above can still be open.
-    for (const auto& [open, close] : {std::pair{"\\(", "\\)"}, std::pair{"\\[", "\\]"}}) {
-        const std::size_t closed = last_in(text, close, 0, at);
-        const std::size_t opener = first_in(text, open, closed == npos ? 0 : closed + 2, at);
-        if (opener != npos) return opener;
+    // last closer above can still be open. One pass over the backslashes
+    // above finds those openers and the environments begun.
+    std::size_t opener_after_close[2] = {npos, npos};  // of "\(", of "\["
+    std::vector<std::size_t> begins;
+    for (const char* p = static_cast<const char*>(std::memchr(text.data(), '\\', at)); p != nullptr;) {
+        const auto k = static_cast<std::size_t>(p - text.data());
+        const char next = k + 1 < text.size() ? text[k + 1] : '\0';
+        if (next == ')' || next == ']') {
+            if (k + 2 <= at) opener_after_close[next == ']' ? 1 : 0] = npos;
+        } else if (next == '(' || next == '[') {
+            std::size_t& opener = opener_after_close[next == '[' ? 1 : 0];
+            if (opener == npos) opener = k;
+        } else if (text.compare(k, 7, "\\begin{") == 0) {
+            begins.push_back(k);
+        }
+        p = k + 1 < at ? static_cast<const char*>(std::memchr(p + 1, '\\', at - k - 1)) : nullptr;
     }
+    for (const std::size_t opener : opener_after_close)
+        if (opener != npos) return opener;
     // "$$" pairs up from the top of the text, so only the first one is a
     // place whose pairing is known.
     if (const std::size_t dd = first_in(text, "$$", 0, at); dd != npos) return dd;
     // An environment runs to the first matching end after it; any one above
     // may still be open.
-    std::vector<std::size_t> begins;
-    for (std::size_t b = first_in(text, "\\begin{", 0, at); b != npos; b = first_in(text, "\\begin{", b + 7, at))
-        begins.push_back(b);
     for (auto it = begins.rbegin(); it != begins.rend(); ++it) {
         const std::size_t begin = *it;
         const std::size_t brace = text.find('}', begin + 7);
