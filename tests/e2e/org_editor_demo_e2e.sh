@@ -2,7 +2,9 @@
 # Starts the Org editor demo on a small note on its own virtual X server and
 # works it through the keys: heading stars drawn in their highlight colour and
 # body text not; a bold word typed, its markers hidden once the cursor leaves
-# it; a timestamp inserted with ctrl-c . and enter; tab folds the first
+# it; ctrl-c . opens the kit's date picker (its popup inked where it is
+# reported), right and enter in its calendar put tomorrow's timestamp at the
+# cursor; a right click opens the drawn menu and escape closes it; tab folds the first
 # heading (its body rows leave the screen), alt-down moves the folded subtree
 # below the next one, ctrl-c ctrl-t makes it a TODO; ctrl-x ctrl-s saves and
 # the file holds exactly the expected bytes.
@@ -58,14 +60,31 @@ xdotool key Home
 hidden() { [[ "$(state cursor)" == 8 && "$(state hidden)" == "24-25,29-30" ]]; }
 wait_for hidden || fail "the bold markers are not hidden once the cursor left: $(state hidden)"
 
-# A timestamp at the cursor: the prompt opens on today, enter commits it.
-stamp="<$(date +%Y-%m-%d) $(LC_ALL=C date +%a)>"
+# A timestamp at the cursor: the picker opens on today with its calendar
+# focused; right moves to tomorrow and enter commits that day.
+stamp="<$(date -d tomorrow +%Y-%m-%d) $(LC_ALL=C date -d tomorrow +%a)>"
 xdotool key ctrl+c period
-picker() { has_state picker_open 1; }
-wait_for picker || fail "ctrl-c . did not open the timestamp prompt"
-xdotool key Return
+picker() { has_state picker_open 1 && [[ -n "$(state picker_popup)" ]]; }
+wait_for picker || fail "ctrl-c . did not open the date picker"
+sleep 0.3  # the popup's entrance
+IFS=, read -r px py pw ph <<<"$(state picker_popup)"
+shot picker
+inked "$work/picker.png" "$px" "$py" "$pw" "$ph" || fail "nothing drawn where the picker's popup is"
+xdotool key Right Return
 stamped() { has_state picker_open 0 && [[ "$(state text)" == "* Tasks\\n${stamp}Some body text. *bold*\\n"* ]]; }
-wait_for stamped || fail "enter did not insert $stamp at the cursor: $(state text)"
+wait_for stamped || fail "the picker did not insert $stamp at the cursor: $(state text)"
+wait_for test -z "$(state picker_popup)" || fail "the picker's popup stays after the pick"
+
+# A right click on the body opens the drawn menu at the pointer; escape closes it.
+xdotool mousemove "$((x1 + 40))" "$((y1 + lh / 2))" click 3
+menu() { [[ -n "$(state menu)" ]]; }
+wait_for menu || fail "a right click did not open the context menu"
+IFS=, read -r mx my mw mh <<<"$(state menu)"
+(( mx >= x1 + 30 && mx <= x1 + 50 )) || fail "the menu is not at the pointer: $(state menu)"
+shot menu
+inked "$work/menu.png" "$mx" "$my" "$mw" "$mh" || fail "nothing drawn where the menu is"
+xdotool key Escape
+wait_for test -z "$(state menu)" || fail "escape did not close the menu"
 
 # Tab on the first heading folds it: its body rows leave the screen.
 xdotool key Up Home

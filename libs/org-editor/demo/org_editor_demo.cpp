@@ -4,9 +4,11 @@
 // the few keys its end-to-end test presses: tab (table field or fold),
 // alt-down (table row or subtree down), ctrl-c ctrl-t (TODO cycle),
 // ctrl-c . (timestamp prompt; enter commits it) and ctrl-x ctrl-s (save).
+// The window has the kit's root, so a right click shows the drawn menu.
 // With --state FILE it writes what it shows (text, cursor, hidden markers,
-// where lines are drawn, the colour of the first highlighted character) to
-// FILE whenever that changes.
+// where lines are drawn, the colour of the first highlighted character,
+// where the picker's popup and the menu are drawn) to FILE whenever that
+// changes.
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "base/input/highlight_composition.hpp"
 #include "component/init.hpp"
+#include "component/root.hpp"
 #include "org_editor/actions.hpp"
 #include "org_editor/editor.hpp"
 #include "org_editor/org_highlight.hpp"
@@ -52,11 +55,17 @@ std::string ranges_text(const Ranges& ranges) {
     return out;
 }
 
+std::string box(const std::optional<Bounds>& b) {
+    if (!b) return "";
+    return fmt::format("{},{},{},{}", int(b->left()), int(b->top()), int(b->size.width), int(b->size.height));
+}
+
 struct StateFile {
     demo::StateWriter out;
     std::string last_save = "none";
 
-    void write(const OrgEditor& editor, const App& app) {
+    // Bounds are those of the frame before; a change asks for one more frame so the file catches up.
+    void write(const OrgEditor& editor, Window& window, const App& app) {
         const OrgEditor::Input& s = editor.input().read(app);
         if (out.path.empty() || !s.view.last_layout || !s.view.last_bounds) return;
         const input::LastLayout& l = *s.view.last_layout;
@@ -75,11 +84,46 @@ struct StateFile {
                     break;
                 }
         text += fmt::format("foreground={}\n", hex(s.view.editor_style.foreground));
+        const std::string popup = box(window.bounds_of("date-picker-popup"));
+        const std::string menu = box(window.bounds_of("popup-menu"));
+        text += fmt::format("picker_popup={}\nmenu={}\nselection={}-{}\n", popup, menu,
+                            editor.selected_byte_range(app).first, editor.selected_byte_range(app).second);
+        if (popup != last_popup || menu != last_menu) window.refresh();
+        last_popup = popup;
+        last_menu = menu;
         // Where each visible line starts on screen: "line.N=x,y".
         for (std::size_t k = 0; k < l.visible_lines.size(); ++k)
             text += fmt::format("line.{}={},{}\n", l.visible_lines[k], int(b.left() + l.gutter_width),
                                 int(b.top() + l.line_top(k) + s.view.scroll_handle.offset().y));
         out.write(text);
+    }
+
+private:
+    std::string last_popup, last_menu;
+};
+
+// The editor, the demo's save and the state file's writer.
+struct DemoView {
+    Entity<OrgEditor> editor;
+    std::shared_ptr<StateFile> file;
+
+    AnyElement render(Window&, Context<DemoView>& cx) {
+        Entity<OrgEditor> e = editor;
+        std::shared_ptr<StateFile> f = file;
+        App& a = cx.app();
+        return div()
+            .id("root")
+            .size_full()
+            .flex_col()
+            .on_action<org_editor_demo::Save>([e, f](const org_editor_demo::Save&, Window&, App& app) {
+                e.update(app, [&](OrgEditor& self, OrgEditor::Cx& ecx) {
+                    auto saved = self.save(ecx);
+                    f->last_save = saved ? "ok" : "failed: " + saved.error().message();
+                    ecx.notify();
+                });
+            })
+            .child(view(e))
+            .child(canvas(nullptr, [e, f, &a](Bounds, Window& w, App&) { f->write(e.read(a), w, a); }));
     }
 };
 
@@ -122,39 +166,30 @@ int main(int argc, char** argv) {
     org_highlight::register_language();
     app.keymap().add(demo_bindings());
 
-    std::optional<Entity<OrgEditor>> editor;
+    // The window's root wraps the demo's view, made once the editor exists.
+    std::optional<Entity<DemoView>> shown;
     NativeWindowOptions options;
     options.window.size = {640, 420};
     options.window.title = "Quorvel Org editor demo";
     options.origin = Point{0, 0};
-    auto window = sdl.open_window(options, [&editor, file](Window&, App& a) -> AnyElement {
-        if (!editor) return div();
-        Entity<OrgEditor> e = *editor;
-        return div()
-            .id("root")
-            .size_full()
-            .flex_col()
-            .on_action<org_editor_demo::Save>([e, file](const org_editor_demo::Save&, Window&, App& app) {
-                e.update(app, [&](OrgEditor& self, OrgEditor::Cx& cx) {
-                    auto saved = self.save(cx);
-                    file->last_save = saved ? "ok" : "failed: " + saved.error().message();
-                    cx.notify();
-                });
-            })
-            .child(view(e))
-            .child(canvas(nullptr, [e, file, &a](Bounds, Window&, App&) { file->write(e.read(a), a); }));
+    std::optional<Entity<component::Root>> root;
+    auto window = sdl.open_window(options, [&shown, &root](Window& win, App& a) -> AnyElement {
+        if (!shown) return div();
+        if (!root) root = component::Root::create(*shown, win, a);
+        return view(*root);
     });
     if (!window) {
         std::fprintf(stderr, "%s\n", window.error().message().c_str());
         return 1;
     }
     Window& w = **window;
-    editor = app.new_entity<OrgEditor>([&](OrgEditor::Cx& cx) {
+    Entity<OrgEditor> editor = app.new_entity<OrgEditor>([&](OrgEditor::Cx& cx) {
         OrgEditor e = OrgEditor::make(w, cx);
         e.set_hide_emphasis_markers(true, cx);
         return e;
     });
-    bool opened = editor->update(app, [&](OrgEditor& e, OrgEditor::Cx& cx) {
+    shown = app.new_entity<DemoView>([&](Context<DemoView>&) { return DemoView{editor, file}; });
+    bool opened = editor.update(app, [&](OrgEditor& e, OrgEditor::Cx& cx) {
         auto result = e.open_file(note, w, cx);
         if (!result) std::fprintf(stderr, "%s\n", result.error().message().c_str());
         e.focus(w, cx);

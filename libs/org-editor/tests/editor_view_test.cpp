@@ -1,13 +1,16 @@
-// The editor's view and events: the context menu's enabling rules, the
-// command listeners, typed text synced once, and the timestamp prompt with
-// its commit, its guarded restore and its ways of closing.
+// The editor's view and events: the context menu's enabling rules and the
+// drawn menu of a right click, the command listeners, typed text synced
+// once, and the timestamp prompt with its commit, its guarded restore and
+// its ways of closing, headless and drawn with the kit's date picker.
 
 #include "editor_fixture.hpp"
 
 #include "base/input/highlight_composition.hpp"
+#include "component/init.hpp"
+#include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "org_editor/actions.hpp"
-#include "org_editor/context_menu_port.hpp"
+#include "org_editor/context_menu.hpp"
 #include "org_editor/timestamp.hpp"
 
 namespace {
@@ -65,13 +68,23 @@ protected:
         with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_edit(text, at, *window, cx); });
         t.run_until_parked();
     }
+    static calendar::Day day(CalendarDate d) {
+        return calendar::Day{std::chrono::year(d.year), std::chrono::month(d.month), std::chrono::day(d.day)};
+    }
+    // Opens the prompt, then moves the picker to `date` without an event (as
+    // the calendar's keys do before Enter).
     void open_picker(CalendarDate date) {
         with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.open_date_picker(*window, cx); });
-        picker().set_date(date);
+        picker().update(t.app, [&](component::DatePickerState& s, component::DatePickerState::Cx&) {
+            s.date = calendar::Date::single(day(date));
+        });
         t.run_until_parked();
     }
-    org_editor::SimpleDatePicker& picker() {
-        return static_cast<org_editor::SimpleDatePicker&>(editor->read(t.app).date_picker());
+    const platform::Entity<component::DatePickerState>& picker() { return editor->read(t.app).date_picker(); }
+    template <class F>
+    void with_picker(F&& f) {
+        picker().update(t.app, [&](component::DatePickerState& s, component::DatePickerState::Cx& cx) { f(s, cx); });
+        t.run_until_parked();
     }
     // Enter in the input: its line break, then its enter event.
     void press_enter() {
@@ -121,16 +134,14 @@ TEST_F(EditorView, EnterKeepsWhatWasTypedSinceThePickerOpened) {
 TEST_F(EditorView, APickedDateInsertsAndFocusesTheInput) {
     set_text("x\n", 1);
     open_picker({2028, 2, 29});
-    picker().choose({2024, 1, 5}, t.app);
-    t.run_until_parked();
+    with_picker([&](auto& s, auto& cx) { s.update_date(calendar::Date::single(day({2024, 1, 5})), true, *window, cx); });
     EXPECT_EQ(text(), "x<2024-01-05 Fri>\n");
     EXPECT_FALSE(picker_open());
     EXPECT_TRUE(has_snapshot()) << "kept until the next opening";
     EXPECT_TRUE(input_state().focus_handle.is_focused(*window));
     // Clearing the picker inserts nothing.
     open_picker({2028, 2, 29});
-    picker().clear(t.app);
-    t.run_until_parked();
+    with_picker([&](auto& s, auto& cx) { s.clean(*window, cx); });
     EXPECT_EQ(text(), "x<2024-01-05 Fri>\n");
 }
 
@@ -138,12 +149,15 @@ TEST_F(EditorView, EscapeDropsTheSnapshot) {
     set_text("x\n", 1);
     open_picker({2028, 2, 29});
     ASSERT_TRUE(has_snapshot());
-    picker().dismiss(t.app);
-    t.run_until_parked();
+    with_picker([&](auto& s, auto& cx) {
+        s.open = false;  // as the picker's Escape does
+        cx.notify();
+    });
     EXPECT_FALSE(picker_open());
     EXPECT_FALSE(has_snapshot());
     // A commit without a date closes and inserts nothing.
     open_picker({2028, 2, 29});
+    with_picker([&](auto& s, auto&) { s.date = calendar::Date::single(std::nullopt); });
     with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.commit_date_picker(*window, cx); });
     EXPECT_FALSE(picker_open());
 }
@@ -182,25 +196,103 @@ TEST_F(EditorView, AnActionReachesItsListenerOnlyWithTheInputFocused) {
     EXPECT_EQ(text(), "* TODO A\n");
 }
 
-TEST_F(EditorView, TheContextMenuShowsTheInputsFlags) {
-    draw_editor = true;
+// The kit's picker drawn in the prompt: the calendar takes the focus, Enter
+// there inserts today's timestamp at the cursor and gives the input back the
+// focus; Escape drops the snapshot; a release in the picker's popup keeps the
+// prompt, one outside it closes the prompt and keeps the snapshot.
+class DrawnPrompt : public EditorView {
+protected:
+    void SetUp() override {
+        EditorView::SetUp();
+        component::init(t.app);
+        draw_editor = true;
+        set_text("* A\nbody\n", 4);
+        frame();
+    }
+    void frame() {
+        window->draw();
+        t.run_until_parked();
+    }
+    void open() {
+        with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.open_date_picker(*window, cx); });
+        t.run_until_parked();
+        frame();
+    }
+    std::optional<platform::Bounds> popup() { return window->bounds_of("date-picker-popup"); }
+    bool calendar_focused() { return picker().read(t.app).calendar.read(t.app).focus_handle.is_focused(*window); }
+};
+
+TEST_F(DrawnPrompt, EnterInTheCalendarInsertsTodayAtTheCursor) {
+    open();
+    ASSERT_TRUE(popup()) << "the kit's calendar popup is drawn";
+    EXPECT_TRUE(calendar_focused());
+    const std::string stamp = *org_editor::active_timestamp(org_editor::today_at(t.app.clock().now()));
+    window->simulate_keystrokes("enter");
+    t.run_until_parked();
+    frame();
+    EXPECT_EQ(text(), "* A\n" + stamp + "body\n");
+    EXPECT_FALSE(picker_open());
+    EXPECT_FALSE(popup());
+    EXPECT_TRUE(input_state().focus_handle.is_focused(*window));
+}
+
+TEST_F(DrawnPrompt, EscapeDropsTheSnapshot) {
+    open();
+    ASSERT_TRUE(calendar_focused());
+    window->simulate_keystrokes("escape");
+    t.run_until_parked();
+    frame();
+    EXPECT_FALSE(picker_open());
+    EXPECT_FALSE(has_snapshot());
+    EXPECT_FALSE(popup());
+    EXPECT_EQ(text(), "* A\nbody\n");
+}
+
+TEST_F(DrawnPrompt, AReleaseInThePopupKeepsThePromptOneOutsideClosesIt) {
+    open();
+    const auto inside = popup();
+    ASSERT_TRUE(inside);
+    window->simulate_mouse_up(platform::Point{inside->left() + 4, inside->top() + 4});
+    t.run_until_parked();
+    frame();
+    EXPECT_TRUE(picker_open()) << "a release on the popup's edge is not outside the prompt";
+    ASSERT_TRUE(popup());
+    const platform::Point far{inside->right() + 200, inside->bottom() + 100};
+    ASSERT_FALSE(inside->contains(far));
+    window->simulate_mouse_up(far);
+    t.run_until_parked();
+    frame();
+    EXPECT_FALSE(picker_open());
+    EXPECT_TRUE(has_snapshot()) << "an outside release keeps the snapshot";
+    EXPECT_FALSE(popup());
+    EXPECT_EQ(text(), "* A\nbody\n");
+}
+
+// A right click in the editor of a window with the kit's root opens the drawn
+// menu at the pointer; its Select All reaches the input.
+TEST_F(EditorView, ARightClickOpensTheDrawnMenu) {
+    component::init(t.app);
     set_text("some text", 0);
-    auto menu = std::make_shared<org_editor::RecordingContextMenu>();
-    with_editor([&](OrgEditor& e, OrgEditor::Cx&) { e.set_context_menu(menu); });
-    select(0, 4);
-    t.clipboard().write_text("clip");
-    input::RightClickMenuRequest request;
-    request.has_selection = true;
-    request.code_editor = true;
-    (*input_state().right_click_handler)(request, *window, t.app);
+    auto framed = t.open_window(component::Root::window_root(*editor));
+    framed->activate();
+    framed->draw();
     t.run_until_parked();
-    ASSERT_EQ(menu->items().size(), 5u);
-    EXPECT_TRUE(menu->items()[0].enabled);
-    EXPECT_TRUE(menu->items()[2].enabled);
-    window->focus(input_state().focus_handle);
-    window->draw();
-    EXPECT_TRUE(menu->choose("Select All", t.app));
+    framed->draw();
+    const auto shown = input_state().view.last_bounds;
+    ASSERT_TRUE(shown);
+    const platform::Point at{shown->left() + 40, shown->top() + 10};
+    framed->simulate_mouse_down(at, platform::MouseButton::right);
+    framed->simulate_mouse_up(at, platform::MouseButton::right);
     t.run_until_parked();
+    framed->draw();
+    const auto menu = framed->bounds_of("popup-menu");
+    ASSERT_TRUE(menu) << "the root's fallback menu holds the editor's menu";
+    EXPECT_NEAR(menu->left(), at.x, 1.0f);
+    EXPECT_NEAR(menu->top(), at.y, 1.0f);
+    framed->simulate_keystrokes("up enter");
+    t.run_until_parked();
+    framed->draw();
+    EXPECT_FALSE(framed->bounds_of("popup-menu"));
     EXPECT_EQ(editor->read(t.app).selected_byte_range(t.app), (std::pair<std::size_t, std::size_t>{0, 9}));
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "base/init.hpp"
-#include "org_editor/date_picker_port.hpp"
+#include "org_editor/timestamp.hpp"
 #include "org_editor/markup_commands.hpp"
 #include "platform/div.hpp"
 
@@ -89,27 +89,16 @@ TEST_F(MarkupCommands, CycleTodoThreeTimesComesBack) {
     EXPECT_EQ(undo_depth(), 3u);
 }
 
-// Stands in for the view's date picker.
-struct RecordingPicker final : DatePickerPort {
-    std::vector<CalendarDate> opened;
-    bool shown = false;
-    void open(CalendarDate date, platform::Point, platform::Window&, platform::App&) override {
-        opened.push_back(date);
-        shown = true;
-    }
-    bool is_open() const override { return shown; }
-    std::optional<CalendarDate> date() const override {
-        return opened.empty() ? std::nullopt : std::optional<CalendarDate>(opened.back());
-    }
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::div(); }
-};
-
 TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
     const char* old_tz = std::getenv("TZ");
     const std::optional<std::string> saved_tz = old_tz ? std::optional<std::string>(old_tz) : std::nullopt;
     ::setenv("TZ", "UTC", 1);
-    auto picker = std::make_shared<RecordingPicker>();
-    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.set_date_picker(picker, cx); });
+    auto picker = [&]() -> const component::DatePickerState& { return editor->read(t.app).date_picker().read(t.app); };
+    auto picked = [&] {
+        const auto day = picker().date.start();
+        return CalendarDate{static_cast<int>(day->year()), static_cast<unsigned>(day->month()),
+                            static_cast<unsigned>(day->day())};
+    };
 
     // Not painted yet: the position stays where it was.
     load("* A\nfirst line\nsecond\n", 9);
@@ -119,8 +108,9 @@ TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
               (OrgEditor::DatePickerSnapshot{"* A\nfirst line\nsecond\n", 9}));
     EXPECT_EQ(editor->read(t.app).date_picker_position(), (platform::Point{0, 0}));
     // The deterministic clock starts on 2023-11-14 22:13:20 UTC.
-    ASSERT_EQ(picker->opened.size(), 1u);
-    EXPECT_EQ(picker->opened[0], (CalendarDate{2023, 11, 14}));
+    EXPECT_TRUE(picker().open);
+    ASSERT_TRUE(picker().date.start());
+    EXPECT_EQ(picked(), (CalendarDate{2023, 11, 14}));
 
     // Painted in a window: 8 px under the cursor's line, at the cursor's x.
     base::init(t.app);
@@ -142,8 +132,7 @@ TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
     const platform::Point origin = s.view.last_bounds->origin;
     EXPECT_EQ(editor->read(t.app).date_picker_position(),
               (platform::Point{origin.x + where->point.x, origin.y + where->point.y + l.line_height + 8.0f}));
-    ASSERT_EQ(picker->opened.size(), 2u);
-    EXPECT_EQ(picker->opened[1], (CalendarDate{2023, 11, 15}));
+    EXPECT_EQ(picked(), (CalendarDate{2023, 11, 15}));
 
     if (saved_tz) ::setenv("TZ", saved_tz->c_str(), 1);
     else ::unsetenv("TZ");

@@ -30,13 +30,13 @@
 #include <vector>
 
 #include "base/input/state.hpp"
+#include "component/date_picker.hpp"
 #include "org_core/document.hpp"
 #include "org_core/sub_super_mode.hpp"
-#include "org_editor/context_menu_port.hpp"
-#include "org_editor/date_picker_port.hpp"
 #include "org_editor/decoration_state.hpp"
 #include "org_editor/file_view_state.hpp"
 #include "org_editor/global_visibility.hpp"
+#include "org_editor/timestamp.hpp"
 #include "platform/app.hpp"
 #include "platform/result.hpp"
 #include "platform/subscription.hpp"
@@ -149,7 +149,8 @@ public:
         bool operator==(const DatePickerSnapshot&) const = default;
     };
     // The code editor filling its parent, the action listeners of the
-    // commands the editor handles, and the timestamp picker while it is open.
+    // commands the editor handles, and the kit's date picker in an overlay at
+    // `date_picker_position` while the timestamp prompt is open.
     platform::AnyElement render(platform::Window& window, Cx& cx);
     // Inserts the picker's date as an active timestamp at the cursor (nothing
     // without a date) and closes the picker.
@@ -157,11 +158,8 @@ public:
     // The timestamp prompt: keeps the text and cursor, sets the picker to
     // today, places it 8 px below the cursor's line and opens it.
     void open_date_picker(platform::Window& window, Cx& cx);
-    // Replaces the picker or the context menu (the kit's, once they exist).
-    void set_date_picker(std::shared_ptr<DatePickerPort> picker, Cx& cx);
-    void set_context_menu(std::shared_ptr<ContextMenuPort> menu) { context_menu_ = std::move(menu); }
-    DatePickerPort& date_picker() const { return *date_picker_; }
-    ContextMenuPort& context_menu() const { return *context_menu_; }
+    // The timestamp prompt's picker: its date, its own popup's open flag.
+    const platform::Entity<component::DatePickerState>& date_picker() const { return date_picker_; }
     bool date_picker_open() const { return date_picker_open_; }
     const std::optional<DatePickerSnapshot>& date_picker_snapshot() const { return date_picker_snapshot_; }
     platform::Point date_picker_position() const { return date_picker_position_; }
@@ -242,8 +240,11 @@ private:
     void commit_on_enter(Cx& cx);
     void on_date_chosen(std::optional<CalendarDate> date, Cx& cx);
     void on_date_picker_changed(Cx& cx);
-    // The picker's callbacks reach this editor on a later turn, never inside its own update.
-    void wire_date_picker(Cx& cx);
+    // After a left release outside the prompt's box: the prompt closes,
+    // keeping its snapshot, unless the release landed in the picker's popup.
+    void on_release_outside_date_picker(Cx& cx);
+    // The picker's state, its event and its observer, kept in `subscriptions_`.
+    void make_date_picker(platform::Window& window, Cx& cx);
     void wire_context_menu(Cx& cx);
 
     document::OrgDocument document_;
@@ -262,8 +263,7 @@ private:
     org_ops::SubSuperMode sub_superscript_mode_ = org_ops::SubSuperMode::All;
     std::optional<GlobalVisibility> pending_startup_visibility_;
     DecorationState decorations_;
-    std::shared_ptr<DatePickerPort> date_picker_;
-    std::shared_ptr<ContextMenuPort> context_menu_;
+    platform::Entity<component::DatePickerState> date_picker_;
     std::optional<DatePickerSnapshot> date_picker_snapshot_;
     platform::Point date_picker_position_;
     bool date_picker_open_ = false;

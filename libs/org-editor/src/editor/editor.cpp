@@ -43,9 +43,7 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
     editor.subscriptions_.push_back(cx.subscribe<input::InputEvent>(
         editor.input_,
         [](OrgEditor& self, const input::InputEvent& event, Cx& ecx) { self.on_input_event(event, ecx); }));
-    editor.date_picker_ = std::make_shared<SimpleDatePicker>();
-    editor.wire_date_picker(cx);
-    editor.context_menu_ = std::make_shared<RecordingContextMenu>();
+    editor.make_date_picker(window, cx);
     editor.wire_context_menu(cx);
     editor.subscriptions_.push_back(
         cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.on_input_notified(ecx); }));

@@ -1,6 +1,8 @@
-#include "org_editor/context_menu_port.hpp"
+#include "org_editor/context_menu.hpp"
 
+#include "component/native_menu/native_menu.hpp"
 #include "platform/app.hpp"
+#include "platform/services.hpp"
 
 namespace org_editor {
 
@@ -16,20 +18,20 @@ std::vector<ContextMenuItem> code_editor_menu_items(const input::RightClickMenuR
     };
 }
 
-void RecordingContextMenu::show(std::vector<ContextMenuItem> items, platform::Point position, platform::Window&,
-                                platform::App&) {
-    items_ = std::move(items);
-    position_ = position;
-}
-
-bool RecordingContextMenu::choose(const std::string& label, platform::App& app) {
-    for (const auto& item : items_) {
-        if (item.label != label || !item.enabled) continue;
+void show_code_editor_menu(const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
+    const auto& clipboard = app.services().clipboard;
+    const bool has_item = clipboard && clipboard->read_text().has_value();
+    component::NativeMenu menu;
+    for (const ContextMenuItem& item : code_editor_menu_items(request, has_item)) {
+        if (item.separator()) {
+            menu = std::move(menu).separator();
+            continue;
+        }
         auto action = platform::ActionRegistry::instance().build(item.action_name);
-        if (!action.ok()) return false;
-        return app.dispatch_action(**action);
+        if (!action.ok()) continue;
+        menu = std::move(menu).menu_with(item.label, !item.enabled, false, std::nullopt, std::move(action).value());
     }
-    return false;
+    native_menu::show(std::move(menu), nullptr, window, app, {request.x, request.y});
 }
 
 }  // namespace org_editor

@@ -1,14 +1,24 @@
 // How the editor reacts to its input and its timestamp picker.
 #include <algorithm>
 
+#include "org_editor/context_menu.hpp"
 #include "org_editor/editor.hpp"
-#include "platform/services.hpp"
 
 namespace org_editor {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::optional<CalendarDate> calendar_date(const std::optional<calendar::Day>& day) {
+    if (!day || !day->ok()) return std::nullopt;
+    return CalendarDate{static_cast<int>(day->year()), static_cast<unsigned>(day->month()),
+                        static_cast<unsigned>(day->day())};
+}
+
+calendar::Day calendar_day(const CalendarDate& date) {
+    return calendar::Day{std::chrono::year(date.year), std::chrono::month(date.month), std::chrono::day(date.day)};
+}
 
 // `now` is `before` with one line break (and blanks after it) put in at `at`.
 bool only_a_line_break_at(std::string_view before, std::string_view now, std::size_t at) {
@@ -53,7 +63,7 @@ void OrgEditor::commit_on_enter(Cx& cx) {
 }
 
 void OrgEditor::commit_date_picker(platform::Window& window, Cx& cx) {
-    if (auto date = date_picker_->date())
+    if (auto date = calendar_date(date_picker_.read(cx.app()).date.start()))
         if (auto stamp = active_timestamp(*date)) insert_text(*stamp, window, cx);
     date_picker_open_ = false;
     date_picker_snapshot_.reset();
@@ -68,7 +78,11 @@ void OrgEditor::open_date_picker(platform::Window& window, Cx& cx) {
     const std::size_t utf16 = s.core().text.offset_to_utf16(cursor);
     if (auto line = input::bounds_for_range(s.core(), s.view, input::Utf16Range{utf16, utf16}))
         date_picker_position_ = platform::Point{line->left(), line->bottom() + 8};
-    date_picker_->open(today_at(cx.app().clock().now()), date_picker_position_, window, cx.app());
+    const calendar::Date today = calendar::Date::single(calendar_day(today_at(cx.app().clock().now())));
+    date_picker_.update(cx.app(), [&](component::DatePickerState& picker, component::DatePickerState::Cx& pcx) {
+        picker.update_date(today, false, window, pcx);
+        picker.open_and_focus_calendar(window, pcx);
+    });
     date_picker_open_ = true;
     cx.notify();
 }
@@ -83,44 +97,38 @@ void OrgEditor::on_date_chosen(std::optional<CalendarDate> date, Cx& cx) {
 
 void OrgEditor::on_date_picker_changed(Cx& cx) {
     // The picker closed by itself (Escape): the prompt ends without a timestamp.
-    if (date_picker_open_ && !date_picker_->is_open()) {
+    if (date_picker_open_ && !date_picker_.read(cx.app()).open) {
         date_picker_open_ = false;
         date_picker_snapshot_.reset();
         cx.notify();
     }
 }
 
-void OrgEditor::set_date_picker(std::shared_ptr<DatePickerPort> picker, Cx& cx) {
-    date_picker_ = std::move(picker);
-    wire_date_picker(cx);
+void OrgEditor::on_release_outside_date_picker(Cx& cx) {
+    // The picker's popup is drawn outside the prompt's box; a release there
+    // (a month arrow) leaves the picker open, one outside both has closed it.
+    if (!date_picker_open_ || date_picker_.read(cx.app()).open) return;
+    date_picker_open_ = false;
+    cx.notify();
 }
 
-void OrgEditor::wire_date_picker(Cx& cx) {
-    auto weak = cx.weak_entity();
-    date_picker_->on_chosen = [weak](std::optional<CalendarDate> date, platform::App& app) {
-        app.defer([weak, date](platform::App& a) {
-            (void)weak.update(a, [&](OrgEditor& self, Cx& ecx) { self.on_date_chosen(date, ecx); });
-        });
-    };
-    date_picker_->on_changed = [weak](platform::App& app) {
-        app.defer([weak](platform::App& a) {
-            (void)weak.update(a, [](OrgEditor& self, Cx& ecx) { self.on_date_picker_changed(ecx); });
-        });
-    };
+void OrgEditor::make_date_picker(platform::Window& window, Cx& cx) {
+    date_picker_ = cx.app().new_entity<component::DatePickerState>(
+        [&](component::DatePickerState::Cx& pcx) { return component::DatePickerState::make(window, pcx); });
+    subscriptions_.push_back(cx.subscribe<component::DatePickerEvent>(
+        date_picker_, [](OrgEditor& self, const component::DatePickerEvent& event, Cx& ecx) {
+            self.on_date_chosen(calendar_date(event.date.start()), ecx);
+        }));
+    subscriptions_.push_back(
+        cx.observe(date_picker_, [](OrgEditor& self, Cx& ecx) { self.on_date_picker_changed(ecx); }));
 }
 
 void OrgEditor::wire_context_menu(Cx& cx) {
-    auto weak = cx.weak_entity();
     input_.update(cx.app(), [&](Input& s, Input::Cx&) {
         s.right_click_handler = std::make_shared<input::RightClickHandler>(
-            [weak](const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
+            [](const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
                 // Read each time the menu opens: the selection, the flags and the clipboard of this moment.
-                const auto& clipboard = app.services().clipboard;
-                const bool has_item = clipboard && clipboard->read_text().has_value();
-                auto items = code_editor_menu_items(request, has_item);
-                (void)weak.update(app, [&](OrgEditor& self, Cx&) {
-                    self.context_menu_->show(std::move(items), platform::Point{request.x, request.y}, window, app);
-                });
+                show_code_editor_menu(request, window, app);
             });
     });
 }

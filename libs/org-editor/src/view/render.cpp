@@ -1,5 +1,6 @@
 // The editor's element tree: the code editor with the command listeners, and
 // the timestamp picker above it while it is open.
+#include "component/date_picker.hpp"
 #include "component/input/editor_style.hpp"
 #include "component/theme/theme.hpp"
 #include "org_editor/action_handlers.hpp"
@@ -17,7 +18,7 @@ constexpr float picker_margin = 8;
 
 }  // namespace
 
-platform::AnyElement OrgEditor::render(platform::Window& window, Cx& cx) {
+platform::AnyElement OrgEditor::render(platform::Window&, Cx& cx) {
     platform::App& app = cx.app();
     auto weak = cx.weak_entity();
     platform::Div root = platform::div().size_full();
@@ -45,17 +46,19 @@ platform::AnyElement OrgEditor::render(platform::Window& window, Cx& cx) {
     if (date_picker_open_) {
         platform::AnyElement picker =
             platform::div()
-                .id("date-picker-popup")
+                .id("timestamp-prompt")
                 .p(platform::px(picker_margin))
                 .on_mouse_up_out(platform::MouseButton::left,
                                  [weak](const platform::MouseUpEvent&, platform::Window&, platform::App& a) {
-                                     // A release outside closes the popup and keeps the snapshot.
-                                     (void)weak.update(a, [](OrgEditor& self, Cx& ecx) {
-                                         self.date_picker_open_ = false;
-                                         ecx.notify();
+                                     // Decided once the event is done, when the picker's own popup
+                                     // has seen the release too.
+                                     a.defer([weak](platform::App& later) {
+                                         (void)weak.update(later, [](OrgEditor& self, Cx& ecx) {
+                                             self.on_release_outside_date_picker(ecx);
+                                         });
                                      });
                                  })
-                .child(date_picker_->render(window, app));
+                .child(component::DatePicker(date_picker_).id("timestamp-picker").into_element());
         root = std::move(root).child(platform::deferred(platform::anchored()
                                                              .position(date_picker_position_)
                                                              .fit(platform::AnchorFit::snap_to_window)
