@@ -173,11 +173,14 @@ void BM_TableScrollFrame(benchmark::State& state) {
     Page page(std::move(doc), 1, context, {600, 800});
     page.frame();
     float dx = -3;
+    const std::uint64_t before = page.window->frame_count();
     for (auto _ : state) {
+        // The wheel event marks the window dirty; the scroll draws the frame itself.
         page.window->simulate_scroll({200, 100}, platform::ScrollDelta{{dx, 0}, false});
         dx = -dx;
-        page.frame();
     }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(page.window->frame_count() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableScrollFrame)->Unit(benchmark::kMillisecond);
 
