@@ -1,6 +1,7 @@
 // Rich text parsing on a background thread: the preview's HTML of generated Org
 // files (64 KB and 880 KB of Org) through html::parse, the same through the
-// two-parse reference, and 1 MB of Markdown through markdown::parse.
+// two-parse reference, and 1 MB of Markdown through markdown::parse; the HTML
+// and Markdown libraries' own parses of the same texts beside them.
 // Drawing and copying with the real text system: measuring a paragraph of
 // 2,000 characters with links and code spans; one frame of a view window of
 // the generated 1 MB note's HTML (the first 60 blocks built, laid out and
@@ -8,6 +9,10 @@
 // 5-column table in scroll mode after a sideways scroll; copying the whole
 // selected 1 MB Markdown document as Markdown.
 #include <benchmark/benchmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+#include <gumbo.h>
 
 #include <memory>
 #include <string>
@@ -39,6 +44,18 @@ void BM_HtmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlParse)->Arg(64 << 10)->Arg(880 << 10)->Unit(benchmark::kMillisecond);
 
+// The HTML library's own parse of the same text, for comparison.
+void BM_HtmlLibraryParse(benchmark::State& state) {
+    const std::string& html = preview_html(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+        benchmark::DoNotOptimize(output);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(BM_HtmlLibraryParse)->Arg(64 << 10)->Arg(880 << 10)->Unit(benchmark::kMillisecond);
+
 void BM_HtmlParseReparsed(benchmark::State& state) {
     const std::string& html = preview_html(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(html::parse_reparsed(html));
@@ -68,6 +85,26 @@ void BM_MarkdownParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markdown.size()));
 }
 BENCHMARK(BM_MarkdownParse)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The Markdown library's own parse of the same text with the same options and
+// extensions, its allocator and freeing the tree included, for comparison.
+void BM_MarkdownLibraryParse(benchmark::State& state) {
+    const std::string markdown = generated_markdown(static_cast<std::size_t>(state.range(0)));
+    cmark_gfm_core_extensions_ensure_registered();
+    for (auto _ : state) {
+        cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8);
+        for (const char* name : {"autolink", "strikethrough", "table", "tasklist"})
+            if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
+                cmark_parser_attach_syntax_extension(parser, extension);
+        cmark_parser_feed(parser, markdown.data(), markdown.size());
+        cmark_node* root = cmark_parser_finish(parser);
+        benchmark::DoNotOptimize(root);
+        cmark_node_free(root);
+        cmark_parser_free(parser);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markdown.size()));
+}
+BENCHMARK(BM_MarkdownLibraryParse)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<platform::TextSystem> pango() {
     static std::shared_ptr<platform::TextSystem> ts = [] {
@@ -173,11 +210,14 @@ void BM_TableScrollFrame(benchmark::State& state) {
     Page page(std::move(doc), 1, context, {600, 800});
     page.frame();
     float dx = -3;
+    const std::uint64_t before = page.window->frame_count();
     for (auto _ : state) {
+        // The wheel event marks the window dirty; the scroll draws the frame itself.
         page.window->simulate_scroll({200, 100}, platform::ScrollDelta{{dx, 0}, false});
         dx = -dx;
-        page.frame();
     }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(page.window->frame_count() - before),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableScrollFrame)->Unit(benchmark::kMillisecond);
 

@@ -128,11 +128,14 @@ void BM_ScrolledFrame(benchmark::State& state) {
     p.update([](base::TextViewState& s, base::TextViewState::Cx&) { s.list_state().scroll_by(20000); });
     p.frame();
     float dy = -120;
+    const std::uint64_t before = p.window->frame_count();
     for (auto _ : state) {
+        // The wheel event marks the window dirty; the scroll draws the frame itself.
         p.window->simulate_scroll({400, 500}, platform::ScrollDelta{{0, dy}, false});
         dy = -dy;
-        p.frame();
     }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(p.window->frame_count() - before),
+                                                  benchmark::Counter::kAvgIterations);
     state.counters["built"] = static_cast<double>(p.state->read(p.t.app).list_state().built_range().end -
                                                   p.state->read(p.t.app).list_state().built_range().start);
     state.counters["blocks"] = static_cast<double>(p.state->read(p.t.app).blocks().size());

@@ -223,6 +223,43 @@ TEST(RichTextBlocks, ListMarkersRowsAndTaskBoxes) {
     }
 }
 
+// The fake text system, logging the lines it shapes.
+class ShapeLog final : public platform::TextSystem {
+public:
+    std::vector<std::string> all_font_families() const override { return fake.all_font_families(); }
+    platform::Result<platform::FontId> font_id(const platform::Font& font) override { return fake.font_id(font); }
+    platform::FontMetrics metrics(platform::FontId font, float font_size) const override {
+        return fake.metrics(font, font_size);
+    }
+    float advance(platform::FontId font, float font_size, char32_t c) const override {
+        return fake.advance(font, font_size, c);
+    }
+    platform::ShapedLine shape_line(std::string_view text, float font_size,
+                                    const std::vector<platform::TextRun>& runs) override {
+        shaped.emplace_back(text);
+        return fake.shape_line(text, font_size, runs);
+    }
+    platform::Result<void> add_font_data(std::string data) override { return fake.add_font_data(std::move(data)); }
+    platform::FakeTextSystem fake;
+    std::vector<std::string> shaped;
+};
+
+// Layout offers a nested item's text several widths in one frame; a frame
+// with nothing changed reuses the rows of all of them instead of shaping again.
+TEST(RichTextBlocks, AnUnchangedFrameShapesNoTextAgain) {
+    Scene s(rich_text_scene::parse("<p>a paragraph</p><ul><li>first<ul><li>nested one<ul><li>deeper</li></ul></li></ul></li></ul>"
+                                   "<table><tr><th>head</th><th>cell</th></tr><tr><td>left</td><td>right</td></tr></table>"));
+    auto log = std::make_shared<ShapeLog>();
+    s.t.app.set_text_system(log);
+    s.redraw();
+    const std::string drawn = s.window->scene().text();
+    log->shaped.clear();
+    s.redraw();
+    EXPECT_EQ(s.window->scene().text(), drawn);
+    for (const char* word : {"a paragraph", "first", "nested one", "deeper", "head", "cell", "left", "right"})
+        EXPECT_EQ(std::count(log->shaped.begin(), log->shaped.end(), word), 0) << word;
+}
+
 TEST(RichTextBlocks, CodeLineNumbers) {
     base::NumberedCode n = base::number_code_lines("a\nb\nc\n\n\n", 98);
     EXPECT_EQ(n.text, " 98 \u2502 a\n 99 \u2502 b\n100 \u2502 c");

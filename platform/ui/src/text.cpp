@@ -211,10 +211,8 @@ LayoutId Text::request_layout(Window& window, App& app) {
     layout_->runs = !runs_.empty() && runs_length(runs_) == text_.size() ? runs_ : text_runs(text_, layout_->style, highlights_);
     auto state = layout_;
     TextSystem* ts = &app.text_system();
-    std::string text = text_;
-    auto cache = cache_;
-    return window.request_measured_layout(Style{}, [state, ts, text, cache](std::optional<float> known_w,
-                                                                            std::optional<float>, Size available) {
+    return window.request_measured_layout(Style{}, [state, ts, text = text_, cache = cache_](
+                                                       std::optional<float> known_w, std::optional<float>, Size available) {
         const TextStyle& s = state->style;
         float limit = known_w.value_or(available.width);
         std::optional<float> wrap;
@@ -222,12 +220,24 @@ LayoutId Text::request_layout(Window& window, App& app) {
         if (!state->measured || state->measured_limit != wrap) {
             const Font font = s.font();
             const float lh = s.line_height_px();
-            if (cache && cache->layout && cache->wrap_width == wrap && cache->font_size == s.font_size &&
-                cache->line_height == lh && cache->font == font && cache->text == text && same_runs(cache->runs, state->runs)) {
-                state->rows = cache->layout;
+            if (cache && !(cache->font_size == s.font_size && cache->line_height == lh && cache->font == font &&
+                           cache->text == text && same_runs(cache->runs, state->runs)))
+                *cache = TextLayoutCache{text, state->runs, font, s.font_size, lh, {}};
+            const TextLayoutCache::Entry* hit = nullptr;
+            if (cache)
+                for (const auto& e : cache->entries)
+                    if (e.wrap_width == wrap) {
+                        hit = &e;
+                        break;
+                    }
+            if (hit) {
+                state->rows = hit->layout;
             } else {
                 state->rows = std::make_shared<TextLayout>(TextLayout::shape(*ts, text, state->runs, font, s.font_size, lh, wrap));
-                if (cache) *cache = TextLayoutCache{text, state->runs, font, s.font_size, lh, wrap, state->rows};
+                if (cache) {
+                    if (cache->entries.size() >= TextLayoutCache::max_entries) cache->entries.pop_back();
+                    cache->entries.insert(cache->entries.begin(), {wrap, state->rows});
+                }
             }
             state->measured_limit = wrap;
             state->measured = true;

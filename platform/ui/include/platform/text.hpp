@@ -72,15 +72,23 @@ private:
 };
 
 // Rows kept by the owner of a text between frames (see Text::reuse): the key
-// they were shaped for and the layout.
+// they were shaped for and the layouts of the last few wrap widths, newest
+// first. One layout pass may offer a text several widths (its narrowest, its
+// widest, then the width it gets), so a single layout would be shaped anew
+// every frame.
 struct TextLayoutCache {
+    struct Entry {
+        std::optional<float> wrap_width;
+        std::shared_ptr<TextLayout> layout;
+    };
+    static constexpr std::size_t max_entries = 4;
+
     std::string text;
     std::vector<TextRun> runs;
     Font font;
     float font_size = 0;
     float line_height = 0;
-    std::optional<float> wrap_width;
-    std::shared_ptr<TextLayout> layout;
+    std::vector<Entry> entries;
 };
 
 class Text final : public Element {
