@@ -1,0 +1,257 @@
+// What the Keymap page draws: the toolbar, the recording banner, the table of
+// bindings grouped by category, and the footer with the row count.
+#include <string>
+#include <utility>
+
+#include "component/button.hpp"
+#include "component/icon.hpp"
+#include "component/input/input.hpp"
+#include "component/theme/theme.hpp"
+#include "platform/app.hpp"
+#include "platform/div.hpp"
+#include "settings_panel/keymap_page.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using platform::AnyElement;
+using platform::px;
+using platform::rems;
+
+struct Palette {
+    platform::Hsla foreground, muted_foreground, border, accent, accent_foreground, muted, danger;
+};
+
+Palette palette(const platform::App& app) {
+    const theme::ThemeColor& c = component::Theme::global(app).colors;
+    return {c.foreground, c.muted_foreground, c.border, c.accent_background, c.accent_foreground,
+            c.muted_background, c.danger_background};
+}
+
+platform::Div label(std::string text, float size, platform::Hsla color) {
+    return std::move(platform::div().text_size(size).text_color(color).child(AnyElement(std::move(text))));
+}
+
+void semibold(platform::Div& d) { d.style().text.font_weight = platform::FontWeight{platform::FontWeight::semibold}; }
+
+void struck(platform::Div& d) { d.style().text.strikethrough = platform::StrikethroughStyle{1, std::nullopt}; }
+
+AnyElement column(platform::Length width, AnyElement content) {
+    return AnyElement(platform::div().w(width).flex_shrink(0).overflow_hidden().child(std::move(content)));
+}
+
+component::Icon icon(const char* path) { return component::Icon().source(component::IconSource::Path(path)); }
+
+// The parts of a row that make its element ids: "{keystroke}-{action}".
+std::string row_key(const keymap_utils::DisplayBinding& row) { return row.keystroke + "-" + row.action; }
+
+}  // namespace
+
+platform::AnyElement KeymapPage::render(platform::Window& window, Cx& cx) {
+    auto snap = snapshot();
+    auto page = platform::div()
+                    .id("keymap-page")
+                    .track_focus(keymap_focus_)
+                    .flex_col()
+                    .w(platform::percent(100))
+                    .gap(rems(0.5f))
+                    .child(render_toolbar(*snap, window, cx));
+    if (recording_) page = std::move(page).child(render_banner(*recording_, window, cx.app()));
+    return AnyElement(std::move(page).child(render_table(snap, window, cx)));
+}
+
+platform::AnyElement KeymapPage::render_toolbar(const KeymapSnapshot& snap, platform::Window&, Cx& cx) {
+    auto weak = cx.weak_entity();
+    auto filter = component::Input(keymap_filter_input_).id("keymap-filter").size(component::ComponentSize::Small());
+    auto bar = platform::div()
+                   .flex_row()
+                   .items(platform::Align::center)
+                   .gap(rems(0.5f))
+                   .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).child(std::move(filter).into_element())))
+                   .child(component::Button("open-keymap")
+                              .label("Open Keymap File")
+                              .size(component::ComponentSize::Small())
+                              .on_click([weak](const platform::ClickEvent&, platform::Window&, platform::App& app) {
+                                  if (auto page = weak.upgrade()) page->read(app).open_keymap_file(app);
+                              })
+                              .into_element());
+    if (snap.has_user_bindings)
+        bar = std::move(bar).child(component::Button("reset-all-keymap")
+                                       .label("Reset All")
+                                       .size(component::ComponentSize::Small())
+                                       .on_click([weak](const platform::ClickEvent&, platform::Window&, platform::App& app) {
+                                           (void)weak.update(app, [](KeymapPage& p, Cx& c) { p.reset_all_bindings(c); });
+                                       })
+                                       .into_element());
+    bar.style().margin_bottom = rems(0.5f);
+    return AnyElement(std::move(bar));
+}
+
+platform::AnyElement KeymapPage::render_banner(const RecordingState& recording, platform::Window& window,
+                                               platform::App& app) {
+    Palette p = palette(app);
+    platform::Hsla tint = recording.conflict ? p.danger : p.accent;
+    auto banner = platform::div()
+                      .id("keymap-recording-banner")
+                      .rounded(6)
+                      .border(1)
+                      .border_color(tint.opacity(0.3f))
+                      .bg(tint.opacity(0.1f))
+                      .text_size(0.875f * window.rem_size())
+                      .text_color(p.foreground)
+                      .child(AnyElement(recording_banner_text(recording)));
+    auto& s = banner.style();
+    s.padding_left = s.padding_right = rems(0.75f);
+    s.padding_top = s.padding_bottom = rems(0.5f);
+    return AnyElement(std::move(banner));
+}
+
+platform::AnyElement KeymapPage::render_table(const std::shared_ptr<const KeymapSnapshot>& held, platform::Window& window,
+                                              Cx& cx) {
+    const KeymapSnapshot& snap = *held;
+    Palette p = palette(cx.app());
+    const float small = 0.75f * window.rem_size();
+    auto header_label = [&](const char* text) {
+        auto d = label(text, small, p.muted_foreground);
+        semibold(d);
+        return AnyElement(std::move(d));
+    };
+    auto header = platform::div()
+                      .id("keymap-header")
+                      .flex_row()
+                      .items(platform::Align::center)
+                      .child(column(px(160), header_label("Key")))
+                      .child(column(px(200), header_label("Action")))
+                      .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).child(header_label("Description"))))
+                      .child(column(px(70), header_label("Source")))
+                      .child(column(px(60), AnyElement(platform::div())));
+    auto& hs = header.style();
+    hs.padding_top = hs.padding_bottom = rems(0.25f);
+    hs.border_bottom = 1;
+    hs.border_color = p.border;
+
+    auto body = platform::div().id("keymap-body").flex_col();
+    if (snap.rows.empty()) {
+        auto none = label("No keybindings found", 0.875f * window.rem_size(), p.muted_foreground);
+        none.style().margin_top = none.style().margin_bottom = rems(1);
+        body = std::move(body).child(AnyElement(std::move(none)));
+    } else {
+        for (std::string_view category : keymap_categories) {
+            bool titled = false;
+            for (const keymap_utils::DisplayBinding* row : snap.rows) {
+                if (row->category != category) continue;
+                if (!titled) {
+                    auto title = label(std::string(category), small, p.accent_foreground);
+                    semibold(title);
+                    title.style().margin_top = rems(0.75f);
+                    title.style().margin_bottom = rems(0.25f);
+                    body = std::move(body).child(AnyElement(std::move(title)));
+                    titled = true;
+                }
+                body = std::move(body).child(render_row(*row, held, window, cx));
+            }
+        }
+    }
+    auto footer = label(keybinding_count_text(snap.rows.size()), small, p.muted_foreground).id("keymap-footer");
+    footer.style().margin_top = rems(0.75f);
+    return AnyElement(platform::div()
+                          .flex_col()
+                          .child(AnyElement(std::move(header)))
+                          .child(AnyElement(std::move(body)))
+                          .child(AnyElement(std::move(footer))));
+}
+
+platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& row,
+                                            const std::shared_ptr<const KeymapSnapshot>& snap, platform::Window& window,
+                                            Cx& cx) {
+    Palette p = palette(cx.app());
+    const float small = 0.75f * window.rem_size();
+    const bool recording_row = recording_ && recording_->action == row.action && recording_->old_keystroke == row.keystroke;
+    const std::string key = row_key(row);
+
+    auto pill = platform::div()
+                    .rounded(4)
+                    .text_size(small)
+                    .font_family(component::Theme::global(cx.app()).mono_font_family)
+                    .whitespace_nowrap();
+    auto& ps = pill.style();
+    ps.padding_left = ps.padding_right = px(6);
+    ps.padding_top = ps.padding_bottom = px(2);
+    if (recording_row) {
+        std::string captured = recording_->keystrokes.empty()
+                                   ? std::string("…")
+                                   : keymap_utils::format_key_display(recorded_chord(*recording_));
+        pill = std::move(pill)
+                   .bg(p.accent.opacity(0.2f))
+                   .border(1)
+                   .border_color(p.accent.opacity(0.4f))
+                   .text_color(p.accent_foreground)
+                   .child(AnyElement(std::move(captured)));
+    } else {
+        pill = std::move(pill)
+                   .bg(p.muted.opacity(0.5f))
+                   .text_color(row.disabled ? p.muted_foreground : p.foreground)
+                   .child(AnyElement(keymap_utils::format_key_display(row.keystroke)));
+        if (row.disabled) struck(pill);
+    }
+    auto key_cell = platform::div().flex_row().child(AnyElement(std::move(pill)));
+
+    auto action = label(row.action, small, row.disabled ? p.muted_foreground : p.foreground);
+    if (row.disabled) struck(action);
+    auto description = label(row.description, small, p.muted_foreground);
+
+    AnyElement source;
+    if (row.is_user) {
+        auto badge = label(row.disabled ? "Disabled" : "User", small, p.accent_foreground).rounded(3).bg(p.accent.opacity(0.15f));
+        auto& bs = badge.style();
+        bs.padding_left = bs.padding_right = px(6);
+        bs.padding_top = bs.padding_bottom = px(1);
+        source = AnyElement(platform::div().flex_row().child(AnyElement(std::move(badge))));
+    } else {
+        source = AnyElement(label("Default", small, p.muted_foreground));
+    }
+
+    auto weak = cx.weak_entity();
+    // The handlers hold the snapshot, which keeps `row` alive.
+    const keymap_utils::DisplayBinding* held = &row;
+    auto buttons = platform::div().flex_row().gap(rems(0.25f));
+    if (!recording_row && !row.disabled)
+        buttons = std::move(buttons).child(
+            component::Button("edit-" + key)
+                .icon(icon("icons/replace.svg"))
+                .variant(component::ButtonVariant::Ghost())
+                .size(component::ComponentSize::XSmall())
+                .on_click([weak, snap, held](const platform::ClickEvent&, platform::Window& w, platform::App& app) {
+                    (void)weak.update(app, [&](KeymapPage& page, Cx& c) { page.start_recording(*held, w, c); });
+                })
+                .into_element());
+    if (row.is_user && !recording_row)
+        buttons = std::move(buttons).child(
+            component::Button("reset-" + key)
+                .icon(icon("icons/undo-2.svg"))
+                .variant(component::ButtonVariant::Ghost())
+                .size(component::ComponentSize::XSmall())
+                .on_click([weak, snap, held](const platform::ClickEvent&, platform::Window&, platform::App& app) {
+                    (void)weak.update(app, [&](KeymapPage& page, Cx& c) { page.reset_binding(*held, c); });
+                })
+                .into_element());
+
+    auto line = platform::div()
+                    .id("keyrow-" + key)
+                    .flex_row()
+                    .items(platform::Align::center)
+                    .child(column(px(160), AnyElement(std::move(key_cell))))
+                    .child(column(px(200), AnyElement(std::move(action))))
+                    .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).child(AnyElement(std::move(description)))))
+                    .child(column(px(70), std::move(source)))
+                    .child(column(px(60), AnyElement(std::move(buttons))));
+    auto& ls = line.style();
+    ls.padding_top = ls.padding_bottom = px(4);
+    ls.border_bottom = 1;
+    ls.border_color = p.border.opacity(0.3f);
+    if (recording_row) line = std::move(line).bg(p.accent.opacity(0.05f));
+    return AnyElement(std::move(line));
+}
+
+}  // namespace quorvel
