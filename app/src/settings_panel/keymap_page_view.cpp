@@ -195,27 +195,27 @@ platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& 
                    .child(AnyElement(keymap_utils::format_key_display(row.keystroke)));
         if (row.disabled) struck(pill);
     }
-    auto key_cell = platform::div().flex_row().child(AnyElement(std::move(pill)));
+    auto key_cell = platform::div().w(px(160)).flex_shrink(0).flex_row().child(AnyElement(std::move(pill)));
 
-    auto action = label(row.action, small, row.disabled ? p.muted_foreground : p.foreground);
+    auto action = label(row.action, small, row.disabled ? p.muted_foreground : p.foreground).w(px(200)).flex_shrink(0);
     if (row.disabled) struck(action);
-    auto description = label(row.description, small, p.muted_foreground);
+    auto description = label(row.description, small, p.muted_foreground).flex_grow(1).min_w(px(0));
 
-    AnyElement source;
+    platform::Div source = platform::div().w(px(70)).flex_shrink(0).flex_row();
     if (row.is_user) {
         auto badge = label(row.disabled ? "Disabled" : "User", small, p.accent_foreground).rounded(3).bg(p.accent.opacity(0.15f));
         auto& bs = badge.style();
         bs.padding_left = bs.padding_right = px(6);
         bs.padding_top = bs.padding_bottom = px(1);
-        source = AnyElement(platform::div().flex_row().child(AnyElement(std::move(badge))));
+        source = std::move(source).child(AnyElement(std::move(badge)));
     } else {
-        source = AnyElement(label("Default", small, p.muted_foreground));
+        source = std::move(source).text_size(small).text_color(p.muted_foreground).child(AnyElement("Default"));
     }
 
     auto weak = cx.weak_entity();
     // The handlers hold the snapshot, which keeps `row` alive.
     const keymap_utils::DisplayBinding* held = &row;
-    auto buttons = platform::div().flex_row().gap(rems(0.25f));
+    auto buttons = platform::div().w(px(60)).flex_shrink(0).flex_row().gap(rems(0.25f));
     if (!recording_row && !row.disabled)
         buttons = std::move(buttons).child(
             component::Button("edit-" + key)
@@ -241,11 +241,11 @@ platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& 
                     .id("keyrow-" + key)
                     .flex_row()
                     .items(platform::Align::center)
-                    .child(column(px(160), AnyElement(std::move(key_cell))))
-                    .child(column(px(200), AnyElement(std::move(action))))
-                    .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).child(AnyElement(std::move(description)))))
-                    .child(column(px(70), std::move(source)))
-                    .child(column(px(60), AnyElement(std::move(buttons))));
+                    .child(AnyElement(std::move(key_cell)))
+                    .child(AnyElement(std::move(action)))
+                    .child(AnyElement(std::move(description)))
+                    .child(AnyElement(std::move(source)))
+                    .child(AnyElement(std::move(buttons)));
     auto& ls = line.style();
     ls.padding_top = ls.padding_bottom = px(4);
     ls.border_bottom = 1;
