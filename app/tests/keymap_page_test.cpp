@@ -113,6 +113,13 @@ struct PageWindow {
             if (r.keystroke == keystroke && r.action == action) return r;
         return std::nullopt;
     }
+    // What the row's Source column says ("Default", "User", "Disabled"), or
+    // "missing" when the table has no such row.
+    std::string source(const std::string& keystroke, const std::string& action) {
+        auto r = row(keystroke, action);
+        if (!r) return "missing";
+        return !r->is_user ? "Default" : r->disabled ? "Disabled" : "User";
+    }
     // Through the row's edit button, or straight for a row that may lie below the window.
     void record(const std::string& keystroke, const std::string& action, bool by_click = true) {
         auto r = row(keystroke, action);
@@ -228,14 +235,9 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     p.record("cmd-s", "Save");
     p.press({"cmd-k", "enter"});
     // The old default keys stay listed, disabled; the new ones are the user's.
-    auto old_row = p.row("cmd-s", "Save");
-    ASSERT_TRUE(old_row);
-    EXPECT_TRUE(old_row->is_user);
-    EXPECT_TRUE(old_row->disabled);
-    auto new_row = p.row("cmd-k", "Save");
-    ASSERT_TRUE(new_row);
-    EXPECT_EQ(new_row->category, "User");
-    EXPECT_FALSE(new_row->disabled);
+    EXPECT_EQ(p.source("cmd-s", "Save"), "Disabled");
+    EXPECT_EQ(p.source("cmd-k", "Save"), "User");
+    EXPECT_EQ(p.row("cmd-k", "Save")->category, "User");
     EXPECT_TRUE(p.drawn("Disabled"));
     EXPECT_TRUE(p.drawn("User"));
     EXPECT_FALSE(p.shown("edit-cmd-s-Save"));  // a disabled row cannot be recorded
@@ -246,25 +248,20 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     // Resetting the disabled default removes its null entry: the default returns.
     p.click("reset-cmd-s-Save");
     EXPECT_EQ(entries(), (std::set<std::string>{"cmd-k=Save"}));
-    old_row = p.row("cmd-s", "Save");
-    ASSERT_TRUE(old_row);
-    EXPECT_FALSE(old_row->is_user);
+    EXPECT_EQ(p.source("cmd-s", "Save"), "Default");
     EXPECT_FALSE(p.shown("reset-cmd-s-Save"));
 
     // Resetting a user row of its own removes the row.
     p.click("reset-cmd-k-Save");
     EXPECT_EQ(file(), "[]\n");
-    EXPECT_FALSE(p.row("cmd-k", "Save"));
+    EXPECT_EQ(p.source("cmd-k", "Save"), "missing");
     EXPECT_FALSE(p.shown("reset-all-keymap"));
 
     // The binding's own chord turns a default row into a user row.
     p.record("cmd-s", "Save");
     p.press({"cmd-s", "enter"});
-    auto same = p.row("cmd-s", "Save");
-    ASSERT_TRUE(same);
-    EXPECT_TRUE(same->is_user);
-    EXPECT_FALSE(same->disabled);
-    EXPECT_EQ(same->category, "File");
+    EXPECT_EQ(p.source("cmd-s", "Save"), "User");
+    EXPECT_EQ(p.row("cmd-s", "Save")->category, "File");
 
     // Reset All leaves an empty list.
     home.write_config("keymap.json", R"([{"bindings": {"cmd-s": null, "cmd-j": "Quit"}},
