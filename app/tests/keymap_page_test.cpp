@@ -61,7 +61,7 @@ std::optional<std::set<std::string>> keymap_entries(const test_support::TempHome
 
 // The page alone in a window tall enough to show every row.
 struct PageWindow {
-    explicit PageWindow(platform::TestApp& t, float height = 2600) : t(t) {
+    explicit PageWindow(platform::TestApp& t, float height = 3400) : t(t) {
         window = t.open_window(
             [this](platform::Window& w, platform::App& app) {
                 if (!page) page = app.new_entity<KeymapPage>([&](KeymapPage::Cx& cx) { return KeymapPage(w, cx); });
@@ -207,7 +207,7 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
         {"a user binding moves without leaving its old keys", R"([{"bindings": {"cmd-j": "Save"}}])", "cmd-j",
          "Save", {"cmd-u", "enter"}, std::nullopt, Entries{"cmd-u=Save"}},
     };
-    PageWindow p(t, 556);
+    PageWindow p(t);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(keymap());
@@ -313,6 +313,23 @@ TEST_F(KeymapPageTest, TheSnapshotIsReadAgainOnlyWhenTheFileChanges) {
     EXPECT_EQ(reads(), first + 1);
     EXPECT_TRUE(p.row("cmd-j", "Quit"));
     EXPECT_TRUE(p.shown("keyrow-cmd-j-Quit"));
+}
+
+TEST_F(KeymapPageTest, AShortWindowBuildsTheRowsInViewAndScrollsToTheLast) {
+    home.write_config("keymap.json", R"([{"bindings": {"cmd-j": "Quit"}}])");
+    PageWindow p(t, 556);
+    EXPECT_TRUE(p.shown("keyrow-cmd-o-OpenFile"));
+    EXPECT_FALSE(p.shown("keyrow-cmd-j-Quit"));
+    EXPECT_TRUE(p.drawn("77 keybindings"));  // the footer stays below the list
+    p.window->simulate_scroll(p.window->bounds_of("keyrow-cmd-o-OpenFile")->center(), platform::ScrollDelta{{0, -100000}});
+    p.draw();
+    EXPECT_TRUE(p.shown("keyrow-cmd-j-Quit"));
+    EXPECT_FALSE(p.shown("keyrow-cmd-o-OpenFile"));
+    auto last = p.window->bounds_of("keyrow-cmd-j-Quit");
+    auto footer = p.window->bounds_of("keymap-footer");
+    ASSERT_TRUE(last && footer);
+    EXPECT_LE(last->origin.y + last->size.height, footer->origin.y + 0.5f);
+    EXPECT_LE(footer->origin.y + footer->size.height, 556.0f);
 }
 
 TEST_F(KeymapPageTest, OpenKeymapFileWritesTheTemplateAndOpensOnlyThatFile) {

@@ -16,7 +16,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/scroll_handles.hpp"
 #include "component/input/text_input_state.hpp"
 #include "org_core/keymap_utils.hpp"
 #include "platform/context.hpp"
@@ -68,8 +71,15 @@ private:
     platform::AnyElement render_banner(const RecordingState& recording, platform::Window& window, platform::App& app);
     platform::AnyElement render_table(const std::shared_ptr<const KeymapSnapshot>& snap, platform::Window& window,
                                       Cx& cx);
+    platform::AnyElement render_title(std::string_view category, platform::Window& window, platform::App& app) const;
     platform::AnyElement render_row(const keymap_utils::DisplayBinding& row,
                                     const std::shared_ptr<const KeymapSnapshot>& snap, platform::Window& window, Cx& cx);
+
+    // One line of the table's body: a category title (no row) or a binding.
+    struct BodyItem {
+        std::string_view category;
+        const keymap_utils::DisplayBinding* row = nullptr;
+    };
 
     platform::Entity<component::SingleLineState> keymap_filter_input_;
     platform::Subscription filter_subscription_;
@@ -78,6 +88,11 @@ private:
     std::string keymap_filter_;
     std::optional<RecordingState> recording_;
     KeymapSnapshotCache cache_;
+    // The body is a virtual list: only the lines in view are built. These
+    // are the lines of the last frame and the snapshot they point into.
+    std::shared_ptr<const KeymapSnapshot> drawn_;
+    std::vector<BodyItem> body_items_;
+    virtual_list::VirtualListScrollHandle body_scroll_;
 };
 
 }  // namespace quorvel

@@ -1,11 +1,16 @@
 // What the Keymap page draws: the toolbar, the recording banner, the table of
 // bindings grouped by category, and the footer with the row count.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/virtual_list_element.hpp"
 #include "component/button.hpp"
 #include "component/icon.hpp"
 #include "component/input/input.hpp"
+#include "component/scroll/scrollable.hpp"
 #include "component/theme/theme.hpp"
 #include "platform/app.hpp"
 #include "platform/div.hpp"
@@ -42,6 +47,19 @@ AnyElement column(platform::Length width, AnyElement content) {
 }
 
 component::Icon icon(const char* path) { return component::Icon().source(component::IconSource::Path(path)); }
+
+// Fixed line heights, so the body can be a virtual list: a row fits the
+// extra-small icon buttons with 4 px above and below and its 1 px border; a
+// category title is its text with 0.75 rem above and 0.25 rem below.
+float row_height(float rem) {
+    auto m = component::button_metrics(component::ComponentSize::XSmall(), false, false,
+                                       component::ButtonVariant::Kind::Ghost, rem);
+    return m.height.value_or(1.25f * rem) + 8 + 1;
+}
+float title_height(float rem) { return std::ceil(0.75f * rem * 1.25f) + rem; }
+// What the settings window shows above and below the body (its top padding,
+// the page's title, the toolbar, the column header and the footer).
+constexpr float around_body = 240;
 
 // The parts of a row that make its element ids: "{keystroke}-{action}".
 std::string row_key(const keymap_utils::DisplayBinding& row) { return row.keystroke + "-" + row.action; }
@@ -131,27 +149,50 @@ platform::AnyElement KeymapPage::render_table(const std::shared_ptr<const Keymap
     hs.border_bottom = 1;
     hs.border_color = p.border;
 
-    auto body = platform::div().id("keymap-body").flex_col();
+    platform::Div body = platform::div().id("keymap-body").flex_col();
+    drawn_ = held;
+    body_items_.clear();
     if (snap.rows.empty()) {
         auto none = label("No keybindings found", 0.875f * window.rem_size(), p.muted_foreground);
         none.style().margin_top = none.style().margin_bottom = rems(1);
         body = std::move(body).child(AnyElement(std::move(none)));
     } else {
+        const float rem_px = window.rem_size(), row_h = row_height(rem_px), title_h = title_height(rem_px);
+        auto sizes = std::make_shared<std::vector<platform::Size>>();
+        float content = 0;
         for (std::string_view category : keymap_categories) {
             bool titled = false;
             for (const keymap_utils::DisplayBinding* row : snap.rows) {
                 if (row->category != category) continue;
                 if (!titled) {
-                    auto title = label(std::string(category), small, p.accent_foreground);
-                    semibold(title);
-                    title.style().margin_top = rems(0.75f);
-                    title.style().margin_bottom = rems(0.25f);
-                    body = std::move(body).child(AnyElement(std::move(title)));
+                    body_items_.push_back({category, nullptr});
+                    sizes->push_back({0, title_h});
+                    content += title_h;
                     titled = true;
                 }
-                body = std::move(body).child(render_row(*row, held, window, cx));
+                body_items_.push_back({category, row});
+                sizes->push_back({0, row_h});
+                content += row_h;
             }
         }
+        const float height = std::min(content, std::max(6 * row_h, window.viewport_size().height - around_body));
+        auto list = virtual_list::virtual_list(cx.entity(), "keymap-rows", virtual_list::Axis::Vertical, sizes,
+                                               [](KeymapPage& page, virtual_list::IndexRange range,
+                                                  platform::Window& w, Cx& c2) {
+                                                   std::vector<AnyElement> out;
+                                                   for (std::size_t i = range.start;
+                                                        i < range.end && i < page.body_items_.size(); ++i) {
+                                                       const BodyItem& item = page.body_items_[i];
+                                                       out.push_back(item.row ? page.render_row(*item.row, page.drawn_, w, c2)
+                                                                              : page.render_title(item.category, w, c2.app()));
+                                                   }
+                                                   return out;
+                                               })
+                        .track_scroll(body_scroll_)
+                        .style([height](platform::StyleRefinement& s) { s.height = px(height); });
+        body = std::move(body).h(px(height)).overflow_hidden().child(AnyElement(std::move(list)));
+        body.style().position = platform::Position::relative;
+        body = component::ScrollableElement::scrollbar(std::move(body), body_scroll_, component::ScrollAxis::Vertical);
     }
     auto footer = label(keybinding_count_text(snap.rows.size()), small, p.muted_foreground).id("keymap-footer");
     footer.style().margin_top = rems(0.75f);
@@ -160,6 +201,15 @@ platform::AnyElement KeymapPage::render_table(const std::shared_ptr<const Keymap
                           .child(AnyElement(std::move(header)))
                           .child(AnyElement(std::move(body)))
                           .child(AnyElement(std::move(footer))));
+}
+
+platform::AnyElement KeymapPage::render_title(std::string_view category, platform::Window& window,
+                                              platform::App& app) const {
+    const float rem = window.rem_size();
+    auto title = label(std::string(category), 0.75f * rem, palette(app).accent_foreground).h(px(title_height(rem)));
+    semibold(title);
+    title.style().padding_top = rems(0.75f);
+    return AnyElement(std::move(title));
 }
 
 platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& row,
@@ -239,6 +289,7 @@ platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& 
 
     auto line = platform::div()
                     .id("keyrow-" + key)
+                    .h(px(row_height(window.rem_size())))
                     .flex_row()
                     .items(platform::Align::center)
                     .child(AnyElement(std::move(key_cell)))
@@ -247,7 +298,6 @@ platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& 
                     .child(AnyElement(std::move(source)))
                     .child(AnyElement(std::move(buttons)));
     auto& ls = line.style();
-    ls.padding_top = ls.padding_bottom = px(4);
     ls.border_bottom = 1;
     ls.border_color = p.border.opacity(0.3f);
     if (recording_row) line = std::move(line).bg(p.accent.opacity(0.05f));
