@@ -45,7 +45,7 @@ TEST_F(StartUpTest, FirstStartWritesBothFilesAndOpensACentredLightWindow) {
     EXPECT_EQ(o.window.min_size, (platform::Size{380, 300}));
     EXPECT_EQ(open_document(), std::nullopt);
     EXPECT_TRUE(t.app.has_global<quorvel::SettingsWindowGlobal>());
-    EXPECT_EQ(t.app.global<quorvel::SettingsWindowGlobal>().window, nullptr);
+    EXPECT_FALSE(t.app.global<quorvel::SettingsWindowGlobal>().slot.window);
     ASSERT_TRUE(started->main_view_cell->get());
     EXPECT_TRUE(started->main_view_cell->get()->is_alive());
 }

@@ -34,6 +34,12 @@ void ask_open_path(platform::App& app, platform::Window& window, PathsStep step)
                                                   std::move(done));
 }
 
+void ask_folder_path(platform::App& app, platform::Window& window, PathsStep step) {
+    auto done = deliver_later<platform::PathsAnswer>(app, window, std::move(step));
+    app.services().file_dialogs->prompt_for_paths({.files = false, .directories = true, .multiple = false},
+                                                  std::move(done));
+}
+
 std::string typed_path_start(const AppView& view, const platform::App& app) {
     Path folder;
     if (auto path = view.editor().read(app).document_path(); path && path->has_parent_path()) folder = path->parent_path();

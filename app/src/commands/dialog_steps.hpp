@@ -1,5 +1,5 @@
 #pragma once
-// The system's open and save dialogs for the main view's commands. The
+// The system's open and save dialogs and its folder picker. The
 // answer comes back on a later turn of the UI thread, once the update that
 // asked has ended, and only while the asking window is open. UI thread only.
 #include <functional>
@@ -18,6 +18,8 @@ void ask_new_path(platform::App& app, platform::Window& window, std::string fold
                   PathStep step);
 // The open dialog: one file, no folders.
 void ask_open_path(platform::App& app, platform::Window& window, PathsStep step);
+// The folder picker: one folder, no files.
+void ask_folder_path(platform::App& app, platform::Window& window, PathsStep step);
 
 // Where a path typed in the minibuffer starts: the open document's folder,
 // else the working folder, in the "~" form and ending with "/".

@@ -9,6 +9,7 @@
 #include "org_core/settings.hpp"
 #include "platform/app.hpp"
 #include "platform/entity.hpp"
+#include "windows/window_slot.hpp"
 
 namespace platform {
 class Window;
@@ -28,10 +29,11 @@ struct SettingsGlobal {
 // The settings held in memory, or the defaults before start-up has set them.
 inline const settings::AppSettings& in_memory_settings(const platform::App& app);
 
-// The open settings window, found again through this slot; empty until the
-// settings window exists.
+// The settings window, found again through this slot: the id of its window
+// (stale once that window has closed) and the mark of one being opened.
+// Start-up installs it empty.
 struct SettingsWindowGlobal {
-    platform::Window* window = nullptr;
+    WindowSlot slot;
 };
 
 // Shared between the start-up task and the main window's builder: empty, or a

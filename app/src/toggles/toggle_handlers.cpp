@@ -10,6 +10,7 @@
 #include "platform/log.hpp"
 #include "startup/app_globals.hpp"
 #include "startup/theme_fonts.hpp"
+#include "settings_panel/settings_window.hpp"
 #include "windows/secondary_windows.hpp"
 
 namespace quorvel {
@@ -119,6 +120,8 @@ void handle_pop_out_preview(AppView& view, platform::Window&, AppView::Cx& cx) {
                         in_memory_settings(app).buffer_font_size, view.ports().make_preview);
 }
 
+void handle_open_settings(AppView&, platform::Window&, AppView::Cx& cx) { open_settings_window(cx.app()); }
+
 void handle_toggle_theme(AppView&, platform::Window& window, AppView::Cx& cx) {
     platform::App& app = cx.app();
     bool was_dark = component::Theme::global(app).mode == component::ThemeMode::dark;
@@ -158,6 +161,7 @@ platform::Div with_toggle_listeners(platform::Div root, platform::WeakEntity<App
     root = listen_for<graph_view::ToggleGraphView>(std::move(root), view, &handle_toggle_graph);
     root = listen_for<column_view::ToggleColumnView>(std::move(root), view, &handle_toggle_column_view);
     root = listen_for<PopOutPreview>(std::move(root), view, &handle_pop_out_preview);
+    root = listen_for<ToggleSettingsPanel>(std::move(root), view, &handle_open_settings);
     root = listen_for<ToggleTheme>(std::move(root), view, &handle_toggle_theme);
     root = listen_for<ToggleFocusMode>(std::move(root), view, &handle_toggle_focus_mode);
     root = listen_for<ToggleLineNumbers>(std::move(root), view, &handle_toggle_line_numbers);

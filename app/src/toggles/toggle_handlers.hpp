@@ -1,6 +1,6 @@
 #pragma once
 // The main view's answers to the commands that show and hide its panes, open
-// the preview in its own window, switch between light and dark and flip the
+// the preview or the settings in their own window, switch between light and dark and flip the
 // editor's display options.
 //
 // Hiding the preview, the sidebar or the backlinks pane animates when the
@@ -23,6 +23,8 @@ void handle_toggle_column_view(AppView& view, platform::Window& window, AppView:
 // Presents the editor's text as slides in the pop-out window (brought to the
 // front when it is open already).
 void handle_pop_out_preview(AppView& view, platform::Window& window, AppView::Cx& cx);
+// Opens the settings window, or brings the open one to the front; it never closes it.
+void handle_open_settings(AppView& view, platform::Window& window, AppView::Cx& cx);
 // Switches the active theme; the mode goes to the state file, the settings' own mode is left alone.
 void handle_toggle_theme(AppView& view, platform::Window& window, AppView::Cx& cx);
 void handle_toggle_focus_mode(AppView& view, platform::Window& window, AppView::Cx& cx);
