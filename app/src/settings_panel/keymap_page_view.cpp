@@ -58,8 +58,10 @@ float row_height(float rem) {
 }
 float title_height(float rem) { return std::ceil(0.75f * rem * 1.25f) + rem; }
 // What the settings window shows above and below the body (its top padding,
-// the page's title, the toolbar, the column header and the footer).
-constexpr float around_body = 240;
+// the page's title, the toolbar, the column header and the footer), and the
+// recording banner with its gap.
+constexpr float around_body = 250;
+float banner_height(float rem) { return rem + std::ceil(0.875f * rem * 1.25f) + 2 + 0.5f * rem; }
 
 // The parts of a row that make its element ids: "{keystroke}-{action}".
 std::string row_key(const keymap_utils::DisplayBinding& row) { return row.keystroke + "-" + row.action; }
@@ -175,7 +177,8 @@ platform::AnyElement KeymapPage::render_table(const std::shared_ptr<const Keymap
                 content += row_h;
             }
         }
-        const float height = std::min(content, std::max(6 * row_h, window.viewport_size().height - around_body));
+        const float around = around_body + (recording_ ? banner_height(rem_px) : 0);
+        const float height = std::min(content, std::max(6 * row_h, window.viewport_size().height - around));
         auto list = virtual_list::virtual_list(cx.entity(), "keymap-rows", virtual_list::Axis::Vertical, sizes,
                                                [](KeymapPage& page, virtual_list::IndexRange range,
                                                   platform::Window& w, Cx& c2) {
