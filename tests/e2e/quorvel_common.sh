@@ -5,6 +5,8 @@
 #   start_quorvel PROGRAM [TEXT]
 #                             starts it (a.org holding TEXT when given); waits until the report names a.org
 #   quorvel_window            the program's X window id
+#   titled NAME               the program's X window of that title
+#   focus_window ID           raises the window and gives it the keyboard (there is no window manager)
 #   config FILE               the path of FILE in the configuration folder
 #   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
 #   inked FILE X Y W H        some pixel there is dark
@@ -34,3 +36,11 @@ start_quorvel() {
 }
 
 quorvel_window() { xdotool search --pid "$demo_pid" 2>/dev/null | head -1; }
+titled() {
+  local w
+  for w in $(xdotool search --pid "$demo_pid" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && echo "$w" && return 0
+  done
+  return 1
+}
+focus_window() { xdotool windowraise "$1"; xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }

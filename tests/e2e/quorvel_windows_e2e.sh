@@ -25,16 +25,6 @@ click() {
 }
 # crop FILE X Y W H OUT: that part of a screenshot.
 crop() { convert "$1" -crop "$4x$5+$2+$3" +repage "$6"; }
-# focus_window ID: raises the window and gives it the keyboard (there is no window manager).
-focus_window() { xdotool windowraise "$1"; xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
-# titled NAME: the program's X window of that title.
-titled() {
-  local w
-  for w in $(xdotool search --pid "$demo_pid" 2>/dev/null); do
-    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && echo "$w" && return 0
-  done
-  return 1
-}
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 focus_window "$wid"

@@ -1,11 +1,114 @@
 #include "settings_panel/keymap_page.hpp"
 
-#include "platform/div.hpp"
+#include "base/input/input_event.hpp"
+#include "platform/app.hpp"
+#include "platform/front_interceptor.hpp"
+#include "platform/keystroke.hpp"
+#include "platform/log.hpp"
+#include "platform/services.hpp"
+#include "platform/system_services.hpp"
 
 namespace quorvel {
 
-KeymapPage::KeymapPage(platform::Window&, Cx&) {}
+namespace {
 
-platform::AnyElement KeymapPage::render(platform::Window&, Cx&) { return platform::AnyElement(platform::div()); }
+constexpr const char* log_target = "settings_panel";
+
+}  // namespace
+
+KeymapPage::KeymapPage(platform::Window& window, Cx& cx)
+    : keymap_filter_input_(cx.app().new_entity<component::SingleLineState>([&](component::SingleLineState::Cx& icx) {
+          return component::SingleLineState::make(window, icx).with_placeholder("Filter keybindings…");
+      })),
+      keymap_focus_(cx.app()) {
+    filter_subscription_ = cx.subscribe<input::InputEvent>(
+        keymap_filter_input_, [](KeymapPage& self, const input::InputEvent& e, Cx& c) {
+            if (e.kind != input::InputEvent::Kind::Change) return;
+            self.keymap_filter_ = self.keymap_filter_input_.read(c.app()).core().text.to_string();
+            c.notify();
+        });
+    // In front of the application's interceptor: a chord being recorded must
+    // not also quit, start a count or open a prefix.
+    auto weak = cx.weak_entity();
+    auto window_id = window.id();
+    key_interceptor_ = platform::intercept_keystrokes_in_front(
+        cx.app(), [weak, window_id](const platform::Keystroke& k, platform::Window& w) {
+            if (w.id() != window_id) return false;
+            bool taken = false;
+            (void)weak.update(w.app(), [&](KeymapPage& page, Cx& c) { taken = page.handle_keymap_key_down(k, c); });
+            if (taken) w.refresh();
+            return taken;
+        });
+}
+
+void KeymapPage::start_recording(const keymap_utils::DisplayBinding& binding, platform::Window& window, Cx& cx) {
+    recording_ = recording_for(binding);
+    window.focus(keymap_focus_);
+    cx.notify();
+}
+
+void KeymapPage::cancel_recording(Cx& cx) {
+    recording_.reset();
+    cx.notify();
+}
+
+bool KeymapPage::handle_keymap_key_down(const platform::Keystroke& keystroke, Cx& cx) {
+    if (!recording_) return false;
+    switch (record_key(*recording_, keystroke)) {
+    case RecordingStep::ignore: break;
+    case RecordingStep::redraw: cx.notify(); break;
+    case RecordingStep::cancel: cancel_recording(cx); break;
+    case RecordingStep::check_and_finalize: check_and_finalize(cx); break;
+    case RecordingStep::finalize: finalize_recording(cx); break;
+    }
+    return true;
+}
+
+void KeymapPage::check_and_finalize(Cx& cx) {
+    if (!recording_) return;
+    // Fresh from the file: another window or an editor may have changed it.
+    auto all = keymap_utils::build_display_bindings();
+    spell_as_in_table(*recording_, all);
+    auto conflicts =
+        keymap_utils::find_conflicts_in(recorded_chord(*recording_), recording_->context, recording_->action, all);
+    if (conflicts.empty()) return finalize_recording(cx);
+    recording_->conflict = std::move(conflicts.front());
+    cx.notify();
+}
+
+void KeymapPage::finalize_recording(Cx& cx) {
+    if (!recording_) return;
+    RecordingState r = std::move(*recording_);
+    recording_.reset();
+    if (auto done = keymap_utils::rebind_action(r.action, r.old_keystroke, recorded_chord(r), r.context, !r.was_user);
+        !done)
+        platform::log::error(log_target, "Failed to rebind action: {}", done.error().message());
+    cache_.invalidate();
+    cx.notify();
+}
+
+void KeymapPage::reset_binding(const keymap_utils::DisplayBinding& binding, Cx& cx) {
+    if (auto done = keymap_utils::remove_user_binding(binding.keystroke, binding.context); !done)
+        platform::log::error(log_target, "Failed to reset binding: {}", done.error().message());
+    cache_.invalidate();
+    cx.notify();
+}
+
+void KeymapPage::reset_all_bindings(Cx& cx) {
+    if (auto done = keymap_utils::remove_all_user_bindings(); !done)
+        platform::log::error(log_target, "Failed to reset all bindings: {}", done.error().message());
+    cache_.invalidate();
+    cx.notify();
+}
+
+void KeymapPage::open_keymap_file(platform::App& app) const {
+    keymap_utils::write_keymap_template_if_missing();
+    auto path = keymap_utils::keymap_path();
+    if (!path) return;
+    // Only the file itself goes to the opener, as its one argument.
+    auto target = platform::checked_open_target(path->string(), {"file"});
+    if (!target) return;
+    if (auto& opener = app.services().url_opener) opener->open_url(*target);
+}
 
 }  // namespace quorvel

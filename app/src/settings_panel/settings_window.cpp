@@ -29,7 +29,10 @@ void open_settings_window(platform::App& app) {
         return std::map<std::string, std::string>{{"settings_models", std::to_string(p.ollama_models().size())}};
     };
     open_once_with_view<SettingsPanel>(app, *host, &settings_slot, settings_window_options(), build,
-                                       {"settings", {"app-settings", "change_default_dir", "0-2", "item-0"}, values});
+                                       {"settings",
+                                        {"app-settings", "change_default_dir", "0-2", "item-0", "0-4", "edit-cmd-s-Save",
+                                         "keymap-recording-banner"},
+                                        values});
 }
 
 }  // namespace quorvel

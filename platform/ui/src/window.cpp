@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/front_interceptor.hpp"
 #include "platform/keymap.hpp"
 #include "platform/log.hpp"
 #include "platform/unicode.hpp"
@@ -532,6 +533,7 @@ bool Window::dispatch_bindings(const std::vector<const KeyBinding*>& bindings) {
 
 bool Window::dispatch_keystroke(const Keystroke& keystroke) {
     modifiers_ = keystroke.modifiers;
+    if (run_front_interceptors(app_, keystroke, *this)) return true;
     if (app_.run_interceptors(keystroke, *this)) return true;
     auto contexts = context_path();
     auto notify_pending = [&] {

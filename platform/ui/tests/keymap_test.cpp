@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/div.hpp"
+#include "platform/front_interceptor.hpp"
 #include "platform/keymap.hpp"
 #include "platform/test_app.hpp"
 
@@ -277,6 +278,55 @@ TEST(KeyBindings, InterceptorRunsFirstAndCanStop) {
     EXPECT_EQ(seen, std::vector<std::string>{"left"});
     sub.reset();
     EXPECT_EQ(f.press("left"), std::vector<std::string>{"input:MoveLeft"});
+}
+
+TEST(KeyBindings, FrontInterceptorRunsBeforeInterceptorsAndPendingChords) {
+    Fixture f;
+    f.bind("ctrl-x ctrl-c", Export{}, std::nullopt);
+    f.bind("left", MoveLeft{}, std::nullopt);
+    std::vector<std::string> seen;
+    auto ordinary = f.t.app.intercept_keystrokes([&](const Keystroke& k, Window&) {
+        seen.push_back("ordinary:" + k.to_string());
+        return false;
+    });
+    bool taking = true;
+    auto front = intercept_keystrokes_in_front(f.t.app, [&](const Keystroke& k, Window&) {
+        seen.push_back("front:" + k.to_string());
+        return taking;
+    });
+    // Taken in front: no interceptor, chord or binding sees the keys.
+    EXPECT_EQ(f.press("ctrl-x ctrl-c left"), std::vector<std::string>{});
+    EXPECT_EQ(seen, (std::vector<std::string>{"front:ctrl-x", "front:ctrl-c", "front:left"}));
+    EXPECT_TRUE(f.window->pending_keystrokes().empty());
+
+    // Passed on: the ordinary path runs as before.
+    seen.clear();
+    taking = false;
+    EXPECT_EQ(f.press("ctrl-x ctrl-c"), std::vector<std::string>{"workspace:Export"});
+    EXPECT_EQ(seen, (std::vector<std::string>{"front:ctrl-x", "ordinary:ctrl-x", "front:ctrl-c", "ordinary:ctrl-c"}));
+
+    // The newest front interceptor goes first; a dropped one sees nothing.
+    seen.clear();
+    auto newer = intercept_keystrokes_in_front(f.t.app, [&](const Keystroke&, Window&) {
+        seen.push_back("newer");
+        return true;
+    });
+    f.press("left");
+    EXPECT_EQ(seen, std::vector<std::string>{"newer"});
+    seen.clear();
+    newer.reset();
+    front.reset();
+    EXPECT_EQ(f.press("left"), std::vector<std::string>{"input:MoveLeft"});
+    EXPECT_EQ(seen, std::vector<std::string>{"ordinary:left"});
+}
+
+TEST(KeyBindings, FrontInterceptorSubscriptionOutlivesTheApp) {
+    Subscription sub;
+    {
+        TestApp t;
+        sub = intercept_keystrokes_in_front(t.app, [](const Keystroke&, Window&) { return true; });
+    }
+    sub.reset();  // must not touch the gone application
 }
 
 TEST(KeyBindings, BindingsOfAnActionAndAppHandlers) {

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Rebinds a key on the Keymap page of quorvel's settings window: super+comma
+# opens the window; on the Keymap page the edit button of the "Save" row,
+# super+k and Return write "cmd-k": "Save" to keymap.json; within 3 s (the
+# keymap watcher's poll) super+k in the main window saves the dirty note.
+# settings.json points "Ollama URL" at a closed loopback port, so the AI
+# page's model lookup contacts nothing else.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   quorvel_keymap_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+mkdir -p "$work/home/.config/quorvel"
+printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$(config settings.json)"
+start_quorvel "$1"
+
+note="$work/home/notes/a.org"
+keymap="$(config keymap.json)"
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+focus_window "$wid"
+
+# super+comma opens the settings window.
+xdotool key super+comma
+settings_open() { [[ "$(state windows)" == 2 && "$(state settings_title)" == Settings && -n "$(state settings.app-settings)" ]]; }
+wait_for settings_open || fail "super+comma did not open the settings window"
+IFS=, read -r sx sy sw sh <<<"$(state settings_window)"
+sid=$(titled Settings || true)
+[[ -n "$sid" ]] && focus_window "$sid"
+# click KEY: a left click in the middle of the reported bounds of settings.KEY.
+click() {
+  local b
+  b="$(state "settings.$1")"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r bx by bw bh <<<"$b"
+  xdotool mousemove "$((sx + bx + bw / 2))" "$((sy + by + bh / 2))" click 1
+}
+
+# The Keymap page (the fifth entry of the sidebar) lists the "Save" row with its edit button.
+click 0-4 || fail "no Keymap entry in the settings sidebar"
+keymap_page() { [[ -n "$(state settings.edit-cmd-s-Save)" ]]; }
+wait_for keymap_page || fail "the Keymap page did not show the Save row's edit button"
+sleep 0.3
+keymap_drawn() { shot keymap-page && inked "$work/keymap-page.png" "$sx" "$sy" "$sw" "$sh"; }
+wait_for keymap_drawn || fail "nothing drawn on the Keymap page"
+
+# Its edit button, super+k and Return write the new binding.
+click edit-cmd-s-Save
+recording() { [[ -n "$(state settings.keymap-recording-banner)" ]]; }
+wait_for recording || fail "the edit button did not start a recording"
+xdotool key super+k
+sleep 0.2
+shot captured
+xdotool key Return
+written() { grep -q '"cmd-k": "Save"' "$keymap" 2>/dev/null; }
+wait_for written || fail "keymap.json does not bind cmd-k to Save: $(cat "$keymap" 2>/dev/null)"
+written_at=$(date +%s.%N)
+sleep 0.2
+shot rebound
+
+# Within 3 s super+k saves the dirty note in the main window.
+focus_window "$wid"
+xdotool type --delay 20 "Rebound "
+dirty() { [[ "$(state dirty)" == 1 ]]; }
+wait_for dirty || fail "the typed text did not make the note dirty"
+saved=0
+while awk -v s="$written_at" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s < 3) }'; do
+  xdotool key super+k
+  sleep 0.25
+  if grep -q "^Rebound \* Heading one" "$note"; then saved=1; break; fi
+done
+[[ "$saved" == 1 ]] || fail "super+k did not save the note within 3 s of the rebinding: $(cat "$note")"
+[[ "$(state dirty)" == 0 ]] || wait_for has_state dirty 0 || fail "the note is still dirty after super+k"
+echo "ok"
