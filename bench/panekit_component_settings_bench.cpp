@@ -2,7 +2,7 @@
 // groups of 8 rows (switches, checkboxes, number fields, text fields and
 // dropdowns) in a window root with the fake text system. One frame of the
 // screen (model, layout and paint), and one character typed into its
-// search field with the frame that follows.
+// search field with the frame that shows it.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "component/root.hpp"
 #include "component/setting/settings.hpp"
 #include "platform/div.hpp"
+#include "platform/keystroke.hpp"
 #include "platform/test_app.hpp"
 
 namespace {
@@ -113,19 +114,26 @@ void BM_SettingsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsFrame)->Unit(benchmark::kMillisecond);
 
+// The key and the frame that shows its result. The field's cursor then glides
+// to its new place over a few more frames; those are ordinary frames of the
+// screen (the frame benchmark above) and are counted, not timed, here.
 void BM_SettingsSearchKeystroke(benchmark::State& state) {
     Screen s;
     auto input = s.search();
     s.window->focus(input.read(s.t.app).focus_handle);
     s.t.run_until_parked();
+    const platform::Keystroke key = *platform::Keystroke::parse("g");  // "Setting …" and "Group …": every row still matches
+    double following = 0;
     for (auto _ : state) {
-        s.window->simulate_input("g");  // "Setting …" and "Group …": every row still matches
+        s.window->dispatch_keystroke(key);
         s.window->draw();
         state.PauseTiming();
+        following += s.window->run_until_settled();
         input.update(s.t.app, [](component::SingleLineState& st, component::SingleLineState::Cx& cx) { st.set_value("", cx); });
-        s.window->draw();
+        s.window->run_until_settled();
         state.ResumeTiming();
     }
+    state.counters["frames_after"] = benchmark::Counter(following, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMillisecond);
 

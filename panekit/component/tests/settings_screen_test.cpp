@@ -81,6 +81,14 @@ struct Screen {
         w.window->refresh();
         w.t.run_until_parked();
     }
+    // After values changed from outside: a flipped switch glides to its place
+    // and asks for frames until the clock, which only a test moves, passes the
+    // glide's end. Draw the frame that starts it, then move the clock past it.
+    void redraw_changed_values() {
+        w.window->refresh();
+        w.window->draw();
+        w.t.advance_clock(std::chrono::seconds(1));
+    }
     void click(const platform::ElementId& id) {
         w.window->simulate_click(w.at(id).center());
         w.t.advance_clock(std::chrono::seconds(1));  // past the scrollbar's and the controls' transitions
@@ -121,6 +129,7 @@ TEST(SettingsScreen, GroupEntryRevealsItsGroupOnce) {
     ASSERT_TRUE(s.w.has("0-0-1"));  // "Editor" and "Files"; the untitled group has no entry
     EXPECT_FALSE(s.w.has("0-0-2"));
     EXPECT_EQ(s.list(0).scroll_px(), 0);
+    EXPECT_FALSE(s.w.has("group-2"));  // below the view: not built
     s.click("0-0-1");
     EXPECT_EQ(s.state().read(s.w.t.app).selected_group, std::optional<std::size_t>(2));
     EXPECT_FALSE(s.state().read(s.w.t.app).pending_scroll_group);
@@ -151,7 +160,7 @@ TEST(SettingsScreen, ResetAllIsShownWhileSomethingDiffersAndResetsWhatIsShown) {
     EXPECT_FALSE(s.w.has("reset"));
     s.numbers["Font Size"] = 20;
     s.flags["Soft Wrap"] = false;
-    s.redraw();
+    s.redraw_changed_values();
     ASSERT_TRUE(s.w.has("reset"));
 
     s.search("font");

@@ -60,6 +60,14 @@ struct Bar {
         w.window->refresh();
         w.t.run_until_parked();
     }
+    // A slide asks for frames until the clock passes its end, and only the test
+    // moves the clock: while one runs, frames are drawn one at a time, each
+    // after the clock moved (the body reads the fields above in every frame).
+    void frame_after(std::chrono::milliseconds d) {
+        w.t.dispatcher->advance_clock(d);
+        w.t.dispatcher->run_until_parked();  // the hide task, once it is due
+        w.window->draw();
+    }
     float wrapper_width() { return w.at("sb-anim").size.width; }
     bool content_built() { return w.has("sb"); }
     // Near the top edge: an open row's box also holds its submenu.
@@ -72,16 +80,17 @@ struct Bar {
 
 TEST(Sidebar, IconOnlyCollapseAnimatesFrom255To48) {
     Bar b;
+    EXPECT_FALSE(b.w.window->is_dirty());  // at rest it asks for no frame
     EXPECT_FLOAT_EQ(b.w.at("sb").size.width, 255);
     EXPECT_FLOAT_EQ(b.wrapper_width(), 255);
     b.collapsed = true;
-    b.show();
-    b.w.t.advance_clock(100ms);
+    b.frame_after(0ms);
+    b.frame_after(100ms);
     const float mid = b.wrapper_width();
     EXPECT_GT(mid, 48);
     EXPECT_LT(mid, 255);
     EXPECT_NEAR(mid, 255 - (255 - 48) * 0.5f, 1);  // the cubic ease is at one half at half time
-    b.w.t.advance_clock(110ms);
+    b.frame_after(110ms);
     EXPECT_FLOAT_EQ(b.wrapper_width(), 48);
     EXPECT_FLOAT_EQ(b.w.at("sb").size.width, 48);
     // Rows show their icon alone, centred, without the label.
@@ -97,28 +106,28 @@ TEST(Sidebar, OffcanvasDropsItsContentAfterTheSlideAndQuickToggleKeepsIt) {
     b.mode = SidebarCollapsible::Offcanvas;
     b.show();
     b.collapsed = true;
-    b.show();
-    b.w.t.advance_clock(100ms);
+    b.frame_after(0ms);
+    b.frame_after(100ms);
     EXPECT_TRUE(b.content_built());
     EXPECT_LT(b.wrapper_width(), 255);
-    b.w.t.advance_clock(110ms);
+    b.frame_after(110ms);
     EXPECT_FLOAT_EQ(b.wrapper_width(), 0);
     EXPECT_FALSE(b.content_built());
 
     b.collapsed = false;
-    b.show();
+    b.frame_after(0ms);
     EXPECT_TRUE(b.content_built());
-    b.w.t.advance_clock(210ms);
+    b.frame_after(210ms);
     EXPECT_FLOAT_EQ(b.wrapper_width(), 255);
 
     // Collapsed and expanded again before the hide task runs: it finds a
     // newer generation and leaves the sidebar shown.
     b.collapsed = true;
-    b.show();
-    b.w.t.advance_clock(50ms);
+    b.frame_after(0ms);
+    b.frame_after(50ms);
     b.collapsed = false;
-    b.show();
-    b.w.t.advance_clock(300ms);
+    b.frame_after(0ms);
+    b.frame_after(300ms);
     EXPECT_TRUE(b.content_built());
     EXPECT_FLOAT_EQ(b.wrapper_width(), 255);
 }

@@ -44,7 +44,7 @@ AnyElement render_description(const SettingDescription& description, const platf
     return AnyElement(description.get_text(app));
 }
 
-bool contains_lower(const std::string& text, const std::string& lowered_query) {
+bool contains_lower(const std::string& text, std::string_view lowered_query) {
     return platform::unicode::to_lower(text).find(lowered_query) != std::string::npos;
 }
 
@@ -55,9 +55,13 @@ std::string setting_description_text(const SettingDescription& description, cons
 }
 
 bool SettingItem::is_match(std::string_view query, platform::App& app) const {
-    const std::string q = platform::unicode::to_lower(query);
+    return is_match_lowered(platform::unicode::to_lower(query), app);
+}
+
+bool SettingItem::is_match_lowered(std::string_view q, platform::App& app) const {
+    // Every text contains the empty query; a custom item matches it too.
+    if (q.empty()) return true;
     if (kind_ == Kind::Custom) {
-        if (q.empty()) return true;
         for (const SharedString& k : keywords_)
             if (contains_lower(k, q)) return true;
         return false;

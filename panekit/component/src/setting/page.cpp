@@ -3,6 +3,7 @@
 #include "component/label.hpp"
 #include "component/theme/theme.hpp"
 #include "platform/div.hpp"
+#include "platform/unicode.hpp"
 #include "platform/window.hpp"
 
 #include <fmt/format.h>
@@ -12,8 +13,9 @@ namespace component {
 using platform::AnyElement;
 
 bool SettingGroup::has_match(std::string_view query, platform::App& app) const {
+    const std::string q = platform::unicode::to_lower(query);
     for (const SettingItem& item : items_)
-        if (item.is_match(query, app)) return true;
+        if (item.is_match_lowered(q, app)) return true;
     return false;
 }
 
@@ -37,8 +39,9 @@ AnyElement SettingGroup::render(std::string_view query, const RenderOptions& opt
         }
         box = std::move(box).title(AnyElement(std::move(title)));
     }
+    const std::string q = platform::unicode::to_lower(query);
     for (std::size_t k = 0; k < items_.size(); ++k) {
-        if (!items_[k].is_match(query, app)) continue;
+        if (!items_[k].is_match_lowered(q, app)) continue;
         RenderOptions o = options;
         o.item_ix = source_index(k);
         box = std::move(box).child(items_[k].render_item(o, window, app));
@@ -59,21 +62,29 @@ void SettingPage::reset_all(platform::Window& window, platform::App& app) const 
 }
 
 std::optional<SettingPage> filter_page(const SettingPage& page, std::string_view query, platform::App& app) {
-    SettingPage shown = page;
-    shown.group_list().clear();
-    for (const SettingGroup& g : page.group_list()) {
-        SettingGroup kept = g;
-        kept.items_.clear();
-        kept.source_ix_.clear();
-        for (std::size_t k = 0; k < g.items_.size(); ++k)
-            if (g.items_[k].is_match(query, app)) {
-                kept.items_.push_back(g.items_[k]);
-                kept.source_ix_.push_back(g.source_index(k));
+    return filter_page(SettingPage(page), query, app);
+}
+
+std::optional<SettingPage> filter_page(SettingPage&& page, std::string_view query, platform::App& app) {
+    const std::string q = platform::unicode::to_lower(query);
+    std::vector<SettingGroup>& groups = page.group_list();
+    if (!q.empty())
+        for (SettingGroup& g : groups) {
+            std::vector<std::size_t> source;
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < g.items_.size(); ++k) {
+                if (!g.items_[k].is_match_lowered(q, app)) continue;
+                source.push_back(g.source_index(k));
+                if (kept != k) g.items_[kept] = std::move(g.items_[k]);
+                ++kept;
             }
-        if (!kept.items_.empty()) shown.group_list().push_back(std::move(kept));
-    }
-    if (shown.group_list().empty()) return std::nullopt;
-    return shown;
+            g.items_.erase(g.items_.begin() + static_cast<std::ptrdiff_t>(kept), g.items_.end());
+            g.source_ix_ = std::move(source);
+        }
+    // The empty query keeps every item; either way a group left empty goes.
+    std::erase_if(groups, [](const SettingGroup& g) { return g.items_.empty(); });
+    if (groups.empty()) return std::nullopt;
+    return std::move(page);
 }
 
 }  // namespace component

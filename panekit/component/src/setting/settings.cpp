@@ -115,14 +115,20 @@ AnyElement Settings::render_active_page(const platform::Entity<SettingsState>& s
                                         platform::Window& window, platform::App& app) const {
     const std::size_t selected = state.read(app).selected_page;
     if (selected >= shown.size()) return platform::empty_element();
-    auto page = std::make_shared<const SettingPage>(shown[selected]);
-    const std::string query = state.read(app).query(app);
+    return render_page(state, std::make_shared<const SettingPage>(shown[selected]), selected, state.read(app).query(app),
+                       options, window, app);
+}
+
+AnyElement Settings::render_page(const platform::Entity<SettingsState>& state, std::shared_ptr<const SettingPage> page,
+                                 std::size_t selected, const std::string& query, const RenderOptions& options,
+                                 platform::Window& window, platform::App& app) const {
     const Theme& theme = Theme::global(app);
     const float rem = window.rem_size();
 
     const std::size_t count = page->group_list().size();
+    // Only the group boxes in view are built: each holds a row of controls per item.
     base::ListState list = window.element_state_at<base::ListState>(
-        fmt::format("{}/list-state:{}", id_, selected), [&] { return base::ListState(count); });
+        fmt::format("{}/list-state:{}", id_, selected), [&] { return base::ListState(count, /*overdraw=*/0); });
     if (list.item_count() != count) list.reset(count);
     if (auto g = state.read(app).pending_scroll_group) {
         state.update(app, [](SettingsState& s, platform::Context<SettingsState>&) { s.pending_scroll_group.reset(); });
@@ -194,8 +200,9 @@ AnyElement Settings::render(platform::Window& window, platform::App& app) && {
     platform::Entity<SettingsState> st = state(window, app);
     const std::string query = st.read(app).query(app);
     std::vector<SettingPage> shown;
-    for (const SettingPage& page : pages_)
-        if (auto p = filter_page(page, query, app)) shown.push_back(std::move(*p));
+    shown.reserve(pages_.size());
+    for (SettingPage& page : pages_)
+        if (auto p = filter_page(std::move(page), query, app)) shown.push_back(std::move(*p));
 
     auto& memo = window.element_state_at<std::shared_ptr<PaneWidth>>(id_ + "/pane-width",
                                                                     [] { return std::make_shared<PaneWidth>(); });
@@ -206,10 +213,17 @@ AnyElement Settings::render(platform::Window& window, platform::App& app) && {
     options.horizontal = horizontal;
     options.group_box_variant = variant_;
 
+    // The sidebar reads every page shown; the pane then takes the selected one over.
+    AnyElement sidebar = render_sidebar(st, shown, window, app);
+    const std::size_t selected = options.page_ix;
+    AnyElement pane = selected < shown.size()
+                          ? render_page(st, std::make_shared<const SettingPage>(std::move(shown[selected])), selected,
+                                        query, options, window, app)
+                          : platform::empty_element();
     platform::Div left = platform::div()
                              .size_full()
                              .bg(style_.background && *style_.background ? **style_.background : theme.tokens.sidebar_background.background)
-                             .child(render_sidebar(st, shown, window, app));
+                             .child(std::move(sidebar));
     left.style().padding_top = platform::px(top_padding_);
     platform::Div right = platform::div()
                               .size_full()
@@ -218,7 +232,7 @@ AnyElement Settings::render(platform::Window& window, platform::App& app) && {
                                   // The rows follow the width of the last frame: draw again when it crossed the line.
                                   if ((b.size.width > wide_page) != horizontal) w.refresh();
                               })
-                              .child(render_active_page(st, shown, options, window, app));
+                              .child(std::move(pane));
     right.style().padding_top = platform::px(top_padding_);
 
     return resizable::ResizablePanelGroup(platform::ElementId(id_))

@@ -184,6 +184,9 @@ AnyElement Sidebar::render(platform::Window& window, platform::App& app) && {
 
     platform::Div wrapper = sidebar_wrapper(id_ + "-anim", end_edge);
     if (st.started) wrapper = std::move(wrapper).child(AnyElement(std::move(outer)));
+    // Until the first change there is nothing to animate, and an effect would
+    // still ask for frames over its whole duration.
+    if (st.from == st.to) return AnyElement(std::move(wrapper).w(platform::px(st.to)));
     auto effect = motion::EffectTransition::make(animation).width(st.from, st.to).ease(animation::ease_in_out_cubic);
     // A new pair of ends is a new animation.
     return motion::apply_effect(effect, std::move(wrapper),

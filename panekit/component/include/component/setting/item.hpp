@@ -67,6 +67,8 @@ public:
     // item by its title, description or keywords; a custom item by its
     // keywords, and always for the empty query.
     bool is_match(std::string_view query, platform::App& app) const;
+    // The same for a query already lower-cased, for matching many items against one query.
+    bool is_match_lowered(std::string_view lowered_query, platform::App& app) const;
     bool is_resettable(platform::App& app) const;
     void reset(platform::Window& window, platform::App& app) const;
 

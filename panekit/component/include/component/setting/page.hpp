@@ -47,7 +47,7 @@ private:
     std::vector<std::size_t> source_ix_;
     platform::StyleRefinement style_;
 
-    friend std::optional<SettingPage> filter_page(const SettingPage&, std::string_view, platform::App&);
+    friend std::optional<SettingPage> filter_page(SettingPage&&, std::string_view, platform::App&);
 };
 
 class SettingPage {
@@ -100,5 +100,7 @@ private:
 // The page with only its groups that match `query`, each reduced to its
 // matching items; none when no group matches.
 std::optional<SettingPage> filter_page(const SettingPage& page, std::string_view query, platform::App& app);
+// The same, reducing `page` itself instead of a copy.
+std::optional<SettingPage> filter_page(SettingPage&& page, std::string_view query, platform::App& app);
 
 }  // namespace component

@@ -21,6 +21,7 @@
 #include "component/input/text_input_state.hpp"
 #include "component/setting/page.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ public:
     platform::AnyElement into_element() && { return platform::component(std::move(*this)); }
 
 private:
+    // The pane of `page`, shown as page `selected`, for the search text `query`.
+    platform::AnyElement render_page(const platform::Entity<SettingsState>& state,
+                                     std::shared_ptr<const SettingPage> page, std::size_t selected,
+                                     const std::string& query, const RenderOptions& options, platform::Window& window,
+                                     platform::App& app) const;
     platform::AnyElement render_sidebar(const platform::Entity<SettingsState>& state,
                                         const std::vector<SettingPage>& shown, platform::Window& window,
                                         platform::App& app) const;
