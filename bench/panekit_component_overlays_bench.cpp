@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "base/input/actions.hpp"
@@ -57,9 +58,17 @@ struct Bench {
         editor.read(t.app).focus_handle.focus(*window);
         t.run_until_parked();
     }
+    // The frames a change asks for, 16 ms apart as a display draws them. The
+    // test clock stands still otherwise, and an animation under it (a list's
+    // scrollbar fading in after a scroll) would ask for frames until the
+    // drawing loop's cap: a thousand frames for one key.
     void frame() {
-        t.run_until_parked();
-        window->draw();
+        for (int i = 0; i < 64; ++i) {
+            t.dispatcher->run_until_parked();
+            if (!window->is_dirty()) return;
+            window->draw();
+            t.dispatcher->advance_clock(std::chrono::milliseconds(16));
+        }
     }
 };
 
