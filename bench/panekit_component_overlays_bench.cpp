@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include "base/input/actions.hpp"
@@ -39,6 +38,10 @@ struct Bench {
     explicit Bench(std::string text) {
         register_bundled_fonts();
         t.app.set_text_system(make_pango_text_system());
+        // The test clock stands still: a fade under it (the list's scrollbar
+        // after a scroll) would ask for frames until the drawing loop's cap,
+        // a thousand frames for one key.
+        t.app.set_reduced_motion(true);
         component::init(t.app);
         body = t.app.new_entity<Body>([](Context<Body>&) { return Body{}; });
         WindowOptions options;
@@ -58,18 +61,9 @@ struct Bench {
         editor.read(t.app).focus_handle.focus(*window);
         t.run_until_parked();
     }
-    // The frames a change asks for, 16 ms apart as a display draws them. The
-    // test clock stands still otherwise, and an animation under it (a list's
-    // scrollbar fading in after a scroll) would ask for frames until the
-    // drawing loop's cap: a thousand frames for one key.
-    void frame() {
-        for (int i = 0; i < 64; ++i) {
-            t.dispatcher->run_until_parked();
-            if (!window->is_dirty()) return;
-            window->draw();
-            t.dispatcher->advance_clock(std::chrono::milliseconds(16));
-        }
-    }
+    // The frames a change asks for, drawn as the event loop draws them: only
+    // while the window is dirty.
+    void frame() { t.run_until_parked(); }
 };
 
 // About 1 MB with "needle" exactly 10,000 times.
