@@ -61,6 +61,17 @@ bool same_runs(const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
     return true;
 }
 
+// Whether the rows kept in `cache` are also those of `text` wrapped to
+// `wrap`: each line fitted in one row at the kept width and `wrap` is no
+// narrower, so wrapping, which only breaks less as the width grows, breaks
+// nothing. A flex row measures its text at the room it offers and then lays
+// it out at the width it measured; this keeps one kept layout good for both.
+bool fits_unwrapped(const TextLayoutCache& cache, const std::string& text, std::optional<float> wrap) {
+    if (!cache.wrap_width || !wrap || *wrap < *cache.wrap_width) return false;
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return cache.layout->rows().size() == lines;
+}
+
 std::size_t runs_length(const std::vector<TextRun>& runs) {
     std::size_t n = 0;
     for (auto& r : runs) n += r.len;
@@ -222,8 +233,10 @@ LayoutId Text::request_layout(Window& window, App& app) {
         if (!state->measured || state->measured_limit != wrap) {
             const Font font = s.font();
             const float lh = s.line_height_px();
-            if (cache && cache->layout && cache->wrap_width == wrap && cache->font_size == s.font_size &&
-                cache->line_height == lh && cache->font == font && cache->text == text && same_runs(cache->runs, state->runs)) {
+            const bool same_text = cache && cache->layout && cache->font_size == s.font_size &&
+                                   cache->line_height == lh && cache->font == font && cache->text == text &&
+                                   same_runs(cache->runs, state->runs);
+            if (same_text && (cache->wrap_width == wrap || fits_unwrapped(*cache, text, wrap))) {
                 state->rows = cache->layout;
             } else {
                 state->rows = std::make_shared<TextLayout>(TextLayout::shape(*ts, text, state->runs, font, s.font_size, lh, wrap));
