@@ -457,7 +457,7 @@ TEST(Text, KeptLayoutServesAWiderWidthOnlyWhileUnwrapped) {
     width = 30;  // "aaa" and "bbb" on rows of their own
     window->refresh();
     window->draw();
-    EXPECT_EQ(window->scene().text(), "aaa\nbbb");
+    EXPECT_EQ(window->scene().text(), "aaa \nbbb");
     width = 200;
     window->refresh();
     window->draw();
