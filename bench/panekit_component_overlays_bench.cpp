@@ -38,6 +38,10 @@ struct Bench {
     explicit Bench(std::string text) {
         register_bundled_fonts();
         t.app.set_text_system(make_pango_text_system());
+        // The test clock stands still: a fade under it (the list's scrollbar
+        // after a scroll) would ask for frames until the drawing loop's cap,
+        // a thousand frames for one key.
+        t.app.set_reduced_motion(true);
         component::init(t.app);
         body = t.app.new_entity<Body>([](Context<Body>&) { return Body{}; });
         WindowOptions options;
@@ -57,10 +61,9 @@ struct Bench {
         editor.read(t.app).focus_handle.focus(*window);
         t.run_until_parked();
     }
-    void frame() {
-        t.run_until_parked();
-        window->draw();
-    }
+    // The frames a change asks for, drawn as the event loop draws them: only
+    // while the window is dirty.
+    void frame() { t.run_until_parked(); }
 };
 
 // About 1 MB with "needle" exactly 10,000 times.

@@ -190,6 +190,12 @@ TEST(TextViewElement, LongDocumentBuildsOnlyWhatIsInViewButMeasuresAll) {
     ASSERT_TRUE(baseline);
     EXPECT_GT(*baseline, 0);
     EXPECT_LT(*baseline, 20);
+    // The blocks above it, built for the overdraw, stand where they belong.
+    std::optional<float> above;
+    for (const auto* run : scene.window->scene().all<platform::GlyphRun>())
+        if (run->text == "p98") above = run->origin.y;
+    ASSERT_TRUE(above);
+    EXPECT_FLOAT_EQ(*baseline - *above, 2 * 36);
 }
 
 TEST(TextViewElement, LongDocumentIsMeasuredOverSeveralFramesWhatIsShownFirst) {

@@ -94,7 +94,8 @@ platform::AnyElement Label::render(platform::Window& window, platform::App& app)
                           .line_height(platform::LineHeight{1.25f * window.rem_size(), false})
                           .text_color(theme.colors.foreground);
     d.style().refine(style_);
-    return platform::AnyElement(std::move(d).child(platform::text(display_text()).highlights(std::move(highlights))));
+    return platform::AnyElement(std::move(d).child(platform::AnyElement(
+        platform::text(display_text()).highlights(std::move(highlights)).reuse(std::move(cache_)))));
 }
 
 }  // namespace component

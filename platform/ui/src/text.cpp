@@ -61,6 +61,17 @@ bool same_runs(const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
     return true;
 }
 
+// Whether the rows of `kept` are also those of `text` wrapped to
+// `wrap`: each line fitted in one row at the kept width and `wrap` is no
+// narrower, so wrapping, which only breaks less as the width grows, breaks
+// nothing. A flex row measures its text at the room it offers and then lays
+// it out at the width it measured; this keeps one kept layout good for both.
+bool fits_unwrapped(const TextLayoutCache::Entry& kept, const std::string& text, std::optional<float> wrap) {
+    if (!kept.wrap_width || !wrap || *wrap < *kept.wrap_width) return false;
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return kept.layout->rows().size() == lines;
+}
+
 std::size_t runs_length(const std::vector<TextRun>& runs) {
     std::size_t n = 0;
     for (auto& r : runs) n += r.len;
@@ -224,12 +235,19 @@ LayoutId Text::request_layout(Window& window, App& app) {
                            cache->text == text && same_runs(cache->runs, state->runs)))
                 *cache = TextLayoutCache{text, state->runs, font, s.font_size, lh, {}};
             const TextLayoutCache::Entry* hit = nullptr;
-            if (cache)
+            if (cache) {
                 for (const auto& e : cache->entries)
                     if (e.wrap_width == wrap) {
                         hit = &e;
                         break;
                     }
+                if (!hit)
+                    for (const auto& e : cache->entries)
+                        if (fits_unwrapped(e, text, wrap)) {
+                            hit = &e;
+                            break;
+                        }
+            }
             if (hit) {
                 state->rows = hit->layout;
             } else {

@@ -435,3 +435,31 @@ TEST(Window, BoundsMinimumSizeAndFullScreen) {
     EXPECT_TRUE(window->is_fullscreen());
     EXPECT_EQ(changes, 2);
 }
+
+// A flex row measures its text at the room it offers, then lays it out at the
+// width it measured. A kept layout serves both on the next frame, but only
+// while nothing in it wrapped: rows wrapped at a narrow width are shaped anew
+// when the text gets more room.
+TEST(Text, KeptLayoutServesAWiderWidthOnlyWhileUnwrapped) {
+    TestApp t;
+    auto cache = std::make_shared<TextLayoutCache>();
+    float width = 200;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().flex_row().w(px(width)).child(Text("aaa bbb").reuse(cache));
+    });
+    ASSERT_TRUE(cache->layout);
+    const TextLayout* kept = cache->layout.get();
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(cache->layout.get(), kept);
+    EXPECT_EQ(window->scene().text(), "aaa bbb");
+
+    width = 30;  // "aaa" and "bbb" on rows of their own
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(window->scene().text(), "aaa \nbbb");
+    width = 200;
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(window->scene().text(), "aaa bbb");
+}

@@ -11,6 +11,7 @@
 #include "platform/style.hpp"
 #include "platform/text.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     Label masked(bool on) && { masked_ = on; return std::move(*this); }
     Label highlights(HighlightsMatch h) && { highlights_ = std::move(h); return std::move(*this); }
     Label style(platform::StyleRefinement s) && { style_ = std::move(s); return std::move(*this); }
+    // Keeps the shaped text in `cache` between frames (see platform::Text::reuse).
+    Label reuse(std::shared_ptr<platform::TextLayoutCache> cache) && { cache_ = std::move(cache); return std::move(*this); }
 
     // The text, or the text, a space and the secondary text.
     std::string full_text() const;
@@ -63,6 +66,7 @@ private:
     std::string text_;
     std::optional<std::string> secondary_;
     std::optional<HighlightsMatch> highlights_;
+    std::shared_ptr<platform::TextLayoutCache> cache_;
     bool masked_ = false;
 };
 

@@ -163,9 +163,12 @@ void MeasuredList::prepaint(Bounds bounds, Window& window, App& app) {
         float up = -s.top.offset_in_item;
         while (start > 0 && -up < s.overdraw) {
             --start;
-            platform::AnyElement element = build(start, 0);
+            // An item's top depends on its own height: laid out where its
+            // last known height puts it, and again only if that changed.
+            const float known = s.known[start] ? s.heights[start] : 0;
+            platform::AnyElement element = build(start, up - known);
             up -= s.heights[start];
-            if (element) {
+            if (element && s.heights[start] != known) {
                 window.push_element_id(platform::ElementId("item", start));
                 window.compute_layout(element.layout_id(), {width, bounds.size.height},
                                       {bounds.origin.x, bounds.origin.y + up});

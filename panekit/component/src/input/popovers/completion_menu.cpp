@@ -41,12 +41,13 @@ platform::AnyElement CompletionMenuItem::render(Window& window, App& app) && {
         highlights.push_back(std::move(h));
     }
     platform::Div row = menu_support::menu_row(ix, selected, window, app)
-                            .child(platform::AnyElement(platform::text(it.label).highlights(std::move(highlights))));
+                            .child(platform::AnyElement(
+                                platform::text(it.label).highlights(std::move(highlights)).reuse(label_layout)));
     if (it.detail) {
         platform::StyleRefinement muted;
         muted.text.color = theme.colors.muted_foreground;
         if (strike) muted.text.strikethrough = strike;
-        row = std::move(row).child(Label(*it.detail).style(std::move(muted)).into_element());
+        row = std::move(row).child(Label(*it.detail).style(std::move(muted)).reuse(detail_layout).into_element());
     }
     for (auto& c : children) row = std::move(row).child(std::move(c));
     return platform::AnyElement(std::move(row));
@@ -56,7 +57,12 @@ platform::AnyElement CompletionMenuItem::render(Window& window, App& app) && {
 
 std::optional<CompletionMenuItem> ContextMenuDelegate::row(std::size_t ix) const {
     if (ix >= items_.size()) return std::nullopt;
-    return CompletionMenuItem{items_[ix], ix, query_, false, {}};
+    return CompletionMenuItem{items_[ix], ix, query_, false, {}, {}, {}};
+}
+
+void ContextMenuDelegate::set_items(std::vector<lsp::CompletionItem> items) {
+    SharedItemsDelegate::set_items(std::move(items));
+    layouts_.clear();
 }
 
 std::optional<platform::AnyElement> ContextMenuDelegate::render_item(base::IndexPath ix, bool selected, Window&,
@@ -64,6 +70,16 @@ std::optional<platform::AnyElement> ContextMenuDelegate::render_item(base::Index
     auto r = row(ix.row);
     if (!r) return std::nullopt;
     r->selected = selected;
+    // Scrolling through a long list would keep every row it passed.
+    constexpr std::size_t kept_rows = 256;
+    if (layouts_.size() >= kept_rows && !layouts_.count(ix.row)) layouts_.clear();
+    RowLayouts& kept = layouts_[ix.row];
+    if (!kept.label) {
+        kept.label = std::make_shared<platform::TextLayoutCache>();
+        kept.detail = std::make_shared<platform::TextLayoutCache>();
+    }
+    r->label_layout = kept.label;
+    r->detail_layout = kept.detail;
     return std::move(*r).into_element();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/input/state.hpp"
@@ -22,6 +23,7 @@
 #include "platform/action.hpp"
 #include "platform/context.hpp"
 #include "platform/subscription.hpp"
+#include "platform/text.hpp"
 
 namespace component {
 
@@ -36,6 +38,8 @@ struct CompletionMenuItem {
     std::shared_ptr<const std::string> query;
     bool selected = false;
     std::vector<platform::AnyElement> children;
+    // The shaped label and detail kept between frames; none: shaped anew.
+    std::shared_ptr<platform::TextLayoutCache> label_layout, detail_layout;
 
     // How many leading bytes of the label are coloured: the filter text's
     // length when the item has one, else the query's, at most the label's,
@@ -51,13 +55,21 @@ public:
     using SharedItemsDelegate::SharedItemsDelegate;
 
     void set_query(std::shared_ptr<const std::string> query) { query_ = std::move(query); }
+    void set_items(std::vector<lsp::CompletionItem> items);
     // The row, or none past the end.
     std::optional<CompletionMenuItem> row(std::size_t ix) const;
     std::optional<platform::AnyElement> render_item(base::IndexPath ix, bool selected, platform::Window& window,
                                                     platform::App& app) override;
 
 private:
+    struct RowLayouts {
+        std::shared_ptr<platform::TextLayoutCache> label, detail;
+    };
+
     std::shared_ptr<const std::string> query_ = std::make_shared<const std::string>();
+    // By row: the rows in view are shaped once, not on every frame. An entry
+    // left from other items only misses (the cache checks what it shaped).
+    std::unordered_map<std::size_t, RowLayouts> layouts_;
 };
 
 class CompletionMenu {
