@@ -447,11 +447,16 @@ TEST(Text, KeptLayoutServesAWiderWidthOnlyWhileUnwrapped) {
     auto window = t.open_window([&](Window&, App&) -> AnyElement {
         return div().flex_row().w(px(width)).child(Text("aaa bbb").reuse(cache));
     });
-    ASSERT_TRUE(cache->layout);
-    const TextLayout* kept = cache->layout.get();
+    auto kept_layouts = [&] {
+        std::vector<const TextLayout*> layouts;
+        for (const auto& e : cache->entries) layouts.push_back(e.layout.get());
+        return layouts;
+    };
+    ASSERT_FALSE(cache->entries.empty());
+    const auto kept = kept_layouts();
     window->refresh();
     window->draw();
-    EXPECT_EQ(cache->layout.get(), kept);
+    EXPECT_EQ(kept_layouts(), kept);
     EXPECT_EQ(window->scene().text(), "aaa bbb");
 
     width = 30;  // "aaa" and "bbb" on rows of their own
