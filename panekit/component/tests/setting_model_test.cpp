@@ -142,7 +142,6 @@ TEST(SettingModel, SearchMatchesTitleDescriptionAndKeywords) {
     // A rich description, searched by its text once its view has parsed it.
     auto rich_state = base::TextViewState::create(false, "Breaks lines at the *window edge*", app);
     w.t.run_until_parked();
-    base::TextView rich_view(rich_state);
 
     struct Case {
         const char* name;
@@ -157,8 +156,12 @@ TEST(SettingModel, SearchMatchesTitleDescriptionAndKeywords) {
         {"keyword", SettingItem("Soft Wrap", field()).keywords({"Lines", "Overflow"}), "overf", true},
         {"plain description", SettingItem("Soft Wrap", field()).description(std::string("Breaks long lines")), "LONG",
          true},
-        {"rich description", SettingItem("Soft Wrap", field()).description(base::Text::from(std::move(rich_view))),
-         "edge", true},
+        {"rich description", SettingItem("Soft Wrap", field()).description(component::TextView(rich_state)), "edge",
+         true},
+        {"rich description as a base text",
+         SettingItem("Soft Wrap", field()).description(base::Text::from(base::TextView(rich_state))), "edge", true},
+        {"plain description as a base text",
+         SettingItem("Soft Wrap", field()).description(base::Text(std::string("Breaks long lines"))), "long", true},
         {"custom, empty query", SettingItem::render(draw), "", true},
         {"custom without keywords", SettingItem::render(draw), "wrap", false},
         {"custom keyword", SettingItem::render(draw).keywords({"Theme"}), "THE", true},
@@ -166,6 +169,19 @@ TEST(SettingModel, SearchMatchesTitleDescriptionAndKeywords) {
         {"non-ASCII lower-cased", SettingItem("ÉCRAN", field()), "écran", true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.item.is_match(c.query, app), c.match) << c.name;
+}
+
+TEST(SettingModel, RichDescriptionIsDrawnByItsView) {
+    component_test::RootedWindow w;
+    Flag flag;
+    auto state = base::TextViewState::create(false, "Breaks lines at the *window edge*", w.t.app);
+    w.t.run_until_parked();
+    const SettingItem item =
+        SettingItem("Soft Wrap", flag.field(SettingFieldType::Switch())).description(component::TextView(state));
+    w.show([&](platform::Window& window, App& app) { return item.render_item(component::RenderOptions{}, window, app); });
+    const std::string text = w.window->scene().text();
+    EXPECT_NE(text.find("window edge"), std::string::npos) << text;
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
 }
 
 TEST(SettingModel, RendererFollowsValueTypeAndKind) {

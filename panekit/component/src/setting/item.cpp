@@ -20,30 +20,6 @@ using platform::AnyElement;
 
 namespace {
 
-// Draws a rich description the model shares between its copies; the view is
-// drawn once per frame like any other element.
-class SharedTextView final : public platform::Element {
-public:
-    explicit SharedTextView(std::shared_ptr<base::TextView> view) : view_(std::move(view)) {}
-    platform::LayoutId request_layout(platform::Window& window, platform::App& app) override {
-        return view_->request_layout(window, app);
-    }
-    void prepaint(platform::Bounds bounds, platform::Window& window, platform::App& app) override {
-        view_->prepaint(bounds, window, app);
-    }
-    void paint(platform::Bounds bounds, platform::Window& window, platform::App& app) override {
-        view_->paint(bounds, window, app);
-    }
-
-private:
-    std::shared_ptr<base::TextView> view_;
-};
-
-AnyElement render_description(const SettingDescription& description, const platform::App& app) {
-    if (const auto* view = description.element()) return AnyElement(SharedTextView(*view));
-    return AnyElement(description.get_text(app));
-}
-
 bool contains_lower(const std::string& text, std::string_view lowered_query) {
     return platform::unicode::to_lower(text).find(lowered_query) != std::string::npos;
 }
@@ -52,6 +28,14 @@ bool contains_lower(const std::string& text, std::string_view lowered_query) {
 
 std::string setting_description_text(const SettingDescription& description, const platform::App& app) {
     return description.get_text(app);
+}
+
+SettingDescription SettingItem::description_from(const base::Text& text) {
+    if (const std::string* plain = text.plain()) return SettingDescription(*plain);
+    const std::shared_ptr<base::TextView>* view = text.element();
+    if (!view || !*view) return SettingDescription(std::string());
+    if (const auto& state = (*view)->state()) return SettingDescription(TextView(*state));
+    return SettingDescription(TextView::markdown((*view)->id(), (*view)->source().value_or("")));
 }
 
 bool SettingItem::is_match(std::string_view query, platform::App& app) const {
@@ -142,7 +126,7 @@ AnyElement SettingItem::render_item(const RenderOptions& options, platform::Wind
                                                     .size_full()
                                                     .text_size(0.75f * rem)
                                                     .text_color(theme.colors.muted_foreground)
-                                                    .child(render_description(*description_, app))));
+                                                    .child(description_->render())));
 
     RenderOptions o = options;
     o.horizontal = row_layout;

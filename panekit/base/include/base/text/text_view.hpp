@@ -128,6 +128,8 @@ public:
     // The string itself, or the element's `plain_text`.
     std::string get_text(const platform::App& app) const;
     bool is_element() const { return std::holds_alternative<std::shared_ptr<TextView>>(content_); }
+    // The string of a plain content; null for an element.
+    const std::string* plain() const { return std::get_if<std::string>(&content_); }
     const std::shared_ptr<TextView>* element() const { return std::get_if<std::shared_ptr<TextView>>(&content_); }
 
 private:

@@ -13,6 +13,10 @@
 
 #include "base/text/text_view.hpp"
 #include "component/setting/field.hpp"
+#include "component/text/text.hpp"
+
+#include <concepts>
+#include <type_traits>
 
 #include <functional>
 #include <memory>
@@ -23,7 +27,7 @@
 namespace component {
 
 // An item's description: plain text, or a rich text view.
-using SettingDescription = base::Text;
+using SettingDescription = Text;
 // The words of a description as the search sees them.
 std::string setting_description_text(const SettingDescription& description, const platform::App& app);
 
@@ -49,8 +53,16 @@ public:
 
     // Field items only; a custom item keeps no description.
     SettingItem description(SettingDescription d) && {
-        if (kind_ == Kind::Field) description_ = std::make_shared<const SettingDescription>(std::move(d));
+        if (kind_ == Kind::Field) description_ = std::move(d);
         return std::move(*this);
+    }
+    // A description in the base layer's text type, as earlier callers give it:
+    // its string, or a view of its state or Markdown source (the base view's
+    // own style and handlers are not carried over).
+    template <class T>
+        requires std::same_as<std::remove_cvref_t<T>, base::Text>
+    SettingItem description(T&& d) && {
+        return std::move(*this).description(description_from(d));
     }
     SettingItem keywords(std::vector<SharedString> words) && { keywords_ = std::move(words); return std::move(*this); }
     SettingItem layout(SettingItemLayout l) && { layout_ = l; return std::move(*this); }
@@ -81,10 +93,11 @@ public:
 private:
     enum class Kind : std::uint8_t { Field, Custom };
     SettingItem() : kind_(Kind::Custom) {}
+    static SettingDescription description_from(const base::Text& text);
 
     Kind kind_;
     SharedString title_;
-    std::shared_ptr<const SettingDescription> description_;
+    std::optional<SettingDescription> description_;
     std::vector<SharedString> keywords_;
     std::shared_ptr<const AnySettingField> field_;
     std::shared_ptr<const RenderFn> render_;
