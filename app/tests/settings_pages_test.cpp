@@ -54,8 +54,8 @@ protected:
                 return *holder ? platform::view(**holder) : platform::AnyElement(platform::div());
             },
             options);
-        *panel_holder = t.app.new_entity<SettingsPanel>(
-            [&](SettingsPanel::Cx& cx) { return SettingsPanel(*panel_window, cx); });
+        *panel_holder =
+            t.app.new_entity<SettingsPanel>([&](SettingsPanel::Cx& cx) { return SettingsPanel(*panel_window, cx); });
         if (park) {
             panel_window->refresh();
             t.run_until_parked();
@@ -63,9 +63,8 @@ protected:
     }
     const platform::Entity<SettingsPanel>& panel() { return **panel_holder; }
     std::vector<SettingPage> pages() {
-        return panel().update(t.app, [&](SettingsPanel& p, SettingsPanel::Cx& cx) {
-            return p.setting_pages(*panel_window, cx);
-        });
+        return panel().update(
+            t.app, [&](SettingsPanel& p, SettingsPanel::Cx& cx) { return p.setting_pages(*panel_window, cx); });
     }
     static const SettingItem* find(const std::vector<SettingPage>& ps, const std::string& title) {
         for (const SettingPage& p : ps)
@@ -97,9 +96,9 @@ TEST_F(SettingsPagesTest, PagesInOrderWithIconsAndOnlyKeymapNotResettable) {
     open_panel();
     auto ps = pages();
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"General", "icons/settings.svg"},       {"Appearance", "icons/palette.svg"}, {"Editor", "icons/file.svg"},
-        {"Graph View", "icons/network.svg"},     {"Keymap", "icons/square-terminal.svg"},
-        {"AI", "icons/sparkles.svg"},            {"Export", "icons/file.svg"}};
+        {"General", "icons/settings.svg"},   {"Appearance", "icons/palette.svg"},     {"Editor", "icons/file.svg"},
+        {"Graph View", "icons/network.svg"}, {"Keymap", "icons/square-terminal.svg"}, {"AI", "icons/sparkles.svg"},
+        {"Export", "icons/file.svg"}};
     ASSERT_EQ(ps.size(), expected.size());
     for (std::size_t i = 0; i < ps.size(); ++i) {
         EXPECT_EQ(ps[i].title().str(), expected[i].first);
@@ -125,18 +124,21 @@ TEST_F(SettingsPagesTest, EveryItemWritesItsKeyAtOnce) {
     const std::optional<N> none;
     const Case cases[] = {
         {"Animations", Kind::Switch, none, true, false, "/animations", false},
-        {"Buffer Font Family", Kind::Dropdown, none, true, std::string("IBM Plex Mono"), "/buffer_font_family", "IBM Plex Mono"},
+        {"Buffer Font Family", Kind::Dropdown, none, true, std::string("IBM Plex Mono"), "/buffer_font_family",
+         "IBM Plex Mono"},
         {"Buffer Font Size", Kind::NumberInput, N{std::nullopt, 8, 72, 1}, true, 20.0, "/buffer_font_size", 20.0},
         {"UI Font Family", Kind::Dropdown, none, true, std::string("Inter"), "/ui_font_family", "Inter"},
         {"UI Font Size", Kind::NumberInput, N{std::nullopt, 8, 72, 1}, true, 18.0, "/ui_font_size", 18.0},
-        {"Minibuffer Font Size", Kind::NumberInput, N{std::nullopt, 8, 72, 1}, true, 12.0, "/minibuffer_font_size", 12.0},
+        {"Minibuffer Font Size", Kind::NumberInput, N{std::nullopt, 8, 72, 1}, true, 12.0, "/minibuffer_font_size",
+         12.0},
         {"Line Numbers", Kind::Switch, none, true, true, "/line_numbers", true},
         {"Soft Wrap", Kind::Switch, none, true, false, "/soft_wrap", false},
         {"Focus Mode", Kind::Switch, none, true, true, "/focus_mode", true},
         {"Tags Column", Kind::NumberInput, N{std::nullopt, 0, 200, 1}, true, 80.9, "/tags_column", 80},
         {"Hide Emphasis Markers", Kind::Switch, none, true, true, "/hide_emphasis_markers", true},
         {"Syntax Highlighting", Kind::Switch, none, true, false, "/syntax_highlighting", false},
-        {"Use Sub/Superscripts", Kind::Dropdown, none, true, std::string("CurlyOnly"), "/use_sub_superscripts", "CurlyOnly"},
+        {"Use Sub/Superscripts", Kind::Dropdown, none, true, std::string("CurlyOnly"), "/use_sub_superscripts",
+         "CurlyOnly"},
         {"Node Base Radius", Kind::NumberInput, N{1, 1, 20, 0.5}, true, 7.5, "/graph_node_base_radius", 7.5},
         {"Size by Degree", Kind::NumberInput, N{1, 0, 5, 0.1}, true, 1.5, "/graph_node_size_by_degree", 1.5},
         {"Coloring Mode", Kind::Dropdown, none, true, std::string("community"), "/graph_coloring_mode", "community"},
@@ -147,7 +149,8 @@ TEST_F(SettingsPagesTest, EveryItemWritesItsKeyAtOnce) {
         {"Max Label Length", Kind::NumberInput, N{std::nullopt, 10, 100, 5}, true, 45.7, "/graph_label_max_chars", 45},
         {"Label Display", Kind::Dropdown, none, true, std::string("never"), "/graph_label_mode", "never"},
         {"Provider", Kind::Dropdown, none, false, std::string("ollama"), "/ai/provider", "ollama"},
-        {"Ollama URL", Kind::Input, none, true, std::string("http://127.0.0.1:9"), "/ai/ollama_url", "http://127.0.0.1:9"},
+        {"Ollama URL", Kind::Input, none, true, std::string("http://127.0.0.1:9"), "/ai/ollama_url",
+         "http://127.0.0.1:9"},
         {"Model", Kind::Dropdown, none, true, std::string("llama3"), "/ai/ollama_model", "llama3"},
         {"Page Size", Kind::Dropdown, none, true, std::string("us-letter"), "/pdf_page_size", "us-letter"},
         {"Margins", Kind::NumberInput, N{1, 1, 10, 0.2}, true, 2.4, "/pdf_margin_cm", 2.4},
@@ -177,8 +180,10 @@ TEST_F(SettingsPagesTest, EveryItemWritesItsKeyAtOnce) {
             },
             c.value);
         nlohmann::json stored = settings_json().at(nlohmann::json::json_pointer(c.pointer));
-        if (c.stored.is_number_float()) EXPECT_NEAR(stored.get<double>(), c.stored.get<double>(), 1e-5);
-        else EXPECT_EQ(stored, c.stored);
+        if (c.stored.is_number_float())
+            EXPECT_NEAR(stored.get<double>(), c.stored.get<double>(), 1e-5);
+        else
+            EXPECT_EQ(stored, c.stored);
     }
     EXPECT_EQ(quorvel::truncate_to_unsigned(-3), 0u);
     EXPECT_EQ(quorvel::truncate_to_unsigned(std::nan("")), 0u);
@@ -192,7 +197,8 @@ TEST_F(SettingsPagesTest, NumberFieldsClampThroughTheKitsNumberField) {
         const char* pointer;
         double stored;
     };
-    for (const Case& c : {Case{"Tags Column", "250", "/tags_column", 200}, Case{"Margins", "0.5", "/pdf_margin_cm", 1.0}}) {
+    for (const Case& c :
+         {Case{"Tags Column", "250", "/tags_column", 200}, Case{"Margins", "0.5", "/pdf_margin_cm", 1.0}}) {
         SCOPED_TRACE(c.title);
         auto ps = pages();
         const auto* field = find(ps, c.title)->field()->downcast<double>();
@@ -209,8 +215,9 @@ TEST_F(SettingsPagesTest, ResetAllOnAppearanceKeepsTheThemeNames) {
     EXPECT_EQ(find(ps, "Mode")->field()->downcast<std::string>()->get(t.app), "light");
     EXPECT_EQ(find(ps, "Light Theme")->field()->downcast<std::string>()->get(t.app), "default-light");
     EXPECT_EQ(find(ps, "Dark Theme")->field()->downcast<std::string>()->get(t.app), "default-dark");
-    EXPECT_EQ(component::dropdown::button_label(find(ps, "Light Theme")->field()->field_type().choices(), "default-light"),
-              "Default Light");
+    EXPECT_EQ(
+        component::dropdown::button_label(find(ps, "Light Theme")->field()->field_type().choices(), "default-light"),
+        "Default Light");
     quorvel::change_settings(t.app, [](settings::AppSettings& s) {
         s.theme.mode = "dark";
         s.theme.light = "Paper";
@@ -240,7 +247,8 @@ TEST_F(SettingsPagesTest, ResetAllOnAppearanceKeepsTheThemeNames) {
 }
 
 TEST_F(SettingsPagesTest, OffMatchesNeitherSubSuperscriptChoiceUntilOneIsChosen) {
-    quorvel::change_settings(t.app, [](settings::AppSettings& s) { s.use_sub_superscripts = org_ops::SubSuperMode::Off; });
+    quorvel::change_settings(t.app,
+                             [](settings::AppSettings& s) { s.use_sub_superscripts = org_ops::SubSuperMode::Off; });
     open_panel();
     auto ps = pages();
     const auto* field = find(ps, "Use Sub/Superscripts")->field()->downcast<std::string>();
