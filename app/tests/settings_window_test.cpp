@@ -29,7 +29,9 @@ protected:
         t.run_until_parked();
     }
     const quorvel::WindowSlot& slot() { return t.app.global<quorvel::SettingsWindowGlobal>().slot; }
-    std::string settings_json() { return test_support::TempHome::read(home.config_dir() / "settings.json").value_or(""); }
+    std::string settings_json() {
+        return test_support::TempHome::read(home.config_dir() / "settings.json").value_or("");
+    }
 };
 
 TEST_F(SettingsWindowTest, OpensOnceCentredAndAgainOnlyAfterItClosed) {

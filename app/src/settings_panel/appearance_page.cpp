@@ -32,12 +32,12 @@ SettingItem theme_item(const char* title, const char* description, component::Th
 
 component::SettingPage appearance_page(const platform::App& app) {
     const component::NumberFieldOptions font_size{std::nullopt, 8, 72, 1};
-    SettingItem mode(
-        "Mode", SettingField<std::string>(
-                    SettingFieldType::Dropdown({{"light", "Light"}, {"dark", "Dark"}, {"system", "System"}}),
-                    [](platform::App& a) { return in_memory_settings(a).theme.mode; },
-                    [](std::string m, platform::App& a) { set_theme_mode(m, a); })
-                    .default_value(AppSettings{}.theme.mode));
+    SettingItem mode("Mode",
+                     SettingField<std::string>(
+                         SettingFieldType::Dropdown({{"light", "Light"}, {"dark", "Dark"}, {"system", "System"}}),
+                         [](platform::App& a) { return in_memory_settings(a).theme.mode; },
+                         [](std::string m, platform::App& a) { set_theme_mode(m, a); })
+                         .default_value(AppSettings{}.theme.mode));
     auto theme = component::SettingGroup()
                      .title("Theme")
                      .item(std::move(mode).description(std::string(
@@ -51,23 +51,21 @@ component::SettingPage appearance_page(const platform::App& app) {
                                       "The theme to use when mode is set to dark, or when mode is set to system and it "
                                       "is in dark mode.",
                                       component::ThemeMode::dark, app));
-    auto font = component::SettingGroup()
-                    .title("Font")
-                    .item(dropdown_item("Buffer Font Family", "Font for the editor buffer",
-                                        &AppSettings::buffer_font_family,
-                                        same_label_choices({"SF Mono", "Menlo", "Monaco", "Fira Code", "JetBrains Mono",
-                                                            "Source Code Pro", "IBM Plex Mono", "Cascadia Code",
-                                                            "Inconsolata"})))
-                    .item(number_item("Buffer Font Size", "Font size for buffer text (px)",
-                                      &AppSettings::buffer_font_size, font_size))
-                    .item(dropdown_item("UI Font Family", "Font for UI elements", &AppSettings::ui_font_family,
-                                        same_label_choices({"SF Pro Text", "SF Pro Display", "Helvetica Neue", "Inter",
-                                                            "IBM Plex Sans", "Segoe UI", "Roboto", "Open Sans",
-                                                            "Noto Sans"})))
-                    .item(number_item("UI Font Size", "Font size for UI text (px)", &AppSettings::ui_font_size,
-                                      font_size))
-                    .item(number_item("Minibuffer Font Size", "Font size for the minibuffer (px)",
-                                      &AppSettings::minibuffer_font_size, font_size));
+    auto font =
+        component::SettingGroup()
+            .title("Font")
+            .item(
+                dropdown_item("Buffer Font Family", "Font for the editor buffer", &AppSettings::buffer_font_family,
+                              same_label_choices({"SF Mono", "Menlo", "Monaco", "Fira Code", "JetBrains Mono",
+                                                  "Source Code Pro", "IBM Plex Mono", "Cascadia Code", "Inconsolata"})))
+            .item(number_item("Buffer Font Size", "Font size for buffer text (px)", &AppSettings::buffer_font_size,
+                              font_size))
+            .item(dropdown_item("UI Font Family", "Font for UI elements", &AppSettings::ui_font_family,
+                                same_label_choices({"SF Pro Text", "SF Pro Display", "Helvetica Neue", "Inter",
+                                                    "IBM Plex Sans", "Segoe UI", "Roboto", "Open Sans", "Noto Sans"})))
+            .item(number_item("UI Font Size", "Font size for UI text (px)", &AppSettings::ui_font_size, font_size))
+            .item(number_item("Minibuffer Font Size", "Font size for the minibuffer (px)",
+                              &AppSettings::minibuffer_font_size, font_size));
     return component::SettingPage("Appearance")
         .icon(component::Icon().source(component::IconSource::Path("icons/palette.svg")))
         .groups({std::move(theme), std::move(font)});

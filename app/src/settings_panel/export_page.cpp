@@ -7,8 +7,8 @@ namespace quorvel {
 
 component::SettingPage export_page() {
     using settings::AppSettings;
-    auto html = component::SettingGroup().title("HTML").item(
-        component::SettingItem::render([](const component::RenderOptions&, platform::Window& window, platform::App& app) {
+    auto html = component::SettingGroup().title("HTML").item(component::SettingItem::render(
+        [](const component::RenderOptions&, platform::Window& window, platform::App& app) {
             return platform::AnyElement(platform::div()
                                             .text_size(0.875f * window.rem_size())
                                             .text_color(component::Theme::global(app).colors.muted_foreground)

@@ -11,16 +11,17 @@ component::SettingPage graph_view_page() {
                                        &AppSettings::graph_node_base_radius, {1, 1.0, 20.0, 0.5}))
                      .item(number_item("Size by Degree", "How much each connection inflates node radius",
                                        &AppSettings::graph_node_size_by_degree, {1, 0.0, 5.0, 0.1}))
-                     .item(dropdown_item("Coloring Mode", "How nodes are colored in the graph",
-                                         &AppSettings::graph_coloring_mode,
-                                         {{"tag", "By tag"}, {"degree", "By connections"}, {"community", "By community"}}));
-    auto links = component::SettingGroup()
-                     .title("Links")
-                     .item(number_item("Link Width", "Stroke width for graph links (px)", &AppSettings::graph_link_width,
-                                       {1, 0.5, 5.0, 0.5}))
-                     .item(switch_item("Show Parent Links", "Display parent and heading links in the graph",
-                                       &AppSettings::graph_show_parent_links))
-                     .item(switch_item("Show Arrows", "Show directional arrows on links", &AppSettings::graph_show_arrows));
+                     .item(dropdown_item(
+                         "Coloring Mode", "How nodes are colored in the graph", &AppSettings::graph_coloring_mode,
+                         {{"tag", "By tag"}, {"degree", "By connections"}, {"community", "By community"}}));
+    auto links =
+        component::SettingGroup()
+            .title("Links")
+            .item(number_item("Link Width", "Stroke width for graph links (px)", &AppSettings::graph_link_width,
+                              {1, 0.5, 5.0, 0.5}))
+            .item(switch_item("Show Parent Links", "Display parent and heading links in the graph",
+                              &AppSettings::graph_show_parent_links))
+            .item(switch_item("Show Arrows", "Show directional arrows on links", &AppSettings::graph_show_arrows));
     auto labels = component::SettingGroup()
                       .title("Labels")
                       .item(number_item("Label Font Size", "Font size for node labels (px)",

@@ -75,10 +75,9 @@ std::vector<component::SettingPage> SettingsPanel::setting_pages(platform::Windo
             auto panel = weak.upgrade();
             return panel ? panel->read(a).render_default_folder_row(weak, w, a) : AnyElement(platform::div());
         });
-    auto keymap_editor = component::SettingItem::render(
-        [page = keymap_page_](const component::RenderOptions&, platform::Window&, platform::App&) {
-            return platform::view(page);
-        });
+    auto keymap_editor =
+        component::SettingItem::render([page = keymap_page_](const component::RenderOptions&, platform::Window&,
+                                                             platform::App&) { return platform::view(page); });
     std::vector<component::SettingPage> pages;
     pages.push_back(general_page(std::move(folder_row)));
     pages.push_back(appearance_page(app));
@@ -103,10 +102,15 @@ AnyElement SettingsPanel::render_default_folder_row(const platform::WeakEntity<S
                                                     platform::Window& window, platform::App& app) const {
     const theme::ThemeColor& c = component::Theme::global(app).colors;
     float rem = window.rem_size();
-    auto title = platform::div().text_size(0.875f * rem).text_color(c.foreground).child(AnyElement("Default Save Directory"));
+    auto title =
+        platform::div().text_size(0.875f * rem).text_color(c.foreground).child(AnyElement("Default Save Directory"));
     title.style().text.font_weight = platform::FontWeight{platform::FontWeight::medium};
-    auto left = platform::div().flex_col().flex_grow(1).min_w(platform::px(0)).gap(platform::px(2)).child(
-        AnyElement(std::move(title)));
+    auto left = platform::div()
+                    .flex_col()
+                    .flex_grow(1)
+                    .min_w(platform::px(0))
+                    .gap(platform::px(2))
+                    .child(AnyElement(std::move(title)));
     if (folder_input_) {
         left = std::move(left).child(component::Input(*folder_input_)
                                          .id("default-dir-field")
@@ -119,11 +123,12 @@ AnyElement SettingsPanel::render_default_folder_row(const platform::WeakEntity<S
                                                         .text_color(c.danger_background)
                                                         .child(AnyElement(*folder_error_))));
     } else {
-        left = std::move(left).child(AnyElement(platform::div()
-                                                    .id("default-dir-value")
-                                                    .text_size(0.75f * rem)
-                                                    .text_color(c.muted_foreground)
-                                                    .child(AnyElement(in_memory_settings(app).default_save_directory))));
+        left =
+            std::move(left).child(AnyElement(platform::div()
+                                                 .id("default-dir-value")
+                                                 .text_size(0.75f * rem)
+                                                 .text_color(c.muted_foreground)
+                                                 .child(AnyElement(in_memory_settings(app).default_save_directory))));
     }
     auto change = component::Button("change_default_dir")
                       .label("Change")
@@ -150,9 +155,8 @@ void SettingsPanel::change_default_folder(platform::Window& window, Cx& cx) {
         // No picker on this system: the row asks for the path instead.
         (void)weak.update(a, [&](SettingsPanel& p, Cx& cx) {
             if (!p.folder_input_) {
-                p.folder_input_ = a.new_entity<component::SingleLineState>([&](component::SingleLineState::Cx& icx) {
-                    return component::SingleLineState::make(w, icx);
-                });
+                p.folder_input_ = a.new_entity<component::SingleLineState>(
+                    [&](component::SingleLineState::Cx& icx) { return component::SingleLineState::make(w, icx); });
                 p.folder_input_->update(a, [&](component::SingleLineState& s, component::SingleLineState::Cx& icx) {
                     s.set_value(in_memory_settings(a).default_save_directory, icx);
                 });
@@ -171,8 +175,10 @@ void SettingsPanel::commit_typed_folder(Cx& cx) {
     if (!folder_input_) return;
     platform::App& app = cx.app();
     std::string typed = trimmed(folder_input_->read(app).core().text.to_string());
-    if (typed.empty()) folder_error_ = "Type the path of a folder";
-    else if (!platform::fs::is_dir(expand_tilde(typed))) folder_error_ = "Not an existing folder: " + typed;
+    if (typed.empty())
+        folder_error_ = "Type the path of a folder";
+    else if (!platform::fs::is_dir(expand_tilde(typed)))
+        folder_error_ = "Not an existing folder: " + typed;
     else {
         folder_error_.reset();
         store_default_folder(stored_folder_text(typed), app);

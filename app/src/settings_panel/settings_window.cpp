@@ -20,8 +20,7 @@ void open_settings_window(platform::App& app) {
     if (!host) return;
     auto build = [](WindowHost&, platform::Window& w, platform::App& a) {
         w.set_title("Settings");
-        auto panel =
-            a.new_entity<SettingsPanel>([&](SettingsPanel::Cx& cx) { return SettingsPanel(w, cx); });
+        auto panel = a.new_entity<SettingsPanel>([&](SettingsPanel::Cx& cx) { return SettingsPanel(w, cx); });
         w.focus(panel.read(a).focus_handle());
         return panel;
     };
