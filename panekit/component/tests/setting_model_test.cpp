@@ -139,7 +139,7 @@ TEST(SettingModel, SearchMatchesTitleDescriptionAndKeywords) {
     Flag flag;
     auto field = [&] { return flag.field(SettingFieldType::Switch()); };
     auto draw = [](const component::RenderOptions&, platform::Window&, App&) { return platform::empty_element(); };
-    // A rich description, searched by its text once its view has parsed it.
+    // A rich description, searched by the words it shows.
     auto rich_state = base::TextViewState::create(false, "Breaks lines at the *window edge*", app);
     w.t.run_until_parked();
 
@@ -158,6 +158,10 @@ TEST(SettingModel, SearchMatchesTitleDescriptionAndKeywords) {
          true},
         {"rich description", SettingItem("Soft Wrap", field()).description(component::TextView(rich_state)), "edge",
          true},
+        {"rich description, across its emphasis",
+         SettingItem("Soft Wrap", field()).description(component::TextView(rich_state)), "the window", true},
+        {"rich description, never its markup",
+         SettingItem("Soft Wrap", field()).description(component::TextView(rich_state)), "*window", false},
         {"rich description as a base text",
          SettingItem("Soft Wrap", field()).description(base::Text::from(base::TextView(rich_state))), "edge", true},
         {"plain description as a base text",

@@ -1,5 +1,7 @@
 #include "component/setting/item.hpp"
 
+#include "base/text/copy.hpp"
+#include "base/text/format/markdown.hpp"
 #include "component/label.hpp"
 #include "component/setting/fields/bool.hpp"
 #include "component/setting/fields/dropdown.hpp"
@@ -27,7 +29,14 @@ bool contains_lower(const std::string& text, std::string_view lowered_query) {
 }  // namespace
 
 std::string setting_description_text(const SettingDescription& description, const platform::App& app) {
-    return description.get_text(app);
+    std::string text = description.get_text(app);
+    if (!description.is_view()) return text;
+    // A rich description is Markdown: the search sees the words it shows, so
+    // a query may run across its emphasis and never matches the markup.
+    base::NodeContext context;
+    auto parsed = markdown::parse(text, context);
+    if (!parsed) return text;
+    return base::children_text(*parsed->blocks, base::TextKind::Plain);
 }
 
 SettingDescription SettingItem::description_from(const base::Text& text) {
