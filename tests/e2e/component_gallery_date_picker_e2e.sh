@@ -15,7 +15,7 @@ mean() { convert "$1" -crop "$4x$5+$2+$3" -resize 1x1\! -format '%[fx:r] %[fx:g]
 differs() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); d = 0;
   for (i = 1; i <= 3; i++) d += (x[i] - y[i]) ^ 2; exit !(d > 0.0004) }'; }
 
-wait_for test -n "$(state picker)" || fail "the date picker did not report"
+wait_for reports picker || fail "the date picker did not report"
 IFS=, read -r bx by bw bh <<<"$(state primary_button)"
 [[ "$bw" -gt 0 ]] || fail "the primary button is not laid out"
 primary=$(state primary_colour)
@@ -44,7 +44,7 @@ import -window root "$work/before.png"
 # Without a window manager the pointer gives the window the input.
 xdotool mousemove "$((px + pw / 2))" "$((py + ph / 2))" click 1
 wait_for has_state picker_open 1 || fail "the click on the trigger did not open the popup"
-wait_for test "$(state day14)" != none || fail "the open calendar shows no 14th"
+wait_for not has_state day14 none || fail "the open calendar shows no 14th"
 sleep 0.3  # the popup's entrance
 IFS=, read -r dx dy dw dh <<<"$(state day14)"
 (( dy >= py + ph )) || fail "the calendar is not under the trigger (day at $dy, trigger ends at $((py + ph)))"

@@ -23,6 +23,7 @@ has_state reset_all none || fail "Reset All is shown while every field holds its
 # understood); rest on the switch first, as a hand does, and press again when
 # nothing changed, three times at most.
 for attempt in 1 2 3; do
+  ((attempt == 1)) || echo "the switch did not answer press $((attempt - 1)); pressing again" >&2
   xdotool mousemove --sync $(centre soft_wrap_switch)
   sleep 0.3
   xdotool click 1

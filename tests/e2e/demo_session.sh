@@ -60,3 +60,8 @@ start_demo() {
 
 state() { grep "^$1=" "$work/state" 2>/dev/null | cut -d= -f2-; }
 has_state() { [[ "$(state "$1")" == "$2" ]]; }
+# Whether the state file holds a value for $1; read afresh at every call, so
+# it can be polled with wait_for.
+reports() { [[ -n "$(state "$1")" ]]; }
+# The opposite of a check, for wait_for ("wait_for not reports menu").
+not() { ! "$@"; }

@@ -73,7 +73,7 @@ inked "$work/picker.png" "$px" "$py" "$pw" "$ph" || fail "nothing drawn where th
 xdotool key Right Return
 stamped() { has_state picker_open 0 && [[ "$(state text)" == "* Tasks\\n${stamp}Some body text. *bold*\\n"* ]]; }
 wait_for stamped || fail "the picker did not insert $stamp at the cursor: $(state text)"
-wait_for test -z "$(state picker_popup)" || fail "the picker's popup stays after the pick"
+wait_for not reports picker_popup || fail "the picker's popup stays after the pick"
 
 # A right click on the body opens the drawn menu at the pointer; escape closes it.
 xdotool mousemove "$((x1 + 40))" "$((y1 + lh / 2))" click 3
@@ -84,7 +84,7 @@ IFS=, read -r mx my mw mh <<<"$(state menu)"
 shot menu
 inked "$work/menu.png" "$mx" "$my" "$mw" "$mh" || fail "nothing drawn where the menu is"
 xdotool key Escape
-wait_for test -z "$(state menu)" || fail "escape did not close the menu"
+wait_for not reports menu || fail "escape did not close the menu"
 
 # Tab on the first heading folds it: its body rows leave the screen.
 xdotool key Up Home
