@@ -384,6 +384,15 @@ TEST_F(SettingsPagesTest, TheFolderPickerStoresTheChosenFolder) {
     panel_window->simulate_click(b->center());
     t.run_until_parked();
     EXPECT_EQ(settings_json()["default_save_directory"], "/srv/notes");
+
+    // A name that is not UTF-8 cannot be stored as it is: the stored folder
+    // stays and the row says why.
+    dialogs().open_answers.push_back(std::vector<std::string>{"/srv/n\xffotes"});
+    panel_window->simulate_click(b->center());
+    t.run_until_parked();
+    EXPECT_EQ(settings_json()["default_save_directory"], "/srv/notes");
+    ASSERT_TRUE(panel().read(t.app).folder_error());
+    EXPECT_EQ(panel().read(t.app).folder_error()->rfind("Not a UTF-8 folder name: /srv/n", 0), 0u);
 }
 
 // Keeps the picker's answer until the test gives it.

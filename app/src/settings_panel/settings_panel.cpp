@@ -116,12 +116,6 @@ AnyElement SettingsPanel::render_default_folder_row(const platform::WeakEntity<S
                                          .id("default-dir-field")
                                          .size(component::ComponentSize::Small())
                                          .into_element());
-        if (folder_error_)
-            left = std::move(left).child(AnyElement(platform::div()
-                                                        .id("default-dir-error")
-                                                        .text_size(0.75f * rem)
-                                                        .text_color(c.danger_background)
-                                                        .child(AnyElement(*folder_error_))));
     } else {
         left =
             std::move(left).child(AnyElement(platform::div()
@@ -130,6 +124,12 @@ AnyElement SettingsPanel::render_default_folder_row(const platform::WeakEntity<S
                                                  .text_color(c.muted_foreground)
                                                  .child(AnyElement(in_memory_settings(app).default_save_directory))));
     }
+    if (folder_error_)
+        left = std::move(left).child(AnyElement(platform::div()
+                                                    .id("default-dir-error")
+                                                    .text_size(0.75f * rem)
+                                                    .text_color(c.danger_background)
+                                                    .child(AnyElement(*folder_error_))));
     auto change = component::Button("change_default_dir")
                       .label("Change")
                       .size(component::ComponentSize::Small())
@@ -148,7 +148,18 @@ void SettingsPanel::change_default_folder(platform::Window& window, Cx& cx) {
     auto weak = cx.weak_entity();
     ask_folder_path(cx.app(), window, [weak](platform::PathsAnswer answer, platform::Window& w, platform::App& a) {
         if (answer.is_chosen() && !answer.value.empty()) {
-            store_default_folder(platform::unicode::to_valid_utf8_lossy(answer.value.front()), a);
+            const std::string& chosen = answer.value.front();
+            // settings.json holds text: a name that is not UTF-8 would be stored
+            // changed, naming a folder that does not exist.
+            const bool usable = platform::unicode::is_valid_utf8(chosen);
+            if (usable) store_default_folder(chosen, a);
+            (void)weak.update(a, [&](SettingsPanel& p, Cx& cx) {
+                if (usable)
+                    p.folder_error_.reset();
+                else
+                    p.folder_error_ = "Not a UTF-8 folder name: " + platform::unicode::to_valid_utf8_lossy(chosen);
+                cx.notify();
+            });
             return;
         }
         if (!answer.is_unavailable()) return;
