@@ -36,13 +36,6 @@ std::string stored_folder_text(const std::string& typed) {
     return ec ? typed : absolute.lexically_normal().string();
 }
 
-std::string trimmed(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
-}
-
 }  // namespace
 
 SettingsPanel::SettingsPanel(platform::Window& window, Cx& cx)
@@ -185,7 +178,7 @@ void SettingsPanel::change_default_folder(platform::Window& window, Cx& cx) {
 void SettingsPanel::commit_typed_folder(Cx& cx) {
     if (!folder_input_) return;
     platform::App& app = cx.app();
-    std::string typed = trimmed(folder_input_->read(app).core().text.to_string());
+    std::string typed(platform::unicode::trim(folder_input_->read(app).core().text.to_string()));
     if (typed.empty())
         folder_error_ = "Type the path of a folder";
     else if (!platform::fs::is_dir(expand_tilde(typed)))
