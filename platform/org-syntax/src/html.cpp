@@ -1,6 +1,7 @@
 #include "org_syntax/html.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "org_syntax/accessors.hpp"
@@ -10,20 +11,26 @@
 namespace org_syntax {
 
 void append_escaped(std::string& out, std::string_view text, bool for_attribute) {
-    for (char c : text) {
+    // Runs without a character to escape go in whole: most text has none.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* entity = nullptr;
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&': entity = "&amp;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
             case '"':
-                if (for_attribute)
-                    out += "&quot;";
-                else
-                    out += c;
+                if (for_attribute) entity = "&quot;";
                 break;
-            default: out += c;
+            default: break;
         }
+        if (entity == nullptr) continue;
+        out.append(text.data() + from, i - from);
+        out += entity;
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 namespace {
@@ -99,15 +106,13 @@ public:
             case Kind::document: out_ += "<main>"; return Walk::into;
             case Kind::section: out_ += "<section>"; return Walk::into;
             case Kind::headline: {
-                const int level = std::clamp(headline_level(tree, node), 1, 6);
-                out_ += "<h";
-                out_ += static_cast<char>('0' + level);
-                out_ += '>';
+                const char level = static_cast<char>('0' + std::clamp(headline_level(tree, node), 1, 6));
+                const char open[] = {'<', 'h', level, '>'};
+                const char close[] = {'<', '/', 'h', level, '>'};
+                out_.append(open, sizeof open);
                 const NodeId title = headline_title(tree, node);
                 if (title != no_node) walk_children(tree, title, *this);
-                out_ += "</h";
-                out_ += static_cast<char>('0' + level);
-                out_ += '>';
+                out_.append(close, sizeof close);
                 return Walk::into;
             }
             case Kind::paragraph: {
@@ -403,15 +408,18 @@ private:
     }
 
     std::string& out_;
-    std::vector<bool> tables_;  // per open table: still in its header rows
-    std::vector<bool> paragraph_wrapped_;  // per open paragraph: written with <p>
+    // Bytes, not vector<bool>: these are pushed and popped once per paragraph.
+    std::vector<std::uint8_t> tables_;  // per open table: still in its header rows
+    std::vector<std::uint8_t> paragraph_wrapped_;  // per open paragraph: written with <p>
 };
 
 }  // namespace
 
 std::string write_html(const Tree& tree) {
     std::string out;
-    out.reserve(tree.text().size() + tree.text().size() / 4 + 32);
+    // Tags come with nodes: a note of many tiny lines writes several times its
+    // own size, and growing the string on the way copies it over and over.
+    out.reserve(tree.text().size() + 2 * tree.size() + 32);
     HtmlWriter writer(out);
     walk(tree, writer);
     return out;

@@ -38,6 +38,19 @@ const std::array<bool, 256>& triggers() {
     return table;
 }
 
+// The triggers without the letters, plus ':'. A letter starts an object only
+// as "src_", "call_" (which hold a '_', itself a trigger) or a plain link
+// (which holds a ':'), so a range without any of these bytes is plain text.
+const std::array<bool, 256>& certain_triggers() {
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t = triggers();
+        for (char c : std::string_view("schfmnd")) t[static_cast<unsigned char>(c)] = false;
+        t[static_cast<unsigned char>(':')] = true;
+        return t;
+    }();
+    return table;
+}
+
 constexpr std::string_view protocols[] = {"http", "https", "ftp", "mailto", "file", "news", "doi"};
 
 bool is_protocol(std::string_view s) {
@@ -129,12 +142,15 @@ void ObjectParser::parse(std::uint32_t begin, std::uint32_t end, bool no_links) 
     const auto& trig = triggers();
     // A range without a byte that can start an object is one text leaf: the
     // many one-word items and cells of a note need no bracket tables.
+    const auto& certain = certain_triggers();
     std::uint32_t first = begin;
-    while (first < end && !trig[static_cast<unsigned char>(text_[first])]) ++first;
+    while (first < end && !certain[static_cast<unsigned char>(text_[first])]) ++first;
     if (first == end) {
         b_.leaf(Kind::text, end);
         return;
     }
+    first = begin;
+    while (first < end && !trig[static_cast<unsigned char>(text_[first])]) ++first;
     prepare(begin, end);
     frames_.clear();
     frames_.push_back({begin, end, 0, 0, 0, no_links});

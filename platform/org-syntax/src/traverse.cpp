@@ -1,12 +1,14 @@
 #include "org_syntax/traverse.hpp"
 
+#include <array>
 #include <vector>
 
 namespace org_syntax {
 
-WalkRole walk_role(const Tree& tree, NodeId node) {
-    const Kind k = tree.kind(node);
-    if (Tree::is_leaf_kind(k)) return k <= Kind::text ? WalkRole::leaf : WalkRole::hidden;
+namespace {
+
+constexpr WalkRole role_of(Kind k) {
+    if (k >= Kind::timestamp) return k <= Kind::text ? WalkRole::leaf : WalkRole::hidden;
     switch (k) {
         case Kind::title:
         case Kind::item_tag:
@@ -21,6 +23,18 @@ WalkRole walk_role(const Tree& tree, NodeId node) {
     }
 }
 
+// The walk asks once per node: a table instead of the comparisons above.
+constexpr std::size_t kind_count = static_cast<std::size_t>(Kind::raw) + 1;
+constexpr auto roles = [] {
+    std::array<WalkRole, kind_count> table{};
+    for (std::size_t k = 0; k < kind_count; ++k) table[k] = role_of(static_cast<Kind>(k));
+    return table;
+}();
+
+}  // namespace
+
+WalkRole walk_role(Kind kind) { return roles[static_cast<std::size_t>(kind)]; }
+
 namespace {
 
 void run(const Tree& tree, NodeId first, NodeId stop, Visitor& visitor) {
@@ -31,7 +45,7 @@ void run(const Tree& tree, NodeId first, NodeId stop, Visitor& visitor) {
             visitor.leave(tree, open.back());
             open.pop_back();
         }
-        switch (walk_role(tree, i)) {
+        switch (roles[static_cast<std::size_t>(tree.kind(i))]) {
             case WalkRole::hidden: i = tree.node(i).subtree_end; break;
             case WalkRole::leaf:
                 visitor.leaf(tree, i);

@@ -34,6 +34,7 @@ void walk_children(const Tree& tree, NodeId node, Visitor& visitor);
 // How the walk treats a node: reported with enter/leave, as one leaf event,
 // walked through without events, or left out.
 enum class WalkRole { element, leaf, transparent, hidden };
-WalkRole walk_role(const Tree& tree, NodeId node);
+WalkRole walk_role(Kind kind);
+inline WalkRole walk_role(const Tree& tree, NodeId node) { return walk_role(tree.kind(node)); }
 
 }  // namespace org_syntax
