@@ -149,6 +149,21 @@ TEST(OrgParse, LinksTargetsAndFootnotes) {
     expect_trees(cases, std::size(cases));
 }
 
+// A line whose only object-start bytes are letters: plain links need their
+// ':' and are found in every kind of range; words alone stay one text leaf.
+TEST(OrgParse, PlainLinksAmongOnlyLetters) {
+    const Case cases[] = {
+        {"see news:comp now\n", R"~((document (section (paragraph "see " (link token[path]:"news:comp") " now"))))~"},
+        {"* doi:10.1000 x\n", R"~((document (headline stars:"*" (title[title] (link token[path]:"doi:10.1000") " x"))))~"},
+        {"- ftp:host\n", R"~((document (section (plain_list (item bullet:"-" (paragraph (link token[path]:"ftp:host")))))))~"},
+        {"| file:a | mailto:me |\n",
+         R"~((document (section (table (table_row marker:"|" (table_cell (link token[path]:"file:a")) marker:"|" (table_cell (link token[path]:"mailto:me")) marker:"|")))))~"},
+        {"shh, chimed fond ma: no xhttp:y\n", R"~((document (section (paragraph "shh, chimed fond ma: no xhttp:y"))))~"},
+        {"schfmnd sched\n", R"~((document (section (paragraph "schfmnd sched"))))~"},
+    };
+    expect_trees(cases, std::size(cases));
+}
+
 TEST(OrgParse, ObjectLeaves) {
     const Case cases[] = {
         {"\\alpha \\beta{} \\frac12 \\unknown{x}[y] \\(a<b\\) \\[c\\] $x$ $$y$$ $5 and $6\n",
