@@ -1,6 +1,7 @@
 #include "org_core/org_ops/line_analysers.hpp"
 
 #include "platform/regex.hpp"
+#include "platform/unicode.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(OrgOpsLineAnalysers, KeywordPrefixesEqualOneSearchPerPattern) {
     static const std::string_view pieces[] = {
         "#+", "#+BEGIN_", "#+end_", "src", "#+BEGIN:", "#+End:", "#+TITLE:", "#+", "+", "#", ":", ":END:",
         ":PROPERTIES:", ":a_1:", ":ID: 1", " ", "\t", "  ", "\n", "\n", "\r\n", "x", "\xC2\xA0", "\xE3\x80\x80",
-        "\xC3\xA9", "\xFF", "\v", "\f",
+        "\xC3\xA9", "\xFF", "\v", "\f", "BeGiN_", "eNd:", "a", "Z", "_", "9", "\xE2\x84\xAA", "\xC5\xBF",
     };
     std::mt19937 rng(77);
     for (int round = 0; round < 4000; ++round) {
@@ -170,6 +171,27 @@ TEST(OrgOpsLineAnalysers, CodeBlockMeta) {
         {"bare", "#+begin_src", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_code_block_meta(c.line), c.expected) << c.name;
+}
+
+// Lines of ASCII are read without the pattern: over random heading lines,
+// Unicode blanks and letters among them, the result is the pattern's.
+TEST(OrgOpsLineAnalysers, TagPaddingEqualsThePattern) {
+    static const platform::regex::Regex tags_re(R"((\s{2,})(:[a-zA-Z0-9_@#%:]+:)\s*$)");
+    static const std::string_view pieces[] = {
+        " ", "  ", "\t", ":", "::", "a", "B", "_", "@", "#", "%", "9", "-", "x y", "\r", "\v", "\f",
+        "\xC2\xA0", "\xE3\x80\x80", "\xC3\xA9", ":tag:", ":a:b:",
+    };
+    std::mt19937 rng(91);
+    for (int round = 0; round < 4000; ++round) {
+        std::string line = std::string(1 + rng() % 2, '*') + " ";
+        for (int i = 0, n = static_cast<int>(rng() % 12); i < n; ++i) line += pieces[rng() % std::size(pieces)];
+        std::vector<TextRange> expected;
+        if (auto m = tags_re.captures(line)) {
+            const auto g = *m->span(1);
+            expected.push_back({platform::unicode::next_char(line, g.start), g.end});
+        }
+        ASSERT_EQ(compute_tag_padding_ranges(line), expected) << line;
+    }
 }
 
 }  // namespace

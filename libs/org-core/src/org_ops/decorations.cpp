@@ -41,19 +41,30 @@ std::size_t first_in(std::string_view text, std::string_view needle, std::size_t
     return k < hi ? k : npos;
 }
 
-// Line feeds in [0, end), eight bytes at a time.
+// Line feeds in [0, end), sixteen bytes at a time: every range shown near the
+// end of a long note counts the whole text above it.
 std::size_t line_feeds_before(std::string_view text, std::size_t end) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    using Words = std::uint64_t __attribute__((vector_size(16)));
     std::size_t count = 0;
     std::size_t i = 0;
-    for (; i + 8 <= end; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        const std::uint64_t x = word ^ (ones * '\n');
-        // The high bit of each byte that is zero in x, and of no other byte.
-        const std::uint64_t zero = ~(((x & low7) + low7) | x | low7);
-        count += static_cast<std::size_t>(((zero >> 7) * ones) >> 56);
+    while (i + 16 <= end) {
+        // Per byte lane, one for each line feed; a lane holds at most 255.
+        Bytes lanes{};
+        const std::size_t stop = std::min(end - 15, i + 255 * 16);
+        for (; i < stop; i += 16) {
+            Bytes chunk;
+            std::memcpy(&chunk, text.data() + i, 16);
+            lanes -= reinterpret_cast<Bytes>(chunk == static_cast<unsigned char>('\n'));  // a match is all ones: -1
+        }
+        Words words;
+        std::memcpy(&words, &lanes, 16);
+        // Sum the eight byte lanes of each half.
+        for (int h = 0; h < 2; ++h) {
+            const std::uint64_t w = words[h];
+            const std::uint64_t pairs = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
+            count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+        }
     }
     for (; i < end; ++i) count += text[i] == '\n';
     return count;
@@ -83,13 +94,21 @@ struct LinesAbove {
 
 LinesAbove scan_lines_above(std::string_view text, std::size_t until) {
     LinesAbove above;
-    std::size_t from = 0;
-    for (std::size_t k; (k = first_in(text, "#+", from, until)) != npos;) {
-        const std::size_t nl = text.find('\n', k);
-        from = nl == npos ? until : nl + 1;  // only a line's first text counts
+    // Most of a long note lies above what is shown: the "#" bytes are found
+    // with memchr and every test that can reject one comes before any search.
+    const char* const data = text.data();
+    for (std::size_t from = 0; from < until;) {
+        const void* hash = std::memchr(data + from, '#', until - from);
+        if (hash == nullptr) break;
+        const auto k = static_cast<std::size_t>(static_cast<const char*>(hash) - data);
+        from = k + 1;
+        if (k + 1 >= text.size() || text[k + 1] != '+') continue;
+        // Only a line's first text counts: "#+" after other text is none.
+        if (k > 0 && detail::is_ascii_non_blank(text[k - 1])) continue;
         // Only "#+begin…", "#+end…" and "#+caption…" lines change anything here.
         const char c = k + 2 < text.size() ? detail::lower_ascii(text[k + 2]) : '\0';
         if (c != 'b' && c != 'e' && c != 'c') continue;
+        const std::size_t nl = text.find('\n', k);
         const std::size_t start = k == 0 || text[k - 1] == '\n' ? k : line_start_of(text, k);
         const std::string_view line = text.substr(start, (nl == npos ? text.size() : nl) - start);
         const std::string_view t = detail::trim_start(line);

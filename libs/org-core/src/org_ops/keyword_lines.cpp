@@ -31,6 +31,100 @@ std::vector<std::string_view> lines_without_terminators(std::string_view text) {
     return lines;
 }
 
+// ---- the line patterns below, read by hand on ASCII
+//
+// The patterns are caseless and their blanks are Unicode blanks: where a byte
+// past ASCII stands at a place that decides, the pattern itself is asked.
+
+enum class Fit { no, yes, ask };
+
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// `word` (lower case) at `at`, ASCII case folded.
+Fit folded_at(std::string_view line, std::size_t at, std::string_view word) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (at + i >= line.size()) return Fit::no;
+        const char c = line[at + i];
+        if (!is_ascii(c)) return Fit::ask;
+        if (detail::lower_ascii(c) != word[i]) return Fit::no;
+    }
+    return Fit::yes;
+}
+
+// One character of \S at `at`.
+Fit non_space_at(std::string_view line, std::size_t at) {
+    if (at >= line.size()) return Fit::no;
+    if (!is_ascii(line[at])) return Fit::ask;
+    return is_ascii_space(line[at]) ? Fit::no : Fit::yes;
+}
+
+struct Reading {
+    Fit fit = Fit::no;
+    int pattern = 0;  // which of the patterns matched
+    platform::regex::Span group{};
+};
+
+// A line whose first text, at `k`, is "#+": the block, dynamic block and
+// keyword patterns of keyword_prefixes_in, tried in that order.
+Reading read_hash_line(std::string_view line, std::size_t k) {
+    const std::size_t p = k + 2;
+    for (std::string_view word : {std::string_view("begin_"), std::string_view("end_")}) {
+        const Fit f = folded_at(line, p, word);
+        if (f == Fit::ask) return {Fit::ask};
+        if (f == Fit::no) continue;
+        const Fit name = non_space_at(line, p + word.size());
+        if (name == Fit::ask) return {Fit::ask};
+        if (name == Fit::yes) return {Fit::yes, 0, {k, p + word.size()}};
+    }
+    for (std::string_view word : {std::string_view("begin:"), std::string_view("end:")}) {
+        const Fit f = folded_at(line, p, word);
+        if (f == Fit::ask) return {Fit::ask};
+        if (f == Fit::yes) return {Fit::yes, 1, {k, p + word.size()}};
+    }
+    const Fit word = non_space_at(line, p);
+    if (word == Fit::ask) return {Fit::ask};
+    return word == Fit::yes ? Reading{Fit::yes, 2, {k, k + 2}} : Reading{};
+}
+
+// A line whose first text, at `k`, is ":": the drawer pattern. `line` ends
+// after its line feed (or at the end of the text).
+Reading read_drawer_line(std::string_view line, std::size_t k) {
+    std::size_t p = k + 1;
+    if (p >= line.size()) return {};
+    if (!is_ascii(line[p])) return {Fit::ask};
+    if (!is_ascii_alpha(line[p])) return {};
+    ++p;
+    while (p < line.size() && (is_ascii_alpha(line[p]) || is_ascii_digit(line[p]) || line[p] == '_')) ++p;
+    if (p < line.size() && !is_ascii(line[p])) return {Fit::ask};
+    if (p >= line.size() || line[p] != ':') return {};
+    const std::size_t colon = p++;
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    if (p == line.size() || line[p] == '\n') return {Fit::yes, 0, {k, colon + 1}};
+    return {};
+}
+
+// The tags pattern of tag_padding_of_line on a line of ASCII: the blanks
+// (two or more) before a last word ":tag:...:" that only blanks follow.
+std::optional<platform::regex::Span> ascii_tag_padding(std::string_view line) {
+    std::size_t e = line.size();
+    while (e > 0 && is_ascii_space(line[e - 1])) --e;
+    std::size_t b = e;
+    while (b > 0 && !is_ascii_space(line[b - 1])) --b;
+    if (e - b < 3 || line[b] != ':' || line[e - 1] != ':') return std::nullopt;
+    for (std::size_t i = b; i < e; ++i) {
+        const char c = line[i];
+        if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '_' && c != '@' && c != '#' && c != '%' && c != ':')
+            return std::nullopt;
+    }
+    std::size_t w = b;
+    while (w > 0 && is_ascii_space(line[w - 1])) --w;
+    if (b - w < 2) return std::nullopt;
+    return platform::regex::Span{w, b};
+}
+
 }  // namespace
 
 namespace detail {
@@ -45,6 +139,7 @@ std::vector<KeywordPrefixRange> keyword_prefixes_in(std::string_view whole, std:
     // Every pattern matches a line from its start: only a line whose first
     // character after blanks is '#' or ':' is asked, each on its own. The
     // results keep the order of one search per pattern over the whole range.
+    // Lines of ASCII are read by hand; the patterns decide the others.
     const std::string_view text = whole.substr(from, to - from);
     std::vector<KeywordPrefixRange> blocks, dynamics, keywords, drawers;
     for (std::size_t start = 0; start < text.size();) {
@@ -59,15 +154,26 @@ std::vector<KeywordPrefixRange> keyword_prefixes_in(std::string_view whole, std:
             return m->span(1);
         };
         if (k + 1 < next && text[k] == '#' && text[k + 1] == '+') {
-            if (auto g = group_at_line_start(block_re)) {
-                blocks.push_back({from + g->start, from + g->end, KeywordPrefixKind::Block});
-            } else if (auto d = group_at_line_start(dynamic_re)) {
-                dynamics.push_back({from + d->start, from + d->end, KeywordPrefixKind::Block});
-            } else if (auto w = group_at_line_start(keyword_re)) {
-                keywords.push_back({from + w->start, from + w->end, KeywordPrefixKind::Keyword});
+            const Reading r = read_hash_line(line, k);
+            if (r.fit == Fit::yes) {
+                const KeywordPrefixRange range{from + r.group.start, from + r.group.end,
+                                               r.pattern == 2 ? KeywordPrefixKind::Keyword : KeywordPrefixKind::Block};
+                (r.pattern == 0 ? blocks : r.pattern == 1 ? dynamics : keywords).push_back(range);
+            } else if (r.fit == Fit::ask) {
+                if (auto g = group_at_line_start(block_re)) {
+                    blocks.push_back({from + g->start, from + g->end, KeywordPrefixKind::Block});
+                } else if (auto d = group_at_line_start(dynamic_re)) {
+                    dynamics.push_back({from + d->start, from + d->end, KeywordPrefixKind::Block});
+                } else if (auto w = group_at_line_start(keyword_re)) {
+                    keywords.push_back({from + w->start, from + w->end, KeywordPrefixKind::Keyword});
+                }
             }
         } else if (k < next && text[k] == ':') {
-            if (auto g = group_at_line_start(drawer_re)) {
+            const Reading r = read_drawer_line(line, k);
+            std::optional<platform::regex::Span> g;
+            if (r.fit == Fit::yes) g = r.group;
+            else if (r.fit == Fit::ask) g = group_at_line_start(drawer_re);
+            if (g) {
                 drawers.push_back({from + g->start, from + g->start + 1, KeywordPrefixKind::DrawerColon});
                 drawers.push_back({from + g->end - 1, from + g->end, KeywordPrefixKind::DrawerColon});
             }
@@ -112,10 +218,17 @@ bool is_horizontal_rule(std::string_view line) {
 void tag_padding_of_line(std::size_t start, std::string_view line, std::vector<TextRange>& out) {
     static const Regex tags_re(R"((\s{2,})(:[a-zA-Z0-9_@#%:]+:)\s*$)");
     if (!org_heading_level(line) || line.find(':') == std::string_view::npos) return;
-    if (auto m = tags_re.captures(line)) {
+    const bool ascii = std::all_of(line.begin(), line.end(), is_ascii);
+    std::optional<platform::regex::Span> found;
+    if (ascii) {
+        found = ascii_tag_padding(line);
+    } else if (auto m = tags_re.captures(line)) {
+        found = m->span(1);
+    }
+    if (found) {
         // Without the first blank: a whole character, which may be
         // more than one byte (a no-break space, say).
-        auto g = *m->span(1);
+        auto g = *found;
         std::size_t first = platform::unicode::next_char(line, g.start);
         out.push_back({start + first, start + g.end});
     }
