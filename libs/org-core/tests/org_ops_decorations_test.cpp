@@ -166,4 +166,21 @@ TEST(OrgDecorations, RangeCoversWholeLines) {
     }
 }
 
+// The line number of a range counts every line feed above it, however dense
+// and however far up (long runs of nothing but line feeds included).
+TEST(OrgDecorations, FirstLineCountsEveryLineFeedAbove) {
+    std::mt19937 rng(5);
+    std::string texts[] = {std::string(20000, '\n'), std::string(), std::string()};
+    for (int i = 0; i < 30000; ++i) texts[1] += rng() % 3 == 0 ? '\n' : 'x';
+    for (int i = 0; i < 30000; ++i) texts[2] += rng() % 97 == 0 ? '\n' : static_cast<char>('a' + rng() % 26);
+    for (const std::string& text : texts) {
+        for (int pick = 0; pick < 40; ++pick) {
+            const std::size_t at = rng() % (text.size() + 1);
+            const OrgDecorations d = compute_org_decorations_in_range(text, {at, at}, SubSuperMode::All);
+            const auto above = static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(d.start), '\n'));
+            ASSERT_EQ(d.first_line, above) << "at " << at;
+        }
+    }
+}
+
 }  // namespace
