@@ -21,11 +21,21 @@ IntervalSet::IntervalSet(std::vector<Interval> intervals) {
 }
 
 bool IntervalSet::contains(std::size_t p) const {
-    auto it = std::upper_bound(merged_.begin(), merged_.end(), p,
-                               [](std::size_t v, const Interval& iv) { return v < iv.start; });
-    if (it == merged_.begin()) return false;
-    --it;
-    return p < it->end;
+    const std::size_t n = merged_.size();
+    // The last interval starting at or before p: the hinted one, the one
+    // after it, or else a search.
+    auto last_at_or_before = [&](std::size_t k) {
+        return k < n && merged_[k].start <= p && (k + 1 == n || p < merged_[k + 1].start);
+    };
+    std::size_t k = hint_;
+    if (!last_at_or_before(k) && !last_at_or_before(++k)) {
+        auto it = std::upper_bound(merged_.begin(), merged_.end(), p,
+                                   [](std::size_t v, const Interval& iv) { return v < iv.start; });
+        if (it == merged_.begin()) return false;
+        k = static_cast<std::size_t>(it - merged_.begin()) - 1;
+    }
+    hint_ = k;
+    return p < merged_[k].end;
 }
 
 LineIndex::LineIndex(std::string_view text, Window window) : text_(text) {
@@ -49,8 +59,16 @@ std::string_view LineIndex::text(std::size_t line) const {
 }
 
 std::size_t LineIndex::line_of(std::size_t offset) const {
+    const std::size_t n = starts_.size();
+    auto holds = [&](std::size_t line) {
+        return line < n && starts_[line] <= offset && (line + 1 == n || offset < starts_[line + 1]);
+    };
+    if (holds(hint_)) return hint_;
+    if (holds(hint_ + 1)) return ++hint_;
     auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    return static_cast<std::size_t>(it - starts_.begin()) - 1;
+    const std::size_t line = static_cast<std::size_t>(it - starts_.begin()) - 1;
+    if (line < n) hint_ = line;
+    return line;
 }
 
 std::vector<char> verbatim_block_lines(const LineIndex& lines, bool open) {

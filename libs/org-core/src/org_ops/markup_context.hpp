@@ -33,6 +33,9 @@ public:
     bool contains(std::size_t p) const;  // start <= p < end for some interval
 private:
     std::vector<Interval> merged_;
+    // The interval (or gap) of the last answer: queries mostly move forward a
+    // little. An object of one call, never shared between threads.
+    mutable std::size_t hint_ = 0;
 };
 
 // Line starts of a text split at every line feed, for the lines of a window.
@@ -51,6 +54,7 @@ public:
 private:
     std::string_view text_;
     std::vector<std::size_t> starts_;
+    mutable std::size_t hint_ = 0;  // the line of the last answer, as IntervalSet's
 };
 
 // For every line: whether it is a begin or end line of a source or example
