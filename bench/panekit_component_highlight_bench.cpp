@@ -60,12 +60,11 @@ void BM_InitialParse(benchmark::State& state) {
 }
 BENCHMARK(BM_InitialParse)->Apply(args);
 
-void BM_ReparseAfterEdit(benchmark::State& state) {
-    std::string source = sample(language_of(state), state.range(1));
+// Flips the byte at `at` and back, re-highlighting after each change.
+void reparse_after_edits_at(benchmark::State& state, const std::string& source, std::size_t at) {
     auto h = SyntaxHighlighter::make(language_of(state));
     platform::Rope text(source);
     h.update(std::nullopt, text);
-    const std::size_t at = source.size() / 2;
     bool flip = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,7 +83,29 @@ void BM_ReparseAfterEdit(benchmark::State& state) {
     }
     state.SetLabel(language_of(state));
 }
+
+// The byte in the middle of the text, wherever it falls: at 1 MiB of Rust the
+// first "/" of a doc comment between two functions, so the edit breaks the
+// top-level structure.
+void BM_ReparseAfterEdit(benchmark::State& state) {
+    std::string source = sample(language_of(state), state.range(1));
+    reparse_after_edits_at(state, source, source.size() / 2);
+}
 BENCHMARK(BM_ReparseAfterEdit)->Apply(args);
+
+// Typing as it mostly happens: one identifier letter inside a function body
+// (for Markdown, a word of a paragraph) near the middle of the text.
+void BM_ReparseAfterEditInBody(benchmark::State& state) {
+    std::string source = sample(language_of(state), state.range(1));
+    static const char* needles[] = {"a + b //", "self.x = x", "Some *emphasis*"};
+    std::size_t at = source.find(needles[state.range(0)], source.size() / 2);
+    if (at == std::string::npos) {
+        state.SkipWithError("no edit site in the sample");
+        return;
+    }
+    reparse_after_edits_at(state, source, at);
+}
+BENCHMARK(BM_ReparseAfterEditInBody)->Apply(args);
 
 void BM_StylesOfOneScreen(benchmark::State& state) {
     auto h = SyntaxHighlighter::make(language_of(state));

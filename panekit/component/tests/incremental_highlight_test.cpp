@@ -78,6 +78,18 @@ TEST(IncrementalHighlight, CapturesAfterEditsEqualAFreshParse) {
                 EXPECT_EQ(kept.injection_layers()[i].language, fresh.injection_layers()[i].language);
                 EXPECT_EQ(kept.injection_layers()[i].start_byte, fresh.injection_layers()[i].start_byte);
                 EXPECT_EQ(kept.injection_layers()[i].end_byte, fresh.injection_layers()[i].end_byte);
+                // The ranges, points included, were moved through the edits, not found again.
+                const auto& moved = kept.injection_layers()[i].ranges;
+                const auto& found = fresh.injection_layers()[i].ranges;
+                ASSERT_EQ(moved.size(), found.size());
+                for (std::size_t r = 0; r < found.size(); ++r) {
+                    EXPECT_EQ(moved[r].start_byte, found[r].start_byte);
+                    EXPECT_EQ(moved[r].end_byte, found[r].end_byte);
+                    EXPECT_EQ(moved[r].start_point.row, found[r].start_point.row);
+                    EXPECT_EQ(moved[r].start_point.column, found[r].start_point.column);
+                    EXPECT_EQ(moved[r].end_point.row, found[r].end_point.row);
+                    EXPECT_EQ(moved[r].end_point.column, found[r].end_point.column);
+                }
             }
             highlighter::ByteRange all{0, text.len()};
             ASSERT_EQ(kept.styles(all, resolver), fresh.styles(all, resolver));

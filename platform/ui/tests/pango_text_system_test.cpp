@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <fontconfig/fontconfig.h>
+
 #include "pango/pango_text_system_impl.hpp"
 #include "platform/unicode.hpp"
 
@@ -99,6 +101,19 @@ TEST_F(Shaping, WrapBoundariesFallAfterSpaces) {
     std::vector<std::size_t> at;
     for (auto& r : rows) at.push_back(r.ix);
     EXPECT_EQ(at, (std::vector<std::size_t>{10, 15, 25}));
+}
+
+TEST_F(Shaping, RegisteringAFolderAgainAddsNoFace) {
+    std::size_t files = register_bundled_fonts();
+    if (files == 0) GTEST_SKIP() << "the build found no bundled faces";
+    auto application_faces = [] {
+        FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+        return set ? set->nfont : 0;
+    };
+    int before = application_faces();
+    EXPECT_EQ(register_bundled_fonts(), files);
+    EXPECT_EQ(register_font_folder(bundled_font_dir() + "/."), files);  // another spelling of the folder
+    EXPECT_EQ(application_faces(), before);
 }
 
 TEST_F(Shaping, BundledFacesRegisterWhenBuilt) {

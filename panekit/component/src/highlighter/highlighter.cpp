@@ -84,15 +84,37 @@ std::uint32_t edited_offset(std::uint32_t offset, const TSInputEdit& edit) {
     return std::min(offset, edit.new_end_byte);
 }
 
+// Where a position of the old text lands after the edit, moved the way the
+// parser moves its trees: unchanged before the edit, shifted by the edit's rows
+// (and columns on its last row) after it. Only a position inside the replaced
+// bytes is looked up in the text. Walking the rope for every range of every
+// layer and site made this the largest part of a re-highlight on big files.
+TSPoint edited_point(std::uint32_t offset, TSPoint point, const TSInputEdit& edit, const platform::Rope& new_text) {
+    if (offset <= edit.start_byte) return point;
+    if (offset >= edit.old_end_byte) {
+        if (point.row > edit.old_end_point.row) {
+            return {point.row - edit.old_end_point.row + edit.new_end_point.row, point.column};
+        }
+        return {edit.new_end_point.row, point.column - edit.old_end_point.column + edit.new_end_point.column};
+    }
+    return point_at(new_text, edited_offset(offset, edit));
+}
+
 }  // namespace
 
-void SyntaxHighlighter::edit_layers(const TSInputEdit& edit, const platform::Rope& new_text) {
+void SyntaxHighlighter::edit_layers(const TSInputEdit& edit, const platform::Rope& new_text, bool edit_has_points) {
     auto move_ranges = [&](std::vector<TSRange>& ranges) {
         for (auto& range : ranges) {
-            range.start_byte = edited_offset(range.start_byte, edit);
-            range.end_byte = std::max(range.start_byte, edited_offset(range.end_byte, edit));
-            range.start_point = point_at(new_text, range.start_byte);
-            range.end_point = point_at(new_text, range.end_byte);
+            const std::uint32_t old_start = range.start_byte, old_end = range.end_byte;
+            range.start_byte = edited_offset(old_start, edit);
+            range.end_byte = std::max(range.start_byte, edited_offset(old_end, edit));
+            if (edit_has_points) {
+                range.start_point = edited_point(old_start, range.start_point, edit, new_text);
+                range.end_point = edited_point(old_end, range.end_point, edit, new_text);
+            } else {
+                range.start_point = point_at(new_text, range.start_byte);
+                range.end_point = point_at(new_text, range.end_byte);
+            }
         }
     };
     for (auto& layer : injection_layers_) {
@@ -136,7 +158,7 @@ bool SyntaxHighlighter::update(const std::optional<TSInputEdit>& edit, const pla
     tree_.reset();
     if (old_tree) old_tree->edit(applied);
     if (!edit) injection_sites_.reset();  // no edit to follow: every injection is found again
-    edit_layers(applied, text);
+    edit_layers(applied, text, edit.has_value());
 
     ParseLimits limits;
     if (timeout) limits.deadline = started + *timeout;
@@ -171,7 +193,7 @@ bool SyntaxHighlighter::update(const std::optional<TSInputEdit>& edit, const pla
 void SyntaxHighlighter::edit_tree(const std::optional<TSInputEdit>& edit, const platform::Rope& text) {
     if (tree_ && edit) {
         tree_->edit(*edit);
-        edit_layers(*edit, text);
+        edit_layers(*edit, text, true);
     } else if (!(text == text_)) {
         injection_sites_.reset();
     }

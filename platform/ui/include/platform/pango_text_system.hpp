@@ -13,8 +13,9 @@
 
 namespace platform {
 
-// Registers every .ttf/.otf file of `dir` with fontconfig for this process.
-// Returns how many files were added; a missing folder adds none.
+// Registers every .ttf/.otf file of `dir` with fontconfig for this process;
+// a file registered before is not added again. Returns how many of the
+// folder's files are registered; a missing folder adds none.
 std::size_t register_font_folder(const std::string& dir);
 
 // Registers the bundled faces (IBM Plex Mono and Sans) from the folder the

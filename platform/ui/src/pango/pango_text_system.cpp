@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unordered_set>
 
 #include "platform/unicode.hpp"
 
@@ -60,17 +61,50 @@ constexpr std::size_t max_cached_lines = 8192;
 
 }  // namespace
 
+namespace {
+
+// Fontconfig's own spelling of a file name, as its patterns hold it.
+std::string fontconfig_file_name(const std::string& path) {
+    FcChar8* name = FcStrCopyFilename(reinterpret_cast<const FcChar8*>(path.c_str()));
+    if (!name) return path;
+    std::string out(reinterpret_cast<const char*>(name));
+    FcStrFree(name);
+    return out;
+}
+
+// The files of the application fonts fontconfig holds already.
+std::unordered_set<std::string> registered_font_files(FcConfig* config) {
+    std::unordered_set<std::string> files;
+    FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+            files.emplace(reinterpret_cast<const char*>(file));
+    }
+    return files;
+}
+
+}  // namespace
+
 std::size_t register_font_folder(const std::string& dir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return 0;
-    std::size_t added = 0;
+    FcConfig* config = FcConfigGetCurrent();
+    // Fontconfig adds a file as often as it is given: a second registration
+    // would double every face, and every match and list would pay for it.
+    auto registered = registered_font_files(config);
+    std::size_t count = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         auto ext = entry.path().extension().string();
         if (!entry.is_regular_file(ec) || (ext != ".ttf" && ext != ".otf")) continue;
         auto path = entry.path().string();
-        if (FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) ++added;
+        if (registered.count(path) || registered.count(fontconfig_file_name(path))) {
+            ++count;
+        } else if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
+            ++count;
+        }
     }
-    return added;
+    return count;
 }
 
 std::string bundled_font_dir() {
@@ -134,9 +168,11 @@ void PangoTextSystem::reset_font_map() {
     cache_.clear();
     advances_.clear();
     metrics_.clear();
+    installed_families_.reset();
 }
 
 std::vector<std::string> PangoTextSystem::all_font_families() const {
+    if (installed_families_) return *installed_families_;
     PangoFontFamily** families = nullptr;
     int n = 0;
     pango_font_map_list_families(font_map_, &families, &n);
@@ -145,6 +181,7 @@ std::vector<std::string> PangoTextSystem::all_font_families() const {
     g_free(families);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
+    installed_families_ = out;
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +47,9 @@ private:
     PangoContext* context_ = nullptr;
     std::vector<Font> fonts_;
     std::vector<std::string> families_;  // resolved family per font id
+    // The font map's families, listed once per map: every new font resolves
+    // its family against them.
+    mutable std::optional<std::vector<std::string>> installed_families_;
     std::string font_dir_;               // where add_font_data writes its files
     std::size_t added_fonts_ = 0;
 

@@ -156,7 +156,9 @@ private:
     // override the fields of those they lie inside).
     StyledSegments segments_of(const std::vector<CaptureEntry>& entries, ByteRange range,
                                const platform::HighlightStyleResolver& resolver) const;
-    void edit_layers(const TSInputEdit& edit, const platform::Rope& new_text);
+    // Moves layers and sites through the edit; without the edit's points
+    // (a whole-text replacement) every position is looked up in `new_text`.
+    void edit_layers(const TSInputEdit& edit, const platform::Rope& new_text, bool edit_has_points);
 
     platform::Rope text_;
     std::string language_;
