@@ -47,17 +47,35 @@ void write_marked(const std::string& text, const std::vector<RangeMark>& marks, 
         std::size_t start, end;
         Wrapper wrapper;
     };
-    std::vector<Clip> clips;
-    for (const auto& m : marks) {
-        std::size_t s = std::max(m.range.start, a), e = std::min(m.range.end, b);
-        if (s >= e) continue;
-        Wrapper w = wrapper_of(m.mark, underline_and_title);
-        if (w.open.empty() && w.close.empty()) continue;
-        clips.push_back({s, e, std::move(w)});
-    }
-    if (clips.empty()) {
+    // Most runs carry no mark that writes anything, or one: those need no cuts.
+    auto writes = [&](const RangeMark& m) {
+        const TextMark& k = m.mark;
+        return std::max(m.range.start, a) < std::min(m.range.end, b) &&
+               (k.code || k.italic || k.bold || k.strikethrough || (k.underline && underline_and_title) || k.highlight ||
+                k.link);
+    };
+    const RangeMark* only = nullptr;
+    std::size_t writing = 0;
+    for (const auto& m : marks)
+        if (writes(m)) ++writing, only = &m;
+    if (writing == 0) {
         out.append(text, a, b - a);
         return;
+    }
+    if (writing == 1) {
+        const std::size_t s = std::max(only->range.start, a), e = std::min(only->range.end, b);
+        const Wrapper w = wrapper_of(only->mark, underline_and_title);
+        out.append(text, a, s - a);
+        out += w.open;
+        out.append(text, s, e - s);
+        out += w.close;
+        out.append(text, e, b - e);
+        return;
+    }
+    std::vector<Clip> clips;
+    for (const auto& m : marks) {
+        if (!writes(m)) continue;
+        clips.push_back({std::max(m.range.start, a), std::min(m.range.end, b), wrapper_of(m.mark, underline_and_title)});
     }
     // Outer marks first: earlier start, then longer.
     std::stable_sort(clips.begin(), clips.end(), [](const Clip& x, const Clip& y) {
@@ -133,6 +151,7 @@ std::string selected_source(const Paragraph& paragraph) {
     std::string out;
     std::vector<std::string> pending;
     std::vector<GroupRun> group;
+    group.reserve(paragraph.children.size());
     std::size_t offset = 0;
     bool previous_copied = true;  // the first image follows a copied one
     for (const auto& run : paragraph.children) {

@@ -6,6 +6,7 @@
 #include "base/text/inline_flow.hpp"
 #include "base/text/link_click.hpp"
 #include "base/text/render.hpp"
+#include "text/render/paragraph_selection.hpp"
 #include "base/text/selection/text_selection.hpp"
 #include "base/theme.hpp"
 #include "platform/app.hpp"
@@ -182,6 +183,25 @@ AnyElement linked(platform::Div element, const LinkMark& link, const LinkClickHa
 }
 
 }  // namespace
+
+void clear_painted_selection(const Paragraph& paragraph, bool selectable_view) {
+    if (paragraph.is_empty()) return;
+    if (needs_flow(paragraph)) {
+        // The states render_flow gives a text to, as it groups the runs.
+        bool pending = false;
+        for (const auto& run : paragraph.children) {
+            pending = pending || !text_of(run.text).empty();
+            if (!run.image && !run.tag) continue;
+            if (pending) run.state->set_selection(std::nullopt);
+            pending = false;
+        }
+        if (pending) paragraph.state->set_selection(std::nullopt);
+        return;
+    }
+    for (const auto& run : paragraph.children)
+        if (run.image) return;
+    if (selectable_view) paragraph.state->set_selection(std::nullopt);
+}
 
 AnyElement render_paragraph(const Paragraph& paragraph, const NodeContext& context, platform::Window& window,
                             platform::App& app) {

@@ -9,6 +9,7 @@
 #include "base/text/copy.hpp"
 #include "base/text/render.hpp"
 #include "base/theme.hpp"
+#include "text/render/table_rows.hpp"
 #include "platform/app.hpp"
 #include "platform/div.hpp"
 #include "platform/scroll.hpp"
@@ -82,6 +83,55 @@ struct WidthsCache {
     ColumnWidths widths;
 };
 
+// Row r of the table with its cells.
+AnyElement render_table_row(const Table& table, std::size_t r, const std::vector<std::size_t>& lengths,
+                            const ColumnWidths& widths, bool scroll, const NodeContext& context, platform::Window& window,
+                            platform::App& app) {
+    const TextViewStyle& style = context.style;
+    const TableRow& cells = table.rows[r];
+    platform::Div row = platform::div().id("row").w(percent(100)).flex_row();
+    if (r + 1 < table.rows.size())
+        row = std::move(row).border_color(style.border).style([](platform::StyleRefinement& s) { s.border_bottom = 1; });
+    if (r == 0) {
+        row = std::move(row).bg(style.code_background).text_color(style.foreground);
+        row.style().refine(style.table_head);
+    } else if (r % 2 == 0 && style.table_background) {
+        row = std::move(row).bg(*style.table_background);
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        platform::Div cell = platform::div().id(platform::ElementId("cell", i)).overflow_hidden().style(
+            [](platform::StyleRefinement& s) {
+                s.padding_top = s.padding_bottom = rems(0.25f);
+                s.padding_left = s.padding_right = rems(0.5f);
+            });
+        auto align = table.alignment(i);
+        if (align == platform::TextAlign::center || align == platform::TextAlign::right)
+            cell = std::move(cell).text_align(align);
+        if (i + 1 < cells.size())
+            cell = std::move(cell).border_color(style.border).style([](platform::StyleRefinement& s) { s.border_right = 1; });
+        if (scroll) {
+            float w = i < widths.measured.size() ? widths.measured[i] : 48;
+            float k = i < widths.clamped.size() ? widths.clamped[i] : w;
+            cell = std::move(cell).flex_basis(px(w)).flex_grow(w).flex_shrink(1).min_w(px(k));
+        } else {
+            float l = static_cast<float>(std::min<std::size_t>(i < lengths.size() ? lengths[i] : 5, 150));
+            cell = std::move(cell).w(percent(l * 100)).min_w(rems(4));
+        }
+        cell.style().refine(style.table_cell);
+        row = std::move(row).child(std::move(cell).child(render_paragraph(cells[i].paragraph, context, window, app)));
+    }
+    return row;
+}
+
+// Every field of a text style, so a pushed refinement replaces what is in force.
+platform::TextStyleRefinement whole_text_style(const platform::TextStyle& style) {
+    platform::TextStyleRefinement all;
+#define QUORVEL_SET_FIELD(type, name, init) all.name = style.name;
+    PLATFORM_TEXT_STYLE_FIELDS(QUORVEL_SET_FIELD)
+#undef QUORVEL_SET_FIELD
+    return all;
+}
+
 }  // namespace
 
 ColumnWidths table_column_widths(const Table& table, const NodeContext& context, platform::Window& window,
@@ -130,41 +180,37 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
         lengths = table_column_lengths(table);
     }
 
-    std::vector<AnyElement> rows;
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const TableRow& cells = table.rows[r];
-        platform::Div row = platform::div().id("row").w(percent(100)).flex_row();
-        if (r + 1 < table.rows.size())
-            row = std::move(row).border_color(style.border).style([](platform::StyleRefinement& s) { s.border_bottom = 1; });
-        if (r == 0) {
-            row = std::move(row).bg(style.code_background).text_color(style.foreground);
-            row.style().refine(style.table_head);
-        } else if (r % 2 == 0 && style.table_background) {
-            row = std::move(row).bg(*style.table_background);
+    // Rows are built here while the table has no kept heights, later only
+    // those in view (TableRows), from a copy of the context since the rows
+    // are built after this call returns.
+    auto& kept = window.element_state_at<std::shared_ptr<TableRowHeights>>(
+        key + "-rows", [] { return std::make_shared<TableRowHeights>(); });
+    const TableRowsKey rows_key = table_rows_key(context, scroll, window, app);
+    AnyElement body;
+    if (!table.rows.empty() && kept->holds(table, rows_key) && kept->measured()) {
+        // Built later where the text style differs: the rows see the one in force here.
+        auto build_style = std::make_shared<const platform::TextStyleRefinement>(whole_text_style(window.text_style()));
+        auto shared_context = std::make_shared<const NodeContext>(context);
+        std::shared_ptr<const Table> rows_of = kept->table;
+        body = TableRows(
+            [rows_of, shared_context, build_style, lengths, widths, scroll](std::size_t r, platform::Window& w,
+                                                                           platform::App& a) {
+                w.push_text_style(*build_style);
+                AnyElement row = render_table_row(*rows_of, r, lengths, widths, scroll, *shared_context, w, a);
+                w.pop_text_style();
+                return row;
+            },
+            kept);
+    } else {
+        if (!kept->holds(table, rows_key)) {
+            kept = std::make_shared<TableRowHeights>();
+            kept->table = std::make_shared<const Table>(table);
+            kept->key = rows_key;
         }
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            platform::Div cell = platform::div().id(platform::ElementId("cell", i)).overflow_hidden().style(
-                [](platform::StyleRefinement& s) {
-                    s.padding_top = s.padding_bottom = rems(0.25f);
-                    s.padding_left = s.padding_right = rems(0.5f);
-                });
-            auto align = table.alignment(i);
-            if (align == platform::TextAlign::center || align == platform::TextAlign::right)
-                cell = std::move(cell).text_align(align);
-            if (i + 1 < cells.size())
-                cell = std::move(cell).border_color(style.border).style([](platform::StyleRefinement& s) { s.border_right = 1; });
-            if (scroll) {
-                float w = i < widths.measured.size() ? widths.measured[i] : 48;
-                float k = i < widths.clamped.size() ? widths.clamped[i] : w;
-                cell = std::move(cell).flex_basis(px(w)).flex_grow(w).flex_shrink(1).min_w(px(k));
-            } else {
-                float l = static_cast<float>(std::min<std::size_t>(i < lengths.size() ? lengths[i] : 5, 150));
-                cell = std::move(cell).w(percent(l * 100)).min_w(rems(4));
-            }
-            cell.style().refine(style.table_cell);
-            row = std::move(row).child(std::move(cell).child(render_paragraph(cells[i].paragraph, context, window, app)));
-        }
-        rows.push_back(std::move(row));
+        std::vector<AnyElement> rows;
+        for (std::size_t r = 0; r < table.rows.size(); ++r)
+            rows.push_back(render_table_row(table, r, lengths, widths, scroll, context, window, app));
+        body = TableRows(std::move(rows), kept);
     }
 
     AnyElement frame;
@@ -177,7 +223,7 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
         platform::ScrollHandle handle =
             window.element_state_at<platform::ScrollHandle>(key, [] { return platform::ScrollHandle(); });
         frame = horizontal_scroll_area(platform::ElementId("table", options.ix), handle, area,
-                                       platform::div().min_w(percent(100)).w(px(widths.content_width)).children(std::move(rows)));
+                                       platform::div().min_w(percent(100)).w(px(widths.content_width)).child(std::move(body)));
     } else {
         platform::Div d = platform::div()
                               .id(platform::ElementId("table", options.ix))
@@ -186,7 +232,7 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
                               .border(1)
                               .border_color(style.border)
                               .overflow_hidden()
-                              .children(std::move(rows));
+                              .child(std::move(body));
         d.style().refine(style.table);
         frame = std::move(d);
     }
