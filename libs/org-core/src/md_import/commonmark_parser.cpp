@@ -2,6 +2,7 @@
 // copies the result into our own tree.
 
 #include "md_import/md_tree.hpp"
+#include "platform/markdown_arena.hpp"
 #include "platform/markdown_lock.hpp"
 
 #include <cmark-gfm-core-extensions.h>
@@ -38,15 +39,16 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr char kInlineMathTag = 'i';
 constexpr char kDisplayMathTag = 'd';
 
-cmark_node* make_math(const std::string& content, bool display) {
-    cmark_node* node = cmark_node_new(CMARK_NODE_CODE);
+// New nodes come from the parse's own allocator, like every other node.
+cmark_node* make_math(cmark_mem* mem, const std::string& content, bool display) {
+    cmark_node* node = cmark_node_new_with_mem(CMARK_NODE_CODE, mem);
     cmark_node_set_literal(node, content.c_str());
     cmark_node_set_user_data(node, const_cast<char*>(display ? &kDisplayMathTag : &kInlineMathTag));
     return node;
 }
 
-cmark_node* make_literal_text(const char* text) {
-    cmark_node* node = cmark_node_new(CMARK_NODE_TEXT);
+cmark_node* make_literal_text(cmark_mem* mem, const char* text) {
+    cmark_node* node = cmark_node_new_with_mem(CMARK_NODE_TEXT, mem);
     cmark_node_set_literal(node, text);
     return node;
 }
@@ -68,7 +70,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
                 for (int i = open + 2; i < pos; ++i) content.push_back(static_cast<char>(at(i)));
                 if (std::all_of(content.begin(), content.end(), [](char c) { return is_blank(c); })) break;
                 cmark_inline_parser_set_offset(inline_parser, pos + 2);
-                return make_math(content, true);
+                return make_math(cmark_node_mem(parent), content, true);
             }
         }
     }
@@ -76,7 +78,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
         // An unmatched or longer run of dollars is plain text, taken whole so
         // that its second dollar does not open inline math.
         cmark_inline_parser_set_offset(inline_parser, open + run);
-        return make_literal_text(std::string(static_cast<std::size_t>(run), '$').c_str());
+        return make_literal_text(cmark_node_mem(parent), std::string(static_cast<std::size_t>(run), '$').c_str());
     }
     // Inline: the opening dollar is followed by a non-blank, the closing one
     // follows a non-blank and is not followed by a digit ("$5 and $6" is text).
@@ -96,7 +98,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
         std::string content;
         for (int i = open + 1; i < pos; ++i) content.push_back(static_cast<char>(at(i)));
         cmark_inline_parser_set_offset(inline_parser, pos + 1);
-        return make_math(content, false);
+        return make_math(cmark_node_mem(parent), content, false);
     }
     cmark_node_set_user_data(parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(open) + 1));
     return nullptr;
@@ -407,13 +409,6 @@ void remove_anchor(MdNode& document) {
     }
 }
 
-struct ParserDeleter {
-    void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
-};
-struct NodeDeleter {
-    void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-
 }  // namespace
 
 MdNode parse_commonmark(std::string_view markdown) {
@@ -423,23 +418,25 @@ MdNode parse_commonmark(std::string_view markdown) {
     // The library switches the extensions' special characters on and off in
     // one table shared by every parser, so parses must not overlap.
     const std::lock_guard lock(platform::markdown_parser_mutex());
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(options));
+    // The parser and its tree live in the arena and go with it.
+    const platform::MarkdownArena arena;
+    cmark_parser* parser = cmark_parser_new_with_mem(options, arena.mem());
     for (cmark_syntax_extension* extension : extensions()) {
-        cmark_parser_attach_syntax_extension(parser.get(), extension);
+        cmark_parser_attach_syntax_extension(parser, extension);
     }
     const std::optional<std::string> marked = mark_loose_brackets(markdown);
     const std::string_view input = marked ? std::string_view(*marked) : markdown;
-    cmark_parser_feed(parser.get(), input.data(), input.size());
+    cmark_parser_feed(parser, input.data(), input.size());
 
     const std::vector<std::string> labels = footnote_label_candidates(markdown);
     if (!labels.empty()) {
         std::string anchor = "\n\n" + std::string(kAnchor);
         for (const std::string& label : labels) anchor += "[^" + label + "]";
         anchor += "\n";
-        cmark_parser_feed(parser.get(), anchor.data(), anchor.size());
+        cmark_parser_feed(parser, anchor.data(), anchor.size());
     }
-    std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
-    MdNode document = root ? convert(root.get(), 0) : make_node(NodeKind::Document);
+    cmark_node* root = cmark_parser_finish(parser);
+    MdNode document = root ? convert(root, 0) : make_node(NodeKind::Document);
     document.kind = NodeKind::Document;
     if (!labels.empty()) remove_anchor(document);
     if (marked) remove_bracket_marks(document);

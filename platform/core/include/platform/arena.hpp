@@ -1,16 +1,21 @@
 #pragma once
 // Bump allocation for the trees of the HTML5 and CommonMark libraries: pieces
-// come from blocks that grow from 16 KB to 1 MB (a small text costs little),
+// come from blocks that grow from 16 KB (a small text costs little) to 8 MB,
 // no block is freed before the arena goes, and then everything goes at once,
 // without walking the tree (a recursive free would overflow the stack on deep
 // input, and freeing node by node costs as much as building).
+//
+// Blocks of 2 MB and more are huge-page mappings: a big parse fills tens of
+// megabytes of fresh memory, and faulting that in 4 KiB pages costs more than
+// the parse. Their memory reads as zero, so zeroed pieces cut from it are not
+// cleared again.
 //
 // One arena serves one parse on one thread.
 
 #include <cstddef>
 #include <vector>
 
-namespace rich_text_detail {
+namespace platform {
 
 class Arena {
 public:
@@ -21,12 +26,8 @@ public:
 
     // 16-byte aligned; null when the system has no memory left.
     void* allocate(std::size_t size) {
-        size = size == 0 ? 16 : (size + 15) & ~std::size_t{15};
-        if (size > left_) return allocate_in_new_block(size);
-        void* piece = cursor_;
-        cursor_ += size;
-        left_ -= size;
-        return piece;
+        bool fresh_zero = false;
+        return bump(size, fresh_zero);
     }
 
     // For a library that grows and frees its pieces: each piece remembers its
@@ -40,16 +41,34 @@ public:
     void release(void* piece);
 
 private:
-    void* allocate_in_new_block(std::size_t size);
+    struct Block {
+        char* memory;
+        std::size_t size;
+        bool mapped;  // a huge-page mapping, else from malloc
+    };
+
+    // `fresh_zero` tells whether the piece is untouched mapped memory.
+    void* bump(std::size_t size, bool& fresh_zero) {
+        size = size == 0 ? 16 : (size + 15) & ~std::size_t{15};
+        if (size > left_) return allocate_in_new_block(size, fresh_zero);
+        void* piece = cursor_;
+        cursor_ += size;
+        left_ -= size;
+        fresh_zero = zero_;
+        return piece;
+    }
+    void* allocate_in_new_block(std::size_t size, bool& fresh_zero);
+    bool add_block(std::size_t size);
 
     // Released pieces up to this size are kept, one list per 16 bytes.
     static constexpr std::size_t kMaxKept = 1024;
-    static constexpr std::size_t kMaxBlock = 1 << 20;
+    static constexpr std::size_t kMaxBlock = std::size_t{8} << 20;
     void* kept_[kMaxKept / 16 + 1] = {};
     std::size_t next_block_ = 16 << 10;
-    std::vector<char*> blocks_;
+    std::vector<Block> blocks_;
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
+    bool zero_ = false;  // the current block is a mapping: what is left is zero
 };
 
-}  // namespace rich_text_detail
+}  // namespace platform
