@@ -183,7 +183,7 @@ std::optional<std::string> mark_loose_brackets(std::string_view text) {
     return marked;
 }
 
-void erase_all(std::string& text, std::string_view mark) {
+void erase_all(std::pmr::string& text, std::string_view mark) {
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
         text.erase(at, mark.size());
     }
@@ -196,9 +196,9 @@ void remove_bracket_marks(MdNode& node) {
 
 // ---- Copying the library's tree ---------------------------------------------
 
-std::string literal_of(cmark_node* node) {
+std::string_view literal_of(cmark_node* node) {
     const char* literal = cmark_node_get_literal(node);
-    return literal ? literal : "";
+    return literal ? std::string_view(literal) : std::string_view();
 }
 
 bool has_type_name(cmark_node* node, const char* name) {
@@ -245,15 +245,15 @@ std::string flat_text(cmark_node* node) {
     return text;
 }
 
-MdNode convert(cmark_node* node, int depth);
+MdNode convert(cmark_node* node, int depth, std::pmr::memory_resource* memory);
 
-void convert_children(cmark_node* node, MdNode& into, int depth) {
+void convert_children(cmark_node* node, MdNode& into, int depth, std::pmr::memory_resource* memory) {
     // Room first: moving grown nodes again and again is most of the copy.
     std::size_t count = 0;
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) ++count;
     into.children.reserve(into.children.size() + count);
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
-        MdNode converted = convert(child, depth + 1);
+        MdNode converted = convert(child, depth + 1, memory);
         // Adjacent texts become one, so that the passes see whole runs.
         if (converted.kind == NodeKind::Text && !into.children.empty() && into.children.back().kind == NodeKind::Text) {
             into.children.back().text += converted.text;
@@ -263,16 +263,16 @@ void convert_children(cmark_node* node, MdNode& into, int depth) {
     }
 }
 
-MdNode convert(cmark_node* node, int depth) {
+MdNode convert(cmark_node* node, int depth, std::pmr::memory_resource* memory) {
     if (depth > kMaxDepth) {
-        if (is_inline(node)) return make_node(NodeKind::Text, flat_text(node));
-        MdNode paragraph = make_node(NodeKind::Paragraph);
+        if (is_inline(node)) return make_node(NodeKind::Text, flat_text(node), memory);
+        MdNode paragraph = make_node(NodeKind::Paragraph, {}, memory);
         std::string text = flat_text(node);
         while (!text.empty() && text.back() == '\n') text.pop_back();
-        paragraph.children.push_back(make_node(NodeKind::Text, std::move(text)));
+        paragraph.children.push_back(make_node(NodeKind::Text, text, memory));
         return paragraph;
     }
-    MdNode result;
+    MdNode result(memory);
     result.end_line = cmark_node_get_end_line(node);
     result.end_column = cmark_node_get_end_column(node);
     switch (cmark_node_get_type(node)) {
@@ -299,7 +299,7 @@ MdNode convert(cmark_node* node, int depth) {
         const char* info = cmark_node_get_fence_info(node);
         result.text = info ? info : "";
         // The content travels as a child text, like every other text.
-        result.children.push_back(make_node(NodeKind::Text, literal_of(node)));
+        result.children.push_back(make_node(NodeKind::Text, literal_of(node), memory));
         return result;
     }
     case CMARK_NODE_HTML_BLOCK:
@@ -372,7 +372,7 @@ MdNode convert(cmark_node* node, int depth) {
         }
         break;
     }
-    convert_children(node, result, depth);
+    convert_children(node, result, depth, memory);
     return result;
 }
 
@@ -384,7 +384,7 @@ bool starts_with_anchor(const MdNode& paragraph) {
 
 // Cuts the appended anchor out of a literal that swallowed it (an unclosed
 // fence or HTML block runs to the end of the text).
-bool cut_anchor(std::string& literal) {
+bool cut_anchor(std::pmr::string& literal) {
     const std::size_t at = literal.find(kAnchor);
     if (at == std::string::npos) return false;
     std::size_t cut = at;
@@ -411,7 +411,7 @@ void remove_anchor(MdNode& document) {
 
 }  // namespace
 
-MdNode parse_commonmark(std::string_view markdown) {
+MdNode parse_commonmark(std::string_view markdown, std::pmr::memory_resource* memory) {
     // Single tildes are left to the subscript pass; strike-through takes two.
     constexpr int options = CMARK_OPT_SMART | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8 |
                             CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
@@ -436,7 +436,7 @@ MdNode parse_commonmark(std::string_view markdown) {
         cmark_parser_feed(parser, anchor.data(), anchor.size());
     }
     cmark_node* root = cmark_parser_finish(parser);
-    MdNode document = root ? convert(root, 0) : make_node(NodeKind::Document);
+    MdNode document = root ? convert(root, 0, memory) : make_node(NodeKind::Document, {}, memory);
     document.kind = NodeKind::Document;
     if (!labels.empty()) remove_anchor(document);
     if (marked) remove_bracket_marks(document);

@@ -1,9 +1,10 @@
 #pragma once
-// Bump allocation for the trees of the HTML5 and CommonMark libraries: pieces
-// come from blocks that grow from 16 KB (a small text costs little) to 8 MB,
-// no block is freed before the arena goes, and then everything goes at once,
-// without walking the tree (a recursive free would overflow the stack on deep
-// input, and freeing node by node costs as much as building).
+// Bump allocation for the trees of the HTML5 and CommonMark libraries and for
+// our own intermediate trees: pieces come from blocks that grow from 16 KB to
+// 128 KB (a small text costs little), then from 2 MB to 8 MB; no block is
+// freed before the arena goes, and then everything goes at once, without
+// walking the tree (a recursive free would overflow the stack on deep input,
+// and freeing node by node costs as much as building).
 //
 // Blocks of 2 MB and more are huge-page mappings: a big parse fills tens of
 // megabytes of fresh memory, and faulting that in 4 KiB pages costs more than
@@ -62,6 +63,7 @@ private:
 
     // Released pieces up to this size are kept, one list per 16 bytes.
     static constexpr std::size_t kMaxKept = 1024;
+    static constexpr std::size_t kLastSmallBlock = std::size_t{128} << 10;
     static constexpr std::size_t kMaxBlock = std::size_t{8} << 20;
     void* kept_[kMaxKept / 16 + 1] = {};
     std::size_t next_block_ = 16 << 10;

@@ -35,7 +35,12 @@ bool Arena::add_block(std::size_t size) {
 
 void* Arena::allocate_in_new_block(std::size_t size, bool& fresh_zero) {
     const std::size_t block_size = size > next_block_ / 4 ? size : next_block_;
-    if (block_size == next_block_) next_block_ = std::min(next_block_ * 2, kMaxBlock);
+    if (block_size == next_block_) {
+        // Past a few small blocks the parse is a big one: its next blocks are
+        // huge pages, since every fresh 4 KiB page costs a fault.
+        next_block_ = next_block_ >= kLastSmallBlock ? std::max(next_block_ * 2, kHugePageSize) : next_block_ * 2;
+        next_block_ = std::min(next_block_, kMaxBlock);
+    }
     blocks_.reserve(blocks_.size() + 1);
     if (!add_block(block_size)) return nullptr;
     const Block& block = blocks_.back();
