@@ -196,9 +196,21 @@ void remove_bracket_marks(MdNode& node) {
 
 // ---- Copying the library's tree ---------------------------------------------
 
+// The node's text where the library keeps it: asking the library for it
+// would copy every text once more just to end it with a NUL.
 std::string_view literal_of(cmark_node* node) {
-    const char* literal = cmark_node_get_literal(node);
-    return literal ? std::string_view(literal) : std::string_view();
+    const cmark_chunk* chunk = nullptr;
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_HTML_BLOCK:
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_HTML_INLINE:
+    case CMARK_NODE_CODE:
+    case CMARK_NODE_FOOTNOTE_REFERENCE: chunk = &node->as.literal; break;
+    case CMARK_NODE_CODE_BLOCK: chunk = &node->as.code.literal; break;
+    default: return {};
+    }
+    if (!chunk->data || chunk->len <= 0) return {};
+    return {reinterpret_cast<const char*>(chunk->data), static_cast<std::size_t>(chunk->len)};
 }
 
 bool has_type_name(cmark_node* node, const char* name) {
