@@ -54,9 +54,9 @@ void mark_alert(MdNode& quote) {
 
 // ---- Definition lists: "Term" then ": definition" lines ---------------------
 
-using Line = std::vector<MdNode>;
+using Line = NodeList;
 
-std::vector<Line> split_lines(std::vector<MdNode>&& inlines) {
+std::vector<Line> split_lines(NodeList&& inlines) {
     std::vector<Line> lines(1);
     for (MdNode& node : inlines) {
         if (node.kind == NodeKind::SoftBreak) {
@@ -68,8 +68,8 @@ std::vector<Line> split_lines(std::vector<MdNode>&& inlines) {
     return lines;
 }
 
-std::vector<MdNode> join_lines(std::vector<Line>&& lines) {
-    std::vector<MdNode> inlines;
+NodeList join_lines(std::vector<Line>&& lines) {
+    NodeList inlines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) inlines.push_back(make_node(NodeKind::SoftBreak));
         for (MdNode& node : lines[i]) inlines.push_back(std::move(node));
@@ -79,12 +79,12 @@ std::vector<MdNode> join_lines(std::vector<Line>&& lines) {
 
 bool is_definition_line(const Line& line) {
     if (line.empty() || line.front().kind != NodeKind::Text) return false;
-    const std::string& text = line.front().text;
+    const std::pmr::string& text = line.front().text;
     return text.size() >= 2 && text[0] == ':' && (text[1] == ' ' || text[1] == '\t');
 }
 
 MdNode definition_from(Line&& line) {
-    std::string& text = line.front().text;
+    std::pmr::string& text = line.front().text;
     std::size_t cut = 1;
     while (cut < text.size() && (text[cut] == ' ' || text[cut] == '\t')) ++cut;
     text.erase(0, cut);
@@ -118,7 +118,7 @@ void add_entries(MdNode& list, std::vector<Line>& lines, std::size_t from) {
 
 // Whether a line of the paragraph starts with ": " (checked in place: most
 // paragraphs have none and need not be taken apart into lines).
-bool has_definition_line(const std::vector<MdNode>& inlines) {
+bool has_definition_line(const NodeList& inlines) {
     bool line_start = true;
     for (const MdNode& node : inlines) {
         if (node.kind == NodeKind::SoftBreak) {
@@ -133,7 +133,7 @@ bool has_definition_line(const std::vector<MdNode>& inlines) {
     return false;
 }
 
-void apply_definition_lists_in(std::vector<MdNode>& blocks) {
+void apply_definition_lists_in(NodeList& blocks) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].kind != NodeKind::Paragraph || !has_definition_line(blocks[i].children)) continue;
         std::vector<Line> lines = split_lines(std::move(blocks[i].children));
@@ -215,7 +215,7 @@ bool is_attribute_block(std::string_view inner) {
 
 void strip_attributes(MdNode& heading) {
     if (heading.children.empty() || heading.children.back().kind != NodeKind::Text) return;
-    std::string& text = heading.children.back().text;
+    std::pmr::string& text = heading.children.back().text;
     std::string_view view = text;
     while (!view.empty() && is_space(view.back())) view.remove_suffix(1);
     if (view.empty() || view.back() != '}') return;

@@ -2,6 +2,7 @@
 // copies the result into our own tree.
 
 #include "md_import/md_tree.hpp"
+#include "platform/markdown_arena.hpp"
 #include "platform/markdown_lock.hpp"
 
 #include <cmark-gfm-core-extensions.h>
@@ -38,15 +39,16 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr char kInlineMathTag = 'i';
 constexpr char kDisplayMathTag = 'd';
 
-cmark_node* make_math(const std::string& content, bool display) {
-    cmark_node* node = cmark_node_new(CMARK_NODE_CODE);
+// New nodes come from the parse's own allocator, like every other node.
+cmark_node* make_math(cmark_mem* mem, const std::string& content, bool display) {
+    cmark_node* node = cmark_node_new_with_mem(CMARK_NODE_CODE, mem);
     cmark_node_set_literal(node, content.c_str());
     cmark_node_set_user_data(node, const_cast<char*>(display ? &kDisplayMathTag : &kInlineMathTag));
     return node;
 }
 
-cmark_node* make_literal_text(const char* text) {
-    cmark_node* node = cmark_node_new(CMARK_NODE_TEXT);
+cmark_node* make_literal_text(cmark_mem* mem, const char* text) {
+    cmark_node* node = cmark_node_new_with_mem(CMARK_NODE_TEXT, mem);
     cmark_node_set_literal(node, text);
     return node;
 }
@@ -68,7 +70,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
                 for (int i = open + 2; i < pos; ++i) content.push_back(static_cast<char>(at(i)));
                 if (std::all_of(content.begin(), content.end(), [](char c) { return is_blank(c); })) break;
                 cmark_inline_parser_set_offset(inline_parser, pos + 2);
-                return make_math(content, true);
+                return make_math(cmark_node_mem(parent), content, true);
             }
         }
     }
@@ -76,7 +78,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
         // An unmatched or longer run of dollars is plain text, taken whole so
         // that its second dollar does not open inline math.
         cmark_inline_parser_set_offset(inline_parser, open + run);
-        return make_literal_text(std::string(static_cast<std::size_t>(run), '$').c_str());
+        return make_literal_text(cmark_node_mem(parent), std::string(static_cast<std::size_t>(run), '$').c_str());
     }
     // Inline: the opening dollar is followed by a non-blank, the closing one
     // follows a non-blank and is not followed by a digit ("$5 and $6" is text).
@@ -96,7 +98,7 @@ cmark_node* match_math(cmark_syntax_extension*, cmark_parser*, cmark_node* paren
         std::string content;
         for (int i = open + 1; i < pos; ++i) content.push_back(static_cast<char>(at(i)));
         cmark_inline_parser_set_offset(inline_parser, pos + 1);
-        return make_math(content, false);
+        return make_math(cmark_node_mem(parent), content, false);
     }
     cmark_node_set_user_data(parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(open) + 1));
     return nullptr;
@@ -181,7 +183,7 @@ std::optional<std::string> mark_loose_brackets(std::string_view text) {
     return marked;
 }
 
-void erase_all(std::string& text, std::string_view mark) {
+void erase_all(std::pmr::string& text, std::string_view mark) {
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
         text.erase(at, mark.size());
     }
@@ -194,9 +196,21 @@ void remove_bracket_marks(MdNode& node) {
 
 // ---- Copying the library's tree ---------------------------------------------
 
-std::string literal_of(cmark_node* node) {
-    const char* literal = cmark_node_get_literal(node);
-    return literal ? literal : "";
+// The node's text where the library keeps it: asking the library for it
+// would copy every text once more just to end it with a NUL.
+std::string_view literal_of(cmark_node* node) {
+    const cmark_chunk* chunk = nullptr;
+    switch (cmark_node_get_type(node)) {
+    case CMARK_NODE_HTML_BLOCK:
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_HTML_INLINE:
+    case CMARK_NODE_CODE:
+    case CMARK_NODE_FOOTNOTE_REFERENCE: chunk = &node->as.literal; break;
+    case CMARK_NODE_CODE_BLOCK: chunk = &node->as.code.literal; break;
+    default: return {};
+    }
+    if (!chunk->data || chunk->len <= 0) return {};
+    return {reinterpret_cast<const char*>(chunk->data), static_cast<std::size_t>(chunk->len)};
 }
 
 bool has_type_name(cmark_node* node, const char* name) {
@@ -243,15 +257,15 @@ std::string flat_text(cmark_node* node) {
     return text;
 }
 
-MdNode convert(cmark_node* node, int depth);
+MdNode convert(cmark_node* node, int depth, std::pmr::memory_resource* memory);
 
-void convert_children(cmark_node* node, MdNode& into, int depth) {
+void convert_children(cmark_node* node, MdNode& into, int depth, std::pmr::memory_resource* memory) {
     // Room first: moving grown nodes again and again is most of the copy.
     std::size_t count = 0;
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) ++count;
     into.children.reserve(into.children.size() + count);
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
-        MdNode converted = convert(child, depth + 1);
+        MdNode converted = convert(child, depth + 1, memory);
         // Adjacent texts become one, so that the passes see whole runs.
         if (converted.kind == NodeKind::Text && !into.children.empty() && into.children.back().kind == NodeKind::Text) {
             into.children.back().text += converted.text;
@@ -261,16 +275,16 @@ void convert_children(cmark_node* node, MdNode& into, int depth) {
     }
 }
 
-MdNode convert(cmark_node* node, int depth) {
+MdNode convert(cmark_node* node, int depth, std::pmr::memory_resource* memory) {
     if (depth > kMaxDepth) {
-        if (is_inline(node)) return make_node(NodeKind::Text, flat_text(node));
-        MdNode paragraph = make_node(NodeKind::Paragraph);
+        if (is_inline(node)) return make_node(NodeKind::Text, flat_text(node), memory);
+        MdNode paragraph = make_node(NodeKind::Paragraph, {}, memory);
         std::string text = flat_text(node);
         while (!text.empty() && text.back() == '\n') text.pop_back();
-        paragraph.children.push_back(make_node(NodeKind::Text, std::move(text)));
+        paragraph.children.push_back(make_node(NodeKind::Text, text, memory));
         return paragraph;
     }
-    MdNode result;
+    MdNode result(memory);
     result.end_line = cmark_node_get_end_line(node);
     result.end_column = cmark_node_get_end_column(node);
     switch (cmark_node_get_type(node)) {
@@ -297,7 +311,7 @@ MdNode convert(cmark_node* node, int depth) {
         const char* info = cmark_node_get_fence_info(node);
         result.text = info ? info : "";
         // The content travels as a child text, like every other text.
-        result.children.push_back(make_node(NodeKind::Text, literal_of(node)));
+        result.children.push_back(make_node(NodeKind::Text, literal_of(node), memory));
         return result;
     }
     case CMARK_NODE_HTML_BLOCK:
@@ -370,7 +384,7 @@ MdNode convert(cmark_node* node, int depth) {
         }
         break;
     }
-    convert_children(node, result, depth);
+    convert_children(node, result, depth, memory);
     return result;
 }
 
@@ -382,7 +396,7 @@ bool starts_with_anchor(const MdNode& paragraph) {
 
 // Cuts the appended anchor out of a literal that swallowed it (an unclosed
 // fence or HTML block runs to the end of the text).
-bool cut_anchor(std::string& literal) {
+bool cut_anchor(std::pmr::string& literal) {
     const std::size_t at = literal.find(kAnchor);
     if (at == std::string::npos) return false;
     std::size_t cut = at;
@@ -407,39 +421,34 @@ void remove_anchor(MdNode& document) {
     }
 }
 
-struct ParserDeleter {
-    void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
-};
-struct NodeDeleter {
-    void operator()(cmark_node* node) const { cmark_node_free(node); }
-};
-
 }  // namespace
 
-MdNode parse_commonmark(std::string_view markdown) {
+MdNode parse_commonmark(std::string_view markdown, std::pmr::memory_resource* memory) {
     // Single tildes are left to the subscript pass; strike-through takes two.
     constexpr int options = CMARK_OPT_SMART | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8 |
                             CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
     // The library switches the extensions' special characters on and off in
     // one table shared by every parser, so parses must not overlap.
     const std::lock_guard lock(platform::markdown_parser_mutex());
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(options));
+    // The parser and its tree live in the arena and go with it.
+    const platform::MarkdownArena arena;
+    cmark_parser* parser = cmark_parser_new_with_mem(options, arena.mem());
     for (cmark_syntax_extension* extension : extensions()) {
-        cmark_parser_attach_syntax_extension(parser.get(), extension);
+        cmark_parser_attach_syntax_extension(parser, extension);
     }
     const std::optional<std::string> marked = mark_loose_brackets(markdown);
     const std::string_view input = marked ? std::string_view(*marked) : markdown;
-    cmark_parser_feed(parser.get(), input.data(), input.size());
+    cmark_parser_feed(parser, input.data(), input.size());
 
     const std::vector<std::string> labels = footnote_label_candidates(markdown);
     if (!labels.empty()) {
         std::string anchor = "\n\n" + std::string(kAnchor);
         for (const std::string& label : labels) anchor += "[^" + label + "]";
         anchor += "\n";
-        cmark_parser_feed(parser.get(), anchor.data(), anchor.size());
+        cmark_parser_feed(parser, anchor.data(), anchor.size());
     }
-    std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
-    MdNode document = root ? convert(root.get(), 0) : make_node(NodeKind::Document);
+    cmark_node* root = cmark_parser_finish(parser);
+    MdNode document = root ? convert(root, 0, memory) : make_node(NodeKind::Document, {}, memory);
     document.kind = NodeKind::Document;
     if (!labels.empty()) remove_anchor(document);
     if (marked) remove_bracket_marks(document);

@@ -74,7 +74,7 @@ std::size_t match_script(std::string_view text, std::size_t pos, MdNode& script,
     return close + 1;
 }
 
-void split_text(MdNode& text_node, bool in_link, std::vector<MdNode>& into) {
+void split_text(MdNode& text_node, bool in_link, NodeList& into) {
     const std::string_view text = text_node.text;
     std::size_t plain_from = 0;
     std::size_t wiki_from = in_link ? text.size() : 0;
@@ -114,7 +114,7 @@ void apply(MdNode& node, bool in_link) {
             if (child.kind != NodeKind::Text) apply(child, link_inside);
         return;
     }
-    std::vector<MdNode> children;
+    NodeList children;
     children.reserve(node.children.size());
     for (MdNode& child : node.children) {
         if (child.kind == NodeKind::Text) {

@@ -4,6 +4,7 @@
 #include "org_core/md_import.hpp"
 #include "md_import/md_tree.hpp"
 #include "md_import/text_util.hpp"
+#include "platform/arena_resource.hpp"
 #include "platform/front_matter.hpp"
 
 namespace md_import {
@@ -37,7 +38,9 @@ std::string markdown_to_org(std::string_view markdown) {
         markdown = front_matter.rest;
     }
 
-    MdNode document = parse_commonmark(markdown);
+    // The document tree lives in the arena, declared first so that it goes last.
+    platform::ArenaResource tree_memory;
+    MdNode document = parse_commonmark(markdown, &tree_memory);
     apply_alerts(document);
     apply_definition_lists(document);
     strip_heading_attributes(document);

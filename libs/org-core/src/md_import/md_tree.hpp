@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace md_import {
@@ -47,11 +49,21 @@ enum class NodeKind {
     DisplayMath,
 };
 
+// A document's nodes take their texts and child lists from one memory
+// resource (the conversion's arena) so that building and dropping the tree
+// costs no allocation per node. Nodes made without one use the default heap;
+// both kinds mix freely.
+struct MdNode;
+using NodeList = std::pmr::vector<MdNode>;
+
 struct MdNode {
+    MdNode() = default;
+    explicit MdNode(std::pmr::memory_resource* memory) : text(memory), children(memory) {}
+
     NodeKind kind = NodeKind::Text;
     // Literal text, code, math or HTML; link and image destination; code
     // block info string; footnote label.
-    std::string text;
+    std::pmr::string text;
     int level = 0;               // heading
     std::uint64_t start = 1;     // ordered list
     bool ordered = false;        // list
@@ -63,20 +75,21 @@ struct MdNode {
     std::vector<Alignment> alignments;  // table
     int end_line = 0;            // where the construct ends in the source
     int end_column = 0;
-    std::vector<MdNode> children;
+    NodeList children;
 };
 
-inline MdNode make_node(NodeKind kind, std::string text = {}) {
-    MdNode node;
+inline MdNode make_node(NodeKind kind, std::string_view text = {},
+                        std::pmr::memory_resource* memory = std::pmr::get_default_resource()) {
+    MdNode node(memory);
     node.kind = kind;
-    node.text = std::move(text);
+    node.text = text;
     return node;
 }
 
 // The CommonMark parser with its extensions (tables, strike-through, task
 // lists, autolinks, footnotes, smart punctuation) and math. Footnote
 // definitions come last, in the order they end in the source.
-MdNode parse_commonmark(std::string_view markdown);
+MdNode parse_commonmark(std::string_view markdown, std::pmr::memory_resource* memory);
 
 // Passes over the parsed tree for what the parser does not read itself.
 void apply_alerts(MdNode& document);

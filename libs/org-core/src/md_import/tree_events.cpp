@@ -5,10 +5,10 @@
 namespace md_import {
 namespace {
 
-Event leaf(EventKind kind, std::string text = {}) {
+Event leaf(EventKind kind, std::string_view text = {}) {
     Event event;
     event.kind = kind;
-    event.text = std::move(text);
+    event.text = text;
     return event;
 }
 

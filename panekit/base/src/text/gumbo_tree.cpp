@@ -1,7 +1,7 @@
 #include "text/gumbo_tree.hpp"
 
 #include "platform/unicode.hpp"
-#include "text/arena.hpp"
+#include "platform/arena.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,17 +14,17 @@ namespace {
 void* arena_allocate(void* userdata, std::size_t size) {
     // The parser cannot fail gracefully mid-way, and nothing can unwind
     // through it: running out of memory ends the program, as it does elsewhere.
-    void* piece = static_cast<Arena*>(userdata)->allocate_sized(size, false);
+    void* piece = static_cast<platform::Arena*>(userdata)->allocate_sized(size, false);
     if (!piece) std::abort();
     return piece;
 }
-void arena_free(void* userdata, void* piece) { static_cast<Arena*>(userdata)->release(piece); }
+void arena_free(void* userdata, void* piece) { static_cast<platform::Arena*>(userdata)->release(piece); }
 
 }  // namespace
 
 std::unique_ptr<GumboTree> GumboTree::parse(std::string_view html) {
     std::unique_ptr<GumboTree> tree(new GumboTree);
-    tree->arena_ = std::make_unique<Arena>();
+    tree->arena_ = std::make_unique<platform::Arena>();
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = arena_allocate;
     options.deallocator = arena_free;

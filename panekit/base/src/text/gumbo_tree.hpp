@@ -16,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
-namespace rich_text_detail {
-
+namespace platform {
 class Arena;
+}
+
+namespace rich_text_detail {
 
 class GumboTree {
 public:
@@ -33,7 +35,7 @@ public:
 
 private:
     GumboTree() = default;
-    std::unique_ptr<Arena> arena_;
+    std::unique_ptr<platform::Arena> arena_;
     GumboOutput* output_ = nullptr;
 };
 

@@ -4,9 +4,9 @@
 #include "base/text/format/markdown.hpp"
 
 #include "platform/front_matter.hpp"
+#include "platform/markdown_arena.hpp"
 #include "platform/markdown_lock.hpp"
 #include "platform/unicode.hpp"
-#include "text/arena.hpp"
 #include "text/format/html/parse_blocks.hpp"
 #include "text/run_sink.hpp"
 
@@ -37,41 +37,9 @@ using rich_text_detail::RunSink;
 
 namespace {
 
-// The library's allocator takes no context: its calls reach the arena of the
-// parse running on this thread, set for the parse and the walk (reading a
-// node's literal may allocate too).
-thread_local rich_text_detail::Arena* tree_arena = nullptr;
-
-void* arena_calloc(std::size_t count, std::size_t size) {
-    // The library cannot fail gracefully mid-way: running out of memory ends
-    // the program, as it does elsewhere.
-    if (size != 0 && count > SIZE_MAX / size) std::abort();
-    void* piece = tree_arena->allocate_sized(count * size, true);
-    if (!piece) std::abort();
-    return piece;
-}
-void* arena_realloc(void* piece, std::size_t size) {
-    void* grown = tree_arena->resize(piece, size);
-    if (!grown) std::abort();
-    return grown;
-}
-void arena_free(void* piece) { tree_arena->release(piece); }
-cmark_mem arena_mem{arena_calloc, arena_realloc, arena_free};
-
-class ArenaScope {
-public:
-    explicit ArenaScope(rich_text_detail::Arena& arena) : previous_(tree_arena) { tree_arena = &arena; }
-    ~ArenaScope() { tree_arena = previous_; }
-    ArenaScope(const ArenaScope&) = delete;
-    ArenaScope& operator=(const ArenaScope&) = delete;
-
-private:
-    rich_text_detail::Arena* previous_;
-};
-
-// The parser and the tree live in the arena of the ArenaScope around the call
-// and go with it: nothing here is freed on its own.
-cmark_node* parse_tree(std::string_view text) {
+// The parser and the tree live in the arena and go with it: nothing here is
+// freed on its own.
+cmark_node* parse_tree(std::string_view text, const platform::MarkdownArena& arena) {
     const std::lock_guard lock(platform::markdown_parser_mutex());
     static const bool registered = [] {
         cmark_gfm_core_extensions_ensure_registered();
@@ -79,7 +47,7 @@ cmark_node* parse_tree(std::string_view text) {
     }();
     (void)registered;
     cmark_parser* parser =
-        cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8, &arena_mem);
+        cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8, arena.mem());
     for (const char* name : {"autolink", "strikethrough", "table", "tasklist"}) {
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
             cmark_parser_attach_syntax_extension(parser, extension);
@@ -513,9 +481,8 @@ platform::Result<base::ParsedDocument> parse(std::string_view text, base::NodeCo
         }
     }
     if (!context.extensions) context.extensions = std::make_shared<const base::MarkdownExtensions>();
-    rich_text_detail::Arena arena;
-    const ArenaScope arena_scope(arena);
-    cmark_node* root = parse_tree(body);
+    const platform::MarkdownArena arena;
+    cmark_node* root = parse_tree(body, arena);
     if (!root) return platform::Error("the Markdown parser could not read the text");
     if (cmark_node_get_type(root) != CMARK_NODE_DOCUMENT) return platform::Error("expected root node");
     const Positions positions(body, body_start, context.source_offset);

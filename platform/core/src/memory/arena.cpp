@@ -1,11 +1,13 @@
-#include "text/arena.hpp"
+#include "platform/arena.hpp"
+
+#include "platform/huge_pages.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-namespace rich_text_detail {
+namespace platform {
 
 namespace {
 // Before each sized piece: its size, padded to keep the piece aligned.
@@ -13,19 +15,42 @@ constexpr std::size_t kHeader = 16;
 }  // namespace
 
 Arena::~Arena() {
-    for (char* block : blocks_) std::free(block);
+    for (const Block& block : blocks_) {
+        if (block.mapped) {
+            unmap_huge_pages(block.memory, block.size);
+        } else {
+            std::free(block.memory);
+        }
+    }
 }
 
-void* Arena::allocate_in_new_block(std::size_t size) {
+// Appends a block of at least `size` bytes; false when there is no memory.
+bool Arena::add_block(std::size_t size) {
+    const bool mapped = size >= kHugePageSize;
+    char* memory = static_cast<char*>(mapped ? map_huge_pages(size) : std::malloc(size));
+    if (!memory) return false;
+    blocks_.push_back({memory, size, mapped});
+    return true;
+}
+
+void* Arena::allocate_in_new_block(std::size_t size, bool& fresh_zero) {
     const std::size_t block_size = size > next_block_ / 4 ? size : next_block_;
-    if (block_size == next_block_) next_block_ = std::min(next_block_ * 2, kMaxBlock);
-    char* block = static_cast<char*>(std::malloc(block_size));
-    if (!block) return nullptr;
-    blocks_.push_back(block);
-    if (block_size == size) return block;  // a big piece gets a block of its own
-    cursor_ = block + size;
-    left_ = block_size - size;
-    return block;
+    if (block_size == next_block_) {
+        // Past a few small blocks the parse is a big one: its next blocks are
+        // huge pages, since every fresh 4 KiB page costs a fault.
+        next_block_ = next_block_ >= kLastSmallBlock ? std::max(next_block_ * 2, kHugePageSize) : next_block_ * 2;
+        next_block_ = std::min(next_block_, kMaxBlock);
+    }
+    blocks_.reserve(blocks_.size() + 1);
+    if (!add_block(block_size)) return nullptr;
+    const Block& block = blocks_.back();
+    fresh_zero = block.mapped;
+    // A big piece gets a block of its own, and the current block stays.
+    if (block_size == size) return block.memory;
+    cursor_ = block.memory + size;
+    left_ = (block.mapped ? huge_page_mapping_size(block_size) : block_size) - size;
+    zero_ = block.mapped;
+    return block.memory;
 }
 
 // The header holds the piece's capacity: its size rounded up to 16 bytes.
@@ -33,15 +58,16 @@ void* Arena::allocate_sized(std::size_t size, bool zeroed) {
     const std::size_t capacity = size == 0 ? 16 : (size + 15) & ~std::size_t{15};
     if (capacity < size || capacity > SIZE_MAX - kHeader) return nullptr;  // overflow
     char* raw = nullptr;
+    bool fresh_zero = false;
     if (capacity <= kMaxKept && kept_[capacity / 16]) {
         raw = static_cast<char*>(kept_[capacity / 16]) - kHeader;
         std::memcpy(&kept_[capacity / 16], raw + kHeader, sizeof(void*));
     } else {
-        raw = static_cast<char*>(allocate(capacity + kHeader));
+        raw = static_cast<char*>(bump(capacity + kHeader, fresh_zero));
         if (!raw) return nullptr;
         std::memcpy(raw, &capacity, sizeof capacity);
     }
-    if (zeroed) std::memset(raw + kHeader, 0, size);
+    if (zeroed && !fresh_zero) std::memset(raw + kHeader, 0, size);
     return raw + kHeader;
 }
 
@@ -66,4 +92,4 @@ void Arena::release(void* piece) {
     kept_[capacity / 16] = piece;
 }
 
-}  // namespace rich_text_detail
+}  // namespace platform
