@@ -273,6 +273,39 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     EXPECT_TRUE(p.drawn("76 keybindings"));
 }
 
+// A click in another field ends the recording: the letters typed there are
+// the field's, not a chord finished without Enter.
+TEST_F(KeymapPageTest, ARecordingEndsWhenThePageLosesTheFocus) {
+    PageWindow p(t);
+    p.record("cmd-s", "Save");
+    ASSERT_TRUE(p.read().recording());
+    p.click("keymap-filter");
+    EXPECT_FALSE(p.read().recording());
+    EXPECT_FALSE(p.shown("keymap-recording-banner"));
+    p.press({"s", "a", "v"});
+    EXPECT_EQ(p.read().keymap_filter(), "sav");
+    EXPECT_EQ(entries(), std::nullopt);
+    // Recording again takes the focus back to the page, and its keys again.
+    p.record("cmd-s", "Save");
+    p.press({"cmd-k", "enter"});
+    EXPECT_EQ(entries(), (std::set<std::string>{"cmd-k=Save", "cmd-s=null"}));
+}
+
+// One binding in two contexts is two rows, each with ids of its own.
+TEST_F(KeymapPageTest, OneBindingInTwoContextsHasTwoRows) {
+    home.write_config("keymap.json", R"([{"bindings": {"cmd-j": "Save"}},
+        {"context": "Input", "bindings": {"cmd-j": "Save"}}])");
+    PageWindow p(t);
+    auto global = p.window->bounds_of("keyrow-cmd-j-Save");
+    auto input = p.window->bounds_of("keyrow-cmd-j-Save-Input");
+    ASSERT_TRUE(global && input);
+    EXPECT_NE(global->origin.y, input->origin.y);
+    p.click("reset-cmd-j-Save-Input");
+    EXPECT_EQ(entries(), (std::set<std::string>{"cmd-j=Save"}));
+    EXPECT_TRUE(p.shown("keyrow-cmd-j-Save"));
+    EXPECT_FALSE(p.shown("keyrow-cmd-j-Save-Input"));
+}
+
 TEST_F(KeymapPageTest, FilterInAnyCaseWithItsCount) {
     struct Case {
         const char* filter;

@@ -430,6 +430,34 @@ TEST_F(SidebarTest, FavouritesSectionWrapsFilesAfterFolders) {
     EXPECT_FALSE(window->bounds_of(platform::ElementId("fav-file-slide", 5)));
 }
 
+// A favourite dragged by the mouse onto another takes its place; the chip
+// under the pointer is as wide as its name, not the window.
+TEST_F(SidebarTest, AFavouriteDraggedOntoAnotherMovesThere) {
+    std::filesystem::create_directories(notes / "sub");
+    state_json(favourites_state({notes, notes / "sub"}));
+    open();
+    auto from = window->bounds_of(platform::ElementId("fav", 1));
+    auto to = window->bounds_of(platform::ElementId("fav", 0));
+    ASSERT_TRUE(from && to);
+    window->simulate_mouse_move(from->center());
+    window->simulate_mouse_down(from->center());
+    for (int step = 1; step <= 4; ++step)
+        window->simulate_mouse_move({from->center().x, from->center().y + (to->center().y - from->center().y) * step / 4},
+                                    platform::MouseButton::left);
+    auto chip = window->bounds_of("drag-favorite");
+    ASSERT_TRUE(chip);
+    EXPECT_LT(chip->size.width, 120);
+    window->simulate_mouse_up(to->center());
+    draw();
+    EXPECT_EQ(s().favorite_folders, (std::vector<Path>{notes / "sub", notes}));
+    // Stored in the new order.
+    const std::string stored = state_file();
+    auto at = [&](const Path& p) { return stored.find("\"" + p.string() + "\""); };
+    ASSERT_NE(at(notes), std::string::npos) << stored;
+    EXPECT_LT(at(notes / "sub"), at(notes)) << stored;
+    EXPECT_FALSE(window->bounds_of("drag-favorite"));
+}
+
 TEST_F(SidebarTest, FavouritesAddedOnceMovedAndRemoved) {
     state_json("{}");
     open();

@@ -134,6 +134,38 @@ TEST_F(TogglesTest, SidePanesSlideOpenAndShut) {
     }
 }
 
+// A pane open from the start (shown without a toggle, as the first frame
+// finds it) is simply there: it does not slide open on that frame.
+TEST_F(TogglesTest, APaneOpenAtStartUpIsThereAtOnce) {
+    struct Case {
+        const char* name;
+        bool AppView::*shown;
+        const char* wrapper;
+        float full;
+    };
+    const Case cases[] = {
+        {"sidebar", &AppView::show_sidebar, "sidebar-slide", 140 + 240 + 1},
+        {"backlinks", &AppView::show_backlinks, "backlinks-slide", 0.33f * 900},
+    };
+    set_animations(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->update(t.app, [&](AppView& v, AppView::Cx& cx) {
+            v.*c.shown = true;
+            cx.notify();
+        });
+        window->draw();
+        auto b = window->bounds_of(c.wrapper);
+        ASSERT_TRUE(b);
+        EXPECT_NEAR(b->size.width, c.full, 1);
+        view->update(t.app, [&](AppView& v, AppView::Cx& cx) {
+            v.*c.shown = false;
+            cx.notify();
+        });
+        t.run_until_parked();
+    }
+}
+
 // The preview cross-fades over the editor, which stays in place under it
 // while animations are on and leaves the tree without them.
 TEST_F(TogglesTest, ThePreviewCoversTheEditorWhichStaysOnlyWithAnimations) {

@@ -18,18 +18,11 @@ wait_for laid_out soft_wrap_switch || fail "the settings screen did not draw its
 has_state soft_wrap 1 || fail "soft wrap starts as $(state soft_wrap), not 1"
 has_state reset_all none || fail "Reset All is shown while every field holds its default"
 
-# Without a window manager the pointer gives the window the input. Under a
-# loaded machine the first press has been seen to go unanswered (not yet
-# understood); rest on the switch first, as a hand does, and press again when
-# nothing changed, three times at most.
-for attempt in 1 2 3; do
-  ((attempt == 1)) || echo "the switch did not answer press $((attempt - 1)); pressing again" >&2
-  xdotool mousemove --sync $(centre soft_wrap_switch)
-  sleep 0.3
-  xdotool click 1
-  for _ in $(seq 50); do has_state soft_wrap 0 && break; sleep 0.1; done
-  has_state soft_wrap 0 && break
-done
+# Without a window manager the pointer gives the window the input. The first
+# frame is shown only once it has settled, so the reported switch is where
+# one press finds it.
+xdotool mousemove --sync $(centre soft_wrap_switch) click 1
+wait_for has_state soft_wrap 0
 has_state soft_wrap 0 || fail "a click on the switch left soft wrap at $(state soft_wrap)"
 wait_for laid_out reset_all || fail "no Reset All after the switch changed"
 

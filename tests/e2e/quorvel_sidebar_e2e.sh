@@ -3,8 +3,9 @@
 # (named a favourite in state.json, animations off); a click on a file row
 # opens the file and draws the selection bar in the accent colour; a click on
 # the tag "work" leaves only the rows tagged with it; "Sort by Name" stores
-# "alphabetical". With QUORVEL_E2E_SHOTS set to a folder, the screenshots are
-# copied there.
+# "alphabetical"; the chevron's "New Folder" makes a folder; dragging the
+# second favourite onto the first stores them reordered. With
+# QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_sidebar_e2e.sh QUORVEL
 set -euo pipefail
 
@@ -20,7 +21,8 @@ printf '#+FILETAGS: :home:\n* Beta note\nSecond body line\n' >"$notes/b.org"
 printf '#+FILETAGS: :work:\n* Gamma note\n' >"$notes/sub/c.org"
 printf '# Read me\n' >"$notes/sub/readme.md"
 printf '{\n  "default_save_directory": "%s",\n  "animations": false\n}' "$notes" >"$(config settings.json)"
-printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/a.org" "$notes" >"$(config state.json)"
+printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s", "%s"]\n}' "$notes/a.org" "$notes" "$notes/sub" \
+  >"$(config state.json)"
 HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 named() { [[ "$(state document)" == "$notes/a.org" ]]; }
@@ -72,28 +74,44 @@ wait_for filtered || fail "the tag did not filter the rows: $(state sidebar_rows
 shot filtered
 
 # Sort by Name through the sort popover stores "alphabetical".
-# The popover is placed against its button once it has been measured, so its
-# first reported bounds may be those of a frame before it settled.
-menu_open() {
-  local first; first="$(state sidebar_sort_alpha)"
-  sleep 0.2
-  [[ -n "$first" && "$first" == "$(state sidebar_sort_alpha)" ]]
-}
 stored() { grep -q '"sort_mode": "alphabetical"' "$(config state.json)"; }
-# Under load a press can land on a frame the popover has not been hit-tested
-# in yet; a person would press again, and so does the test (three times at most).
-for attempt in 1 2 3; do
-  [[ -n "$(state sidebar_sort_alpha)" ]] || click_bounds "$(state sidebar_sort_button)"
-  wait_for menu_open || fail "the sort popover did not open"
-  # Rest on the item before pressing, as a hand does.
-  IFS=, read -r ax ay aw ah <<<"$(state sidebar_sort_alpha)"
-  xdotool mousemove --sync "$((wx + ax + aw / 2))" "$((wy + ay + ah / 2))"
-  sleep 0.3
-  xdotool click 1
-  for _ in $(seq 30); do stored && break; sleep 0.1; done
-  stored && break
-done
+click_bounds "$(state sidebar_sort_button)"
+wait_for reports sidebar_sort_alpha || fail "the sort popover did not open"
+click_bounds "$(state sidebar_sort_alpha)"
+wait_for stored
 stored || fail "Sort by Name did not store alphabetical: $(cat "$(config state.json)")"
 [[ "$(state sidebar_sort)" == "Sort by Name" ]] || fail "the sort label did not change"
 shot done
+
+# The chevron beside the plus opens "New File" and "New Folder"; the second
+# asks for a name and makes the folder in the notes folder.
+click_bounds "$(state sidebar_new_entry)"
+wait_for reports sidebar_menu || fail "the chevron did not open its menu"
+shot chevron_menu
+# Two rows of one height: the second is the lower half.
+IFS=, read -r mx my mw mh <<<"$(state sidebar_menu)"
+click_at "$((mx + mw / 2))" "$((my + mh * 3 / 4))"
+wait_for not reports sidebar_menu || fail "the chevron's menu stayed open"
+sleep 0.3
+xdotool type --delay 40 projects
+xdotool key Return
+wait_for test -d "$notes/projects" || fail "New Folder made no folder: $(ls "$notes")"
+
+# Dragging the second favourite (sub) onto the first reorders them, and the
+# order is stored.
+fav_bounds() { state "sidebar_fav.$1" | cut -d'|' -f2; }
+[[ "$(state sidebar_fav.1)" == sub\|*,*,*,* ]] || fail "the second favourite is not sub: $(state sidebar_fav.1)"
+IFS=, read -r fx fy fw fh <<<"$(fav_bounds 1)"
+IFS=, read -r tx ty tw th <<<"$(fav_bounds 0)"
+xdotool mousemove --sync "$((wx + fx + fw / 2))" "$((wy + fy + fh / 2))" mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --sync "$((wx + fx + fw / 2))" "$((wy + fy + fh / 2 + (ty - fy) * step / 6))"
+  sleep 0.05
+done
+shot favorite_drag
+xdotool mouseup 1
+reordered() { grep -A3 '"favorite_folders"' "$(config state.json)" | tr -d ' \n' | grep -qF "[\"$notes/sub\",\"$notes\"]"; }
+wait_for reordered || fail "the drag did not reorder the favourites: $(cat "$(config state.json)")"
+wait_for test "$(state sidebar_fav.0 | cut -d'|' -f1)" = sub || fail "the favourites shown were not reordered"
+shot favorites_moved
 echo "ok"

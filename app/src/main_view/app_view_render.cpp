@@ -185,8 +185,10 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
             std::uint64_t phase = preview_closing.token();
             auto content = platform::div().absolute().inset(px(0), px(0), px(0), px(0)).child(render_content(window, cx));
             fade = std::move(fade)
-                       .child(fading(std::move(content), "editor-fade", phase, closing, side_pane_motion))
-                       .child(fading(std::move(container), "preview-fade", phase, !closing, side_pane_motion));
+                       .child(fading(std::move(content), "editor-fade", phase, closing,
+                                     pane_motion(phase, closing, side_pane_motion)))
+                       .child(fading(std::move(container), "preview-fade", phase, !closing,
+                                     pane_motion(phase, closing, side_pane_motion)));
         } else {
             fade = std::move(fade).child(AnyElement(std::move(container)));
         }
@@ -224,7 +226,7 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
         auto slide = platform::div().id("backlinks-slide").h(platform::percent(100)).flex_shrink(0).overflow_hidden()
                          .child(AnyElement(std::move(pane).w(px(full))));
         side = sliding(std::move(slide), "backlinks-slide", backlinks_closing.token(), backlinks_closing.on(),
-                       side_pane_motion, full);
+                       pane_motion(backlinks_closing.token(), backlinks_closing.on(), side_pane_motion), full);
     } else {
         side = AnyElement(std::move(pane).flex_basis(platform::percent(side_panel_fraction * 100)));
     }
@@ -340,7 +342,8 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
             auto slide = platform::div().id("sidebar-slide").h(platform::percent(100)).flex_shrink(0).overflow_hidden()
                              .child(std::move(shown));
             shown = sliding(std::move(slide), "sidebar-slide", sidebar_closing.token(), sidebar_closing.on(),
-                            sidebar_motion, left + folder + 1);
+                            pane_motion(sidebar_closing.token(), sidebar_closing.on(), sidebar_motion),
+                            left + folder + 1);
         }
         auto edge = divider_line("sidebar-edge-divider", dragging_sidebar_divider, c,
                                  [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {

@@ -17,6 +17,10 @@ platform::ElementId motion_id(const char* name, std::uint64_t phase) {
 
 }  // namespace
 
+std::chrono::milliseconds pane_motion(std::uint64_t phase, bool closing, std::chrono::milliseconds duration) {
+    return phase == 0 && !closing ? std::chrono::milliseconds{0} : duration;
+}
+
 float openness(bool closing, float progress) { return closing ? 1 - progress : progress; }
 
 platform::AnyElement sliding(platform::Div wrapper, const char* name, std::uint64_t phase, bool closing,

@@ -17,6 +17,11 @@ inline constexpr std::chrono::milliseconds side_pane_motion{150};
 inline constexpr std::chrono::milliseconds sidebar_motion{120};
 inline constexpr std::chrono::milliseconds dirty_dot_motion{150};
 
+// The length of a pane's current opening or closing: none for a pane open
+// since start-up (its flag never started a closing nor was cleared, so
+// `phase` is still 0), which is simply there on the first frame.
+std::chrono::milliseconds pane_motion(std::uint64_t phase, bool closing, std::chrono::milliseconds duration);
+
 // How far open a pane is at progress p: p while opening, 1 − p while closing.
 float openness(bool closing, float progress);
 

@@ -39,6 +39,13 @@ KeymapPage::KeymapPage(platform::Window& window, Cx& cx)
             if (taken) w.refresh();
             return taken;
         });
+    // Keys typed into another field after a click there belong to that field:
+    // a recording ends when the page loses the focus.
+    blur_subscription_ = window.on_blur(keymap_focus_, [weak](platform::Window&, platform::App& app) {
+        (void)weak.update(app, [](KeymapPage& page, Cx& c) {
+            if (page.recording_) page.cancel_recording(c);
+        });
+    });
 }
 
 void KeymapPage::start_recording(const keymap_utils::DisplayBinding& binding, platform::Window& window, Cx& cx) {

@@ -11,7 +11,8 @@
 //
 // While a chord is being recorded the page takes every keystroke of its
 // window in front of the application's interceptor and the key bindings, so
-// a recorded ⌘Q, C-u or C-x is captured and does nothing else.
+// a recorded ⌘Q, C-u or C-x is captured and does nothing else. The recording
+// ends without a write when the page loses the focus.
 // UI thread only.
 #include <memory>
 #include <optional>
@@ -84,6 +85,7 @@ private:
     platform::Entity<component::SingleLineState> keymap_filter_input_;
     platform::Subscription filter_subscription_;
     platform::Subscription key_interceptor_;
+    platform::Subscription blur_subscription_;
     platform::FocusHandle keymap_focus_;
     std::string keymap_filter_;
     std::optional<RecordingState> recording_;

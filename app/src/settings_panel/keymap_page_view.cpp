@@ -63,8 +63,14 @@ float title_height(float rem) { return std::ceil(0.75f * rem * 1.25f) + rem; }
 constexpr float around_body = 250;
 float banner_height(float rem) { return rem + std::ceil(0.875f * rem * 1.25f) + 2 + 0.5f * rem; }
 
-// The parts of a row that make its element ids: "{keystroke}-{action}".
-std::string row_key(const keymap_utils::DisplayBinding& row) { return row.keystroke + "-" + row.action; }
+// The parts of a row that make its element ids: "{keystroke}-{action}", and
+// "-{context}" after them for a binding of a context, so one binding in two
+// contexts gives two rows of their own.
+std::string row_key(const keymap_utils::DisplayBinding& row) {
+    std::string key = row.keystroke + "-" + row.action;
+    if (row.context) key += "-" + *row.context;
+    return key;
+}
 
 }  // namespace
 
@@ -220,7 +226,8 @@ platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& 
                                             Cx& cx) {
     Palette p = palette(cx.app());
     const float small = 0.75f * window.rem_size();
-    const bool recording_row = recording_ && recording_->action == row.action && recording_->old_keystroke == row.keystroke;
+    const bool recording_row = recording_ && recording_->action == row.action &&
+                               recording_->old_keystroke == row.keystroke && recording_->context == row.context;
     const std::string key = row_key(row);
 
     auto pill = platform::div()

@@ -1,5 +1,6 @@
 #include "sidebar/sidebar_report.hpp"
 
+#include "platform/fs.hpp"
 #include "platform/window.hpp"
 #include "report/test_report.hpp"
 
@@ -22,6 +23,14 @@ std::map<std::string, std::string> sidebar_report(const Sidebar& s, const platfo
             out["sidebar_tag." + s.tags[i].name] = bounds_text(*b);
     if (auto b = window.bounds_of(platform::ElementId("sort-btn"))) out["sidebar_sort_button"] = bounds_text(*b);
     if (auto b = window.bounds_of(platform::ElementId("sort-alpha"))) out["sidebar_sort_alpha"] = bounds_text(*b);
+    if (auto b = window.bounds_of(platform::ElementId("new-entry-chevron"))) out["sidebar_new_entry"] = bounds_text(*b);
+    // The open popup menu (the chevron's, or a row's context menu).
+    if (auto b = window.bounds_of(platform::ElementId("popup-menu"))) out["sidebar_menu"] = bounds_text(*b);
+    for (std::size_t i = 0; i < s.favorite_folders.size(); ++i) {
+        auto b = window.bounds_of(platform::ElementId("fav", i));
+        out["sidebar_fav." + std::to_string(i)] =
+            platform::fs::lossy(s.favorite_folders[i].filename()) + "|" + (b ? bounds_text(*b) : "");
+    }
     return out;
 }
 

@@ -55,7 +55,9 @@ AnyElement drag_preview(const char* id, std::string_view icon, const std::string
                     .child(AnyElement(platform::div().text_size(0.875f * rem).child(AnyElement(name))));
     chip.style().padding_top = chip.style().padding_bottom = px(0.25f * rem);
     chip.style().padding_left = chip.style().padding_right = px(0.75f * rem);
-    return AnyElement(std::move(chip));
+    // The drag view is laid out as a root, which takes the window's width: the
+    // row around the chip lets it keep the width of its name.
+    return AnyElement(platform::div().flex_row().child(AnyElement(std::move(chip))));
 }
 
 AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, platform::Window& window, Cx& cx) {

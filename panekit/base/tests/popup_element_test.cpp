@@ -5,6 +5,7 @@
 #include "base/tooltip.hpp"
 
 #include "platform/div.hpp"
+#include "platform/frame_settle.hpp"
 #include "platform/test_app.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ TEST(PopupElement, ContentAppearsOneFrameAfterTheTriggerIsMeasured) {
             },
             small_window());
         EXPECT_FALSE(window->bounds_of("pc"));  // the first frame only measures
+        // ... and is drawn again before it is shown, so no frame on screen lacks the content.
+        EXPECT_TRUE(redraw_requested(*window));
         t.run_until_parked();
         EXPECT_EQ(window->bounds_of("pc"), c.expected);
     }

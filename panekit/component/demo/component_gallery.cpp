@@ -33,6 +33,7 @@
 #include "rich_text_section.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
+#include "platform/frame_settle.hpp"
 #include "platform/sdl_platform.hpp"
 #include "platform/text.hpp"
 
@@ -50,7 +51,8 @@ struct Gallery {
     std::vector<gallery::Section> sections;  // the ones asked for with --section
 
     void write_state(Window& window, App& app) {
-        if (state_path.empty()) return;
+        // A first pass that is drawn again before it is shown is not reported.
+        if (state_path.empty() || redraw_requested(window)) return;
         const char* focused = first.is_focused(window) ? "first" : second.is_focused(window) ? "second" : "none";
         const auto& theme = component::Theme::global(app);
         std::string s = fmt::format(

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text/list_state.hpp"
+#include "platform/frame_settle.hpp"
 #include "input_test_support.hpp"
 
 #include <chrono>
@@ -180,6 +181,30 @@ TEST(SettingsScreen, ResetAllIsShownWhileSomethingDiffersAndResetsWhatIsShown) {
     s.click("0-2");
     EXPECT_TRUE(s.w.has("group-0"));
     EXPECT_FALSE(s.w.has("reset"));  // the page says it is not resettable
+}
+
+// The rows follow the pane's width of the frame before. The frame that first
+// shows the screen is drawn again before it is shown, so the narrow layout is
+// never on screen, reported or pressed.
+TEST(SettingsScreen, TheFirstFrameShownHasItsRowsSideBySide) {
+    component_test::RootedWindow w;
+    w.window->resize({900, 400});
+    w.t.run_until_parked();
+    bool on = true;
+    w.panel.update(w.t.app, [&](component_test::Panel& p, platform::Context<component_test::Panel>& cx) {
+        p.body = [&](platform::Window&, App&) {
+            SettingItem item("Soft Wrap", SettingField<bool>(SettingFieldType::Switch(), [&](App&) { return on; },
+                                                             [&](bool v, App&) { on = v; }));
+            return platform::AnyElement(platform::div().size_full().child(
+                Settings("s").pages({SettingPage("General").group(SettingGroup().item(std::move(item)))}).into_element()));
+        };
+        cx.notify();
+    });
+    ASSERT_TRUE(w.window->is_dirty());
+    // One turn of the run loop.
+    platform::draw_for_showing(*w.window);
+    EXPECT_LT(w.at("field").top(), w.at("item-0").top() + 4);
+    EXPECT_FALSE(platform::redraw_requested(*w.window));
 }
 
 TEST(SettingsScreen, RowsGoSideBySideAbove480Pixels) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/frame_settle.hpp"
 #include "platform/front_interceptor.hpp"
 #include "platform/keymap.hpp"
 #include "platform/log.hpp"
@@ -89,6 +90,7 @@ void Window::draw() {
     }
     drawing_ = true;
     dirty_ = false;
+    clear_redraw_request(*this);
     app_.begin_update();
     layout_.clear();
     scene_.clear();

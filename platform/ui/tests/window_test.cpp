@@ -4,6 +4,7 @@
 #include "platform/canvas.hpp"
 #include "platform/deferred.hpp"
 #include "platform/div.hpp"
+#include "platform/frame_settle.hpp"
 #include "platform/svg.hpp"
 #include "platform/test_app.hpp"
 #include "platform/text.hpp"
@@ -71,6 +72,54 @@ TEST(Window, NotifyDuringPaintSchedulesOneMoreFrame) {
     t.run_until_parked();
     EXPECT_EQ(window->frame_count(), 4u);
     EXPECT_FALSE(window->is_dirty());
+}
+
+// A frame that measured itself is drawn again before it is shown; a plain
+// refresh (an animation) still waits for the next turn; a frame that keeps
+// asking is shown after a few passes.
+TEST(Window, AFrameAskingForASecondPassIsDrawnAgainBeforeItIsShown) {
+    struct Case {
+        const char* name;
+        int asks;      // frames that ask for a pass before showing
+        bool animate;  // every frame also asks for the next turn
+        int drawn;     // frames one showing draws
+        bool dirty;    // a frame is still due after it
+    };
+    const Case cases[] = {
+        {"measured once", 1, false, 2, false},
+        {"an animation", 0, true, 1, true},
+        {"measured while animating", 1, true, 2, true},
+        {"never settles", 100, false, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp t;
+        int asks = c.asks;
+        float measured = 0;
+        auto window = t.open_window(
+            [&](Window&, App&) -> AnyElement {
+                // Wide once the frame before has measured the pane.
+                return div().size_full().child(
+                    div().id("probe").w(px(measured > 0 ? 300 : 50)).h(px(10)).on_prepaint([&](Bounds, Window& w, App&) {
+                        measured = 1;
+                        if (asks > 0) {
+                            --asks;
+                            redraw_before_showing(w);
+                        }
+                        if (c.animate) w.request_animation_frame();
+                    }));
+            },
+            sized(400, 100));
+        // Opened as the next turn finds it: nothing drawn yet.
+        asks = c.asks;
+        measured = 0;
+        window->refresh();
+        EXPECT_EQ(draw_for_showing(*window), c.drawn);
+        // A second pass shows what the first measured.
+        EXPECT_EQ(window->bounds_of("probe")->size.width, c.drawn > 1 ? 300 : 50);
+        EXPECT_EQ(window->is_dirty(), c.dirty);
+        EXPECT_FALSE(redraw_requested(*window));
+    }
 }
 
 TEST(Window, KeyedStateLivesWhileItsIdIsDrawn) {

@@ -1,6 +1,7 @@
 #include "base/popup_element.hpp"
 
 #include "platform/deferred.hpp"
+#include "platform/frame_settle.hpp"
 #include "platform/window.hpp"
 
 #include <algorithm>
@@ -58,7 +59,8 @@ AnyElement Popup::render(Window& window, App&) && {
         bool first = !anchor_state->measured;
         anchor_state->bounds = Bounds{{b.left(), b.bottom()}, b.size};
         anchor_state->measured = true;
-        if (first) w.refresh();
+        // The content is placed from this measurement: draw it before the frame is shown.
+        if (first) platform::redraw_before_showing(w);
     };
     platform::Div wrapper = std::move(wrapper_).child(std::move(trigger_)).on_prepaint(measure);
     wrapper.style().refine(style_);

@@ -13,6 +13,7 @@
 #include "base/text/list_state.hpp"
 #include "platform/context.hpp"
 #include "platform/div.hpp"
+#include "platform/frame_settle.hpp"
 #include "platform/window.hpp"
 
 #include <memory>
@@ -229,8 +230,9 @@ AnyElement Settings::render(platform::Window& window, platform::App& app) && {
                               .size_full()
                               .on_prepaint([memo, horizontal](platform::Bounds b, platform::Window& w, platform::App&) {
                                   memo->width = b.size.width;
-                                  // The rows follow the width of the last frame: draw again when it crossed the line.
-                                  if ((b.size.width > wide_page) != horizontal) w.refresh();
+                                  // The rows follow the width of the last frame: draw again, before
+                                  // this frame is shown, when it crossed the line.
+                                  if ((b.size.width > wide_page) != horizontal) platform::redraw_before_showing(w);
                               })
                               .child(std::move(pane));
     right.style().padding_top = platform::px(top_padding_);

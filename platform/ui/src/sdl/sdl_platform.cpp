@@ -10,6 +10,7 @@
 
 #include "platform/accessibility.hpp"
 #include "platform/dispatcher.hpp"
+#include "platform/frame_settle.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/services.hpp"
 #include "platform/system_services.hpp"
@@ -523,11 +524,8 @@ void SdlPlatform::run() {
             NativeWindow* nw = im.by_id(id);
             if (!nw) continue;
             im.sync_bounds(*nw);
-            bool drew = false;
-            if (nw->window->is_dirty()) {
-                nw->window->draw();
-                drew = true;
-            }
+            // A first pass that measured itself is drawn again before it is shown.
+            bool drew = draw_for_showing(*nw->window) > 0;
             if (drew || nw->painted_frame != nw->window->frame_count()) im.present(*nw);
             text_input = im.update_text_input(*nw) || text_input;
             if (nw->window->is_dirty()) animating = true;
