@@ -12,6 +12,10 @@ set(QUORVEL_WARNINGS -Wall -Wextra)
 # profiles, not full debug information, which costs a third of their compile
 # time; the libraries and the programs keep the build type's.
 set(QUORVEL_LINE_TABLES $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+# Test programs are compiled at -Og: a fifth less compile time for the test
+# sources, while the libraries they test keep the build type's optimisation.
+# Benchmarks keep it too, since they measure.
+set(QUORVEL_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-Og>)
 
 # Every test source parses GoogleTest, nlohmann/json and {fmt}: they are
 # compiled once, into a precompiled header shared by all test programs
@@ -31,7 +35,7 @@ function(quorvel_test_pch)
   set(anchor ${CMAKE_BINARY_DIR}/quorvel_test_pch.cpp)
   file(WRITE ${anchor} "")
   add_library(quorvel_test_pch OBJECT ${anchor})
-  target_compile_options(quorvel_test_pch PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES})
+  target_compile_options(quorvel_test_pch PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES} ${QUORVEL_TEST_OPTIMIZE})
   target_link_libraries(quorvel_test_pch PRIVATE GTest::gtest GTest::gmock fmt::fmt nlohmann_json::nlohmann_json)
   target_precompile_headers(quorvel_test_pch PRIVATE ${QUORVEL_TEST_PCH_HEADERS})
 endfunction()
@@ -58,7 +62,7 @@ function(quorvel_library target)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_compile_options(${target}_tests PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES})
+    target_compile_options(${target}_tests PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES} ${QUORVEL_TEST_OPTIMIZE})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
       GTest::gtest GTest::gmock GTest::gtest_main)
 
