@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/line_feeds.hpp"
 #include "scan.hpp"
 
 namespace org_syntax::detail {
@@ -42,7 +43,7 @@ std::uint32_t bullet_length(std::string_view text, std::uint32_t pos, std::uint3
 
 Lines::Lines(std::string_view text) : text_(text) {
     const auto n = static_cast<std::uint32_t>(text.size());
-    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    lines_.reserve(platform::text::count_line_feeds(text) + 1);
     std::uint32_t pos = 0;
     while (pos < n) {
         Line line;

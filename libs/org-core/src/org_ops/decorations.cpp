@@ -14,6 +14,8 @@
 #include "markup_context.hpp"
 #include "text_util.hpp"
 
+#include "platform/line_feeds.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -39,35 +41,6 @@ std::size_t first_in(std::string_view text, std::string_view needle, std::size_t
     if (lo >= hi) return npos;
     const std::size_t k = text.substr(0, std::min(text.size(), hi + needle.size() - 1)).find(needle, lo);
     return k < hi ? k : npos;
-}
-
-// Line feeds in [0, end), sixteen bytes at a time: every range shown near the
-// end of a long note counts the whole text above it.
-std::size_t line_feeds_before(std::string_view text, std::size_t end) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    using Words = std::uint64_t __attribute__((vector_size(16)));
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i + 16 <= end) {
-        // Per byte lane, one for each line feed; a lane holds at most 255.
-        Bytes lanes{};
-        const std::size_t stop = std::min(end - 15, i + 255 * 16);
-        for (; i < stop; i += 16) {
-            Bytes chunk;
-            std::memcpy(&chunk, text.data() + i, 16);
-            lanes -= reinterpret_cast<Bytes>(chunk == static_cast<unsigned char>('\n'));  // a match is all ones: -1
-        }
-        Words words;
-        std::memcpy(&words, &lanes, 16);
-        // Sum the eight byte lanes of each half.
-        for (int h = 0; h < 2; ++h) {
-            const std::uint64_t w = words[h];
-            const std::uint64_t pairs = (w & 0x00FF00FF00FF00FFull) + ((w >> 8) & 0x00FF00FF00FF00FFull);
-            count += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
-        }
-    }
-    for (; i < end; ++i) count += text[i] == '\n';
-    return count;
 }
 
 // What the lines above a line start leave open, from their "#+" lines.
@@ -264,7 +237,7 @@ OrgDecorations compute_org_decorations_in_range(std::string_view text, TextRange
     const LineSpan last_span = line_span_at(text, last);
     out.start = first_span.start;
     out.end = last_span.end < text.size() ? last_span.end + 1 : text.size();
-    out.first_line = line_feeds_before(text, out.start);
+    out.first_line = platform::text::count_line_feeds(text.substr(0, out.start));
 
     const LinesAbove above = scan_lines_above(text, out.start);
 
