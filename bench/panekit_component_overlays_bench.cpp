@@ -135,24 +135,31 @@ void set_completion(Bench& s, bool open, const std::vector<lsp::CompletionItem>&
 void BM_OpenCompletionMenu1000Items(benchmark::State& st) {
     Bench s("pri\n");
     const auto items = completion_items(1000);
+    std::uint64_t frames = 0;
     for (auto _ : st) {
+        const auto before = s.window->frame_count();
         set_completion(s, true, items);
         s.frame();
+        frames += s.window->frame_count() - before;
         st.PauseTiming();
         set_completion(s, false, items);
         s.frame();
         st.ResumeTiming();
     }
+    st.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 
 void BM_CompletionMenuDown1000Items(benchmark::State& st) {
     Bench s("pri\n");
     set_completion(s, true, completion_items(1000));
     s.frame();
+    const auto frames = s.window->frame_count();
     for (auto _ : st) {
         s.window->dispatch_action(input::MoveDown());
         s.frame();
     }
+    st.counters["frames"] = benchmark::Counter(static_cast<double>(s.window->frame_count() - frames),
+                                               benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -80,6 +80,40 @@ TEST(TextViewElement, MarkdownRenderedAgainKeepsItsParseAndSelection) {
     EXPECT_EQ(selection::TextSelection::selected_text(*window), all);
 }
 
+TEST(TextViewElement, NewOrChangedShortMarkdownShowsInTheFrameThatSetsIt) {
+    // A short text is parsed while the element lays out, before its view draws:
+    // that frame shows it, and nothing asks for a second one. The view sits
+    // below the pointer (at the origin), whose hover would change with the text.
+    platform::TestApp t;
+    base::init(t.app);
+    std::string source = "first words";
+    auto window = t.open_window([&](platform::Window&, platform::App&) {
+        return platform::AnyElement(platform::div()
+                                        .size_full()
+                                        .flex_col()
+                                        .child(platform::div().h(platform::px(40)))
+                                        .child(base::TextView::markdown("md", source)));
+    });
+    EXPECT_NE(window->scene().text().find("first words"), std::string::npos);
+    EXPECT_EQ(window->run_until_settled(), 0);
+    struct Case {
+        const char* source;
+        const char* shown;
+        const char* gone;
+    };
+    for (const Case& c : {Case{"second words", "second words", "first"}, Case{"# third words", "third words", "second"},
+                          Case{"fourth *words*", "fourth", "third"}}) {
+        source = c.source;
+        window->refresh();
+        EXPECT_EQ(window->run_until_settled(), 1) << c.source;
+        const std::string shown = window->scene().text();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(c.gone), std::string::npos) << shown;
+    }
+    t.run_until_parked();
+    EXPECT_FALSE(window->is_dirty());
+}
+
 TEST(TextViewElement, LinkClicksWithoutAHandlerOpenByButton) {
     Scene scene({"<p><a href=\"https://example.org/a\">link</a></p>"});
     const platform::Point on_link{10, 10};

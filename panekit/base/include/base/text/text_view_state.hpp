@@ -106,6 +106,10 @@ public:
     ~TextViewState();
 
     void set_text(std::string text, Cx& cx);
+    // The same from the view's element while it lays out, before the entity's
+    // own view is drawn: that frame already shows a text parsed at once, so no
+    // further frame is asked for.
+    void set_text_in_frame(std::string text, Cx& cx);
     void increment_update(std::string text, Cx& cx);
     void set_markdown_extensions(std::shared_ptr<const MarkdownExtensions> extensions, Cx& cx);
     void set_multi_click_selection(MultiClickKind kind, std::string text, platform::Point position, Cx& cx);
@@ -166,6 +170,8 @@ public:
 private:
     TextViewState() = default;
     void show(ParsedContent content, platform::App& app);
+    // Starts the parse of `text`; true when it was parsed and shown at once.
+    bool start_update(std::string text, Cx& cx);
 
     TextViewStyle style_;
     std::string text_;

@@ -54,7 +54,7 @@ platform::LayoutId TextView::request_layout(Window& window, App& app) {
         s.set_selectable(selectable_);
         s.set_scrollable(scrollable_);
         s.set_style(style);
-        if (text_ && *text_ != s.text()) s.set_text(*text_, cx);  // spares copying the whole source each frame
+        if (text_ && *text_ != s.text()) s.set_text_in_frame(*text_, cx);  // spares copying the whole source each frame
     });
     const TextViewState& s = state.read(app);
     const std::string entity = std::to_string(state.id().value);

@@ -48,7 +48,8 @@ TextViewState TextViewState::make(bool is_html, std::string text, Cx& cx) {
     s.worker_ = std::make_unique<UpdateFuture>(is_html, std::move(results), app.shared_dispatcher());
     s.update_task_ = std::move(loop);
     s.text_ = text;
-    s.increment_update(std::move(text), cx);
+    // Nothing can show an entity still being made: no frame to ask for.
+    (void)s.start_update(std::move(text), cx);
     return s;
 }
 
@@ -69,6 +70,13 @@ void TextViewState::set_text(std::string text, Cx& cx) {
     increment_update(std::move(text), cx);
 }
 
+void TextViewState::set_text_in_frame(std::string text, Cx& cx) {
+    if (text == text_) return;
+    text_ = text;
+    error_.reset();
+    (void)start_update(std::move(text), cx);
+}
+
 void TextViewState::show(ParsedContent content, platform::App& app) {
     // Freeing a long document's nodes takes longer than a frame: the old
     // content is let go on the pool (it is immutable; what the last frame's
@@ -83,6 +91,10 @@ void TextViewState::show(ParsedContent content, platform::App& app) {
 }
 
 void TextViewState::increment_update(std::string text, Cx& cx) {
+    if (start_update(std::move(text), cx)) cx.notify();
+}
+
+bool TextViewState::start_update(std::string text, Cx& cx) {
     ++generation_;
     ++content_version_;
     const bool now = text.size() <= kInlineParseLimit;
@@ -98,7 +110,7 @@ void TextViewState::increment_update(std::string text, Cx& cx) {
         }
     }
     if (worker_) (void)worker_->send(std::move(options));
-    if (now) cx.notify();
+    return now;
 }
 
 void TextViewState::apply_update(ParsedUpdate update, Cx& cx) {
