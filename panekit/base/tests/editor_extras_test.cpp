@@ -33,6 +33,25 @@ TEST(Annotations, KeptInPlaceAcrossEdits) {
     EXPECT_TRUE(layers.layers[1].empty());
 }
 
+// The shortcut for ranges after the edit gives what the general rule gives,
+// over every small range and edit, and near the largest offset.
+TEST(Annotations, ShiftAfterTheEditMatchesTheGeneralRule) {
+    const std::size_t top = std::size_t(-1);
+    std::vector<std::size_t> points;
+    for (std::size_t p = 0; p <= 9; ++p) points.push_back(p);
+    for (std::size_t p : {top - 3, top - 1, top}) points.push_back(p);
+    for (std::size_t a : points)
+        for (std::size_t b : points)
+            for (std::size_t s : points)
+                for (std::size_t e : points)
+                    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(3), top - 2}) {
+                        const ByteRange r{s, e}, replaced{a, b};
+                        ASSERT_EQ(adjust_annotation_range(r, replaced, n),
+                                  detail::adjust_annotation_range_across(r, replaced, n))
+                            << s << ".." << e << " in " << a << ".." << b << " -> " << n;
+                    }
+}
+
 TEST(SemanticTokens, DecodedRelativeToTheTokenBefore) {
     lsp::SemanticTokensLegend legend{{"keyword", "type"}, {}};
     // (line delta, start delta, length, type, modifiers); type 7 is beyond the legend.

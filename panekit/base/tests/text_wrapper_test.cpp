@@ -162,6 +162,15 @@ TEST_F(Wrap, EditsRewrapOnlyTheirLinesAndAgreeWithAFullWrap) {
         text.replace(a, b, inserted);
         wrapper.update(text, {a, b}, inserted);
         ASSERT_EQ(wrapper.line_count(), text.line_count());
+        // Every line's rows stay where a fresh wrap puts them (an edit that
+        // keeps a line's row count keeps the rows after it).
+        if (step % 10 == 0) {
+            TextWrapper fresh{&text_system, font, 10, 40.0f};
+            fresh.wrap_all(text);
+            for (std::size_t line = 0; line < text.line_count(); ++line)
+                ASSERT_EQ(fresh.buffer_line_to_wrap_row_range(line), wrapper.buffer_line_to_wrap_row_range(line))
+                    << "step " << step << " line " << line;
+        }
     }
     TextWrapper fresh{&text_system, font, 10, 40.0f};
     fresh.wrap_all(text);

@@ -6,7 +6,7 @@
 
 namespace input {
 
-std::optional<ByteRange> adjust_annotation_range(ByteRange r, ByteRange replaced, std::size_t n) {
+std::optional<ByteRange> detail::adjust_annotation_range_across(ByteRange r, ByteRange replaced, std::size_t n) {
     const std::size_t a = replaced.start, b = std::max(replaced.start, replaced.end);
     constexpr std::size_t top = std::numeric_limits<std::size_t>::max();
     // Shifts by n - (b - a), saturating at 0 and at the largest offset.

@@ -28,9 +28,29 @@ struct Decoration {
     bool operator==(const Decoration&) const = default;
 };
 
+namespace detail {
+std::optional<ByteRange> adjust_annotation_range_across(ByteRange range, ByteRange replaced, std::size_t new_len);
+}
+
 // Where a range goes when [replaced.start, replaced.end) became `new_len` bytes;
 // none when nothing of it is left. Text inserted at either end stays outside.
-std::optional<ByteRange> adjust_annotation_range(ByteRange range, ByteRange replaced, std::size_t new_len);
+// Inline because a large note moves tens of thousands of ranges per keystroke,
+// nearly all of them past the edit, where a range only shifts.
+inline std::optional<ByteRange> adjust_annotation_range(ByteRange r, ByteRange replaced, std::size_t new_len) {
+    const std::size_t b = replaced.start < replaced.end ? replaced.end : replaced.start;
+    if (r.start <= b || r.start >= r.end) return detail::adjust_annotation_range_across(r, replaced, new_len);
+    const std::size_t removed = b - replaced.start;
+    if (new_len >= removed) {
+        // Saturating at the largest offset, as every other case does.
+        const std::size_t grow = new_len - removed, top = std::size_t(-1) - grow;
+        const std::size_t s = r.start > top ? std::size_t(-1) : r.start + grow;
+        const std::size_t e = r.end > top ? std::size_t(-1) : r.end + grow;
+        if (s >= e) return std::nullopt;
+        return ByteRange{s, e};
+    }
+    const std::size_t shrink = removed - new_len;  // less than r.start, which is past the replaced bytes
+    return ByteRange{r.start - shrink, r.end - shrink};
+}
 
 struct DecorationCollections {
     std::vector<std::vector<Decoration>> layers;

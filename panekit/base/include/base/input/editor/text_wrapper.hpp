@@ -85,7 +85,8 @@ private:
                           std::size_t new_lines);
     LineItem wrap_line_item(std::size_t line, std::size_t line_start, const std::string& content) const;
     void rewrap_inline_widget_lines();
-    void rebuild_prefix();
+    // The row counts of lines from `from` on changed (entries up to it are kept).
+    void rebuild_prefix(std::size_t from = 0);
     void recompute_space_width();
     float width_for_line(std::size_t line) const;
 

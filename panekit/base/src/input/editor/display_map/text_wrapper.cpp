@@ -240,6 +240,20 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::strin
     }
     if (lines_.empty()) {
         lines_ = std::move(fresh);
+        rewrap_inline_widget_lines();
+        rebuild_prefix();
+        return;
+    }
+    // A keystroke in a long text replaces one line by one line: done in place,
+    // and while the line keeps its row count no later row moves, so the
+    // prefix stays (inline widgets may re-wrap any of their lines: then not).
+    bool rows_kept = old_last - old_first + 1 == fresh.size() && (inline_widgets_.empty() || !wraps());
+    if (old_last - old_first + 1 == fresh.size()) {
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            LineItem& line = lines_[old_first + i];
+            rows_kept = rows_kept && line.rows.size() == fresh[i].rows.size();
+            line = std::move(fresh[i]);
+        }
     } else {
         auto first = lines_.begin() + std::ptrdiff_t(old_first);
         auto last = lines_.begin() + std::ptrdiff_t(old_last) + 1;
@@ -247,13 +261,14 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::strin
         lines_.insert(first, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     }
     rewrap_inline_widget_lines();
-    rebuild_prefix();
+    if (!rows_kept) rebuild_prefix(inline_widgets_.empty() ? old_first : 0);
 }
 
-void TextWrapper::rebuild_prefix() {
+void TextWrapper::rebuild_prefix(std::size_t from) {
     row_prefix_.resize(lines_.size() + 1);
     row_prefix_[0] = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) row_prefix_[i + 1] = row_prefix_[i] + lines_[i].rows.size();
+    from = std::min(from, lines_.size());
+    for (std::size_t i = from; i < lines_.size(); ++i) row_prefix_[i + 1] = row_prefix_[i] + lines_[i].rows.size();
 }
 
 const LineItem* TextWrapper::line_item(std::size_t line) const {
