@@ -198,6 +198,9 @@ private:
     bool scrollable_ = false;
     bool selecting_ = false;
     bool select_all_ = false;
+    // The blocks came from a parse and no frame has drawn them yet, so none
+    // holds a selection to clear (a long note has tens of thousands).
+    bool blocks_undrawn_ = true;
 };
 
 }  // namespace base

@@ -86,6 +86,7 @@ void TextViewState::show(ParsedContent content, platform::App& app) {
     app.dispatcher().post_background([old = std::move(old)]() mutable { old.reset(); });
     parsed_ = std::move(content);
     blocks_ = ListedBlocks::of(parsed_.document);
+    blocks_undrawn_ = true;
     if (list_state_.item_count() != blocks().size()) list_state_.reset(blocks().size());
     else list_state_.remeasure();
 }
@@ -143,7 +144,8 @@ void TextViewState::clear_local_selection(Cx& cx, bool after_parse) {
     selecting_ = false;
     select_all_ = false;
     auto_scroll_.stop();
-    for (const BlockNode* block : blocks()) clear_selection(*block);
+    if (!blocks_undrawn_)
+        for (const BlockNode* block : blocks()) clear_selection(*block);
     if (after_parse && selection_adapter_) selection_adapter_->handle().set_has_local_selection(cx.app(), false);
 }
 
@@ -272,6 +274,7 @@ bool TextViewState::on_prepaint(Bounds bounds, Cx& cx) {
 }
 
 AnyElement TextViewState::render(platform::Window& window, Cx& cx) {
+    blocks_undrawn_ = false;
     NodeContext context = parsed_.context;
     context.code_block_highlighter = code_block_highlighter_;
     context.on_link_click = link_click_handler_;
