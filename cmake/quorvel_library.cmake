@@ -40,6 +40,23 @@ function(quorvel_test_pch)
   target_precompile_headers(quorvel_test_pch PRIVATE ${QUORVEL_TEST_PCH_HEADERS})
 endfunction()
 
+# Unity build: each library's and test program's sources are compiled in
+# batches, one unit per batch. Every unit of the kit and the application parses
+# the same large headers and instantiates the same templates before its own
+# code; a batch pays for that once. QUORVEL_UNITY=OFF compiles every source on
+# its own (the sanitizer build does, so each source keeps including what it uses).
+option(QUORVEL_UNITY "Compile sources in batches (unity build)" ON)
+set(QUORVEL_UNITY_BATCH 8 CACHE STRING "Sources per unit of the unity build")
+function(quorvel_unity target)
+  if(QUORVEL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH})
+    # A source's types in an unnamed namespace are its own in a batch too; GCC
+    # warns about them only because the source is no longer the main file.
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 function(quorvel_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -56,6 +73,7 @@ function(quorvel_library target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QUORVEL_WARNINGS}>)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  quorvel_unity(${target})
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(tests AND NOT QUORVEL_FUZZ)
@@ -65,6 +83,7 @@ function(quorvel_library target)
     target_compile_options(${target}_tests PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES} ${QUORVEL_TEST_OPTIMIZE})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
       GTest::gtest GTest::gmock GTest::gtest_main)
+    quorvel_unity(${target}_tests)
 
     # The data folder is found at run time (test_data_dir.hpp); only this one
     # generated source names the absolute path.
@@ -78,7 +97,7 @@ function(quorvel_library target)
     # It needs none of the precompiled headers, and loading them costs a unit
     # this small some ten seconds of the compiler's end-of-unit work.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_test_data_dir.cpp
-      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
     if(QUORVEL_PCH AND ARG_TEST_DEPS)
       # Extra test libraries may bring their own definitions (_REENTRANT), which
       # a header precompiled without them refuses.

@@ -3,6 +3,9 @@
 #include "actions/actions.hpp"
 #include "menu/build_menus.hpp"
 #include "platform/test_app.hpp"
+#include "platform/json.hpp"
+
+namespace actions_test {
 
 namespace {
 
@@ -106,3 +109,5 @@ TEST(BuildMenus, AllFlagsOffAndOn) {
 }
 
 }  // namespace
+
+}  // namespace actions_test

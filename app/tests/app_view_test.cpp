@@ -22,6 +22,8 @@
 #include "startup/app_globals.hpp"
 #include "windows/bounds_writer.hpp"
 
+namespace app_view_test {
+
 namespace {
 
 using org_editor::OrgEditor;
@@ -461,3 +463,5 @@ TEST_F(AppViewTest, HeaderButtonsDispatchTheirActions) {
 }
 
 }  // namespace
+
+}  // namespace app_view_test

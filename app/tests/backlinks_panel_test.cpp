@@ -16,6 +16,8 @@
 #include "platform/test_app.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace backlinks_panel_test {
+
 namespace {
 
 using quorvel::BacklinksPanel;
@@ -180,3 +182,5 @@ TEST_F(BacklinksPanelTest, AClickCallsBackWithThePath) {
 }
 
 }  // namespace
+
+}  // namespace backlinks_panel_test

@@ -15,6 +15,8 @@
 #include "platform/test_app.hpp"
 #include "platform/window.hpp"
 
+namespace column_view_test {
+
 namespace {
 
 using quorvel::ColumnView;
@@ -262,3 +264,5 @@ TEST_F(ColumnViewTest, LongBufferDrawsTheRowsInView) {
 }
 
 }  // namespace
+
+}  // namespace column_view_test

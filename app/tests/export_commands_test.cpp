@@ -9,6 +9,8 @@
 #include "org_render/preview.hpp"
 #include "view_harness.hpp"
 
+namespace export_commands_test {
+
 namespace {
 
 using quorvel::ExportFormat;
@@ -173,3 +175,5 @@ TEST_F(ExportCommandsTest, ImportTakesAFreeNameSavesItAndMarksIt) {
 }
 
 }  // namespace
+
+}  // namespace export_commands_test

@@ -5,6 +5,8 @@
 #include "about/feedback_link.hpp"
 #include "org_editor/link_targets.hpp"
 
+namespace feedback_link_test {
+
 namespace {
 
 TEST(FeedbackLink, ValuesArePercentEncodedByteByByte) {
@@ -26,3 +28,5 @@ TEST(FeedbackLink, SendBuildsTheMailtoLink) {
 }
 
 }  // namespace
+
+}  // namespace feedback_link_test

@@ -8,6 +8,8 @@
 #include "commands/file_commands.hpp"
 #include "view_harness.hpp"
 
+namespace file_commands_test {
+
 namespace {
 
 class FileCommandsTest : public ::testing::Test, public CommandHarness {
@@ -263,3 +265,5 @@ TEST_F(FileCommandsTest, NewFileKeepsTheEditsAndRewiresTheNewEditor) {
 }
 
 }  // namespace
+
+}  // namespace file_commands_test

@@ -14,6 +14,8 @@
 #include "file_tree/file_tree.hpp"
 #include "platform/fs.hpp"
 
+namespace file_tree_test {
+
 namespace {
 
 using quorvel::FileEntry;
@@ -240,3 +242,5 @@ TEST_F(FileTreeTest, ContentCacheDropsLeastRecentlyUsed) {
 }
 
 }  // namespace
+
+}  // namespace file_tree_test

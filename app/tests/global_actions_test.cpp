@@ -11,6 +11,8 @@
 #include "startup/app_globals.hpp"
 #include "startup/global_actions.hpp"
 
+namespace global_actions_test {
+
 namespace {
 
 class GlobalActionsTest : public AppTest {
@@ -67,3 +69,5 @@ TEST_F(GlobalActionsTest, SevenHandlers) {
 }
 
 }  // namespace
+
+}  // namespace global_actions_test

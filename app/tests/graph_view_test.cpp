@@ -20,6 +20,8 @@
 #include "platform/test_app.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace graph_view_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -608,3 +610,5 @@ TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
 }
 
 }  // namespace
+
+}  // namespace graph_view_test

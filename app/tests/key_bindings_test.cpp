@@ -14,6 +14,8 @@
 #include "platform/app.hpp"
 #include "startup/kit_init.hpp"
 
+namespace key_bindings_test {
+
 namespace {
 
 using platform::Keystroke;
@@ -271,3 +273,5 @@ TEST(KeyHelpers, UniversalArgumentDisplay) {
 }
 
 }  // namespace
+
+}  // namespace key_bindings_test

@@ -26,6 +26,8 @@
 #include "startup/kit_init.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace keymap_page_test {
+
 namespace {
 
 using keymap_utils::DisplayBinding;
@@ -429,3 +431,5 @@ TEST_F(KeymapPageInAppTest, RecordingTakesKeysBeforeTheInterceptorAndTheBindings
 }
 
 }  // namespace
+
+}  // namespace keymap_page_test

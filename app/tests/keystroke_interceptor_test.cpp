@@ -20,6 +20,8 @@
 #include "startup/app_globals.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace keystroke_interceptor_test {
+
 namespace {
 
 using org_editor::OrgEditor;
@@ -334,3 +336,5 @@ TEST(KeystrokeInterceptor, WithoutTheMinibufferGlobalTheArgumentStillWorks) {
 }
 
 }  // namespace
+
+}  // namespace keystroke_interceptor_test

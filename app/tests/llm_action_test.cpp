@@ -17,6 +17,8 @@
 #include "startup/app_globals.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace llm_action_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -397,3 +399,5 @@ TEST_F(LlmActionTest, ConfirmReturnsWhileTheLookupIsHeld) {
 }
 
 }  // namespace
+
+}  // namespace llm_action_test

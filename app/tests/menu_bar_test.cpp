@@ -10,6 +10,8 @@
 #include "main_view/app_view.hpp"
 #include "windows/main_window.hpp"
 
+namespace menu_bar_test {
+
 namespace {
 
 class MenuBarTest : public AppTest {
@@ -77,3 +79,5 @@ TEST_F(MenuBarTest, AClickElsewhereClosesTheList) {
 }
 
 }  // namespace
+
+}  // namespace menu_bar_test

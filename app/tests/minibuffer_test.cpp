@@ -19,6 +19,8 @@
 #include "startup/app_globals.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace minibuffer_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -481,3 +483,5 @@ TEST(Minibuffer, TimersOfADroppedMinibufferDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace minibuffer_test

@@ -15,6 +15,8 @@
 #include "org_commands/org_command_context.hpp"
 #include "view_harness.hpp"
 
+namespace org_commands_test {
+
 namespace {
 
 using quorvel::Minibuffer;
@@ -640,3 +642,5 @@ TEST_F(OrgCommandsTest, LlmActionFromItsKey) {
     keys("x");
     EXPECT_NE(text().find('x'), std::string::npos);
 }
+
+}  // namespace org_commands_test

@@ -8,6 +8,8 @@
 #include "platform/scene.hpp"
 #include "platform/test_app.hpp"
 
+namespace org_preview_port_test {
+
 namespace {
 
 TEST(OrgPreviewPort, ShowsTheNoteAndForwardsLinks) {
@@ -49,3 +51,5 @@ TEST(OrgPreviewPort, ShowsTheNoteAndForwardsLinks) {
 }
 
 }  // namespace
+
+}  // namespace org_preview_port_test

@@ -3,6 +3,8 @@
 #include "paths/paths.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace paths_test {
+
 namespace {
 
 using quorvel::Path;
@@ -57,3 +59,5 @@ TEST(Paths, IsImageFile) {
 }
 
 }  // namespace
+
+}  // namespace paths_test

@@ -16,6 +16,8 @@
 #include "presentation/preview_popout_view.hpp"
 #include "startup/app_globals.hpp"
 
+namespace preview_popout_test {
+
 namespace {
 
 using quorvel::PreviewPopoutView;
@@ -248,3 +250,5 @@ TEST_F(PopoutTest, WithoutAnimationsTheNavigationRowShowsOnlyWhileHovered) {
 }
 
 }  // namespace
+
+}  // namespace preview_popout_test

@@ -15,6 +15,8 @@
 #include "windows/secondary_windows.hpp"
 #include "windows/window_slot.hpp"
 
+namespace secondary_windows_test {
+
 namespace {
 
 class SecondaryWindowsTest : public AppTest {
@@ -147,3 +149,5 @@ TEST_F(SecondaryWindowsTest, FeedbackOpensWithTheCursorInTheSubjectAndSendsTheMa
 }
 
 }  // namespace
+
+}  // namespace secondary_windows_test

@@ -29,6 +29,8 @@
 #include "startup/app_globals.hpp"
 #include "test_support/loopback_server.hpp"
 
+namespace settings_pages_test {
+
 namespace {
 
 using component::SettingFieldType;
@@ -500,3 +502,5 @@ TEST_F(SettingsPagesTest, AnotherUrlWhileARequestRunsIsAskedWhenItAnswers) {
 }
 
 }  // namespace
+
+}  // namespace settings_pages_test

@@ -15,6 +15,8 @@
 #include "settings_panel/settings_window.hpp"
 #include "startup/app_globals.hpp"
 
+namespace settings_window_test {
+
 namespace {
 
 class SettingsWindowTest : public AppTest {
@@ -67,3 +69,5 @@ TEST_F(SettingsWindowTest, OpensOnceCentredAndAgainOnlyAfterItClosed) {
 }
 
 }  // namespace
+
+}  // namespace settings_window_test

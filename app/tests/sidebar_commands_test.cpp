@@ -6,6 +6,8 @@
 #include "org_core/state.hpp"
 #include "view_harness.hpp"
 
+namespace sidebar_commands_test {
+
 namespace {
 
 class SidebarCommandsTest : public ::testing::Test, public CommandHarness {
@@ -195,3 +197,5 @@ TEST_F(SidebarCommandsTest, DeleteAsksForALowerCaseYAndNeverWritesTheDeletedNote
 }
 
 }  // namespace
+
+}  // namespace sidebar_commands_test

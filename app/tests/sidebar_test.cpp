@@ -31,6 +31,8 @@
 #include "startup/kit_init.hpp"
 #include "test_support/temp_home.hpp"
 
+namespace sidebar_test {
+
 namespace {
 
 using quorvel::FileEntry;
@@ -713,3 +715,5 @@ TEST(EllipsisCut, CharacterBoundaries) {
 }
 
 }  // namespace
+
+}  // namespace sidebar_test

@@ -5,6 +5,8 @@
 
 #include "presentation/slides.hpp"
 
+namespace slides_test {
+
 namespace {
 
 TEST(SplitIntoSlides, Table) {
@@ -29,3 +31,5 @@ TEST(SplitIntoSlides, Table) {
 }
 
 }  // namespace
+
+}  // namespace slides_test

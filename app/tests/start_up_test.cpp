@@ -20,6 +20,8 @@
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
 
+namespace start_up_test {
+
 namespace {
 
 using component::ThemeMode;
@@ -272,3 +274,5 @@ TEST_F(StartUpTest, KeysGoThroughTheInterceptorFirst) {
 }
 
 }  // namespace
+
+}  // namespace start_up_test

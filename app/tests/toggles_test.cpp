@@ -11,6 +11,8 @@
 #include "toggles/toggle_handlers.hpp"
 #include "view_harness.hpp"
 
+namespace toggles_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -344,3 +346,5 @@ TEST_F(TogglesTest, ThePopOutOpensOnceWithASnapshotOfTheNote) {
 }
 
 }  // namespace
+
+}  // namespace toggles_test

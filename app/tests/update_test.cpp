@@ -20,6 +20,8 @@
 #include "update/update_services.hpp"
 #include "view_harness.hpp"
 
+namespace update_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -369,3 +371,5 @@ TEST_F(StartUpUpdateCheck, FiveSecondsAfterStartTheMainViewOffersTheUpdate) {
 }
 
 }  // namespace
+
+}  // namespace update_test

@@ -18,7 +18,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::keymap";
+constexpr const char* key_bindings_log_target = "quorvel::keymap";
 constexpr std::string_view input_ctx = "Input";
 
 }  // namespace
@@ -211,18 +211,18 @@ std::optional<std::string> register_keybindings(platform::App& app) {
         }
     }
     if (error) {
-        platform::log::error(log_target, "Keymap error: {}", *error);
+        platform::log::error(key_bindings_log_target, "Keymap error: {}", *error);
         return error;
     }
     if (!warnings.empty()) {
         std::string joined;
         for (std::size_t i = 0; i < warnings.size(); ++i) joined += (i ? "; " : "") + warnings[i];
-        platform::log::warn(log_target, "Keymap warnings: {}", joined);
+        platform::log::warn(key_bindings_log_target, "Keymap warnings: {}", joined);
     }
     if (user.empty()) return std::nullopt;
     std::size_t count = user.size();
     app.keymap().add(std::move(user));
-    platform::log::info(log_target, "Loaded {} user keybindings from keymap.json", count);
+    platform::log::info(key_bindings_log_target, "Loaded {} user keybindings from keymap.json", count);
     return std::nullopt;
 }
 
@@ -231,9 +231,9 @@ void reload_keybindings(platform::App& app) {
     app.keymap().clear();
     rebind_kit_key_tables(app);
     if (auto error = register_keybindings(app))
-        platform::log::error(log_target, "Keymap reload failed: {}", *error);
+        platform::log::error(key_bindings_log_target, "Keymap reload failed: {}", *error);
     else
-        platform::log::info(log_target, "Keymap reloaded successfully");
+        platform::log::info(key_bindings_log_target, "Keymap reloaded successfully");
 }
 
 std::string format_keystroke_emacs(const platform::Keystroke& k) {

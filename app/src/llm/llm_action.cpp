@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::string_view log_target = "quorvel::llm";
+constexpr std::string_view llm_action_log_target = "quorvel::llm";
 
 void show(const LlmCommandContext& context, std::string_view text, platform::App& app) {
     if (context.minibuffer) context.minibuffer->show_message(std::string(text), app);
@@ -28,7 +28,7 @@ void receive_answer(llm::GenerateResult result, LlmInsertionTarget target, const
     auto editor = context.editor.upgrade();
     if (window == nullptr || !editor) return;  // the main window is gone: the answer goes with it
     if (!result.ok()) {
-        platform::log::debug(log_target, "LLM request failed: {}", result.error().message());
+        platform::log::debug(llm_action_log_target, "LLM request failed: {}", result.error().message());
         show(context, fmt::format("LLM error: {}", result.error().message()), app);
         return;
     }

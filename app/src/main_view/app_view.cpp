@@ -23,7 +23,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel";
+constexpr const char* app_view_log_target = "quorvel";
 
 using org_editor::OrgEditor;
 
@@ -228,7 +228,7 @@ platform::Result<void> AppView::keep_current_edits(Cx& cx) {
             minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
         };
         if (!saved) {
-            platform::log::error(log_target, "Not switched: {}", saved.error().message());
+            platform::log::error(app_view_log_target, "Not switched: {}", saved.error().message());
             say("Not switched: " + saved.error().message());
             return saved.error();
         }
@@ -248,7 +248,7 @@ void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& 
     image_path.reset();
     cx.notify();
     if (auto opened = switch_document(path, window, cx); !opened)
-        platform::log::error(log_target, "Failed to open file from sidebar: {}", opened.error().message());
+        platform::log::error(app_view_log_target, "Failed to open file from sidebar: {}", opened.error().message());
 }
 
 void AppView::follow_moved_document(const Path& from, const Path& to, platform::Window&, Cx& cx) {
@@ -260,12 +260,12 @@ void AppView::follow_moved_document(const Path& from, const Path& to, platform::
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {
     if (auto opened = switch_document(path, window, cx); !opened)
-        platform::log::error(log_target, "Failed to open backlink target: {}", opened.error().message());
+        platform::log::error(app_view_log_target, "Failed to open backlink target: {}", opened.error().message());
 }
 
 void AppView::open_from_graph(const Path& path, std::size_t offset, platform::Window& window, Cx& cx) {
     if (auto opened = switch_document(path, window, cx); !opened) {
-        platform::log::error(log_target, "Failed to open file from graph: {}", opened.error().message());
+        platform::log::error(app_view_log_target, "Failed to open file from graph: {}", opened.error().message());
         return;
     }
     if (offset != 0) navigate_to(offset, window, cx);

@@ -10,7 +10,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel";
+constexpr const char* link_following_log_target = "quorvel";
 
 void move_to(const OrgCommandContext& context, std::size_t offset, platform::App& app) {
     (void)with_editor(context, app, [&](org_editor::OrgEditor& e, platform::Window& w, org_editor::OrgEditor::Cx& cx) {
@@ -28,7 +28,7 @@ bool open_other(const OrgCommandContext& context, const Path& path, std::string_
     platform::Window* window = app.window(context.window);
     if (window == nullptr || !context.switch_document) return false;
     if (auto opened = context.switch_document(path, *window, app); !opened) {
-        platform::log::error(log_target, "{}: {}", what, opened.error().message());
+        platform::log::error(link_following_log_target, "{}: {}", what, opened.error().message());
         return false;
     }
     return true;
@@ -58,7 +58,7 @@ void follow_id_link(const OrgCommandContext& context, const std::string& id, pla
         return;
     }
     if (!snap->document_path || !snap->document_path->has_parent_path()) {
-        platform::log::warn(log_target, "id: link target not found: {}", id);
+        platform::log::warn(link_following_log_target, "id: link target not found: {}", id);
         return;
     }
     const Path folder = snap->document_path->parent_path();
@@ -72,7 +72,7 @@ void follow_id_link(const OrgCommandContext& context, const std::string& id, pla
             if (!now || now->document_serial != serial) return;
             auto entry = index.resolve_id(id);
             if (!entry) {
-                platform::log::warn(log_target, "id: link target not found: {}", id);
+                platform::log::warn(link_following_log_target, "id: link target not found: {}", id);
                 return;
             }
             if (!open_other(context, entry->file, "Failed to open id: link target", app)) return;

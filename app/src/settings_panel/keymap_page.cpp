@@ -12,7 +12,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "settings_panel";
+constexpr const char* keymap_page_log_target = "settings_panel";
 
 }  // namespace
 
@@ -89,21 +89,21 @@ void KeymapPage::finalize_recording(Cx& cx) {
     recording_.reset();
     if (auto done = keymap_utils::rebind_action(r.action, r.old_keystroke, recorded_chord(r), r.context, !r.was_user);
         !done)
-        platform::log::error(log_target, "Failed to rebind action: {}", done.error().message());
+        platform::log::error(keymap_page_log_target, "Failed to rebind action: {}", done.error().message());
     cache_.invalidate();
     cx.notify();
 }
 
 void KeymapPage::reset_binding(const keymap_utils::DisplayBinding& binding, Cx& cx) {
     if (auto done = keymap_utils::remove_user_binding(binding.keystroke, binding.context); !done)
-        platform::log::error(log_target, "Failed to reset binding: {}", done.error().message());
+        platform::log::error(keymap_page_log_target, "Failed to reset binding: {}", done.error().message());
     cache_.invalidate();
     cx.notify();
 }
 
 void KeymapPage::reset_all_bindings(Cx& cx) {
     if (auto done = keymap_utils::remove_all_user_bindings(); !done)
-        platform::log::error(log_target, "Failed to reset all bindings: {}", done.error().message());
+        platform::log::error(keymap_page_log_target, "Failed to reset all bindings: {}", done.error().message());
     cache_.invalidate();
     cx.notify();
 }

@@ -12,7 +12,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::actions";
+constexpr const char* global_actions_log_target = "quorvel::actions";
 
 // Flips one flag, saves the whole record, and logs a failed save.
 template <class Field>
@@ -21,7 +21,7 @@ settings::AppSettings toggle_setting(platform::App& app, Field field, const char
         g.settings.*field = !(g.settings.*field);
         return g.settings;
     });
-    if (auto saved = copy.save(); !saved) platform::log::error(log_target, fmt::runtime(failure), saved.error().message());
+    if (auto saved = copy.save(); !saved) platform::log::error(global_actions_log_target, fmt::runtime(failure), saved.error().message());
     return copy;
 }
 

@@ -32,7 +32,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::startup";
+constexpr const char* start_up_log_target = "quorvel::startup";
 
 void load_user_themes(platform::App& app) {
     for (const std::string& text : settings::AppSettings::load_user_themes()) {
@@ -40,7 +40,7 @@ void load_user_themes(platform::App& app) {
         theme::ThemeRegistry::global_mut(app, [&](theme::ThemeRegistry& r) {
             if (auto loaded = r.load_themes_from_str(text); !loaded) failure = loaded.error().message();
         });
-        if (failure) platform::log::warn(log_target, "Failed to load user theme: {}", *failure);
+        if (failure) platform::log::warn(start_up_log_target, "Failed to load user theme: {}", *failure);
     }
 }
 
@@ -112,7 +112,7 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
     started.handlers.push_back(install_keystroke_interceptor(app));
 
     keymap_utils::write_keymap_template_if_missing();
-    if (auto error = register_keybindings(app)) platform::log::error(log_target, "Keymap load error: {}", *error);
+    if (auto error = register_keybindings(app)) platform::log::error(start_up_log_target, "Keymap load error: {}", *error);
     start_keymap_watcher(app);
 
     platform::set_menus(app, build_menus(loaded.focus_mode, loaded.line_numbers, false, false, false, false));

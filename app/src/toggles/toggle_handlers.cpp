@@ -17,7 +17,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel";
+constexpr const char* toggle_handlers_log_target = "quorvel";
 
 using org_editor::OrgEditor;
 
@@ -50,7 +50,7 @@ void toggle_display_option(AppView& view, AppView::Cx& cx, bool settings::AppSet
         g.settings.*field = value;
         return g.settings;
     });
-    if (auto saved = copy.save(); !saved) platform::log::error(log_target, fmt::runtime(failure), saved.error().message());
+    if (auto saved = copy.save(); !saved) platform::log::error(toggle_handlers_log_target, fmt::runtime(failure), saved.error().message());
 }
 
 void toggle_animations_listener(AppView& view, platform::Window&, AppView::Cx& cx) { toggle_view_animations(view, cx); }

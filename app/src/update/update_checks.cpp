@@ -10,7 +10,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::update";
+constexpr const char* update_checks_log_target = "quorvel::update";
 
 // Asks the service and hands its answer to `receive` on the UI thread.
 void check_then(platform::App& app, std::function<void(update::CheckResult, platform::App&)> receive) {
@@ -26,7 +26,7 @@ void check_then(platform::App& app, std::function<void(update::CheckResult, plat
 void run_automatic_update_check(platform::App& app, std::shared_ptr<const MainViewCell> cell) {
     check_then(app, [cell = std::move(cell)](update::CheckResult found, platform::App& a) {
         if (!found) return;
-        platform::log::info(log_target, "Update available: v{}", found->version.text());
+        platform::log::info(update_checks_log_target, "Update available: v{}", found->version.text());
         std::optional<platform::WeakEntity<AppView>> view = cell ? cell->get() : std::nullopt;
         if (!view) return;
         (void)view->update(a, [&](AppView& v, AppView::Cx& cx) {
@@ -39,11 +39,11 @@ void run_automatic_update_check(platform::App& app, std::shared_ptr<const MainVi
 void start_manual_update_check(platform::App& app) {
     check_then(app, [](update::CheckResult found, platform::App& a) {
         if (!found) {
-            platform::log::info(log_target, "No update available (current: {})", app_version);
+            platform::log::info(update_checks_log_target, "No update available (current: {})", app_version);
             return;
         }
         if (auto opened = update_services(a)->open_url(found->url); !opened)
-            platform::log::error(log_target, "Cannot open {}: {}", found->url, opened.error().message());
+            platform::log::error(update_checks_log_target, "Cannot open {}: {}", found->url, opened.error().message());
     });
 }
 

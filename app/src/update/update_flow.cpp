@@ -10,11 +10,11 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::update";
+constexpr const char* update_flow_log_target = "quorvel::update";
 
 void open_release_page(const UpdateServices& services, const std::string& url) {
     if (auto opened = services.open_url(url); !opened)
-        platform::log::error(log_target, "Cannot open {}: {}", url, opened.error().message());
+        platform::log::error(update_flow_log_target, "Cannot open {}: {}", url, opened.error().message());
 }
 
 // Sets the header's states on the view, when it still exists.
@@ -37,12 +37,12 @@ struct UpdateJob {
 
 void finish_install(const UpdateJob& job, platform::Result<void> installed, platform::App& app) {
     if (!installed) {
-        platform::log::error(log_target, "Install failed: {}. Opening browser.", installed.error().message());
+        platform::log::error(update_flow_log_target, "Install failed: {}. Opening browser.", installed.error().message());
         set_states(job.view, app, false, false);
         open_release_page(*job.services, job.url);
         return;
     }
-    platform::log::info(log_target, "Update installed, prompting restart");
+    platform::log::info(update_flow_log_target, "Update installed, prompting restart");
     set_states(job.view, app, false, true);
 }
 
@@ -62,11 +62,11 @@ void install_downloaded(const UpdateJob& job, update::DownloadedUpdate downloade
 
 // The header says "Downloading updates..." already.
 void run_update_task(UpdateJob job, platform::App& app) {
-    platform::log::info(log_target, "Starting update download from: {}", job.zip_url);
+    platform::log::info(update_flow_log_target, "Starting update download from: {}", job.zip_url);
     auto [sender, channel] = platform::open_channel<update::DownloadResult>(
         app, app.shared_dispatcher(), [job](update::DownloadResult downloaded, platform::App& a) {
             if (!downloaded) {
-                platform::log::error(log_target, "Download failed, falling back to browser");
+                platform::log::error(update_flow_log_target, "Download failed, falling back to browser");
                 set_states(job.view, a, false, false);
                 open_release_page(*job.services, job.url);
                 return;
@@ -75,7 +75,7 @@ void run_update_task(UpdateJob job, platform::App& app) {
         });
     channel.detach();
     auto progress = [](std::uint64_t written, std::optional<std::uint64_t> total) {
-        platform::log::debug(log_target, "Download: {}/{}", written, total ? std::to_string(*total) : "?");
+        platform::log::debug(update_flow_log_target, "Download: {}/{}", written, total ? std::to_string(*total) : "?");
     };
     job.services->download(job.zip_url, progress,
                            update::download_channel([sender = sender](update::DownloadResult r) { sender.send(std::move(r)); }));
@@ -94,7 +94,7 @@ void click_update(AppView& view, AppView::Cx& cx) {
     }
     // What cannot be verified is not installed in place.
     if (services->public_key.empty() || !offered.zip_signature || offered.zip_signature->empty()) {
-        platform::log::info(log_target, "The update cannot be verified here; opening its page");
+        platform::log::info(update_flow_log_target, "The update cannot be verified here; opening its page");
         open_release_page(*services, offered.url);
         return;
     }

@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::update";
+constexpr const char* update_services_log_target = "quorvel::update";
 
 LaunchCommand& remembered() {
     static LaunchCommand command;
@@ -84,7 +84,7 @@ void run_requested_restart() {
     for (std::string& a : command->arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execv(command->executable.c_str(), argv.data());
-    platform::log::error(log_target, "Restart failed: {}", std::strerror(errno));
+    platform::log::error(update_services_log_target, "Restart failed: {}", std::strerror(errno));
 }
 
 }  // namespace quorvel

@@ -31,7 +31,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* log_target = "quorvel::windows";
+constexpr const char* main_window_log_target = "quorvel::windows";
 
 // What the window root wraps: the menu bar above the main view. The root
 // gives the window its theme background, font, focus cycling and overlays.
@@ -65,14 +65,14 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     if (!std::filesystem::is_regular_file(status)) {
         std::string why = !std::filesystem::exists(status) ? "No such file: " + platform::fs::lossy(path)
                                                            : "Not a regular file: " + platform::fs::lossy(path);
-        platform::log::warn(log_target, "Failed to restore last session file: {}", why);
+        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", why);
         return;
     }
     auto editor = view.read(app).editor();
     auto opened = editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
         return e.open_file(path, window, cx);
     });
-    if (!opened) platform::log::warn(log_target, "Failed to restore last session file: {}", opened.error().message());
+    if (!opened) platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", opened.error().message());
 }
 
 platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& app, WindowHost& host,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace communities_test {
+
 using graph::GraphData;
 using Labels = std::vector<std::size_t>;
 
@@ -45,3 +47,5 @@ TEST(Communities, RepeatedLinksWeighMore) {
     const auto g = make_graph(4, {{"0", "1"}, {"1", "0"}, {"1", "2"}, {"2", "3"}, {"3", "2"}});
     EXPECT_EQ(g.detect_communities(), (Labels{0, 0, 1, 1}));
 }
+
+}  // namespace communities_test

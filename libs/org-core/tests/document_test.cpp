@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+namespace document_test {
+
 namespace {
 
 namespace fs = platform::fs;
@@ -336,3 +338,5 @@ TEST(DocumentPaths, TimestampNameUsesLocalMinutes) {
 }
 
 }  // namespace
+
+}  // namespace document_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace entities_test {
+
 namespace {
 
 TEST(Entities, Lookup) {
@@ -17,3 +19,5 @@ TEST(Entities, Lookup) {
 }
 
 }  // namespace
+
+}  // namespace entities_test

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace force_layout_test {
+
 using force_layout::ForceNode;
 using force_layout::ForceParams;
 using force_layout::ForceSimulation;
@@ -251,3 +253,5 @@ TEST(ForceLayout, MatchesThePairByPairDefinitionBitForBit) {
     }
     expect_same_nodes(sim.nodes, expected);
 }
+
+}  // namespace force_layout_test

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace graph_test {
+
 using graph::BacklinkEntry;
 using graph::GraphData;
 using Entries = std::vector<BacklinkEntry>;
@@ -139,3 +141,5 @@ TEST(GraphQueries, HopsAndLinkKinds) {
     EXPECT_TRUE(GraphData{}.all_tags_by_frequency().empty());
     EXPECT_EQ(GraphData{}.max_degree(), 0u);
 }
+
+}  // namespace graph_test

@@ -8,19 +8,21 @@
 #include <optional>
 #include <string>
 
+namespace id_index_test {
+
 using link_resolver::OrgIdEntry;
 using link_resolver::OrgIdIndex;
-using Ids = std::vector<std::pair<std::string, std::string>>;
+using IdPairs = std::vector<std::pair<std::string, std::string>>;
 
 TEST(IdIndexExtract, IdentifierLinesAndHeadings) {
-    EXPECT_EQ(OrgIdIndex::extract_ids_from_text(":id:    value   \n"), (Ids{{"value", ""}}));
+    EXPECT_EQ(OrgIdIndex::extract_ids_from_text(":id:    value   \n"), (IdPairs{{"value", ""}}));
     EXPECT_EQ(OrgIdIndex::extract_ids_from_text("** TODO Title   :a:b:\n:PROPERTIES:\n:ID: x\n:END:\n"),
-              (Ids{{"x", "TODO Title   :a:b:"}}));
+              (IdPairs{{"x", "TODO Title   :a:b:"}}));
     // A tab after the stars starts a heading too.
-    EXPECT_EQ(OrgIdIndex::extract_ids_from_text("*\tTabbed\n\n  :ID: y\n"), (Ids{{"y", "Tabbed"}}));
+    EXPECT_EQ(OrgIdIndex::extract_ids_from_text("*\tTabbed\n\n  :ID: y\n"), (IdPairs{{"y", "Tabbed"}}));
     EXPECT_TRUE(OrgIdIndex::extract_ids_from_text(":ID:nospace\n:ID: two words\n*no heading\n").empty());
     EXPECT_EQ(OrgIdIndex::extract_ids_from_text("* A\n:ID: same\n* B\n:ID: same\n"),
-              (Ids{{"same", "A"}, {"same", "B"}}));
+              (IdPairs{{"same", "A"}, {"same", "B"}}));
 }
 
 TEST(IdIndexScan, FixtureFolder) {
@@ -82,3 +84,5 @@ TEST(ExpandTilde, LeadingTildeOnly) {
     EXPECT_EQ(expand_tilde("~user/x"), std::filesystem::path("~user/x"));
     EXPECT_EQ(expand_tilde(""), std::filesystem::path(""));
 }
+
+}  // namespace id_index_test

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace keymap_utils_test {
+
 namespace {
 
 namespace fs = platform::fs;
@@ -303,3 +305,5 @@ TEST(KeymapDisplay, KeyDisplayWithSymbols) {
 }
 
 }  // namespace
+
+}  // namespace keymap_utils_test

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace link_resolver_test {
+
 namespace lr = link_resolver;
 using O = lr::FileSearchOption;
 
@@ -229,3 +231,5 @@ TEST(LinkResolverRadio, Rewrite) {
     EXPECT_EQ(lr::preprocess_radio_targets("new york <<<new york>>> <<<York>>> <<<NEW YORK>>>"),
               "[[new york]] <<<new york>>> <<<York>>> <<<NEW YORK>>>");
 }
+
+}  // namespace link_resolver_test

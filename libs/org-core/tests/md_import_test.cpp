@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace md_import_test {
+
 namespace {
 
 using md_import::markdown_to_org;
@@ -246,3 +248,5 @@ TEST(OrgEmitter, BlankLinesBetweenBlocks) {
 }
 
 }  // namespace
+
+}  // namespace md_import_test

@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+namespace org_ops_decorations_test {
+
 namespace {
 
 using namespace org_ops;
@@ -184,3 +186,5 @@ TEST(OrgDecorations, FirstLineCountsEveryLineFeedAbove) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_decorations_test

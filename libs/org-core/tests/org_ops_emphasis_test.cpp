@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace org_ops_emphasis_test {
+
 namespace {
 
 using namespace org_ops;
@@ -100,3 +102,5 @@ TEST(OrgOpsEmphasis, LastModifiedStamp) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_emphasis_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace org_ops_footnotes_test {
+
 namespace {
 
 using namespace org_ops;
@@ -132,3 +134,5 @@ TEST(OrgOpsFootnotes, SortDefinitions) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_footnotes_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+namespace org_ops_inline_markup_test {
+
 namespace {
 
 using namespace org_ops;
@@ -193,3 +195,5 @@ TEST(OrgOpsInlineMarkup, EmphasisMatchesPlainSearch) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_inline_markup_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+namespace org_ops_line_analysers_test {
+
 namespace {
 
 using namespace org_ops;
@@ -195,3 +197,5 @@ TEST(OrgOpsLineAnalysers, TagPaddingEqualsThePattern) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_line_analysers_test

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace org_ops_lines_test {
+
 namespace {
 
 using namespace org_ops;
@@ -113,3 +115,5 @@ TEST(OrgOpsLines, StartupVisibility) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_lines_test

@@ -6,12 +6,14 @@
 
 #include <string>
 
+namespace org_ops_lists_test {
+
 namespace {
 
 using namespace org_ops;
 using org_ops_test::edit_is_sound;
 
-struct Case {
+struct ListCase {
     const char* name;
     std::string text;
     std::size_t cursor;
@@ -19,7 +21,7 @@ struct Case {
 };
 
 TEST(OrgOpsLists, InsertListItemSibling) {
-    const Case cases[] = {
+    const ListCase cases[] = {
         {"ordered with checkbox", "  3) [ ] task", 5, EditResult{"  3) [ ] task\n  4) ", 19}},
         {"dash", "- x", 1, EditResult{"- x\n- ", 6}},
         {"plus, text after the cursor stays", "+ ab\nnext", 3, EditResult{"+ ab\n+ \nnext", 7}},
@@ -64,7 +66,7 @@ TEST(OrgOpsLists, ScanListItemsEnds) {
 
 TEST(OrgOpsLists, ToggleCheckbox) {
     const std::string nested = "- [ ] parent\n  - [ ] child\n  parent text\n";
-    const Case cases[] = {
+    const ListCase cases[] = {
         {"open to done", "- [ ] a", 3, EditResult{"- [X] a", 3}},
         {"done to open", "- [X] a", 0, EditResult{"- [ ] a", 0}},
         {"partial to open", "- [-] a", 7, EditResult{"- [ ] a", 7}},
@@ -91,3 +93,5 @@ TEST(OrgOpsLists, ToggleCheckbox) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_lists_test

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+namespace org_ops_markup_context_test {
+
 namespace {
 
 using namespace org_ops::detail;
@@ -53,3 +55,5 @@ TEST(OrgOpsMarkupContext, LineOfAnswersAsASearchInAnyOrder) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_markup_context_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace org_ops_outline_test {
+
 namespace {
 
 using namespace org_ops;
@@ -151,3 +153,5 @@ TEST(OrgOpsOutline, RoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_outline_test

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+namespace org_ops_random_test {
+
 namespace {
 
 using namespace org_ops;
@@ -51,3 +53,5 @@ TEST(OrgOpsRandom, EditsKeepCursorsSound) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_random_test

@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 
+namespace org_ops_sub_superscripts_test {
+
 namespace {
 
 using namespace org_ops;
@@ -72,3 +74,5 @@ TEST(OrgOpsSubSuperscripts, EqualThePatterns) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_sub_superscripts_test

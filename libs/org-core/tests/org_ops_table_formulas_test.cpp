@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace org_ops_table_formulas_test {
+
 namespace {
 
 using namespace org_ops;
@@ -305,3 +307,5 @@ TEST(OrgOpsTableFormulas, RandomFormulasAreHandledSafely) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_table_formulas_test

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace org_ops_tables_test {
+
 namespace {
 
 using namespace org_ops;
@@ -353,3 +355,5 @@ TEST(OrgOpsTables, RandomCommandsKeepTablesAligned) {
 }
 
 }  // namespace
+
+}  // namespace org_ops_tables_test

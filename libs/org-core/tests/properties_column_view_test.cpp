@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace properties_column_view_test {
+
 namespace {
 
 using namespace properties;
@@ -193,3 +195,5 @@ TEST(ColumnView, BarsInCellsAreWrittenAsVert) {
 }
 
 }  // namespace
+
+}  // namespace properties_column_view_test

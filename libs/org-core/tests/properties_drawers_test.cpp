@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace properties_drawers_test {
+
 namespace {
 
 using namespace properties;
@@ -188,3 +190,5 @@ TEST(PropertiesBuffer, ParseBufferProperties) {
 }
 
 }  // namespace
+
+}  // namespace properties_drawers_test

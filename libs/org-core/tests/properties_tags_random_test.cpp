@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace properties_tags_random_test {
+
 namespace {
 
 constexpr std::string_view kPieces[] = {
@@ -124,3 +126,5 @@ TEST(TagsRandom, AlignmentKeepsLinesAndIsStable) {
 }
 
 }  // namespace
+
+}  // namespace properties_tags_random_test

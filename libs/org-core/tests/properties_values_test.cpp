@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace properties_values_test {
+
 namespace {
 
 using namespace properties;
@@ -158,3 +160,5 @@ TEST(PropertiesSearch, ExactPatternAndSparseTree) {
 }
 
 }  // namespace
+
+}  // namespace properties_values_test

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace settings_test {
+
 namespace {
 
 namespace fs = platform::fs;
@@ -360,3 +362,5 @@ TEST_F(SettingsTest, UserThemesAreTheJsonFilesOfTheThemesFolder) {
 }
 
 }  // namespace
+
+}  // namespace settings_test

@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace state_test {
+
 namespace {
 
 namespace fs = platform::fs;
@@ -193,3 +195,5 @@ TEST_F(StateTest, LastFileThatIsNotUtf8IsStoredWithReplacementCharacters) {
 }
 
 }  // namespace
+
+}  // namespace state_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tags_definitions_test {
+
 namespace {
 
 using namespace tags;
@@ -73,3 +75,5 @@ TEST(TagFaces, LongAndShortForms) {
 }
 
 }  // namespace
+
+}  // namespace tags_definitions_test

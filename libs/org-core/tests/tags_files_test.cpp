@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+namespace tags_files_test {
+
 namespace {
 
 using namespace tags;
@@ -59,3 +61,5 @@ TEST_F(FolderScan, ReadsOrgFilesSkipsDotFoldersAndEndsOnLinkLoops) {
 }
 
 }  // namespace
+
+}  // namespace tags_files_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tags_headings_test {
+
 namespace {
 
 using namespace tags;
@@ -108,13 +110,13 @@ TEST(TagsCollect, AllAndAvailable) {
 
 TEST(TagsHeadings, OwningHeading) {
     const std::string t = "intro\n* A\n** B\nbody\n";
-    EXPECT_EQ(find_heading_at_offset(t, t.find("body") + 2), (HeadingLineRef{2, t.find("** B"), t.find("** B") + 4}));
-    EXPECT_EQ(find_heading_at_offset(t, 1), std::nullopt);
-    EXPECT_EQ(find_heading_at_offset(t, t.size())->line_index, 2u);
-    EXPECT_EQ(find_heading_at_offset("", 0), std::nullopt);
+    EXPECT_EQ(tags::find_heading_at_offset(t, t.find("body") + 2), (HeadingLineRef{2, t.find("** B"), t.find("** B") + 4}));
+    EXPECT_EQ(tags::find_heading_at_offset(t, 1), std::nullopt);
+    EXPECT_EQ(tags::find_heading_at_offset(t, t.size())->line_index, 2u);
+    EXPECT_EQ(tags::find_heading_at_offset("", 0), std::nullopt);
     const std::string crlf = "* A\r\nx\r\n";
-    EXPECT_EQ(find_heading_at_offset(crlf, 3), (HeadingLineRef{0, 0, 3}));
-    EXPECT_EQ(find_heading_at_offset(crlf, 4), (HeadingLineRef{0, 0, 3}));
+    EXPECT_EQ(tags::find_heading_at_offset(crlf, 3), (HeadingLineRef{0, 0, 3}));
+    EXPECT_EQ(tags::find_heading_at_offset(crlf, 4), (HeadingLineRef{0, 0, 3}));
 }
 
 TEST(TagsHeadings, EffectiveTagsAndSparseTree) {
@@ -161,3 +163,5 @@ TEST(TagsGroups, GroupTagsAndPatternsMatchInFull) {
 }
 
 }  // namespace
+
+}  // namespace tags_headings_test

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "org_editor/action_handlers.hpp"
+#include "platform/json.hpp"
+
+namespace actions_test {
 
 namespace {
 
@@ -76,3 +79,5 @@ TEST(OrgEditorActions, TheEditorHandlesFiftyThreeOfThem) {
 }
 
 }  // namespace
+
+}  // namespace actions_test

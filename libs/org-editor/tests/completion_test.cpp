@@ -13,6 +13,8 @@
 
 #include "platform/test_app.hpp"
 
+namespace completion_test {
+
 namespace {
 
 using org_editor::OrgCompletionProvider;
@@ -112,3 +114,5 @@ TEST(OrgCompletion, TriggersOnOrgPunctuationAndWordCharacters) {
 }
 
 }  // namespace
+
+}  // namespace completion_test

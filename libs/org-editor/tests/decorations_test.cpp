@@ -9,6 +9,8 @@
 #include "org_editor/decoration_styles.hpp"
 #include "org_editor/decorations.hpp"
 
+namespace decorations_test {
+
 namespace {
 
 using namespace org_editor;
@@ -315,3 +317,5 @@ TEST(Decorations, ListsMoveThroughAnEdit) {
 }
 
 }  // namespace
+
+}  // namespace decorations_test

@@ -7,6 +7,8 @@
 #include "component/theme/theme.hpp"
 #include "org_editor/decoration_styles.hpp"
 
+namespace editor_decorations_test {
+
 namespace {
 
 using org_editor::ByteRange;
@@ -249,3 +251,5 @@ TEST_F(EditorDecorations, FormulaMarkersAndTheirClick) {
 }
 
 }  // namespace
+
+}  // namespace editor_decorations_test

@@ -6,6 +6,8 @@
 
 #include "org_editor/action_handlers.hpp"
 
+namespace editor_edit_test {
+
 namespace {
 
 class EditorEdit : public EditorTest {
@@ -125,3 +127,5 @@ TEST_F(EditorEdit, NextVisibleHeadingMovesWithoutTheMarkRing) {
 }
 
 }  // namespace
+
+}  // namespace editor_edit_test

@@ -7,6 +7,8 @@
 #include "../../../bench/generated_org.hpp"
 #include "org_editor/decorations.hpp"
 
+namespace editor_large_text_test {
+
 namespace {
 
 using org_editor::DecorationState;
@@ -145,3 +147,5 @@ TEST_F(EditorLargeText, ScrollsAndCursorMovesRunNoAnalyser) {
 }
 
 }  // namespace
+
+}  // namespace editor_large_text_test

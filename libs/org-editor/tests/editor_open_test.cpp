@@ -6,6 +6,8 @@
 #include "org_core/md_import.hpp"
 #include "org_core/state.hpp"
 
+namespace editor_open_test {
+
 namespace {
 
 using org_editor::GlobalVisibility;
@@ -165,3 +167,5 @@ TEST_F(EditorOpen, AVisibilityReadBeforeTheFoldsExistWaitsForThem) {
 }
 
 }  // namespace
+
+}  // namespace editor_open_test

@@ -9,6 +9,8 @@
 #include "org_core/state.hpp"
 #include "org_core/tags.hpp"
 
+namespace editor_save_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -176,3 +178,5 @@ TEST_F(EditorSave, ACleanDocumentIsNotStampedNorAutosaved) {
 }
 
 }  // namespace
+
+}  // namespace editor_save_test

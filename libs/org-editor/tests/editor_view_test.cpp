@@ -13,6 +13,8 @@
 #include "org_editor/context_menu.hpp"
 #include "org_editor/timestamp.hpp"
 
+namespace editor_view_test {
+
 namespace {
 
 using org_editor::CalendarDate;
@@ -297,3 +299,5 @@ TEST_F(EditorView, ARightClickOpensTheDrawnMenu) {
 }
 
 }  // namespace
+
+}  // namespace editor_view_test

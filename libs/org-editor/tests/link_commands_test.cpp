@@ -8,6 +8,8 @@
 #include "org_editor/link_targets.hpp"
 #include "platform/log.hpp"
 
+namespace link_commands_test {
+
 namespace {
 
 using namespace org_editor;
@@ -209,3 +211,5 @@ TEST_F(LinkCommands, NextAndPreviousLinkAndShellNavigation) {
 }
 
 }  // namespace
+
+}  // namespace link_commands_test

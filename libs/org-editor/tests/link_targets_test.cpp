@@ -12,6 +12,8 @@
 
 #include "platform/fs.hpp"
 
+namespace link_targets_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,3 +121,5 @@ TEST(LinkTargets, LinkPathsFollowTheNote) {
 }
 
 }  // namespace
+
+}  // namespace link_targets_test

@@ -11,6 +11,8 @@
 #include "org_editor/markup_commands.hpp"
 #include "platform/div.hpp"
 
+namespace markup_commands_test {
+
 namespace {
 
 using namespace org_editor;
@@ -139,3 +141,5 @@ TEST_F(MarkupCommands, InsertTimestampOpensThePickerOnTodayUnderTheCursor) {
 }
 
 }  // namespace
+
+}  // namespace markup_commands_test

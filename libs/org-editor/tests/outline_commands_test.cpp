@@ -8,6 +8,8 @@
 #include "org_editor/outline_commands.hpp"
 #include "org_editor/table_commands.hpp"
 
+namespace outline_commands_test {
+
 namespace {
 
 using namespace org_editor;
@@ -275,3 +277,5 @@ TEST_F(OutlineCommands, MarkRingBackReturnsOnceAfterAFollowedLink) {
 }
 
 }  // namespace
+
+}  // namespace outline_commands_test

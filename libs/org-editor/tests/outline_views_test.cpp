@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace outline_views_test {
+
 namespace {
 
 using namespace org_editor;
@@ -78,3 +80,5 @@ TEST(OutlineViews, FoldsAcrossAnOutlineEdit) {
 }
 
 }  // namespace
+
+}  // namespace outline_views_test

@@ -16,6 +16,8 @@
 #include "org_editor/tree_captures.hpp"
 #include "org_syntax/parser.hpp"
 
+namespace syntax_provider_test {
+
 namespace {
 
 using org_highlight::OrgSyntaxProvider;
@@ -217,3 +219,5 @@ TEST(OrgSyntaxProvider, SectionWiseParsesAgreeWithWholeParsesOverRandomEdits) {
 }
 
 }  // namespace
+
+}  // namespace syntax_provider_test

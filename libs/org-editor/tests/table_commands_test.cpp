@@ -8,6 +8,8 @@
 #include "org_editor/prefix_arg.hpp"
 #include "org_editor/table_commands.hpp"
 
+namespace table_commands_test {
+
 namespace {
 
 using namespace org_editor;
@@ -173,3 +175,5 @@ TEST_F(TableCommands, RowMovesAnimateTheTwoLinesThatTradePlaces) {
 }
 
 }  // namespace
+
+}  // namespace table_commands_test

@@ -9,7 +9,7 @@ namespace llm {
 
 namespace {
 
-constexpr std::string_view log_target = "org_llm::ollama";
+constexpr std::string_view ollama_tags_log_target = "org_llm::ollama";
 
 struct ModelStamp {
     std::string name;
@@ -45,16 +45,16 @@ std::optional<platform::json::Value> fetch_ollama_tags(std::string_view base_url
     request.max_reply_bytes = max_tags_reply_bytes;
     auto response = platform::http::send(request);
     if (!response) {
-        platform::log::debug(log_target, "model list not read: {}", response.error().message());
+        platform::log::debug(ollama_tags_log_target, "model list not read: {}", response.error().message());
         return std::nullopt;
     }
     if (!response->is_success()) {
-        platform::log::debug(log_target, "model list not read: HTTP {}", response->status);
+        platform::log::debug(ollama_tags_log_target, "model list not read: HTTP {}", response->status);
         return std::nullopt;
     }
     auto value = platform::json::parse(response->text());
     if (!value) {
-        platform::log::debug(log_target, "model list not read: {}", value.error().message());
+        platform::log::debug(ollama_tags_log_target, "model list not read: {}", value.error().message());
         return std::nullopt;
     }
     return std::move(value).value();

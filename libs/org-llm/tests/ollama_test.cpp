@@ -8,6 +8,8 @@
 
 #include "test_support/loopback_server.hpp"
 
+namespace ollama_test {
+
 namespace {
 
 using test_support::LoopbackServer;
@@ -247,3 +249,5 @@ TEST(ProviderFromSettings, NamesModelsAndErrors) {
 }
 
 }  // namespace
+
+}  // namespace ollama_test

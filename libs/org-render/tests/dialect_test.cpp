@@ -9,6 +9,8 @@
 #include "env_guard.hpp"
 #include "platform/fs.hpp"
 
+namespace dialect_test {
+
 namespace {
 
 const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
@@ -109,3 +111,5 @@ TEST_F(Dialect, TagFaceColoursAreEscaped) {
 }
 
 }  // namespace
+
+}  // namespace dialect_test

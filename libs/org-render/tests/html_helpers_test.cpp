@@ -7,6 +7,8 @@
 #include "env_guard.hpp"
 #include "platform/fs.hpp"
 
+namespace html_helpers_test {
+
 namespace {
 
 TEST(SubSup, UnicodeFormsByTheRule) {
@@ -120,3 +122,5 @@ TEST_F(PlanningIcons, NamesThatCouldLeaveTheFolderWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace html_helpers_test

@@ -5,6 +5,8 @@
 #include "org_render/html_helpers.hpp"
 #include "platform/fs.hpp"
 
+namespace html_passes_test {
+
 namespace {
 
 struct Case {
@@ -172,3 +174,5 @@ TEST(HtmlCode, LineStartsAndZeroWidthSpaces) {
 }
 
 }  // namespace
+
+}  // namespace html_passes_test

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace latex_math_test {
+
 using preview::LatexPlaceholder;
 using Kind = org_ops::LatexDelimiter::Kind;
 
@@ -216,3 +218,5 @@ TEST(ExtractTag, FirstTagOnly) {
 }
 
 }  // namespace
+
+}  // namespace latex_math_test

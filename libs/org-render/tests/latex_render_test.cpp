@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace latex_render_test {
+
 namespace fs = platform::fs;
 using latex_render::LatexRenderer;
 using latex_render::RenderedLatex;
@@ -225,3 +227,5 @@ TEST_F(PdflatexRoute, NoShellEscapeAndNoFilesOutsideTheWorkFolder) {
 }
 
 }  // namespace
+
+}  // namespace latex_render_test

@@ -9,6 +9,8 @@
 #include "org_syntax/parser.hpp"
 #include "platform/fs.hpp"
 
+namespace md_export_test {
+
 namespace {
 
 struct Case {
@@ -188,3 +190,5 @@ TEST(MarkdownExport, FixtureMatchesItsReference) {
 }
 
 }  // namespace
+
+}  // namespace md_export_test

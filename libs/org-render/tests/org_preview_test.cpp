@@ -7,6 +7,8 @@
 #include "base/init.hpp"
 #include "platform/test_app.hpp"
 
+namespace org_preview_test {
+
 namespace {
 
 using preview::OrgPreview;
@@ -122,3 +124,5 @@ TEST(OrgPreview, DeclinedLinksOpenOnlyWhenAllowed) {
 }
 
 }  // namespace
+
+}  // namespace org_preview_test

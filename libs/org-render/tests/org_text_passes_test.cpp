@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace org_text_passes_test {
+
 namespace {
 
 using preview::FootnoteDefinition;
@@ -198,3 +200,5 @@ TEST(AiBlocks, QuoteWithOneParagraphPerPiece) {
 }
 
 }  // namespace
+
+}  // namespace org_text_passes_test

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace prepasses_test {
+
 namespace {
 
 using Pass = std::function<std::string(std::string_view)>;
@@ -137,3 +139,5 @@ TEST(PreformattedRanges, PreThenCodeInTextOrder) {
 }
 
 }  // namespace
+
+}  // namespace prepasses_test

@@ -10,6 +10,8 @@
 #include "platform/process.hpp"
 #include "platform/typst/latex_math.hpp"
 
+namespace typst_export_test {
+
 namespace {
 
 const std::string head = std::string("#set page(paper: \"a4\", margin: 2.5cm)\n#set text(size: 11pt)\n"
@@ -210,3 +212,5 @@ TEST(PdfExport, Failures) {
 }
 
 }  // namespace
+
+}  // namespace typst_export_test

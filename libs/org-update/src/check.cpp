@@ -13,7 +13,7 @@
 namespace update {
 
 namespace {
-constexpr const char* log_target = "org_update::check";
+constexpr const char* check_log_target = "org_update::check";
 }
 
 std::string_view configured_manifest_url() { return QUORVEL_UPDATE_MANIFEST_URL; }
@@ -45,7 +45,7 @@ platform::Result<std::optional<UpdateAvailable>> check_for_updates_inner(std::st
 
 OneShot<CheckResult> check_channel(std::function<void(CheckResult)> receive) {
     auto closed = [receive] {
-        platform::log::debug(log_target, "Update check: channel closed");
+        platform::log::debug(check_log_target, "Update check: channel closed");
         receive(std::nullopt);
     };
     return OneShot<CheckResult>(std::move(receive), std::move(closed));
@@ -53,14 +53,14 @@ OneShot<CheckResult> check_channel(std::function<void(CheckResult)> receive) {
 
 void check_for_updates(std::string current, const CheckOptions& options, OneShot<CheckResult> done) {
     if (options.manifest_url.empty()) {
-        platform::log::debug(log_target, "Update check not configured");
+        platform::log::debug(check_log_target, "Update check not configured");
         done(std::nullopt);
         return;
     }
     update::answer_from_worker(
         options.start_worker, [current = std::move(current), options] { return check_for_updates_inner(current, options); },
         std::move(done), [](const std::string& message) {
-            platform::log::debug(log_target, "Update check failed: {}", message);
+            platform::log::debug(check_log_target, "Update check failed: {}", message);
         });
 }
 

@@ -13,7 +13,7 @@ namespace update {
 
 namespace {
 
-constexpr const char* log_target = "org_update::download";
+constexpr const char* download_log_target = "org_update::download";
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -86,7 +86,7 @@ platform::Result<DownloadedUpdate> download_update_inner(const std::string& zip_
 
 OneShot<DownloadResult> download_channel(std::function<void(DownloadResult)> receive) {
     auto closed = [receive] {
-        platform::log::error(log_target, "Update download: channel closed");
+        platform::log::error(download_log_target, "Update download: channel closed");
         receive(std::nullopt);
     };
     return OneShot<DownloadResult>(std::move(receive), std::move(closed));
@@ -100,7 +100,7 @@ void download_update(std::string zip_url, const DownloadOptions& options, Downlo
             return download_update_inner(zip_url, options, progress);
         },
         std::move(done),
-        [](const std::string& message) { platform::log::error(log_target, "Update download failed: {}", message); });
+        [](const std::string& message) { platform::log::error(download_log_target, "Update download failed: {}", message); });
 }
 
 }  // namespace update

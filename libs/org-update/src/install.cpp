@@ -22,7 +22,7 @@ namespace {
 namespace stdfs = std::filesystem;
 using platform::fs::Path;
 using platform::fs::quoted;
-constexpr const char* log_target = "org_update::install";
+constexpr const char* install_log_target = "org_update::install";
 
 std::string os_error() { return std::strerror(errno); }
 
@@ -78,7 +78,7 @@ public:
         if (path_.empty()) return;
         std::error_code ec;
         stdfs::remove_all(path_, ec);
-        if (ec) platform::log::warn(log_target, "Cannot remove {}: {}", quoted(path_), ec.message());
+        if (ec) platform::log::warn(install_log_target, "Cannot remove {}: {}", quoted(path_), ec.message());
     }
     const Path& path() const { return path_; }
     // The folder is someone else's now (renamed into place).
@@ -148,7 +148,7 @@ std::optional<Path> running_bundle(const Path& executable, const std::optional<P
     const Path root = executable.parent_path().parent_path();
     if (!is_bundle(root)) return std::nullopt;
     if (auto ok = check_replaceable(root, home); !ok) {
-        platform::log::debug(log_target, "{}", ok.error().message());
+        platform::log::debug(install_log_target, "{}", ok.error().message());
         return std::nullopt;
     }
     return root;
@@ -203,7 +203,7 @@ platform::Result<void> install_update(const Path& zip_path, std::string_view sig
         old->release();
         return platform::Error(fmt::format("Cannot put the update in place: {}", why));
     }
-    platform::log::info(log_target, "Update installed successfully to {}", quoted(root));
+    platform::log::info(install_log_target, "Update installed successfully to {}", quoted(root));
     return platform::success();
 }
 

@@ -12,6 +12,8 @@
 #include "platform/log.hpp"
 #include "test_support/loopback_server.hpp"
 
+namespace check_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -256,3 +258,5 @@ TEST(UpdateCheck, NoUrlOrNoAnswerGivesNoneOnce) {
 }
 
 }  // namespace
+
+}  // namespace check_test

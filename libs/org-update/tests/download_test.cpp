@@ -15,6 +15,8 @@
 
 #include "test_support/loopback_server.hpp"
 
+namespace download_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -139,3 +141,5 @@ TEST(UpdateDownload, AsynchronousDownloadHandsTheFolderOver) {
 }
 
 }  // namespace
+
+}  // namespace download_test

@@ -14,6 +14,8 @@
 #include "org_update/signature.hpp"
 #include "update_fixtures.hpp"
 
+namespace install_test {
+
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -288,3 +290,5 @@ TEST(UpdateSignature, Base64IsStrict) {
 }
 
 }  // namespace
+
+}  // namespace install_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace auto_close_rules_test {
 namespace {
 
 const LanguageConfig& config() {
@@ -124,4 +125,5 @@ TEST(TextTests, BoundariesAndEnds) {
 }
 
 }  // namespace
+}  // namespace auto_close_rules_test
 }  // namespace input

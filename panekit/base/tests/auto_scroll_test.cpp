@@ -7,6 +7,7 @@
 #include "platform/test_app.hpp"
 
 namespace input {
+namespace auto_scroll_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -101,4 +102,5 @@ TEST(AutoScrollTask, TheOwnerDecidesAndAReleasedOwnerEndsTheTask) {
 }
 
 }  // namespace
+}  // namespace auto_scroll_test
 }  // namespace input

@@ -5,6 +5,7 @@
 #include "platform/test_app.hpp"
 
 namespace input {
+namespace blink_cursor_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -85,4 +86,5 @@ TEST(BlinkCursor, DroppedWhileAStepIsPending) {
 }
 
 }  // namespace
+}  // namespace blink_cursor_test
 }  // namespace input

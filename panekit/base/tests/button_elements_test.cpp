@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace button_elements_test {
+
 using namespace platform;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(ButtonElements, ProgressSweepPaintsTheArcOverTheWholeBar) {
         EXPECT_NEAR(painted->second.end, c.end, 1e-4f);
     }
 }
+
+}  // namespace button_elements_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace button_test {
+
 using namespace base;
 using platform::Hsla;
 
@@ -111,3 +113,5 @@ TEST(ElementExtensions, FlexShorthands) {
     EXPECT_EQ(col.style().flex_direction, platform::FlexDirection::column);
     EXPECT_FALSE(col.style().align_items);
 }
+
+}  // namespace button_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_element_test {
+
 using namespace platform;
 using namespace std::chrono;
 using calendar::Day;
@@ -156,3 +158,5 @@ TEST(DatePickerElement, ConfirmAndCancelBecomeOpenAndCloseRequests) {
         EXPECT_EQ(window->accessibility_of("picker")->states.size(), c.open ? 1u : 0u);
     }
 }
+
+}  // namespace calendar_element_test

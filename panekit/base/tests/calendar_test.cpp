@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_test {
+
 using namespace calendar;
 using namespace std::chrono;
 
@@ -142,3 +144,5 @@ TEST(CalendarFormat, EnglishNamesAndRanges) {
     EXPECT_EQ(format_day(ymd(2024, 5, 4), "%A %a %B %b %e %j %% %q"), "Saturday Sat May May  4 125 % %q");
     EXPECT_EQ(format_day(ymd(2024, 5, 4), "%F %y %u %w trailing %"), "2024-05-04 24 6 6 trailing %");
 }
+
+}  // namespace calendar_test

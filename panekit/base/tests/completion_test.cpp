@@ -4,6 +4,7 @@
 #include "base/input/editor/definitions.hpp"
 
 namespace input {
+namespace completion_test {
 namespace {
 
 lsp::CompletionItem labelled(std::string label) {
@@ -97,4 +98,5 @@ TEST(Definitions, OnlyThisBufferMovesTheCursor) {
 }
 
 }  // namespace
+}  // namespace completion_test
 }  // namespace input

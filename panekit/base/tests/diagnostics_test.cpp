@@ -3,6 +3,7 @@
 #include "base/input/editor/diagnostics.hpp"
 
 namespace input {
+namespace diagnostics_test {
 namespace {
 
 DiagnosticEntry entry(std::uint32_t line, std::uint32_t from, std::uint32_t to, std::string message) {
@@ -58,4 +59,5 @@ TEST(Diagnostics, ResetEmptiesTheSet) {
 }
 
 }  // namespace
+}  // namespace diagnostics_test
 }  // namespace input

@@ -6,6 +6,7 @@
 #include "base/input/editor/display_map.hpp"
 
 namespace input {
+namespace display_map_test {
 namespace {
 
 platform::Font mono() {
@@ -182,4 +183,5 @@ TEST(DisplayMapEmpty, AnEmptyTextHasOneRow) {
 }
 
 }  // namespace
+}  // namespace display_map_test
 }  // namespace input

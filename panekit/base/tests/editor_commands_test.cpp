@@ -5,6 +5,7 @@
 #include <algorithm>
 
 namespace input {
+namespace editor_commands_test {
 namespace {
 
 // An editor whose edit path keeps the search matches current, as the input state's does.
@@ -110,4 +111,5 @@ TEST(EditorIndent, PropagatesWhereItCannotIndent) {
 }
 
 }  // namespace
+}  // namespace editor_commands_test
 }  // namespace input

@@ -3,6 +3,7 @@
 #include "base/input/editor/editor_extras.hpp"
 
 namespace input {
+namespace editor_extras_test {
 namespace {
 
 TEST(Annotations, KeptInPlaceAcrossEdits) {
@@ -134,4 +135,5 @@ TEST(HoverDefinitionLink, ClearingKeepsTheLastNonEmptyLink) {
 }
 
 }  // namespace
+}  // namespace editor_extras_test
 }  // namespace input

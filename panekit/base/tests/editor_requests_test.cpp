@@ -6,6 +6,7 @@
 #include "editor_scenario.hpp"
 
 namespace input {
+namespace editor_requests_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -408,4 +409,5 @@ TEST(EditorCodeActions, AFailingProviderIsSkippedAndTheChoiceGoesToItsProvider) 
 }
 
 }  // namespace
+}  // namespace editor_requests_test
 }  // namespace input

@@ -3,6 +3,7 @@
 #include "editor_scenario.hpp"
 
 namespace input {
+namespace enter_test {
 namespace {
 
 using testing::StateScenario;
@@ -146,4 +147,5 @@ TEST(IndentOfNextLine, OnlyTheCodeEditorFollowsTheLanguage) {
 }
 
 }  // namespace
+}  // namespace enter_test
 }  // namespace input

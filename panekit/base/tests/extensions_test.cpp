@@ -5,6 +5,7 @@
 #include <algorithm>
 
 namespace input {
+namespace extensions_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -242,4 +243,5 @@ TEST(InlineWidgets, ValidRanges) {
 }
 
 }  // namespace
+}  // namespace extensions_test
 }  // namespace input

@@ -5,8 +5,11 @@
 #include "base/theme.hpp"
 #include "platform/keymap.hpp"
 #include "platform/test_app.hpp"
+#include "platform/json.hpp"
 
 #include <gtest/gtest.h>
+
+namespace global_state_test {
 
 using base::GlobalState;
 
@@ -165,3 +168,5 @@ TEST(BaseTheme, DefaultsAndAccess) {
     EXPECT_EQ(on.md[0].spread_radius, -2);
     EXPECT_EQ(on.lg[0].offset_y, 12);
 }
+
+}  // namespace global_state_test

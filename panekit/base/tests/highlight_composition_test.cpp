@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace highlight_composition_test {
 namespace {
 
 using platform::HighlightStyle;
@@ -133,4 +134,5 @@ TEST(HighlightComposition, MaskedOffsetsPlaceholderLinesAndListPrefixes) {
 }
 
 }  // namespace
+}  // namespace highlight_composition_test
 }  // namespace input

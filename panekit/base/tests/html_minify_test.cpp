@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace html_minify_test {
+
 namespace {
 
 struct Case {
@@ -87,3 +89,5 @@ TEST(HtmlMinify, NameTablesAndEscapes) {
 }
 
 }  // namespace
+
+}  // namespace html_minify_test

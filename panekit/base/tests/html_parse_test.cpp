@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace html_parse_test {
+
 namespace {
 
 std::string dump(std::string_view html) {
@@ -261,3 +263,5 @@ TEST(HtmlParse, OneTreeWalkEqualsTheWalkOfTheMinifiedText) {
 }
 
 }  // namespace
+
+}  // namespace html_parse_test

@@ -3,6 +3,7 @@
 #include "base/input/editor/indent.hpp"
 
 namespace input {
+namespace indent_test {
 namespace {
 
 Selection sel(std::size_t id, std::size_t start, std::size_t end, bool reversed = false) {
@@ -142,4 +143,5 @@ TEST(BracketEnter, OpensAnIndentedMiddleLine) {
 }
 
 }  // namespace
+}  // namespace indent_test
 }  // namespace input

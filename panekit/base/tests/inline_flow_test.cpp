@@ -17,6 +17,8 @@
 #include "platform/scene.hpp"
 #include "platform/test_app.hpp"
 
+namespace inline_flow_test {
+
 namespace {
 
 using base::ByteRange;
@@ -197,3 +199,5 @@ TEST(InlineFlowElement, FragmentsPaintAndGiveTheirSelectionToTheirItem) {
 }
 
 }  // namespace
+
+}  // namespace inline_flow_test

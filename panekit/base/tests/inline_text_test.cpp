@@ -16,6 +16,8 @@
 #include "platform/scene.hpp"
 #include "platform/test_app.hpp"
 
+namespace inline_text_test {
+
 namespace {
 
 using base::ByteRange;
@@ -266,3 +268,5 @@ TEST(InlineElement, OutsideAViewItOnlyPaintsAndFollowsLinks) {
 }
 
 }  // namespace
+
+}  // namespace inline_text_test

@@ -5,8 +5,10 @@
 #include "base/input/key_bindings.hpp"
 #include "platform/keymap.hpp"
 #include "platform/test_app.hpp"
+#include "platform/json.hpp"
 
 namespace input {
+namespace input_actions_test {
 namespace {
 
 TEST(InputActions, BuildFromAnyJsonExceptEnter) {
@@ -110,4 +112,5 @@ TEST(InputKeyBindings, ResolveInTheInputContext) {
 }
 
 }  // namespace
+}  // namespace input_actions_test
 }  // namespace input

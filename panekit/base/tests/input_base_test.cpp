@@ -5,6 +5,7 @@
 #include "platform/test_app.hpp"
 
 namespace input {
+namespace input_base_test {
 namespace {
 
 using namespace platform;
@@ -73,4 +74,5 @@ TEST(InputBase, FocusRingOnlyWhenAllThreeConditionsHold) {
 }
 
 }  // namespace
+}  // namespace input_base_test
 }  // namespace input

@@ -9,6 +9,7 @@
 #include "base/input/input_core.hpp"
 
 namespace input {
+namespace input_core_random_test {
 namespace {
 
 struct ClipHost : InputHost {
@@ -87,4 +88,5 @@ TEST(InputCoreRandom, SessionsUndoAndRedoToTheirEnds) {
 }
 
 }  // namespace
+}  // namespace input_core_random_test
 }  // namespace input

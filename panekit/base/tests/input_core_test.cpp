@@ -5,6 +5,7 @@
 #include "fake_rows.hpp"
 
 namespace input {
+namespace input_core_test {
 namespace {
 
 // Records what the core tells its surroundings.
@@ -585,4 +586,5 @@ TEST(InputCore, AddCursorVertical) {
 }
 
 }  // namespace
+}  // namespace input_core_test
 }  // namespace input

@@ -4,6 +4,7 @@
 #include "base/input/pointer.hpp"
 
 namespace input {
+namespace input_pointer_test {
 namespace {
 
 using platform::MouseButton;
@@ -293,4 +294,5 @@ TEST(AutoScroll, StepGrowsWithTheDistancePastTheEdgeLine) {
 }
 
 }  // namespace
+}  // namespace input_pointer_test
 }  // namespace input

@@ -5,6 +5,7 @@
 #include "platform/test_app.hpp"
 
 namespace input {
+namespace language_test {
 namespace {
 
 struct CountingContext final : SyntaxContextProvider {
@@ -95,4 +96,5 @@ TEST(Providers, CompletionDefaults) {
 }
 
 }  // namespace
+}  // namespace language_test
 }  // namespace input

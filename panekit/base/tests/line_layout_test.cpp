@@ -3,6 +3,7 @@
 #include "base/input/editor/line_layout.hpp"
 
 namespace input {
+namespace line_layout_test {
 namespace {
 
 // Rows shaped by the fake text system: every character 5 px wide.
@@ -76,4 +77,5 @@ TEST_F(Shaped, AlignmentAndWhitespaceMarks) {
 }
 
 }  // namespace
+}  // namespace line_layout_test
 }  // namespace input

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace markdown_parse_test {
+
 namespace {
 
 std::string dump(std::string_view text, bool frontmatter = false, bool mdx = false) {
@@ -141,3 +143,5 @@ TEST(MarkdownParse, DeepNestingIsCapped) {
 }
 
 }  // namespace
+
+}  // namespace markdown_parse_test

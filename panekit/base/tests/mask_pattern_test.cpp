@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace mask_pattern_test {
 namespace {
 
 TEST(NumberNormalisation, FullWidthForms) {
@@ -72,4 +73,5 @@ TEST(PatternMask, PhoneLikePattern) {
 }
 
 }  // namespace
+}  // namespace mask_pattern_test
 }  // namespace input

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace motion_element_test {
+
 using namespace platform;
 using namespace std::chrono_literals;
 
@@ -103,3 +105,5 @@ TEST(MotionElement, EnterEffectRunsOnceFromTheFirstFrame) {
     window->draw();
     EXPECT_EQ(opacity(), 1);  // not repeated while the element stays
 }
+
+}  // namespace motion_element_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace motion_test {
+
 using namespace motion;
 using namespace std::chrono_literals;
 
@@ -228,3 +230,5 @@ TEST(EffectTransition, LaterEffectsOfAKindWin) {
     EXPECT_FALSE(v.left.has_value());
     EXPECT_FLOAT_EQ(e.easing(0.5f), 0.875f);
 }
+
+}  // namespace motion_test

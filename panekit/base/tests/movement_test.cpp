@@ -5,6 +5,7 @@
 #include "fake_rows.hpp"
 
 namespace input {
+namespace movement_test {
 namespace {
 
 TEST(Movement, CrLfIsOneStep) {
@@ -93,4 +94,5 @@ TEST(Movement, VerticalTargetsKeepThePreferredColumn) {
 }
 
 }  // namespace
+}  // namespace movement_test
 }  // namespace input

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace number_input_element_test {
+
 using namespace platform;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(NumberInputElement, ButtonOrderFollowsTheLayout) {
         }
     }
 }
+
+}  // namespace number_input_element_test

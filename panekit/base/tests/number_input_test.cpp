@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace number_input_test {
+
 using number_input::step_value;
 
 TEST(NumberStep, Table) {
@@ -44,3 +46,5 @@ TEST(NumberStep, HugeFractionsAreCapped) {
     // A tiny step keeps all of its digits.
     EXPECT_EQ(number_input::shortest_fraction_digits(5e-324), 324u);
 }
+
+}  // namespace number_input_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace popover_test {
+
 using popover::FocusOps;
 using popover::PopoverState;
 
@@ -84,3 +86,5 @@ TEST(PopoverState, TwoOpenPopoversKeepTheDeferredContext) {
     b.transition_to(false, true, focus.ops(), t.app);
     EXPECT_FALSE(base::GlobalState::is_in_deferred_context(t.app));
 }
+
+}  // namespace popover_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace popup_element_test {
+
 using namespace platform;
 using namespace std::chrono_literals;
 
@@ -188,3 +190,5 @@ TEST(PopoverElement, DismissEventFromTheStateCloses) {
     EXPECT_FALSE(f.shown());
     EXPECT_EQ(f.changes, (std::vector<bool>{true, false}));
 }
+
+}  // namespace popup_element_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace positioner_test {
+
 using namespace popup;
 using platform::bounds;
 
@@ -75,3 +77,5 @@ TEST(Positioner, RoundingAndPopupAnchors) {
     EXPECT_EQ(popup_anchor_point(m, Anchor::TopRight), (Point{110, 50}));
     EXPECT_EQ(popup_anchor_point(m, Anchor::LeftCenter), (Point{10, 50}));
 }
+
+}  // namespace positioner_test

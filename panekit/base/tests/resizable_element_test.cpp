@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace resizable_element_test {
+
 using namespace platform;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(ResizableElement, RemovingPanelsMidDragAndHiddenPanels) {
     EXPECT_FALSE(g.window->bounds_of(ElementId("resizable-handle", 0)));
     EXPECT_TRUE(g.window->bounds_of(ElementId("resizable-handle", 1)));
 }
+
+}  // namespace resizable_element_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace resizable_test {
+
 using namespace resizable;
 using platform::bounds;
 
@@ -122,3 +124,5 @@ TEST(ResizableDeathTest, MinimumAboveMaximumStops) {
     st.panels[0].size_range = {200, 150};
     EXPECT_DEATH(st.resize_panel_at_handle(0, 250), "assertion failed: min <= max");
 }
+
+}  // namespace resizable_test

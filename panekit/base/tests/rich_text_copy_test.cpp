@@ -11,6 +11,8 @@
 #include "base/text/format/markdown.hpp"
 #include "rich_text_scene.hpp"
 
+namespace rich_text_copy_test {
+
 namespace {
 
 using base::TextKind;
@@ -148,3 +150,5 @@ TEST(RichTextCopy, TableDataAndListMarkers) {
 }
 
 }  // namespace
+
+}  // namespace rich_text_copy_test

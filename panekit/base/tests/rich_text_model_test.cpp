@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rich_text_model_test {
+
 namespace {
 
 using base::BlockNode;
@@ -167,3 +169,5 @@ TEST(RichTextModel, TextForCopyLeavesOutExcludedRanges) {
 }
 
 }  // namespace
+
+}  // namespace rich_text_model_test

@@ -14,6 +14,8 @@
 #include "base/text/copy.hpp"
 #include "rich_text_scene.hpp"
 
+namespace rich_text_render_test {
+
 namespace {
 
 using base::BlockNode;
@@ -385,3 +387,5 @@ TEST(RichTextTable, TheScrollOffsetSurvivesRedraws) {
 }
 
 }  // namespace
+
+}  // namespace rich_text_render_test

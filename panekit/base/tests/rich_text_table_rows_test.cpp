@@ -17,6 +17,8 @@
 #include "rich_text_scene.hpp"
 #include "text/render/table_rows.hpp"
 
+namespace rich_text_table_rows_test {
+
 namespace {
 
 using platform::AnyElement;
@@ -188,3 +190,5 @@ TEST(RichTextTableRows, RowsNotBuiltKeepTheSelectionsPaintingWouldGive) {
 }
 
 }  // namespace
+
+}  // namespace rich_text_table_rows_test

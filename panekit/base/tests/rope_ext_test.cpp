@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace rope_ext_test {
 namespace {
 
 TEST(RopeExt, EmptyText) {
@@ -91,4 +92,5 @@ TEST(RopeExt, Utf16Length) {
 }
 
 }  // namespace
+}  // namespace rope_ext_test
 }  // namespace input

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace scroll_metrics_test {
 namespace {
 
 TEST(ScrollMetrics, CursorPadding) {
@@ -21,4 +22,5 @@ TEST(ScrollMetrics, EmptyBottom) {
 }
 
 }  // namespace
+}  // namespace scroll_metrics_test
 }  // namespace input

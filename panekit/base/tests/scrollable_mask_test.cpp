@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scrollable_mask_test {
+
 using namespace platform;
 
 TEST(ScrollableMask, DominantAxisOfAGesture) {
@@ -41,3 +43,5 @@ TEST(ScrollableMask, SidewaysGesturesScrollTheAreaAndOthersThePage) {
     window->simulate_scroll({100, 5}, ScrollDelta{{-1, 0}, true});  // the page has moved up 30
     EXPECT_EQ(area.offset().x, -40 - line);
 }
+
+}  // namespace scrollable_mask_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scrollbar_element_test {
+
 using namespace platform;
 using namespace std::chrono_literals;
 
@@ -145,3 +147,5 @@ TEST(ScrollbarElement, ContentThatFitsGetsNoBar) {
     t.run_until_parked();
     EXPECT_TRUE(window->scene().all<Quad>().empty());
 }
+
+}  // namespace scrollbar_element_test

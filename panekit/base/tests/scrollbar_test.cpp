@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace scrollbar_test {
+
 using namespace scrollbar;
 using namespace std::chrono_literals;
 using platform::bounds;
@@ -247,3 +249,5 @@ TEST(ScrollbarVisibility, DragKeepsTheBarAndNoHideIsScheduled) {
     f = update_visibility(st, t, {0, -10}, at(60000ms));
     EXPECT_TRUE(f.target_visible);
 }
+
+}  // namespace scrollbar_test

@@ -3,6 +3,7 @@
 #include "base/input/editor/search.hpp"
 
 namespace input {
+namespace search_test {
 namespace {
 
 using Ranges = std::vector<ByteRange>;
@@ -133,4 +134,5 @@ TEST(SearchReplace, ReplaceAllEditsEveryMatch) {
 }
 
 }  // namespace
+}  // namespace search_test
 }  // namespace input

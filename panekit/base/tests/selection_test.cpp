@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace selection_test {
 namespace {
 
 Selection sel(std::size_t id, std::size_t start, std::size_t end, bool reversed = false) {
@@ -112,4 +113,5 @@ TEST(TextSelector, WordAndLineRanges) {
 }
 
 }  // namespace
+}  // namespace selection_test
 }  // namespace input

@@ -3,6 +3,7 @@
 #include "editor_scenario.hpp"
 
 namespace input {
+namespace state_editor_test {
 namespace {
 
 using testing::StateScenario;
@@ -224,4 +225,5 @@ TEST(InputSearch, ReplaceAllOfTheTextWorksOnAReadOnlyEditor) {
 }
 
 }  // namespace
+}  // namespace state_editor_test
 }  // namespace input

@@ -6,6 +6,7 @@
 #include "platform/test_app.hpp"
 
 namespace input {
+namespace state_test {
 namespace {
 
 using namespace platform;
@@ -149,4 +150,5 @@ TEST(InputState, CopyAndPasteThroughTheClipboard) {
 }
 
 }  // namespace
+}  // namespace state_test
 }  // namespace input

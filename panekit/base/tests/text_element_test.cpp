@@ -10,6 +10,7 @@
 #include "platform/test_app.hpp"
 
 namespace input {
+namespace text_element_test {
 namespace {
 
 using namespace platform;
@@ -637,4 +638,5 @@ TEST(LastLayout, LineLookupTopsAndResolvedStyle) {
 }
 
 }  // namespace
+}  // namespace text_element_test
 }  // namespace input

@@ -6,6 +6,8 @@
 
 #include "selection_scene.hpp"
 
+namespace text_selection_gesture_test {
+
 namespace {
 
 using platform::MouseButton;
@@ -189,3 +191,5 @@ TEST(WindowSelectionGesture, BelowAScrollContainerTheWindowScrollsItAndTheHeadFo
 }
 
 }  // namespace
+
+}  // namespace text_selection_gesture_test

@@ -5,6 +5,8 @@
 
 #include "selection_scene.hpp"
 
+namespace text_selection_test {
+
 namespace {
 
 using selection::SelectionRelation;
@@ -183,3 +185,5 @@ TEST(WindowSelection, TheLayerGoingAwayClearsTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace text_selection_test

@@ -13,6 +13,8 @@
 #include "base/theme.hpp"
 #include "text_view_scene.hpp"
 
+namespace text_view_element_test {
+
 namespace {
 
 using base::TextViewState;
@@ -250,3 +252,5 @@ TEST(TextViewElement, LongDocumentIsMeasuredOverSeveralFramesWhatIsShownFirst) {
 }
 
 }  // namespace
+
+}  // namespace text_view_element_test

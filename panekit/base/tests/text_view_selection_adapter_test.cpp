@@ -7,6 +7,8 @@
 
 #include "text_view_scene.hpp"
 
+namespace text_view_selection_adapter_test {
+
 namespace {
 
 using platform::EntityId;
@@ -115,3 +117,5 @@ TEST(TextViewSelectionAdapter, ResizeOrNewContentClearsTheWindowSelection) {
 }
 
 }  // namespace
+
+}  // namespace text_view_selection_adapter_test

@@ -8,6 +8,8 @@
 
 #include "text_view_scene.hpp"
 
+namespace text_view_state_test {
+
 namespace {
 
 using base::TextViewState;
@@ -195,3 +197,5 @@ TEST(TextViewBlocks, BlockUnderAPoint) {
 }
 
 }  // namespace
+
+}  // namespace text_view_state_test

@@ -5,6 +5,7 @@
 #include "base/input/editor/display_map.hpp"
 
 namespace input {
+namespace text_wrapper_test {
 namespace {
 
 using Rows = std::vector<ByteRange>;
@@ -199,4 +200,5 @@ TEST_F(Wrap, FoldsHideWholeWrappedLines) {
 }
 
 }  // namespace
+}  // namespace text_wrapper_test
 }  // namespace input

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tooltip_test {
+
 using namespace std::chrono_literals;
 using platform::bounds;
 using tooltip::TooltipOverlay;
@@ -133,3 +135,5 @@ TEST(TooltipOverlay, PlacementFlipsAndClamps) {
     // Wider than the window: starts 4 from the left edge plus the client inset.
     EXPECT_EQ(f.read().placement({1000, 16}, popup::WindowArea{{800, 600}, 6}), (platform::Point{10, 22}));
 }
+
+}  // namespace tooltip_test

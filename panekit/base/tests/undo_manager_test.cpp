@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace input {
+namespace undo_manager_test {
 namespace {
 
 Change insert_at(std::size_t at, std::string text) {
@@ -199,4 +200,5 @@ TEST(AutoClosedPairs, MoveWithEdits) {
 }
 
 }  // namespace
+}  // namespace undo_manager_test
 }  // namespace input

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+namespace virtual_list_element_test {
+
 using namespace platform;
 using virtual_list::IndexRange;
 
@@ -116,3 +118,5 @@ TEST(VirtualListElement, EmptyListBuildsNothingAndShrinkingPullsTheOffsetBack) {
     f.redraw();
     EXPECT_EQ(f.offset(), -300);  // the content's end meets the view's end
 }
+
+}  // namespace virtual_list_element_test

@@ -1,6 +1,10 @@
 #include "base/virtual_list.hpp"
 
+#include "base/scroll_handles.hpp"
+
 #include <gtest/gtest.h>
+
+namespace virtual_list_test {
 
 using namespace virtual_list;
 
@@ -78,8 +82,6 @@ TEST(VirtualList, ScrollToItem) {
     EXPECT_FLOAT_EQ(apply_scroll_request(l, {SIZE_MAX, 5, ScrollStrategy::Center}, -7, 100), -7);
 }
 
-#include "base/scroll_handles.hpp"
-
 TEST(VirtualListScrollHandle, DeferredRequestAndSharedState) {
     VirtualListScrollHandle handle;
     VirtualListScrollHandle copy = handle;
@@ -92,3 +94,5 @@ TEST(VirtualListScrollHandle, DeferredRequestAndSharedState) {
     handle.set_offset({0, -5});
     EXPECT_EQ(copy.offset(), handle.offset());
 }
+
+}  // namespace virtual_list_test

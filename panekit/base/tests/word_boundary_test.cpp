@@ -6,6 +6,8 @@
 
 #include "base/input/selection.hpp"
 
+namespace word_boundary_test {
+
 namespace {
 
 using input::ByteRange;
@@ -94,3 +96,5 @@ TEST(WordBoundary, BoundedIteratorsStopTheWalk) {
 }
 
 }  // namespace
+
+}  // namespace word_boundary_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace app_scheduler_test {
+
 namespace {
 
 using component::FoldRange;
@@ -95,3 +97,5 @@ TEST(AppHighlightScheduler, DroppedAdapterCancelsItsParse) {
 }
 
 }  // namespace
+
+}  // namespace app_scheduler_test

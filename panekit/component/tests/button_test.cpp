@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace button_test {
+
 using component::Button;
 using component::ButtonVariant;
 using component::ComponentSize;
@@ -326,3 +328,5 @@ TEST(Button, LinkRoleAndCursor) {
     EXPECT_EQ(v.window->cursor_style_at(v.at("b").center()), platform::CursorStyle::pointing_hand);
     EXPECT_EQ(v.window->cursor_style_at(v.at("p").center()), platform::CursorStyle::arrow);
 }
+
+}  // namespace button_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace calendar_test {
+
 using calendar::CalendarItemKind;
 using calendar::Day;
 using component::ComponentSize;
@@ -160,3 +162,5 @@ TEST(Calendar, TodayAndSelectedToday) {
         EXPECT_NEAR(q->bounds.size.width, 28, 0.5) << c.name;
     }
 }
+
+}  // namespace calendar_test

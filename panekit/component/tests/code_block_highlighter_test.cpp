@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace code_block_highlighter_test {
+
 namespace {
 
 using component::text::CodeBlockSource;
@@ -72,3 +74,5 @@ TEST(CodeBlockHighlighter, BlockOverBudgetIsShownPlain) {
 }
 
 }  // namespace
+
+}  // namespace code_block_highlighter_test

@@ -10,6 +10,8 @@
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
 
+namespace code_editor_highlighting_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,3 +61,5 @@ TEST(CodeEditorHighlighting, ALongTextFoldsWhenTheBackgroundParseLands) {
 }
 
 }  // namespace
+
+}  // namespace code_editor_highlighting_test

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace context_menu_test {
+
 using component::ContextMenuExt;
 using component::PopupMenu;
 using component::PopupMenuItem;
@@ -175,3 +177,5 @@ TEST(ContextMenu, AnEmptyMenuShowsNothingAndTakesNoFocus) {
     EXPECT_FALSE(a.menu_bounds());
     EXPECT_TRUE(a.s->target.is_focused(a.window()));
 }
+
+}  // namespace context_menu_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace date_picker_test {
+
 using calendar::Date;
 using calendar::Day;
 using component::ComponentSize;
@@ -267,3 +269,5 @@ TEST(DatePicker, PopupWidthAndFlipAboveNearTheBottom) {
         EXPECT_LE(popup.bottom(), 600 - 8) << c.name;
     }
 }
+
+}  // namespace date_picker_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace diagnostic_styles_test {
+
 namespace {
 
 using namespace component::diagnostic_styles;
@@ -103,3 +105,5 @@ TEST(DiagnosticStyles, ActiveThemeInLightAndDark) {
 }
 
 }  // namespace
+
+}  // namespace diagnostic_styles_test

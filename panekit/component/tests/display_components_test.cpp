@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace display_components_test {
+
 using component::HighlightsMatch;
 using component::Label;
 using component::LabelRun;
@@ -226,3 +228,5 @@ TEST(Kbd, BindingAlongAFocusHandlesPath) {
     EXPECT_EQ(shown(inside), "⌥W");  // its context's binding outranks the global one
     EXPECT_EQ(shown(outside), "⌃Insert");
 }
+
+}  // namespace display_components_test

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace dropdown_menu_test {
+
 using component::DropdownMenuPopover;
 using component::PopupMenu;
 using component::PopupMenuItem;
@@ -170,3 +172,5 @@ TEST(DropdownMenu, FromAKitButton) {
     EXPECT_FALSE(v.window->bounds_of("popup-menu"));
     EXPECT_FALSE(selected());
 }
+
+}  // namespace dropdown_menu_test

@@ -13,6 +13,8 @@
 #include "component/input/overlay.hpp"
 #include "input_test_support.hpp"
 
+namespace editor_menus_test {
+
 namespace {
 
 using component::CompletionMenuItem;
@@ -259,3 +261,5 @@ TEST(CodeActionMenu, KeysWrapAClickPerformsAndReopeningStartsAtTheTop) {
 }
 
 }  // namespace
+
+}  // namespace editor_menus_test

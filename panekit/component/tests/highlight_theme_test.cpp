@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace highlight_theme_test {
+
 namespace {
 
 using component::HighlightThemeStyle;
@@ -152,3 +154,5 @@ TEST(HighlightTheme, MinimalAndNull) {
 }
 
 }  // namespace
+
+}  // namespace highlight_theme_test

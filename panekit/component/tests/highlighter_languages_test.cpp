@@ -7,6 +7,8 @@
 
 #include <regex>
 
+namespace highlighter_languages_test {
+
 namespace {
 
 using component::LanguageRegistry;
@@ -78,3 +80,5 @@ TEST(HighlighterLanguages, MatchPatternsOfQueriesCompile) {
 }
 
 }  // namespace
+
+}  // namespace highlighter_languages_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace highlighter_test {
+
 namespace {
 
 using highlight_test::capture_at;
@@ -162,3 +164,5 @@ TEST(SyntaxHighlighter, IncrementalEditRehighlights) {
 }
 
 }  // namespace
+
+}  // namespace highlighter_test

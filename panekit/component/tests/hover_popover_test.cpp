@@ -11,6 +11,8 @@
 #include "component/input/overlay.hpp"
 #include "input_test_support.hpp"
 
+namespace hover_popover_test {
+
 namespace {
 
 using component::EditorState;
@@ -138,3 +140,5 @@ TEST(HoverPopover, ADroppedEditorIsReleased) {
 }
 
 }  // namespace
+
+}  // namespace hover_popover_test

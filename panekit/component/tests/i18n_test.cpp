@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace i18n_test {
+
 TEST(Translations, LookupsWithTheirFallbacks) {
     struct Case {
         const char* locale;
@@ -61,3 +63,5 @@ TEST(Translations, ConcurrentFirstLookupsAgree) {
     EXPECT_EQ(a, "May");
     EXPECT_EQ(b, "May");
 }
+
+}  // namespace i18n_test

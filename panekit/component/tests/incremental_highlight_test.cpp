@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace incremental_highlight_test {
+
 namespace {
 
 using highlight_test::NameResolver;
@@ -98,3 +100,5 @@ TEST(IncrementalHighlight, CapturesAfterEditsEqualAFreshParse) {
 }
 
 }  // namespace
+
+}  // namespace incremental_highlight_test

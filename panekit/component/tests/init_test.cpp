@@ -8,12 +8,15 @@
 #include "platform/div.hpp"
 #include "platform/keymap.hpp"
 #include "platform/test_app.hpp"
+#include "platform/json.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace init_test {
 
 namespace {
 
@@ -152,3 +155,5 @@ TEST(KitInit, UnitActionsBuildFromAnyJson) {
         }
     }
 }
+
+}  // namespace init_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace injection_test {
+
 namespace {
 
 using highlight_test::capture_at;
@@ -142,3 +144,5 @@ TEST(Injections, BoundingRangeAndInlineFilter) {
 }
 
 }  // namespace
+
+}  // namespace injection_test

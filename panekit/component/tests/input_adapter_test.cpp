@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace input_adapter_test {
+
 namespace {
 
 using component::FoldRange;
@@ -242,3 +244,5 @@ TEST(FoldRanges, ForEditIncludesTouchingNodes) {
 }
 
 }  // namespace
+
+}  // namespace input_adapter_test

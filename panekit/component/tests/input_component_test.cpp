@@ -15,6 +15,8 @@
 #include "component/theme/theme.hpp"
 #include "input_test_support.hpp"
 
+namespace input_component_test {
+
 namespace {
 
 using component::ComponentSize;
@@ -501,3 +503,5 @@ TEST(Wrappers, SquareThemeGivesSquareStepButtons) {
 }
 
 }  // namespace
+
+}  // namespace input_component_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace input_highlighter_interface_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,3 +84,5 @@ TEST(InputHighlighterInterface, BackgroundFoldsReachTheSink) {
 }
 
 }  // namespace
+
+}  // namespace input_highlighter_interface_test

@@ -11,6 +11,8 @@
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
 
+namespace input_languages_test {
+
 namespace {
 
 using input::SyntaxContext;
@@ -191,3 +193,5 @@ TEST(ComponentLanguages, AutoClosingFollowsTheLanguageAndTheContext) {
 }
 
 }  // namespace
+
+}  // namespace input_languages_test

@@ -15,6 +15,8 @@
 #include "component/input/search_panel.hpp"
 #include "input_test_support.hpp"
 
+namespace input_overlays_test {
+
 namespace {
 
 using component::EditorState;
@@ -343,3 +345,5 @@ TEST(SearchPanel, TheReplaceFieldTakesTheQueryWidthFromTheSecondFrame) {
 }
 
 }  // namespace
+
+}  // namespace input_overlays_test

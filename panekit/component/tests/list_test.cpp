@@ -8,6 +8,8 @@
 #include "base/actions.hpp"
 #include "input_test_support.hpp"
 
+namespace list_test {
+
 namespace {
 
 using base::IndexPath;
@@ -195,3 +197,5 @@ TEST(List, SearchRunsOncePerTrimmedQueryAndLoadsFor100ms) {
 }
 
 }  // namespace
+
+}  // namespace list_test

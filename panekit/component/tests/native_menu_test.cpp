@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace native_menu_test {
+
 using component::NativeMenu;
 
 namespace {
@@ -252,3 +254,5 @@ TEST(NativeMenuIcons, SvgBytes) {
         EXPECT_EQ(native_menu::is_svg_bytes(c.bytes), c.svg);
     }
 }
+
+}  // namespace native_menu_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace notification_test {
+
 using component::Notification;
 using component::NotificationId;
 using component::NotificationList;
@@ -157,3 +159,5 @@ TEST(Notifications, ClosingAToastTwiceNotifiesOnce) {
     f.t.run_until_parked();
     EXPECT_EQ(list_notified, 3);
 }
+
+}  // namespace notification_test

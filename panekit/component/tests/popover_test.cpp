@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace popover_test {
+
 using component_test::Host;
 
 TEST(PopoverStyle, ShadowFactors) {
@@ -136,3 +138,5 @@ TEST(Popover, ASelectedTriggerStaysSelected) {
     EXPECT_FALSE(window->bounds_of("inside"));
     EXPECT_TRUE(selected());
 }
+
+}  // namespace popover_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace popup_menu_test {
+
 using component::PopupMenu;
 using component::PopupMenuItem;
 using component_test::MenuFixture;
@@ -430,3 +432,5 @@ TEST(PopupMenuDraw, ScrollableMenusKeepTheSelectedRowInView) {
         EXPECT_LE(row_bounds(f, 14).bottom(), column.bottom());
     }
 }
+
+}  // namespace popup_menu_test

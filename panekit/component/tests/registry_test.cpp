@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registry_test {
+
 namespace {
 
 using component::LanguageInfo;
@@ -78,3 +80,5 @@ TEST(LanguageName, FoldsCaseAndMapsAliases) {
 }
 
 }  // namespace
+
+}  // namespace registry_test

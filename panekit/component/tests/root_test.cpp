@@ -10,6 +10,8 @@
 
 #include <map>
 
+namespace root_test {
+
 using component::AnyInputState;
 using component::Root;
 using platform::div;
@@ -196,3 +198,5 @@ TEST(Root, ClosingTheWindowDropsItsRecord) {
     // gone with the window.
     EXPECT_EQ(t.app.entity_count(), before - 5);
 }
+
+}  // namespace root_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace scrollable_test {
+
 using component::ScrollAxis;
 using component::Scrollable;
 using platform::div;
@@ -78,3 +80,5 @@ TEST(Scrollable, AHorizontalAreaScrollsOnlyAlongX) {
     EXPECT_EQ(f.at("cell").left(), -100);
     EXPECT_EQ(f.at("cell").top(), 0);
 }
+
+}  // namespace scrollable_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace setting_fields_test {
+
 namespace {
 
 using component::NumberFieldOptions;
@@ -289,3 +291,5 @@ TEST(DropdownField, ButtonShowsFirstLabelAndMenuChecksEveryEqualValue) {
 }
 
 }  // namespace
+
+}  // namespace setting_fields_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace setting_model_test {
+
 namespace {
 
 using component::SettingField;
@@ -292,3 +294,5 @@ TEST(SettingModel, BuildersAppendInArgumentOrder) {
 }
 
 }  // namespace
+
+}  // namespace setting_model_test

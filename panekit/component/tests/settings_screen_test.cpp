@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+namespace settings_screen_test {
+
 namespace {
 
 using component::NumberFieldOptions;
@@ -242,3 +244,5 @@ TEST(SettingsScreen, RowsGoSideBySideAbove480Pixels) {
 }
 
 }  // namespace
+
+}  // namespace settings_screen_test

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 
+namespace sidebar_test {
+
 namespace {
 
 using component::Sidebar;
@@ -232,3 +234,5 @@ TEST(Sidebar, DisabledRowIsInertAndMuted) {
 }
 
 }  // namespace
+
+}  // namespace sidebar_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace syntax_provider_test {
+
 namespace {
 
 // Captures every "TODO" as a keyword and folds lines 0..2.
@@ -44,3 +46,5 @@ TEST(SyntaxProvider, LanguageWithoutGrammarHighlightsThroughProvider) {
 }
 
 }  // namespace
+
+}  // namespace syntax_provider_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+namespace text_view_test {
+
 namespace {
 
 using base::TextViewState;
@@ -216,3 +218,5 @@ TEST(ComponentTextLabels, RichLabelsDrawAsRichTextAndNameTheirOwner) {
     ASSERT_TRUE(window->accessibility_of("tooltip-popup"));
     EXPECT_EQ(window->accessibility_of("tooltip-popup")->label, "**Bold** terms");
 }
+
+}  // namespace text_view_test

@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+namespace theme_base_tokens_test {
+
 using namespace theme;
 using component::Theme;
 
@@ -102,3 +104,5 @@ TEST(ThemeBaseTokens, ChangeInstallsTheBaseTheme) {
     EXPECT_EQ(back.scrollbar_thumb.idle.fill, light.scrollbar_thumb.idle.fill);
     EXPECT_EQ(back.mode, base::ThemeMode::Light);
 }
+
+}  // namespace theme_base_tokens_test

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace theme_color_value_test {
+
 using platform::Hsla;
 using namespace theme;
 
@@ -268,3 +270,5 @@ TEST(Oklab, RoundTripAndMix) {
     Hsla half = mix_oklab(a, platform::transparent_black(), 0.5f);
     expect_near(half, a.opacity(0.5f), "half with transparent");
 }
+
+}  // namespace theme_color_value_test

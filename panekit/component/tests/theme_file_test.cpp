@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace theme_file_test {
+
 using namespace theme;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(ThemeColors, KeyTable) {
     EXPECT_EQ(c.tab_bar_segmented_background, "x");
     EXPECT_EQ(c.find("tab.bar.segmented.background"), nullptr);
 }
+
+}  // namespace theme_file_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace theme_globals_test {
+
 using namespace theme;
 using component::Theme;
 
@@ -109,3 +111,5 @@ TEST(ThemeGlobals, InitAgainKeepsUserThemesModeAndTokens) {
         if (e.message.starts_with("Reload active theme")) ++reloads;
     EXPECT_EQ(reloads, 1);
 }
+
+}  // namespace theme_globals_test

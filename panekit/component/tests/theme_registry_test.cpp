@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace theme_registry_test {
+
 using namespace theme;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(ActiveTheme, ReloadAfterRegistryChange) {
     EXPECT_EQ(t.dark_theme->name, "default-dark");  // registered under its name already
     EXPECT_TRUE(log.contains(platform::log::Level::Info, "Reload active theme: \"Later\""));
 }
+
+}  // namespace theme_registry_test

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace theme_resolve_test {
+
 using platform::Hsla;
 using namespace theme;
 
@@ -166,3 +168,5 @@ TEST(ThemeResolution, IdempotentAndIndependentOfThePrevious) {
     EXPECT_EQ(colors.apply_config(a, *light), first);
     EXPECT_EQ(colors, first_colors);
 }
+
+}  // namespace theme_resolve_test

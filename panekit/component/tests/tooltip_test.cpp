@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tooltip_test {
+
 using platform::div;
 using platform::px;
 
@@ -111,3 +113,5 @@ TEST(Tooltips, TheBoundKeysFollowTheTextMuted) {
     for (const auto* q : f.window->scene().all<platform::Quad>())
         EXPECT_NE(q->background, platform::Background(theme.colors.muted_background));
 }
+
+}  // namespace tooltip_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace widgets_test {
+
 using component::Arc;
 using component::ProgressCircle;
 using component_test::HostedView;
@@ -183,3 +185,5 @@ TEST(Spinner, TurnsWhileDrawn) {
     // A quarter of the 0.8 s turn.
     EXPECT_NEAR(rotation() - first, 90, 1);
 }
+
+}  // namespace widgets_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace window_border_test {
+
 using platform::Decorations;
 using platform::ResizeEdge;
 using platform::Tiling;
@@ -194,3 +196,5 @@ TEST(WindowBorder, ZonesShowTheirResizeCursors) {
     EXPECT_EQ(f.window->cursor_style_at({1, 50}), CursorStyle::resize_left_right);
     EXPECT_EQ(f.window->cursor_style_at({100, 50}), CursorStyle::arrow);
 }
+
+}  // namespace window_border_test

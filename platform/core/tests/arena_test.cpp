@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace arena_test {
+
 namespace {
 
 bool all_zero(const void* piece, std::size_t size) {
@@ -59,3 +61,5 @@ TEST(Arena, ResizeKeepsContentAndAlignment) {
 }
 
 }  // namespace
+
+}  // namespace arena_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace expr_test {
+
 namespace {
 
 using platform::expr::evaluate;
@@ -102,3 +104,5 @@ TEST(Expr, DeepNestingFailsInsteadOfOverflowing) {
 }
 
 }  // namespace
+
+}  // namespace expr_test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace front_matter_test {
+
 namespace {
 
 using platform::text::FrontMatterStyle;
@@ -43,3 +45,5 @@ TEST(FrontMatter, Split) {
 }
 
 }  // namespace
+
+}  // namespace front_matter_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fs_noreplace_test {
+
 namespace fs = platform::fs;
 
 namespace {
@@ -69,3 +71,5 @@ TEST_F(NoReplaceTest, CreateDirMakesOneLevelAndRefusesAnExistingName) {
 }
 
 }  // namespace
+
+}  // namespace fs_noreplace_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace fs_test {
+
 namespace fs = platform::fs;
 
 namespace {
@@ -420,3 +422,5 @@ TEST(FsTempDir, RemovedWithContentsWhenDropped) {
 }
 
 }  // namespace
+
+}  // namespace fs_test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace json_comments_test {
+
 namespace json = platform::json;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(JsonComments, TheCommentedSettingsTemplateReads) {
 }
 
 }  // namespace
+
+}  // namespace json_comments_test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace json_parse_test {
+
 namespace json = platform::json;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(JsonParse, NestingStopsAtTheHundredAndTwentyEighthLevel) {
 }
 
 }  // namespace
+
+}  // namespace json_parse_test

@@ -107,7 +107,7 @@ namespace {
 
 using sample::Prefs;
 
-std::string error_of(std::string_view text) {
+std::string record_error_of(std::string_view text) {
     auto r = json::read<Prefs>(text);
     return r.ok() ? std::string("ok") : r.error().message();
 }
@@ -170,7 +170,7 @@ TEST(JsonRecord, NumbersAreStrictForIntegersAndLooseForFloats) {
         {R"({"soft_wrap": "true"})", "invalid type: string \"true\", expected a boolean at line 1 column 20"},
         {R"({"soft_wrap": 1})", "invalid type: integer `1`, expected a boolean at line 1 column 15"},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(record_error_of(c.text), c.error) << c.text;
     auto p = json::read<Prefs>(R"({"font_size": 0.1})");
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(p->font_size, 0.1f);
@@ -186,7 +186,7 @@ TEST(JsonRecord, NullOnlyWhereAFieldIsOptional) {
         {R"({"look": {"mode": null}})", "invalid type: null, expected a string at line 1 column 22"},
         {R"({"mode": null})", "invalid type: null, expected enum Mode at line 1 column 13"},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(record_error_of(c.text), c.error) << c.text;
 }
 
 TEST(JsonRecord, WrongShapesNameTheRecordAndTheVariants) {
@@ -203,7 +203,7 @@ TEST(JsonRecord, WrongShapesNameTheRecordAndTheVariants) {
         {R"({"favorites": "a"})", "invalid type: string \"a\", expected a sequence at line 1 column 17"},
         {R"({"bindings": []})", "invalid type: sequence, expected a map at line 1 column 14"},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(record_error_of(c.text), c.error) << c.text;
 }
 
 TEST(JsonRecord, DuplicateFieldsAreRefusedAtEveryDepth) {
@@ -214,7 +214,7 @@ TEST(JsonRecord, DuplicateFieldsAreRefusedAtEveryDepth) {
         {R"({"x": 1, "x": 2})", "ok"},  // keys outside the record are only skipped
         {R"({"look": {"mode": "a"}, "zz": {"mode": "b"}})", "ok"},
     };
-    for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.error) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(record_error_of(c.text), c.error) << c.text;
     auto e = json::read<sample::Entry>(R"({"hslChannel": "1 2 3", "hsla": "4 5 6"})");
     ASSERT_FALSE(e.ok());
     EXPECT_EQ(e.error().message(), "duplicate field `hsla` at line 1 column 30");
@@ -259,18 +259,18 @@ TEST(JsonRecord, RequiredFieldsAndAliases) {
 
 TEST(JsonRecord, NestingIsCountedInWhatIsReadNotInWhatIsSkipped) {
     const std::string deep_skipped = "{\"unknown\": " + std::string(300, '[') + std::string(300, ']') + "}";
-    EXPECT_EQ(error_of(deep_skipped), "ok");
+    EXPECT_EQ(record_error_of(deep_skipped), "ok");
     // 126 arrays inside the record reach the 127th level; one more is refused.
     auto deep_value = [](int n) { return "{\"extra\": " + std::string(n, '[') + std::string(n, ']') + "}"; };
-    EXPECT_EQ(error_of(deep_value(126)), "ok");
-    EXPECT_EQ(error_of(deep_value(127)), "recursion limit exceeded at line 1 column 137");
+    EXPECT_EQ(record_error_of(deep_value(126)), "ok");
+    EXPECT_EQ(record_error_of(deep_value(127)), "recursion limit exceeded at line 1 column 137");
 }
 
 TEST(JsonRecord, TypeErrorsComeBeforeLaterSyntaxErrors) {
-    EXPECT_EQ(error_of(R"({"tags_column": 7.5, oops)"),
+    EXPECT_EQ(record_error_of(R"({"tags_column": 7.5, oops)"),
               "invalid type: floating point `7.5`, expected u64 at line 1 column 19");
-    EXPECT_EQ(error_of(R"({"tags_column": 7, oops)"), "key must be a string at line 1 column 20");
-    EXPECT_EQ(error_of(R"({"tags_column": 7} x)"), "trailing characters at line 1 column 20");
+    EXPECT_EQ(record_error_of(R"({"tags_column": 7, oops)"), "key must be a string at line 1 column 20");
+    EXPECT_EQ(record_error_of(R"({"tags_column": 7} x)"), "trailing characters at line 1 column 20");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace json_write_test {
+
 namespace json = platform::json;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(JsonWrite, ReadThenWriteKeepsValues) {
 }
 
 }  // namespace
+
+}  // namespace json_write_test

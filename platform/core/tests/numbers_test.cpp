@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+namespace numbers_test {
+
 namespace {
 
 namespace n = platform::numbers;
@@ -174,3 +176,5 @@ TEST(Numbers, SaturatingArithmetic) {
 }
 
 }  // namespace
+
+}  // namespace numbers_test

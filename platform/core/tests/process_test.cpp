@@ -12,6 +12,8 @@
 #include <fstream>
 #include <thread>
 
+namespace process_test {
+
 namespace fs = platform::fs;
 namespace process = platform::process;
 
@@ -233,3 +235,5 @@ TEST_F(ProcessTest, FindProgramSearchesPathThenExtraFolders) {
 }
 
 }  // namespace
+
+}  // namespace process_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace platform::regex {
+namespace regex_test {
 void PrintTo(const Span& s, std::ostream* os) { *os << '[' << s.start << ", " << s.end << ')'; }
 }  // namespace platform::regex
 
@@ -257,4 +258,5 @@ TEST(Regex, SharedAcrossThreads) {
     for (std::size_t c : counts) EXPECT_EQ(c, 200u);
 }
 
+}  // namespace regex_test
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace result_log_test {
+
 namespace {
 
 platform::Result<int> parse_small(int v) {
@@ -38,3 +40,5 @@ TEST(Log, NothingIsWrittenWithoutSinkAndCaptureSeesMessages) {
 }
 
 }  // namespace
+
+}  // namespace result_log_test

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace platform {
+namespace rope_test {
 // Failure messages show the text, shortened.
 void PrintTo(const Rope& rope, std::ostream* out) {
     std::string text = rope.slice_string(0, 200);
@@ -495,4 +496,5 @@ TEST(Rope, RandomEditsOnDeepTree) {
     }
 }
 
+}  // namespace rope_test
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace siphash_test {
+
 namespace {
 
 std::string counting_bytes(std::size_t n) {
@@ -71,3 +73,5 @@ TEST(SipHash, FieldsAndDigestText) {
 }
 
 }  // namespace
+
+}  // namespace siphash_test

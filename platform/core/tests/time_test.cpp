@@ -6,6 +6,8 @@
 
 #include <thread>
 
+namespace time_test {
+
 namespace time_ = platform::time;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(Time, SystemClockReadsTheSystemTime) {
 }
 
 }  // namespace
+
+}  // namespace time_test

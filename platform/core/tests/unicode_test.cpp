@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace platform::unicode {
+namespace unicode_test {
 void PrintTo(const Span& s, std::ostream* os) { *os << '[' << s.start << ", " << s.end << ')'; }
 }  // namespace platform::unicode
 
@@ -197,4 +198,5 @@ TEST(Unicode, SegmentationKeepsToCharactersAndClusters) {
         for (auto pos : v) EXPECT_TRUE(u::is_char_boundary(bad, pos)) << pos;
 }
 
+}  // namespace unicode_test
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "test_support/loopback_server.hpp"
 
+namespace http_test {
+
 namespace {
 
 using platform::http::Request;
@@ -348,3 +350,5 @@ TEST(HttpSendStreaming, HeadComesOnceBeforeTheBodyAndCanStop) {
 }
 
 }  // namespace
+
+}  // namespace http_test

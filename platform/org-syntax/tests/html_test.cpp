@@ -4,6 +4,7 @@
 #include "org_syntax/html.hpp"
 
 namespace org_syntax {
+namespace html_test {
 namespace {
 
 struct Case {
@@ -108,4 +109,5 @@ TEST(OrgHtml, DefinitionTextAloneIsOneParagraph) {
 }
 
 }  // namespace
+}  // namespace html_test
 }  // namespace org_syntax

@@ -10,6 +10,7 @@
 #include "org_syntax/traverse.hpp"
 
 namespace org_syntax {
+namespace lossless_test {
 namespace {
 
 constexpr const char* fragments[] = {
@@ -97,4 +98,5 @@ TEST(OrgLossless, LargeTablesHoldTheSameTree) {
 }
 
 }  // namespace
+}  // namespace lossless_test
 }  // namespace org_syntax

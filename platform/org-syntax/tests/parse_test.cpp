@@ -5,14 +5,15 @@
 #include "org_syntax/parser.hpp"
 
 namespace org_syntax {
+namespace parse_test {
 namespace {
 
-struct Case {
+struct ParseCase {
     const char* org;
     const char* tree;
 };
 
-void expect_trees(const Case* cases, std::size_t n) {
+void expect_trees(const ParseCase* cases, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(cases[i].org);
         const Tree tree = parse(cases[i].org);
@@ -22,7 +23,7 @@ void expect_trees(const Case* cases, std::size_t n) {
 }
 
 TEST(OrgParse, HeadlinesNestBySubtree) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"* A\nbody\n** B\nx\n* C\n",
          R"~((document (headline stars:"*" (title[title] "A") (section (paragraph "body")) (headline stars:"**" (title[title] "B") (section (paragraph "x")))) (headline stars:"*" (title[title] "C"))))~"},
         {"* DONE x\n* TODO\n* TODOx y\n* [#B] p :t:\n*** deep\n** mid :a:b:\n",
@@ -38,7 +39,7 @@ TEST(OrgParse, HeadlinesNestBySubtree) {
 }
 
 TEST(OrgParse, PlanningAndPropertyDrawer) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"* T\nSCHEDULED: <2024-01-01 Mon> DEADLINE: <2024-01-05 Fri>\n:PROPERTIES:\n:ID: 12\n:Empty:\n:END:\ntext\n",
          R"~((document (headline stars:"*" (title[title] "T") (section (planning token[name]:"SCHEDULED:" timestamp:"<2024-01-01 Mon>" token[name]:"DEADLINE:" timestamp:"<2024-01-05 Fri>") (property_drawer marker:":" token[name]:"PROPERTIES" marker:":" (node_property marker:":" token[name]:"ID" marker:":" token[value]:"12") (node_property marker:":" token[name]:"Empty" marker:":") marker:":" token[end_name]:"END" marker:":") (paragraph "text")))))~"},
         // A planning line holding anything else is a paragraph.
@@ -49,7 +50,7 @@ TEST(OrgParse, PlanningAndPropertyDrawer) {
 }
 
 TEST(OrgParse, Blocks) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"#+begin_src python -n 5\nprint(1)\n#+end_src\n",
          R"~((document (section (src_block marker:"#+" token[name]:"begin_src" token[parameter]:"python" token[parameter]:"-n" token[parameter]:"5" (contents[contents] "print(1)\n") marker:"#+" token[end_name]:"end_src"))))~"},
         {"#+BEGIN_QUOTE\nq *b*\n#+END_QUOTE\n",
@@ -75,7 +76,7 @@ TEST(OrgParse, Blocks) {
 }
 
 TEST(OrgParse, DrawersKeywordsAndLineElements) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {":LOGBOOK:\n- x\n:END:\n",
          R"~((document (section (drawer marker:":" token[name]:"LOGBOOK" marker:":" (contents[contents] (plain_list (item bullet:"-" (paragraph "x")))) marker:":" token[end_name]:"END" marker:":"))))~"},
         {":NOEND:\nx\n", R"~((document (section (paragraph ":NOEND:\nx"))))~"},
@@ -91,7 +92,7 @@ TEST(OrgParse, DrawersKeywordsAndLineElements) {
 }
 
 TEST(OrgParse, ListsAndItems) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"- a\n- b\n\n\n- c\n",
          R"~((document (section (plain_list (item bullet:"-" (paragraph "a")) (item bullet:"-" (paragraph "b"))) blank_line:"\n" blank_line:"\n" (plain_list (item bullet:"-" (paragraph "c"))))))~"},
         {"1. one\n2. two\n   cont\n3) three\n",
@@ -111,7 +112,7 @@ TEST(OrgParse, ListsAndItems) {
 }
 
 TEST(OrgParse, Tables) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"| a | b |\n|---+---|\n| 1 |  |\n",
          R"~((document (section (table (table_row marker:"|" (table_cell "a") marker:"|" (table_cell "b") marker:"|") (table_row raw:"|---+---|") (table_row marker:"|" (table_cell "1") marker:"|" (table_cell) marker:"|")))))~"},
         {"  | x | [[l]] \n", R"~((document (section (table (table_row marker:"|" (table_cell "x") marker:"|" (table_cell (link marker:"[[" token[path]:"l" marker:"]]")))))))~"},
@@ -120,7 +121,7 @@ TEST(OrgParse, Tables) {
 }
 
 TEST(OrgParse, Emphasis) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"a *b /c/ d* e\n",
          R"~((document (section (paragraph "a " (bold marker:"*" "b " (italic marker:"/" "c" marker:"/") " d" marker:"*") " e"))))~"},
         {"*a *b* c*\n", R"~((document (section (paragraph (bold marker:"*" "a *b" marker:"*") " c*"))))~"},
@@ -136,7 +137,7 @@ TEST(OrgParse, Emphasis) {
 }
 
 TEST(OrgParse, LinksTargetsAndFootnotes) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"[[file:a.org][A *b*]] [[x]] <mailto:x@y.z> see https://ex.com/a(b).\n",
          R"~((document (section (paragraph (link marker:"[[" token[path]:"file:a.org" marker:"][" (description "A " (bold marker:"*" "b" marker:"*")) marker:"]]") " " (link marker:"[[" token[path]:"x" marker:"]]") " " (link marker:"<" token[path]:"mailto:x@y.z" marker:">") " see " (link token[path]:"https://ex.com/a(b)") "."))))~"},
         // No link inside a description; an unclosed link is text.
@@ -152,7 +153,7 @@ TEST(OrgParse, LinksTargetsAndFootnotes) {
 // A line whose only object-start bytes are letters: plain links need their
 // ':' and are found in every kind of range; words alone stay one text leaf.
 TEST(OrgParse, PlainLinksAmongOnlyLetters) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"see news:comp now\n", R"~((document (section (paragraph "see " (link token[path]:"news:comp") " now"))))~"},
         {"* doi:10.1000 x\n", R"~((document (headline stars:"*" (title[title] (link token[path]:"doi:10.1000") " x"))))~"},
         {"- ftp:host\n", R"~((document (section (plain_list (item bullet:"-" (paragraph (link token[path]:"ftp:host")))))))~"},
@@ -165,7 +166,7 @@ TEST(OrgParse, PlainLinksAmongOnlyLetters) {
 }
 
 TEST(OrgParse, ObjectLeaves) {
-    const Case cases[] = {
+    const ParseCase cases[] = {
         {"\\alpha \\beta{} \\frac12 \\unknown{x}[y] \\(a<b\\) \\[c\\] $x$ $$y$$ $5 and $6\n",
          R"~((document (section (paragraph entity:"\\alpha" " " entity:"\\beta{}" " " entity:"\\frac12" " " latex_fragment:"\\unknown{x}[y]" " " latex_fragment:"\\(a<b\\)" " " latex_fragment:"\\[c\\]" " " latex_fragment:"$x$" " " latex_fragment:"$$y$$" " $5 and $6"))))~"},
         {"@@html:<br>@@ {{{title}}} {{{m(a,b)}}} src_py[:x 1]{print(1)} call_f(2)\n",
@@ -196,4 +197,5 @@ TEST(OrgParse, EmptyText) {
 }
 
 }  // namespace
+}  // namespace parse_test
 }  // namespace org_syntax

@@ -9,6 +9,7 @@
 #include "org_syntax/traverse.hpp"
 
 namespace org_syntax {
+namespace traverse_test {
 namespace {
 
 // Records events as "+kind", "-kind" and "kind:text" for leaves.
@@ -99,4 +100,5 @@ TEST(OrgWalk, DeepNestingNeedsNoRecursion) {
 }
 
 }  // namespace
+}  // namespace traverse_test
 }  // namespace org_syntax

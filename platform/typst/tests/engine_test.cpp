@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+namespace engine_test {
+
 namespace fs = platform::fs;
 namespace typst = platform::typst;
 
@@ -136,3 +138,5 @@ TEST(TypstStringLiteral, CompilesToTheSameText) {
 }
 
 }  // namespace
+
+}  // namespace engine_test

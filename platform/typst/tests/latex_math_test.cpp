@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace latex_math_test {
+
 namespace typst = platform::typst;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(LatexToTypst, EveryConversionCompilesWithThePrelude) {
 }
 
 }  // namespace
+
+}  // namespace latex_math_test

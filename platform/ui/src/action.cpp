@@ -1,5 +1,7 @@
 #include "platform/action.hpp"
 
+#include "platform/json.hpp"
+
 namespace platform {
 
 ActionRegistry& ActionRegistry::instance() {
@@ -16,6 +18,8 @@ Result<BoxedAction> ActionRegistry::build(std::string_view name, const json::Val
     if (it == entries_.end()) return Error("Unknown action: " + std::string(name));
     return it->second.build(data);
 }
+
+Result<BoxedAction> ActionRegistry::build(std::string_view name) const { return build(name, json::Value(nullptr)); }
 
 bool ActionRegistry::contains(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 

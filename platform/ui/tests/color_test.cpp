@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace color_test {
+
 using namespace platform;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(BackgroundValue, SolidAndGradient) {
     EXPECT_EQ(grad, Background(*grad.gradient()));
     EXPECT_TRUE(Background().is_transparent());
 }
+
+}  // namespace color_test

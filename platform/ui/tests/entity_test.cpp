@@ -2,6 +2,8 @@
 
 #include "platform/test_app.hpp"
 
+namespace entity_test {
+
 using namespace platform;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(Globals, SetGetUpdateAndObserve) {
     EXPECT_EQ(seen, (std::vector<int>{16, 20}));
     EXPECT_DEATH((void)t.app.global<Changed>(), "no global");
 }
+
+}  // namespace entity_test

@@ -4,6 +4,8 @@
 
 #include "platform/test_app.hpp"
 
+namespace executor_test {
+
 using namespace platform;
 using namespace std::chrono_literals;
 
@@ -93,3 +95,5 @@ TEST(Executor, ThreadDispatcherRunsBackgroundWorkAndWakes) {
     ASSERT_TRUE(task.is_ready());
     EXPECT_EQ(*task.result(), 6);
 }
+
+}  // namespace executor_test

@@ -12,6 +12,8 @@
 #include "platform/raster.hpp"
 #include "scene_fixtures.hpp"
 
+namespace frame_damage_test {
+
 using namespace platform;
 using platform::test::hex;
 using platform::test::quad;
@@ -198,3 +200,5 @@ TEST(FrameDamage, RectanglesMergeIntoAFew) {
 }
 
 }  // namespace
+
+}  // namespace frame_damage_test

@@ -2,6 +2,8 @@
 
 #include "sdl/key_translation.hpp"
 
+namespace key_translation_test {
+
 using namespace platform;
 
 TEST(KeyTranslation, SdlKeysAsKeystrokes) {
@@ -49,3 +51,5 @@ TEST(KeyTranslation, SdlKeysAsKeystrokes) {
     }
     EXPECT_TRUE(Keystroke::parse("D")->same_key(*keystroke_from_sdl(SDLK_d, KMOD_LSHIFT)));
 }
+
+}  // namespace key_translation_test

@@ -4,6 +4,7 @@
 #include "platform/front_interceptor.hpp"
 #include "platform/keymap.hpp"
 #include "platform/test_app.hpp"
+#include "platform/json.hpp"
 
 using namespace platform;
 

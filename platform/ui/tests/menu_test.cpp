@@ -4,6 +4,7 @@
 #include "platform/test_app.hpp"
 
 namespace menu_test {
+namespace menu_test {
 
 struct Open : platform::UnitAction<Open> {
     static constexpr const char* action_name = "menu_test::Open";
@@ -53,4 +54,5 @@ TEST(MenuModel, SetMenusReplacesTheBarAndNotifiesObservers) {
     EXPECT_EQ(seen, 2);
 }
 
+}  // namespace menu_test
 }  // namespace menu_test

@@ -1,3 +1,5 @@
+
+namespace native_library_leaks_test {
 // Fontconfig, Pango, cairo and GLib keep process-wide caches they never free;
 // the leak checker of sanitised builds is told to ignore them (our own
 // allocations stay checked).
@@ -15,3 +17,5 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libgdk_pixbuf-2.0.so\n"
            "leak:libfreetype.so\n";
 }
+
+}  // namespace native_library_leaks_test

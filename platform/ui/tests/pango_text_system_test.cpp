@@ -9,6 +9,8 @@
 #include "pango/pango_text_system_impl.hpp"
 #include "platform/unicode.hpp"
 
+namespace pango_text_system_test {
+
 using namespace platform;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(Shaping, BundledFacesRegisterWhenBuilt) {
     EXPECT_NE(std::find(families.begin(), families.end(), "IBM Plex Sans"), families.end());
     EXPECT_EQ(resolve_font_family("Menlo", families), "IBM Plex Mono");
 }
+
+}  // namespace pango_text_system_test

@@ -12,6 +12,8 @@
 #include "platform/raster.hpp"
 #include "scene_fixtures.hpp"
 
+namespace raster_test {
+
 using namespace platform;
 using platform::test::hex;
 using platform::test::quad;
@@ -156,3 +158,5 @@ TEST(Raster, TextInkInsideTheGlyphBoxes) {
     for (int y = 25; y < 50; ++y) red = red || img.rgba(20, y) == 0xff0000ffu;
     EXPECT_TRUE(red) << "the underline";
 }
+
+}  // namespace raster_test

@@ -5,6 +5,7 @@
 #include "platform/test_app.hpp"
 
 namespace readme {
+namespace readme_test {
 
 struct Increment : platform::UnitAction<Increment> {
     static constexpr const char* action_name = "counter::Increment";
@@ -39,4 +40,5 @@ TEST(Readme, CounterIncrementsOnItsChord) {
     t.advance_clock(std::chrono::milliseconds(500));
 }
 
+}  // namespace readme_test
 }  // namespace readme

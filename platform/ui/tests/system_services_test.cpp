@@ -7,6 +7,8 @@
 #include "platform/system_services.hpp"
 #include "platform/test_app.hpp"
 
+namespace system_services_test {
+
 using namespace platform;
 
 TEST(SystemServices, OpenTargetsCheckedAgainstAllowedSchemes) {
@@ -98,3 +100,5 @@ TEST(SystemServices, AppearanceDefaultsToLight) {
     EXPECT_TRUE(dark_appearance_from_setting(" Dark "));
     EXPECT_EQ(system_accent_color(), system_accent_color());
 }
+
+}  // namespace system_services_test

@@ -7,6 +7,8 @@
 #include "platform/text.hpp"
 #include "platform/text_system.hpp"
 
+namespace text_system_test {
+
 using namespace platform;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(Services, FakeClipboardAndUrlOpener) {
     EXPECT_EQ(t.url_opener().opened, std::vector<std::string>{"https://example.com"});
     EXPECT_EQ(t.clipboard().writes.size(), 1u);
 }
+
+}  // namespace text_system_test

@@ -10,6 +10,8 @@
 #include "platform/text.hpp"
 #include "sdl/text_input_switch.hpp"
 
+namespace window_test {
+
 using namespace platform;
 
 namespace {
@@ -517,3 +519,5 @@ TEST(Text, KeptLayoutServesAWiderWidthOnlyWhileUnwrapped) {
     window->draw();
     EXPECT_EQ(window->scene().text(), "aaa bbb");
 }
+
+}  // namespace window_test

@@ -7,6 +7,8 @@
 #include "sdl/keyboard_layout.hpp"
 #include "sdl/xkb_keystroke.hpp"
 
+namespace xkb_keystroke_test {
+
 using namespace platform;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(KeyboardLayout, WithoutRawEventsKeysFollowTheTableAndSayItOnce) {
     EXPECT_EQ(layout.keystroke({SDL_SCANCODE_7, SDLK_7, KMOD_LSHIFT, 0})->to_string(), "&");
     EXPECT_EQ(layout.keystroke({SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, 0})->to_string(), "alt-q");
 }
+
+}  // namespace xkb_keystroke_test

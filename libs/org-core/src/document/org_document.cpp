@@ -11,7 +11,7 @@ using platform::Result;
 
 namespace {
 
-constexpr std::string_view log_target = "org_core::document";
+constexpr std::string_view org_document_log_target = "org_core::document";
 
 Error path_error(std::string_view what, const Path& path, const Error& cause) {
     return Error(std::string(what) + " " + fs::quoted(path), cause);
@@ -63,7 +63,7 @@ Result<void> OrgDocument::save() {
         if (copied.ok()) {
             backup_created = true;
         } else {
-            platform::log::warn(log_target, "Failed to back up {} to {}: {}", fs::quoted(path),
+            platform::log::warn(org_document_log_target, "Failed to back up {} to {}: {}", fs::quoted(path),
                                 fs::quoted(backup), copied.error().full_message());
         }
     }

@@ -14,7 +14,7 @@ using platform::Result;
 
 namespace {
 
-constexpr std::string_view log_target = "org_core::settings";
+constexpr std::string_view app_settings_log_target = "org_core::settings";
 
 }  // namespace
 
@@ -52,28 +52,28 @@ std::optional<Path> AppSettings::write_defaults_if_missing() {
     (void)fs::create_dir_all(*themes_dir());
     if (fs::exists(*path)) return std::nullopt;
     if (!fs::write_atomic(*path, settings_template()).ok()) return std::nullopt;
-    platform::log::info(log_target, "Created default settings at {}", fs::lossy(*path));
+    platform::log::info(app_settings_log_target, "Created default settings at {}", fs::lossy(*path));
     return path;
 }
 
 AppSettings AppSettings::load() {
     auto path = config_path();
     if (!path) {
-        platform::log::info(log_target, "No config directory found, using default settings");
+        platform::log::info(app_settings_log_target, "No config directory found, using default settings");
         return AppSettings{};
     }
     auto text = fs::read_to_string(*path);
     if (!text.ok()) {
-        platform::log::info(log_target, "No settings file at {}, using defaults", fs::lossy(*path));
+        platform::log::info(app_settings_log_target, "No settings file at {}, using defaults", fs::lossy(*path));
         return AppSettings{};
     }
     auto parsed = parse_settings(*text);
     if (!parsed.ok()) {
-        platform::log::warn(log_target, "Failed to parse settings at {}: {}. Using defaults.", fs::lossy(*path),
+        platform::log::warn(app_settings_log_target, "Failed to parse settings at {}: {}. Using defaults.", fs::lossy(*path),
                             parsed.error().full_message());
         return AppSettings{};
     }
-    platform::log::info(log_target, "Loaded settings from {}", fs::lossy(*path));
+    platform::log::info(app_settings_log_target, "Loaded settings from {}", fs::lossy(*path));
     return std::move(parsed).value();
 }
 
@@ -94,7 +94,7 @@ Result<void> AppSettings::save() const {
     }
     if (auto written = fs::write_atomic(*path, *text); !written.ok())
         return Error("Failed to write settings: " + written.error().full_message());
-    platform::log::info(log_target, "Saved settings to {}", fs::lossy(*path));
+    platform::log::info(app_settings_log_target, "Saved settings to {}", fs::lossy(*path));
     return platform::success();
 }
 

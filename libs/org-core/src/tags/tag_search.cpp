@@ -13,13 +13,13 @@ namespace {
 using platform::regex::Limits;
 using platform::regex::Regex;
 
-bool contains(const std::vector<std::string>& list, std::string_view tag) {
+bool has_tag(const std::vector<std::string>& list, std::string_view tag) {
     return std::find(list.begin(), list.end(), tag) != list.end();
 }
 
 void append_new(std::vector<std::string>& list, const std::vector<std::string>& tags) {
     for (const std::string& t : tags) {
-        if (!contains(list, t)) list.push_back(t);
+        if (!has_tag(list, t)) list.push_back(t);
     }
 }
 
@@ -42,9 +42,9 @@ public:
     }
 
     bool matches(const std::vector<std::string>& tags) const {
-        if (contains(tags, tag_)) return true;
+        if (has_tag(tags, tag_)) return true;
         for (const std::string& m : members_) {
-            if (contains(tags, m)) return true;
+            if (has_tag(tags, m)) return true;
         }
         for (const Regex& re : patterns_) {
             for (const std::string& t : tags) {

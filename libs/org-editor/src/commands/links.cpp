@@ -13,12 +13,12 @@ namespace org_editor {
 
 namespace {
 
-constexpr std::string_view log_target = "org_editor::links";
+constexpr std::string_view links_log_target = "org_editor::links";
 
 // Hands a checked URL to the desktop, or logs why it is refused.
 void open_outside(const platform::Result<std::string>& url, std::string_view target, OrgEditor::Cx& cx) {
     if (!url.ok()) {
-        platform::log::warn(log_target, "Refused to open link {}: {}", target, url.error().message());
+        platform::log::warn(links_log_target, "Refused to open link {}: {}", target, url.error().message());
         return;
     }
     if (auto opener = cx.app().services().url_opener) opener->open_url(*url);
@@ -29,11 +29,11 @@ void open_outside(const platform::Result<std::string>& url, std::string_view tar
 bool may_leave_document(OrgEditor& editor, OrgEditor::Cx& cx) {
     if (!editor.document().dirty) return true;
     if (!editor.document_path()) {
-        platform::log::warn(log_target, "Link not followed: the untitled note has unsaved changes");
+        platform::log::warn(links_log_target, "Link not followed: the untitled note has unsaved changes");
         return false;
     }
     if (auto saved = editor.save(cx); !saved.ok()) {
-        platform::log::warn(log_target, "Link not followed: {}", saved.error().full_message());
+        platform::log::warn(links_log_target, "Link not followed: {}", saved.error().full_message());
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ void look_up_id_in_folder(OrgEditor& editor, const Path& document, std::string i
                     return link_resolver::resolve_id_link_in_document(text, id);
                 });
                 if (!opened.ok())
-                    platform::log::error(log_target, "Failed to open id: link target: {}", opened.error().full_message());
+                    platform::log::error(links_log_target, "Failed to open id: link target: {}", opened.error().full_message());
             });
         });
     editor.set_id_lookup(std::move(task));
@@ -89,7 +89,7 @@ void follow_file_link(OrgEditor& editor, std::string_view target, platform::Wind
         if (!search) return std::nullopt;
         return link_resolver::resolve_file_search(text, link_resolver::parse_file_search_option(*search));
     });
-    if (!opened.ok()) platform::log::error(log_target, "Failed to open linked file: {}", opened.error().full_message());
+    if (!opened.ok()) platform::log::error(links_log_target, "Failed to open linked file: {}", opened.error().full_message());
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void navigate_to_internal_link(OrgEditor& editor, std::string_view target, platf
     if (const auto at = link_resolver::resolve_internal_link(editor.current_text(cx.app()), target))
         editor.move_cursor_to(*at, window, cx);
     else
-        platform::log::warn(log_target, "Internal link target not found: {}", target);
+        platform::log::warn(links_log_target, "Internal link target not found: {}", target);
 }
 
 void navigate_to_internal_link_offset(OrgEditor& editor, std::size_t offset, platform::Window& window,

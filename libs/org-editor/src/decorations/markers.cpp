@@ -4,15 +4,9 @@
 #include "base/input/editor/editor_extras.hpp"
 #include "org_editor/decorations.hpp"
 
+#include "decorations/range_order.hpp"
+
 namespace org_editor {
-
-namespace {
-
-bool range_less(const ByteRange& a, const ByteRange& b) {
-    return a.start != b.start ? a.start < b.start : a.end < b.end;
-}
-
-}  // namespace
 
 std::vector<ByteRange> hidden_markers_for_cursor(const std::vector<org_ops::EmphasisSpan>& spans, std::size_t cursor) {
     std::vector<ByteRange> out;

@@ -6,15 +6,13 @@
 #include "component/theme/theme.hpp"
 #include "org_editor/editor.hpp"
 
+#include "decorations/range_order.hpp"
+
 namespace org_editor {
 
 namespace {
 
 using input::HighlightList;
-
-bool range_less(const ByteRange& a, const ByteRange& b) {
-    return a.start != b.start ? a.start < b.start : a.end < b.end;
-}
 
 std::vector<ByteRange> difference(const std::vector<ByteRange>& a, const std::vector<ByteRange>& b) {
     std::vector<ByteRange> out;

@@ -15,7 +15,7 @@ namespace org_editor {
 
 namespace {
 
-constexpr std::string_view log_target = "org_editor::editor";
+constexpr std::string_view lifecycle_log_target = "org_editor::editor";
 
 // The first name of "<stem>.org", "<stem>_imported.org", "<stem>_imported_2.org",
 // ... in the source's folder that is not taken.
@@ -147,7 +147,7 @@ void OrgEditor::follow_rename(const Path& path, Cx& cx) {
         const Path old_autosave = document::autosave_path(old_path);
         if (platform::fs::exists(old_autosave)) {
             if (auto moved = platform::fs::rename_noreplace(old_autosave, document::autosave_path(path)); !moved.ok())
-                platform::log::error(log_target, "Failed to move autosave {}: {}", platform::fs::lossy(old_autosave),
+                platform::log::error(lifecycle_log_target, "Failed to move autosave {}: {}", platform::fs::lossy(old_autosave),
                                      moved.error().full_message());
         }
     }
@@ -164,7 +164,7 @@ void OrgEditor::do_autosave(Cx& cx) {
         const platform::Rope current = document_.rope;
         if (auto stamped = org_ops::update_last_modified(document_.text())) document_.set_text(*stamped);
         auto written = document_.autosave();
-        if (!written.ok()) platform::log::error(log_target, "Autosave failed: {}", written.error().full_message());
+        if (!written.ok()) platform::log::error(lifecycle_log_target, "Autosave failed: {}", written.error().full_message());
         // The input keeps its text; the stamp belongs to the autosave copy only.
         document_.rope = current;
         document_.dirty = !(document_.rope == std::string_view(document_.saved_text));

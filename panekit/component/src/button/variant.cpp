@@ -8,7 +8,7 @@ namespace component {
 
 namespace {
 
-using Kind = ButtonVariant::Kind;
+using VariantKind = ButtonVariant::Kind;
 using platform::Background;
 using platform::Hsla;
 using theme::ThemeToken;
@@ -32,7 +32,7 @@ struct Keys {
     ThemeToken ThemeTokens::*plain_active;
 };
 
-const Keys& keys_of(Kind k) {
+const Keys& keys_of(VariantKind k) {
     static const Keys table[] = {
         {&ThemeTokens::button_background, &ThemeTokens::button_foreground, &ThemeTokens::button_hover_background,
          &ThemeTokens::button_active_background, &ThemeTokens::background, &ThemeTokens::foreground,
@@ -83,11 +83,11 @@ Hsla ghost_tint(const Theme& t, float dark_scale, float light_scale) {
 
 Hsla ButtonVariant::text_color(bool outline, const Theme& t) const {
     switch (kind_) {
-        case Kind::Default: return t.colors.button_foreground;
-        case Kind::Ghost: return t.colors.secondary_foreground;
-        case Kind::Link: return t.colors.link;
-        case Kind::Text: return at_alpha(t.colors.foreground, 0.9f);
-        case Kind::Custom: return custom_.foreground;
+        case VariantKind::Default: return t.colors.button_foreground;
+        case VariantKind::Ghost: return t.colors.secondary_foreground;
+        case VariantKind::Link: return t.colors.link;
+        case VariantKind::Text: return at_alpha(t.colors.foreground, 0.9f);
+        case VariantKind::Custom: return custom_.foreground;
         default: {
             const Keys& k = keys_of(kind_);
             return outline ? token(t, k.plain_foreground).color : token(t, k.foreground).color;
@@ -97,13 +97,13 @@ Hsla ButtonVariant::text_color(bool outline, const Theme& t) const {
 
 Hsla ButtonVariant::border_color(bool outline, const Theme& t) const {
     switch (kind_) {
-        case Kind::Default: return t.colors.input_border;
-        case Kind::Primary: return t.colors.primary_background;
-        case Kind::Secondary: return t.colors.border;
-        case Kind::Ghost:
-        case Kind::Link:
-        case Kind::Text: return t.transparent;
-        case Kind::Custom: return outline ? mixed(custom_.color, 0.4f, t) : custom_.color;
+        case VariantKind::Default: return t.colors.input_border;
+        case VariantKind::Primary: return t.colors.primary_background;
+        case VariantKind::Secondary: return t.colors.border;
+        case VariantKind::Ghost:
+        case VariantKind::Link:
+        case VariantKind::Text: return t.transparent;
+        case VariantKind::Custom: return outline ? mixed(custom_.color, 0.4f, t) : custom_.color;
         default: {
             const Keys& k = keys_of(kind_);
             return outline ? mixed(token(t, k.plain).color, 0.4f, t) : token(t, k.background).color;
@@ -113,17 +113,17 @@ Hsla ButtonVariant::border_color(bool outline, const Theme& t) const {
 
 Background ButtonVariant::outline_background(ButtonState state, const Theme& t) const {
     switch (kind_) {
-        case Kind::Default:
+        case VariantKind::Default:
             switch (state) {
                 case ButtonState::Resting: return Background(default_field(t));
                 case ButtonState::Hovered: return Background(mixed(t.colors.input_border, 0.5f, t));
                 case ButtonState::Pressed: return Background(mixed(t.colors.input_border, 0.7f, t));
             }
             return Background(default_field(t));
-        case Kind::Ghost:
-        case Kind::Link:
-        case Kind::Text: return Background(t.transparent);
-        case Kind::Custom: return Background(mixed(custom_.color, 0.2f, t));
+        case VariantKind::Ghost:
+        case VariantKind::Link:
+        case VariantKind::Text: return Background(t.transparent);
+        case VariantKind::Custom: return Background(mixed(custom_.color, 0.2f, t));
         default: {
             const Keys& k = keys_of(kind_);
             switch (state) {
@@ -139,42 +139,42 @@ Background ButtonVariant::outline_background(ButtonState state, const Theme& t) 
 ButtonVariantStyle ButtonVariant::resting(bool outline, const Theme& t) const {
     ButtonVariantStyle s;
     if (outline) s.background = outline_background(ButtonState::Resting, t);
-    else if (kind_ == Kind::Default || is_coloured()) s.background = token(t, keys_of(kind_).background).background;
-    else if (kind_ == Kind::Custom) s.background = Background(mixed(custom_.color, 0.2f, t));
+    else if (kind_ == VariantKind::Default || is_coloured()) s.background = token(t, keys_of(kind_).background).background;
+    else if (kind_ == VariantKind::Custom) s.background = Background(mixed(custom_.color, 0.2f, t));
     else s.background = Background(t.transparent);
     s.border = border_color(outline, t);
     s.foreground = text_color(outline, t);
-    s.underline = kind_ == Kind::Link;
-    s.shadow = kind_ == Kind::Custom && custom_.shadow;
+    s.underline = kind_ == VariantKind::Link;
+    s.shadow = kind_ == VariantKind::Custom && custom_.shadow;
     return s;
 }
 
 ButtonVariantStyle ButtonVariant::hovered(bool outline, const Theme& t) const {
     ButtonVariantStyle s = resting(outline, t);
-    if (kind_ == Kind::Link) s.foreground = t.colors.link_hover;
-    if (kind_ == Kind::Text) s.foreground = t.colors.foreground;
-    if (outline && (kind_ == Kind::Default || is_coloured())) s.background = outline_background(ButtonState::Hovered, t);
-    else if (kind_ == Kind::Default || is_coloured()) s.background = token(t, keys_of(kind_).hover).background;
-    else if (kind_ == Kind::Ghost) s.background = Background(ghost_tint(t, 1.1f, 0.9f));
-    else if (kind_ == Kind::Custom) s.background = Background(custom_.hover);
+    if (kind_ == VariantKind::Link) s.foreground = t.colors.link_hover;
+    if (kind_ == VariantKind::Text) s.foreground = t.colors.foreground;
+    if (outline && (kind_ == VariantKind::Default || is_coloured())) s.background = outline_background(ButtonState::Hovered, t);
+    else if (kind_ == VariantKind::Default || is_coloured()) s.background = token(t, keys_of(kind_).hover).background;
+    else if (kind_ == VariantKind::Ghost) s.background = Background(ghost_tint(t, 1.1f, 0.9f));
+    else if (kind_ == VariantKind::Custom) s.background = Background(custom_.hover);
     else s.background = Background(t.transparent);
     return s;
 }
 
 ButtonVariantStyle ButtonVariant::active(bool outline, const Theme& t) const {
     ButtonVariantStyle s = hovered(outline, t);
-    if (kind_ == Kind::Link) s.foreground = t.colors.link_active;
-    if (kind_ == Kind::Text) s.foreground = at_alpha(t.colors.foreground, 0.7f);
-    if (outline && (kind_ == Kind::Default || is_coloured())) s.background = outline_background(ButtonState::Pressed, t);
-    else if (kind_ == Kind::Default || is_coloured()) s.background = token(t, keys_of(kind_).active).background;
-    else if (kind_ == Kind::Ghost) s.background = Background(ghost_tint(t, 1.2f, 0.8f));
-    else if (kind_ == Kind::Custom) s.background = Background(custom_.active);
+    if (kind_ == VariantKind::Link) s.foreground = t.colors.link_active;
+    if (kind_ == VariantKind::Text) s.foreground = at_alpha(t.colors.foreground, 0.7f);
+    if (outline && (kind_ == VariantKind::Default || is_coloured())) s.background = outline_background(ButtonState::Pressed, t);
+    else if (kind_ == VariantKind::Default || is_coloured()) s.background = token(t, keys_of(kind_).active).background;
+    else if (kind_ == VariantKind::Ghost) s.background = Background(ghost_tint(t, 1.2f, 0.8f));
+    else if (kind_ == VariantKind::Custom) s.background = Background(custom_.active);
     return s;
 }
 
 ButtonVariantStyle ButtonVariant::selected(bool outline, const Theme& t) const {
     ButtonVariantStyle s = active(outline, t);
-    if (!outline && kind_ == Kind::Ghost) s.background = t.tokens.secondary_active_background.background;
+    if (!outline && kind_ == VariantKind::Ghost) s.background = t.tokens.secondary_active_background.background;
     return s;
 }
 
@@ -187,24 +187,24 @@ ButtonVariantStyle ButtonVariant::disabled(bool outline, const Theme& t) const {
         return s;
     }
     switch (kind_) {
-        case Kind::Default:
+        case VariantKind::Default:
             s.background = Background(at_alpha(default_field(t), 0.5f));
             s.border = at_alpha(t.colors.input_border, 0.5f);
             break;
-        case Kind::Secondary: {
+        case VariantKind::Secondary: {
             // Stated as 1.5, which the clamp makes whole: only the text dims.
             const ThemeToken& k = t.tokens.button_secondary_background;
             s.background = at_alpha(k.background, 1.5f);
             s.border = at_alpha(k.color, 1.5f);
             break;
         }
-        case Kind::Ghost:
-        case Kind::Link:
-        case Kind::Text:
+        case VariantKind::Ghost:
+        case VariantKind::Link:
+        case VariantKind::Text:
             s.background = Background(t.transparent);
             s.border = t.transparent;
             break;
-        case Kind::Custom:
+        case VariantKind::Custom:
             s.background = Background(at_alpha(custom_.color, 0.15f));
             s.border = at_alpha(custom_.color, 0.15f);
             break;

@@ -1,6 +1,7 @@
 #include "component/highlighter/highlight_theme.hpp"
 
 #include "platform/unicode.hpp"
+#include "platform/json.hpp"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 namespace highlighter {
 
 namespace {
-constexpr std::string_view log_target = "component::highlighter";
+constexpr std::string_view highlighter_log_target = "component::highlighter";
 
 using Clock = std::chrono::steady_clock;
 }  // namespace
@@ -65,7 +65,7 @@ platform::Result<SyntaxHighlighter> SyntaxHighlighter::build_for_language(std::s
 SyntaxHighlighter SyntaxHighlighter::make(std::string_view language) {
     auto built = build_for_language(language);
     if (built) return std::move(built).value();
-    platform::log::warn(log_target, "SyntaxHighlighter init failed, fallback to use `text`, {}",
+    platform::log::warn(highlighter_log_target, "SyntaxHighlighter init failed, fallback to use `text`, {}",
                         built.error().full_message());
     auto text = build_for_language("text");
     if (text) return std::move(text).value();

@@ -14,7 +14,7 @@ namespace highlighter {
 
 namespace {
 
-constexpr std::string_view log_target = "component::highlighter::injection";
+constexpr std::string_view injection_log_target = "component::highlighter::injection";
 using Clock = std::chrono::steady_clock;
 
 using RangeKey = std::pair<std::string, std::vector<std::pair<std::uint32_t, std::uint32_t>>>;
@@ -161,7 +161,7 @@ InjectionResult SyntaxHighlighter::compute_injection_layers(InjectionParseData d
                     queries.emplace(config->name, shared);
                     resolved = Resolved{config->name, shared};
                 } else {
-                    platform::log::error(log_target, "failed to build injection query for {:?}: {:?}",
+                    platform::log::error(injection_log_target, "failed to build injection query for {:?}: {:?}",
                                          config->name, compiled.error().full_message());
                 }
             }

@@ -1,5 +1,7 @@
 #include "component/menu/context_menu.hpp"
 
+#include "menu/menu_placement.hpp"
+
 #include "base/popover_element.hpp"
 #include "base/popup_element.hpp"
 #include "platform/deferred.hpp"
@@ -9,18 +11,6 @@ namespace component {
 
 namespace {
 
-constexpr int kMenuPriority = 100;
-constexpr float kWindowMargin = 8.0f;
-
-popup::Anchor anchor_of(MenuCorner corner) {
-    switch (corner) {
-        case MenuCorner::TopLeft: return popup::Anchor::TopLeft;
-        case MenuCorner::TopRight: return popup::Anchor::TopRight;
-        case MenuCorner::BottomLeft: return popup::Anchor::BottomLeft;
-        case MenuCorner::BottomRight: return popup::Anchor::BottomRight;
-    }
-    return popup::Anchor::TopLeft;
-}
 
 // Builds the menu once the press that asked for it has been handled.
 void open_menu(const std::shared_ptr<ContextMenuSharedState>& shared, const PopupMenu::Builder& builder,
@@ -70,12 +60,12 @@ platform::AnyElement ContextMenu::render(platform::Window& window, platform::App
                                       w.stop_propagation();
                                   })
                                   .child(platform::AnyElement(popup::Positioner()
-                                                                  .at_point(shared->position, anchor_of(anchor_))
-                                                                  .margin(kWindowMargin)
+                                                                  .at_point(shared->position, menu_placement::anchor_of(anchor_))
+                                                                  .margin(menu_placement::kWindowMargin)
                                                                   .child(platform::view(menu))));
         auto layer = popup::Positioner().at_point({0, 0}, popup::Anchor::TopLeft).child(platform::AnyElement(std::move(cover)));
         element = std::move(element).child(
-            platform::deferred(platform::AnyElement(std::move(layer))).priority(kMenuPriority));
+            platform::deferred(platform::AnyElement(std::move(layer))).priority(menu_placement::kMenuPriority));
     }
 
     element = std::move(element).on_mouse_down(

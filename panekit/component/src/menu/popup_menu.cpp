@@ -1,5 +1,7 @@
 #include "component/menu/popup_menu.hpp"
 
+#include "menu/menu_placement.hpp"
+
 #include "component/kbd.hpp"
 #include "component/menu/menu_item.hpp"
 #include "component/scroll/scrollable.hpp"
@@ -18,6 +20,7 @@ namespace component {
 
 namespace {
 
+
 constexpr float kDefaultMaxWidth = 500.0f;
 constexpr float kMaxScrollHeight = 450.0f;
 constexpr float kSubmenuMargin = 4.0f;
@@ -30,16 +33,6 @@ platform::Div add(platform::Div d, platform::AnyElement child) {
 
 bool opens_left(MenuCorner side) { return side == MenuCorner::TopRight || side == MenuCorner::BottomRight; }
 bool hangs_from_bottom(MenuCorner side) { return side == MenuCorner::BottomLeft || side == MenuCorner::BottomRight; }
-
-popup::Anchor anchor_of(MenuCorner side) {
-    switch (side) {
-        case MenuCorner::TopLeft: return popup::Anchor::TopLeft;
-        case MenuCorner::TopRight: return popup::Anchor::TopRight;
-        case MenuCorner::BottomLeft: return popup::Anchor::BottomLeft;
-        case MenuCorner::BottomRight: return popup::Anchor::BottomRight;
-    }
-    return popup::Anchor::TopLeft;
-}
 
 }  // namespace
 
@@ -319,7 +312,7 @@ platform::AnyElement PopupMenu::render_submenu_layer(std::size_t index, const pl
     platform::Point at{row.left() + 8.0f + submenu_offset, hangs_from_bottom(submenu_side) ? row.bottom() + rise
                                                                                            : row.top() - rise};
     auto placed = popup::Positioner()
-                      .at_point(at, anchor_of(submenu_side))
+                      .at_point(at, menu_placement::anchor_of(submenu_side))
                       .margin(kSubmenuMargin)
                       .child(platform::div().id("submenu").child(platform::view(submenu)));
     return platform::deferred(platform::AnyElement(std::move(placed))).priority(static_cast<int>(layer_priority) + 1);

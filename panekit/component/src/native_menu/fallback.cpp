@@ -1,16 +1,13 @@
 #include "component/native_menu/fallback.hpp"
 
+#include "menu/menu_placement.hpp"
+
 #include "platform/anchored.hpp"
 #include "platform/deferred.hpp"
 #include "platform/div.hpp"
 #include "platform/window.hpp"
 
 namespace component {
-
-namespace {
-constexpr float kWindowMargin = 8.0f;
-constexpr int kMenuPriority = 100;
-}  // namespace
 
 void FallbackMenuOverlay::clear(Context& cx) {
     if (!held_) return;
@@ -23,13 +20,13 @@ platform::AnyElement FallbackMenuOverlay::render(platform::Window& window, Conte
     if (!held_) return platform::AnyElement(std::move(container));
     // The margin is padding around the menu, so snapping the padded box to
     // the window keeps the menu itself that far inside.
-    platform::Point corner{position_.x - kWindowMargin, position_.y - kWindowMargin};
+    platform::Point corner{position_.x - menu_placement::kWindowMargin, position_.y - menu_placement::kWindowMargin};
     auto placed = platform::anchored()
                       .position(corner)
                       .fit(platform::AnchorFit::snap_to_window)
-                      .child(platform::div().p(platform::px(kWindowMargin)).child(held_->render(window, cx.app())));
+                      .child(platform::div().p(platform::px(menu_placement::kWindowMargin)).child(held_->render(window, cx.app())));
     return platform::AnyElement(std::move(container).child(
-        platform::deferred(platform::AnyElement(std::move(placed))).priority(kMenuPriority)));
+        platform::deferred(platform::AnyElement(std::move(placed))).priority(menu_placement::kMenuPriority)));
 }
 
 }  // namespace component

@@ -3,6 +3,7 @@
 #include "platform/numbers.hpp"
 #include "theme/embedded.hpp"
 #include "theme/fatal.hpp"
+#include "platform/json.hpp"
 
 #include <cmath>
 #include <mutex>

@@ -1,4 +1,5 @@
 #include "component/theme/schema.hpp"
+#include "platform/json.hpp"
 
 #include <string>
 

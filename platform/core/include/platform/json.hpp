@@ -36,6 +36,7 @@
 // containers, shortest floats with ".0" for whole values, strings escaped only
 // where JSON requires it.
 
+#include "platform/json_fwd.hpp"
 #include "platform/result.hpp"
 
 #include <nlohmann/json.hpp>
@@ -58,7 +59,6 @@ namespace platform::json {
 
 // The generic value: objects keep their keys in document order; numbers keep
 // the kind they were written as (unsigned, signed, float).
-using Value = nlohmann::ordered_json;
 
 enum class DuplicateKeys { refuse, last_wins };
 
@@ -94,9 +94,6 @@ Value float_value(float value);
 
 // ---------------------------------------------------------------------------
 // Reading with field mapping
-
-template <class T>
-struct Tag {};
 
 template <class T>
 struct Codec;  // specialisations below; a type without one does not compile

@@ -12,8 +12,8 @@
 
 namespace platform::fs {
 
-using detail::last_os_error;
-using detail::os_error;
+using platform::detail::last_os_error;
+using platform::detail::os_error;
 
 Result<void> create_new(const Path& path) {
     // O_EXCL with O_CREAT also refuses a symbolic link of that name, dangling or not.

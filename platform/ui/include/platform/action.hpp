@@ -22,7 +22,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/json.hpp"
+#include "platform/json_fwd.hpp"
 #include "platform/result.hpp"
 
 namespace platform {
@@ -47,7 +47,8 @@ public:
 
     void add(std::string name, std::type_index type, ActionBuilder build);
     // "Unknown action" when the name is not registered, else the builder's result.
-    Result<BoxedAction> build(std::string_view name, const json::Value& data = nullptr) const;
+    Result<BoxedAction> build(std::string_view name, const json::Value& data) const;
+    Result<BoxedAction> build(std::string_view name) const;  // with a null value
     bool contains(std::string_view name) const;
     std::vector<std::string> names() const;  // sorted
 

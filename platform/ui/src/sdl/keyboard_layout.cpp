@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view log_target = "platform::ui::keyboard";
+constexpr std::string_view keyboard_layout_log_target = "platform::ui::keyboard";
 
 struct RawPress {
     std::uint32_t keycode;
@@ -30,7 +30,7 @@ struct KeyboardLayout::Impl {
     bool stale = false;
 
     void fall_back(const std::string& why) {
-        log::warn(log_target, "{}: keys follow the US layout", why);
+        log::warn(keyboard_layout_log_target, "{}: keys follow the US layout", why);
     }
 
     void reload() {
@@ -38,7 +38,7 @@ struct KeyboardLayout::Impl {
         if (!connection) return;
         auto fresh = XkbKeymap::from_x11(connection);
         // A failed read keeps the layout the keys had.
-        if (!fresh) return log::warn(log_target, "{}", fresh.error().message());
+        if (!fresh) return log::warn(keyboard_layout_log_target, "{}", fresh.error().message());
         keymap = std::move(*fresh);
     }
 };

@@ -5,7 +5,7 @@
 
 #include "platform/color.hpp"
 #include "platform/highlight_style.hpp"
-#include "platform/json.hpp"
+#include "platform/json_fwd.hpp"
 #include "platform/result.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 // 950 darkest), read once from the embedded palette file.
 
 #include "platform/color.hpp"
-#include "platform/json.hpp"
+#include "platform/json_fwd.hpp"
 #include "platform/result.hpp"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // its highlight part. Reading is strict: any fault anywhere yields no set.
 
 #include "component/highlighter/highlight_theme.hpp"
-#include "platform/json.hpp"
+#include "platform/json_fwd.hpp"
 #include "platform/result.hpp"
 
 #include <cstdint>

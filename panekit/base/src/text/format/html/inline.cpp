@@ -15,8 +15,6 @@ using namespace rich_text_detail;
 
 namespace {
 
-bool is_space(char c) { return is_html_space(c); }
-std::string_view trim(std::string_view text) { return trim_html_space(text); }
 
 std::optional<std::string> style_value(const std::map<std::string, std::string>& style, const std::string& name) {
     const auto found = style.find(name);
@@ -62,9 +60,9 @@ std::optional<std::string> attr_value(const GumboNode* element, std::string_view
     if (!attribute) return std::nullopt;
     std::string value;
     bool in_space = false;
-    for (char c : trim(attribute->value)) {
-        if (is_space(c) && in_space) continue;
-        in_space = is_space(c);
+    for (char c : trim_html_space(attribute->value)) {
+        if (is_html_space(c) && in_space) continue;
+        in_space = is_html_space(c);
         value += c;
     }
     return value;
@@ -182,11 +180,11 @@ void Walker::parse_paragraph(RunSink& runs, const GumboNode* node) {
         merge_children_with_mark(node, runs, mark);
     } else if (name == "mark") {
         std::optional<base::Hsla> color;
-        if (const auto attribute = attr_value(node, "color")) color = parse_mark_color(trim(*attribute));
+        if (const auto attribute = attr_value(node, "color")) color = parse_mark_color(trim_html_space(*attribute));
         if (!color) {
             const auto style = style_attrs(node);
             if (const auto background = style_value(style, "background-color")) {
-                color = parse_mark_color(trim(*background));
+                color = parse_mark_color(trim_html_space(*background));
             }
         }
         TextMark mark;
