@@ -17,7 +17,7 @@
 #include "platform/unicode.hpp"
 
 #include <cstring>
-#include <new>
+#include <vector>
 
 namespace rich_text_detail {
 
@@ -64,7 +64,9 @@ public:
         GumboNode* head = new_element(GUMBO_TAG_HEAD);
         GumboNode* body = new_element(GUMBO_TAG_BODY);
         if (!document || !root || !head || !body) return nullptr;
-        open_.push_back({body, {}});
+        open_.reserve(kMaxSimpleDepth + 2);
+        children_.reserve(16);
+        open_.push_back({body, 0});
 
         std::size_t text_start = i;
         while (i < html.size()) {
@@ -90,10 +92,10 @@ public:
         // Checked last: most texts of another shape are told apart sooner.
         if (!platform::unicode::is_valid_utf8(html)) return nullptr;
 
-        if (!set_children(body, open_.back().children)) return nullptr;
-        const std::vector<GumboNode*> frame{head, body};
-        if (!set_children(root, frame)) return nullptr;
-        if (!set_children(document, std::vector<GumboNode*>{root})) return nullptr;
+        if (!set_children(body, children_.data(), children_.size())) return nullptr;
+        GumboNode* const frame[] = {head, body};
+        if (!set_children(root, frame, 2)) return nullptr;
+        if (!set_children(document, &root, 1)) return nullptr;
         document->v.document.name = "";
         document->v.document.public_identifier = "";
         document->v.document.system_identifier = "";
@@ -110,7 +112,7 @@ public:
 private:
     struct Open {
         GumboNode* element;
-        std::vector<GumboNode*> children;
+        std::size_t first_child;  // in children_
     };
 
     GumboNode* new_node(GumboNodeType type) {
@@ -142,14 +144,16 @@ private:
         if (open_.size() > kMaxSimpleDepth) return false;
         GumboNode* element = new_element(tag);
         if (!element) return false;
-        open_.back().children.push_back(element);
-        open_.push_back({element, {}});
+        children_.push_back(element);
+        open_.push_back({element, children_.size()});
         return true;
     }
 
     bool close_element(GumboTag tag) {
         if (open_.size() < 2 || open_.back().element->v.element.tag != tag) return false;
-        if (!set_children(open_.back().element, open_.back().children)) return false;
+        const std::size_t first = open_.back().first_child;
+        if (!set_children(open_.back().element, children_.data() + first, children_.size() - first)) return false;
+        children_.resize(first);
         open_.pop_back();
         return true;
     }
@@ -169,29 +173,30 @@ private:
         }
         node->v.text.text = storage;
         node->v.text.original_text = {storage, text.size()};
-        open_.back().children.push_back(node);
+        children_.push_back(node);
         return true;
     }
 
-    bool set_children(GumboNode* parent, const std::vector<GumboNode*>& children) {
+    bool set_children(GumboNode* parent, GumboNode* const* children, std::size_t count) {
         GumboVector& vector = parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children
                                                                    : parent->v.element.children;
-        if (children.empty()) return true;
-        void** data = static_cast<void**>(arena_.allocate(children.size() * sizeof(void*)));
+        if (count == 0) return true;
+        void** data = static_cast<void**>(arena_.allocate(count * sizeof(void*)));
         if (!data) return false;
-        for (std::size_t k = 0; k < children.size(); ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
             data[k] = children[k];
             children[k]->parent = parent;
             children[k]->index_within_parent = k;
         }
         vector.data = data;
-        vector.length = static_cast<unsigned>(children.size());
+        vector.length = static_cast<unsigned>(count);
         vector.capacity = vector.length;
         return true;
     }
 
     platform::Arena& arena_;
     std::vector<Open> open_;
+    std::vector<GumboNode*> children_;  // the open elements' children so far, the innermost's last
 };
 
 }  // namespace

@@ -95,14 +95,21 @@ std::string flat_text(cmark_node* node) {
 // Appends the text with each line break (LF, CR LF) as a space; the pieces
 // between breaks go in whole.
 void append_without_line_feeds(std::string& out, std::string_view text) {
+    constexpr std::size_t npos = std::string_view::npos;
     std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) continue;  // a lone CR stays
-        out.append(text, from, i - from);
+    std::size_t lf = text.find('\n');
+    std::size_t cr = text.find('\r');
+    while (lf != npos || cr != npos) {
+        const std::size_t at = std::min(lf, cr);
+        if (at == cr && (at + 1 == text.size() || text[at + 1] != '\n')) {
+            cr = text.find('\r', at + 1);  // a lone CR stays
+            continue;
+        }
+        out.append(text, from, at - from);
         out += ' ';
-        if (text[i] == '\r') ++i;
-        from = i + 1;
+        from = at == cr ? at + 2 : at + 1;
+        if (lf != npos && lf < from) lf = text.find('\n', from);
+        if (cr != npos && cr < from) cr = text.find('\r', from);
     }
     out.append(text, from);
 }
