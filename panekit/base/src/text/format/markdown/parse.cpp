@@ -172,12 +172,19 @@ public:
         const int end_line = cmark_node_get_end_line(node);
         std::size_t start = offset_at(start_line, cmark_node_get_start_column(node) - 1);
         std::size_t end = end_line > 0 ? offset_at(end_line, cmark_node_get_end_column(node)) : start;
-        start = platform::unicode::floor_char_boundary(text_, start);
-        end = platform::unicode::ceil_char_boundary(text_, std::max(start, end));
+        start = starts_character(start) ? start : platform::unicode::floor_char_boundary(text_, start);
+        end = std::max(start, end);
+        end = starts_character(end) ? end : platform::unicode::ceil_char_boundary(text_, end);
         return Span{start + base_ + offset_, end + base_ + offset_};
     }
 
 private:
+    // The common case of a boundary, told without a call: the end of the text
+    // (offsets are clamped to it) or a byte that is no continuation byte.
+    bool starts_character(std::size_t at) const {
+        return at == text_.size() || (static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80;
+    }
+
     std::size_t offset_at(int line, int column) const {
         const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(line) - 1, line_starts_.size() - 1);
         const std::size_t at = line_starts_[index] + static_cast<std::size_t>(std::max(column, 0));
