@@ -48,6 +48,18 @@ std::size_t count_runs(const GumboNode* element) {
     return count;
 }
 
+// The blocks consume_children_nodes makes of the children, as far as the
+// children tell (each element and each text one, the pending paragraph before
+// them one): the room to reserve, so the list is not grown block by block.
+std::size_t count_blocks(const GumboNode* node) {
+    std::size_t count = 1;
+    for (std::size_t i = 0, n = child_count(node); i < n; ++i) {
+        const GumboNode* child = child_at(node, i);
+        if (is_text(child) ? !text_view(child).empty() : child->type != GUMBO_NODE_COMMENT) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 Paragraph Walker::inline_children(const GumboNode* element) {
@@ -68,6 +80,7 @@ void Walker::consume_paragraph(std::vector<BlockNode>& blocks, Paragraph& pendin
 
 std::vector<BlockNode> Walker::consume_children_nodes(const GumboNode* node, Paragraph& pending) {
     std::vector<BlockNode> blocks;
+    blocks.reserve(count_blocks(node));
     consume_paragraph(blocks, pending);
     for_each_child(
         node,
