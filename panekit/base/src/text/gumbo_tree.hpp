@@ -27,6 +27,12 @@ public:
     // The text is read as a complete document. Nothing when the library gives
     // up (it only does on allocation failure).
     static std::unique_ptr<GumboTree> parse(std::string_view html);
+    // The same tree as `parse` gives, built without the library, for a text
+    // of a simple shape (elements such as div, p, span, b and em without
+    // attributes, properly nested; see gumbo_simple_tree.cpp); nothing for any
+    // other text, which is mostly told at its first tag. Raw HTML in Markdown
+    // is often that shape and short, where the library's set-up costs most.
+    static std::unique_ptr<GumboTree> build_simple(std::string_view html);
     ~GumboTree();
     GumboTree(const GumboTree&) = delete;
     GumboTree& operator=(const GumboTree&) = delete;

@@ -7,9 +7,7 @@ using base::RangeMark;
 
 void RunSink::push_marked(std::string_view text, const base::TextMark& mark) {
     if (paragraph_) {
-        InlineNode run(text);
-        run.marks.push_back({{0, text.size()}, mark});
-        paragraph_->children.push_back(std::move(run));
+        paragraph_->children.emplace_back(text).marks.push_back({{0, text.size()}, mark});
         return;
     }
     marks_.push_back({{text_.size(), text_.size() + text.size()}, mark});
@@ -22,9 +20,7 @@ void RunSink::push_str(std::string&& text) {
         return;
     }
     const std::size_t length = text.size();
-    InlineNode run(std::move(text));
-    run.marks.push_back({{0, length}, base::TextMark{}});
-    paragraph_->children.push_back(std::move(run));
+    paragraph_->children.emplace_back(std::move(text)).marks.push_back({{0, length}, base::TextMark{}});
 }
 
 void RunSink::push_plain(std::string_view text) {

@@ -14,6 +14,7 @@
 // One arena serves one parse on one thread.
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -36,7 +37,23 @@ public:
     // piece serves a later request of its size class. The libraries free much
     // of what they allocate while they parse (line buffers, token texts, grown
     // vectors); reusing it keeps the memory a parse touches near what it keeps.
-    void* allocate_sized(std::size_t size, bool zeroed);
+    void* allocate_sized(std::size_t size, bool zeroed) {
+        // The common case inline (the libraries ask for hundreds of thousands
+        // of small pieces a parse): no piece of the size kept, room left in
+        // the current block.
+        if (size - 1 < kMaxKept) {
+            const std::size_t capacity = (size + 15) & ~std::size_t{15};
+            if (!kept_[capacity / 16] && capacity + kHeader <= left_) {
+                char* raw = cursor_;
+                cursor_ += capacity + kHeader;
+                left_ -= capacity + kHeader;
+                std::memcpy(raw, &capacity, sizeof capacity);
+                if (zeroed && !zero_) std::memset(raw + kHeader, 0, size);
+                return raw + kHeader;
+            }
+        }
+        return allocate_sized_elsewhere(size, zeroed);
+    }
     void* resize(void* piece, std::size_t size);
     // Only for pieces of allocate_sized and resize; null is ignored.
     void release(void* piece);
@@ -59,6 +76,10 @@ private:
         return piece;
     }
     void* allocate_in_new_block(std::size_t size, bool& fresh_zero);
+    void* allocate_sized_elsewhere(std::size_t size, bool zeroed);
+
+    // Before each sized piece: its capacity, padded to keep the piece aligned.
+    static constexpr std::size_t kHeader = 16;
     bool add_block(std::size_t size);
 
     // Released pieces up to this size are kept, one list per 16 bytes.

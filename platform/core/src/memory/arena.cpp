@@ -9,11 +9,6 @@
 
 namespace platform {
 
-namespace {
-// Before each sized piece: its size, padded to keep the piece aligned.
-constexpr std::size_t kHeader = 16;
-}  // namespace
-
 Arena::~Arena() {
     for (const Block& block : blocks_) {
         if (block.mapped) {
@@ -54,7 +49,7 @@ void* Arena::allocate_in_new_block(std::size_t size, bool& fresh_zero) {
 }
 
 // The header holds the piece's capacity: its size rounded up to 16 bytes.
-void* Arena::allocate_sized(std::size_t size, bool zeroed) {
+void* Arena::allocate_sized_elsewhere(std::size_t size, bool zeroed) {
     const std::size_t capacity = size == 0 ? 16 : (size + 15) & ~std::size_t{15};
     if (capacity < size || capacity > SIZE_MAX - kHeader) return nullptr;  // overflow
     char* raw = nullptr;

@@ -3,6 +3,9 @@
 // replacement character, which ICU's converters do not promise.
 #include "platform/unicode.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform::unicode {
 
 namespace {
@@ -86,6 +89,14 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view bytes) {
     std::size_t i = 0;
     char32_t c = 0;
     while (i < bytes.size()) {
+        // ASCII, the common case, eight bytes at a time.
+        while (i + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if (word & 0x8080808080808080u) break;
+            i += 8;
+        }
+        if (i == bytes.size()) break;
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

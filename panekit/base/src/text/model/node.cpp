@@ -19,9 +19,7 @@ void Paragraph::push_str(std::string_view text) { push_str(std::string(text)); }
 
 void Paragraph::push_str(std::string&& text) {
     const std::size_t length = text.size();
-    InlineNode run(std::move(text));
-    run.marks.push_back({{0, length}, TextMark{}});
-    children.push_back(std::move(run));
+    children.emplace_back(std::move(text)).marks.push_back({{0, length}, TextMark{}});
 }
 
 void Paragraph::push_tag(TagPillNode tag) {

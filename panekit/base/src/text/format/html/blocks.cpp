@@ -6,22 +6,12 @@
 #include "base/text/format/html.hpp"
 #include "platform/numbers.hpp"
 
-#include <unordered_set>
 
 namespace html {
 
 using namespace rich_text_detail;
 
 namespace {
-
-bool is_block_list_name(std::string_view name) {
-    static const std::unordered_set<std::string_view> names{
-        "html",   "body",  "head",     "address", "article", "aside",  "blockquote", "details", "summary",
-        "dialog", "div",   "dl",       "fieldset", "figcaption", "figure", "footer", "form",   "h1",
-        "h2",     "h3",    "h4",       "h5",      "h6",      "header", "hr",      "main",   "nav",
-        "ol",     "p",     "pre",      "section", "table",   "ul",     "style",   "script"};
-    return names.contains(name);
-}
 
 bool has_content(const Paragraph& paragraph) { return !paragraph.is_empty(); }
 
@@ -58,6 +48,18 @@ std::size_t count_runs(const GumboNode* element) {
     return count;
 }
 
+// The blocks consume_children_nodes makes of the children, as far as the
+// children tell (each element and each text one, the pending paragraph before
+// them one): the room to reserve, so the list is not grown block by block.
+std::size_t count_blocks(const GumboNode* node) {
+    std::size_t count = 1;
+    for (std::size_t i = 0, n = child_count(node); i < n; ++i) {
+        const GumboNode* child = child_at(node, i);
+        if (is_text(child) ? !text_view(child).empty() : child->type != GUMBO_NODE_COMMENT) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 Paragraph Walker::inline_children(const GumboNode* element) {
@@ -78,6 +80,7 @@ void Walker::consume_paragraph(std::vector<BlockNode>& blocks, Paragraph& pendin
 
 std::vector<BlockNode> Walker::consume_children_nodes(const GumboNode* node, Paragraph& pending) {
     std::vector<BlockNode> blocks;
+    blocks.reserve(count_blocks(node));
     consume_paragraph(blocks, pending);
     for_each_child(
         node,
@@ -110,36 +113,37 @@ std::optional<BlockNode> Walker::parse_node(const GumboNode* node, Paragraph& pe
         return std::nullopt;
     }
     ++depth_;
-    auto block = parse_element(node, element_name(node), pending);
+    auto block = parse_element(node, element_kind(node), pending);
     --depth_;
     return block;
 }
 
-std::optional<BlockNode> Walker::parse_element(const GumboNode* element, const std::string& name, Paragraph& pending) {
-    if (name == "style" || name == "script") return std::nullopt;
-    if (name == "p") {
+std::optional<BlockNode> Walker::parse_element(const GumboNode* element, ElementKind kind, Paragraph& pending) {
+    using K = ElementKind;
+    if (kind == K::Style || kind == K::Script) return std::nullopt;
+    if (kind == K::P) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         Paragraph paragraph = inline_children(element);
         if (!paragraph.is_empty()) flushed.emplace_back(std::move(paragraph));
         return flushed_result(std::move(flushed));
     }
-    if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
+    if (const int level = heading_level(kind)) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         Paragraph paragraph = inline_children(element);
-        BlockNode::Heading heading{std::move(paragraph), std::nullopt, static_cast<std::uint8_t>(name[1] - '0')};
+        BlockNode::Heading heading{std::move(paragraph), std::nullopt, static_cast<std::uint8_t>(level)};
         return with_flushed(std::move(flushed), std::move(heading));
     }
-    if (name == "ul" || name == "ol") {
-        return BlockNode::List{std::nullopt, consume_children_nodes(element, pending), name == "ol"};
+    if (kind == K::Ul || kind == K::Ol) {
+        return BlockNode::List{std::nullopt, consume_children_nodes(element, pending), kind == K::Ol};
     }
-    if (name == "li") return parse_list_item(element, pending);
-    if (name == "blockquote") return BlockNode::Blockquote{std::nullopt, consume_children_nodes(element, pending)};
-    if (name == "div" && has_class_token(element, "center")) {
+    if (kind == K::Li) return parse_list_item(element, pending);
+    if (kind == K::Blockquote) return BlockNode::Blockquote{std::nullopt, consume_children_nodes(element, pending)};
+    if (kind == K::Div && has_class_token(element, "center")) {
         return BlockNode::Center{std::nullopt, consume_children_nodes(element, pending)};
     }
-    if (name == "pre") {
+    if (kind == K::Pre) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         PreContent content = extract_pre_content(element);
@@ -151,18 +155,18 @@ std::optional<BlockNode> Walker::parse_element(const GumboNode* element, const s
         }
         return with_flushed(std::move(flushed), std::move(code));
     }
-    if (name == "table") {
+    if (kind == K::Table) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         return with_flushed(std::move(flushed), parse_table(element));
     }
-    if (name == "hr") {
+    if (kind == K::Hr) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         return with_flushed(std::move(flushed), BlockNode::HorizontalRule{});
     }
-    if (name == "br") return BlockNode::Break{};
-    if (name == "img") {
+    if (kind == K::Br) return BlockNode::Break{};
+    if (kind == K::Img) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         auto image = image_node(element);
@@ -171,7 +175,7 @@ std::optional<BlockNode> Walker::parse_element(const GumboNode* element, const s
         paragraph.push_image(std::move(*image));
         return with_flushed(std::move(flushed), std::move(paragraph));
     }
-    if (is_block_list_name(name)) {
+    if (kind == K::BlockList || kind == K::Div) {
         std::vector<BlockNode> blocks;
         consume_paragraph(blocks, pending);
         for_each_child(
@@ -231,8 +235,7 @@ BlockNode Walker::parse_table(const GumboNode* element) {
     base::Table table;
     for (std::size_t i = 0, n = child_count(element); i < n; ++i) {
         const GumboNode* child = child_at(element, i);
-        const std::string name = element_name(child);
-        if (name == "thead" || name == "tbody") {
+        if (element_kind(child) == ElementKind::TableSection) {
             for (std::size_t j = 0, m = child_count(child); j < m; ++j) parse_table_row(table, child_at(child, j));
         } else {
             parse_table_row(table, child);
@@ -248,8 +251,7 @@ void Walker::parse_table_row(base::Table& table, const GumboNode* row) {
     alignments.reserve(child_count(row));
     for (std::size_t i = 0, n = child_count(row); i < n; ++i) {
         const GumboNode* cell = child_at(row, i);
-        const std::string name = element_name(cell);
-        if (name != "td" && name != "th") continue;
+        if (element_kind(cell) != ElementKind::Cell) continue;
         const auto style = style_attrs(cell);
         base::ColumnAlignment alignment = base::ColumnAlignment::left;
         if (const auto found = style.find("text-align"); found != style.end()) {

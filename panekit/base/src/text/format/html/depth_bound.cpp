@@ -1,6 +1,7 @@
 #include "text/format/html/depth_bound.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,11 +88,19 @@ enum : std::uint32_t {
     kOption = 1 << 15,
     kOptgroup = 1 << 16,
     kForeignRoot = 1 << 17,  // svg, math
+    kDocumentFrame = 1 << 18,  // html, head, body: never nested, never counted
+    kPlaintext = 1 << 19,
 };
 
-// Every table above in one lookup per tag.
-std::uint32_t flags_of(std::string_view name) {
-    static const std::unordered_map<std::string_view, std::uint32_t> flags = [] {
+// Every table above in one lookup per tag: a small open-addressed table over
+// the lowercased name, since a hash map's hashing and probing cost more than
+// the rest of a tag's handling.
+class FlagTable {
+public:
+    // Names longer than this are in no table.
+    static constexpr std::size_t kMaxName = 15;
+
+    FlagTable() {
         std::unordered_map<std::string_view, std::uint32_t> map;
         for (std::string_view n : void_names()) map[n] |= kVoid;
         for (std::string_view n : raw_text_names()) map[n] |= kRawText;
@@ -104,14 +113,68 @@ std::uint32_t flags_of(std::string_view name) {
             {"button", kButton},         {"li", kLi},                  {"dd", kDdDt},
             {"dt", kDdDt},               {"td", kCell},                {"th", kCell},
             {"tr", kRow},                {"tbody", kSection},          {"thead", kSection},
-            {"tfoot", kSection},         {"table", kTableStop},        {"html", kTableStop},
+            {"tfoot", kSection},         {"table", kTableStop},        {"html", kTableStop | kDocumentFrame},
             {"template", kTableStop},    {"option", kOption},          {"optgroup", kOptgroup},
-            {"svg", kForeignRoot},       {"math", kForeignRoot}};
+            {"svg", kForeignRoot},       {"math", kForeignRoot},       {"head", kDocumentFrame},
+            {"body", kDocumentFrame},    {"plaintext", kPlaintext}};
         for (const auto& [n, flag] : single) map[n] |= flag;
-        return map;
-    }();
-    const auto found = flags.find(name);
-    return found == flags.end() ? 0 : found->second;
+        for (const auto& [name, flags] : map) {
+            std::size_t slot = hash(name) & kMask;
+            while (slots_[slot].length != 0) slot = (slot + 1) & kMask;
+            Slot& entry = slots_[slot];
+            std::memcpy(entry.name, name.data(), name.size());
+            entry.length = static_cast<std::uint8_t>(name.size());
+            entry.flags = flags;
+        }
+    }
+
+    // `name` is lowercase.
+    std::uint32_t find(std::string_view name) const {
+        if (name.empty() || name.size() > kMaxName) return 0;
+        for (std::size_t slot = hash(name) & kMask;; slot = (slot + 1) & kMask) {
+            const Slot& entry = slots_[slot];
+            if (entry.length == 0) return 0;
+            if (entry.length == name.size() && std::memcmp(entry.name, name.data(), name.size()) == 0) {
+                return entry.flags;
+            }
+        }
+    }
+
+private:
+    static std::size_t hash(std::string_view name) {
+        std::size_t h = name.size();
+        for (char c : name) h = h * 33 ^ static_cast<unsigned char>(c);
+        return h;
+    }
+
+    struct Slot {
+        char name[kMaxName];
+        std::uint8_t length = 0;
+        std::uint32_t flags = 0;
+    };
+    static constexpr std::size_t kSlots = 512;  // a quarter full at most
+    static constexpr std::size_t kMask = kSlots - 1;
+    Slot slots_[kSlots];
+};
+
+std::uint32_t flags_of(std::string_view lowercase_name) {
+    static const FlagTable table;
+    return table.find(lowercase_name);
+}
+
+// ASCII case-insensitive equality, as the tree builder compares tag names.
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string lowercase(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = lower(c);
+    return out;
 }
 
 class DepthBound {
@@ -166,7 +229,8 @@ private:
     }
 
     struct Tag {
-        std::string name;
+        std::string_view name;  // as written; compared without regard to ASCII case
+        std::uint32_t flags = 0;
         std::size_t end = 0;  // just after ">" (the text size when unterminated)
         bool self_closing = false;
         bool terminated = false;
@@ -177,8 +241,12 @@ private:
         const std::size_t n = html_.size();
         std::size_t i = name_start;
         while (i < n && !is_space(html_[i]) && html_[i] != '/' && html_[i] != '>') ++i;
-        tag.name.resize(i - name_start);
-        for (std::size_t k = 0; k < tag.name.size(); ++k) tag.name[k] = lower(html_[name_start + k]);
+        tag.name = html_.substr(name_start, i - name_start);
+        if (tag.name.size() <= FlagTable::kMaxName) {
+            char lowered[FlagTable::kMaxName];
+            for (std::size_t k = 0; k < tag.name.size(); ++k) lowered[k] = lower(tag.name[k]);
+            tag.flags = flags_of(std::string_view(lowered, tag.name.size()));
+        }
         bool slash = false;
         while (i < n) {
             const char c = html_[i];
@@ -224,7 +292,7 @@ private:
 
     bool in_foreign() const { return !foreign_.empty() && foreign_.back() > 0; }
 
-    void push(const std::string& name, std::uint32_t flags) {
+    void push(std::string_view name, std::uint32_t flags) {
         const std::size_t below = foreign_.empty() ? 0 : foreign_.back();
         stack_.push_back(Open{name, flags});
         foreign_.push_back(below + ((flags & kForeignRoot) ? 1 : 0));
@@ -276,53 +344,51 @@ private:
     }
 
     std::size_t start_tag(std::size_t open) {
-        Tag tag = read_tag(open + 1);
+        const Tag tag = read_tag(open + 1);
         if (!tag.terminated) return html_.size();
-        const std::string& name = tag.name;
-        if (name == "html" || name == "head" || name == "body") return tag.end;
-        const std::uint32_t flags = flags_of(name);
-        if (flags & kVoid) return tag.end;
+        const std::uint32_t flags = tag.flags;
+        if (flags & (kDocumentFrame | kVoid)) return tag.end;
         const bool foreign = in_foreign();
-        if (tag.self_closing && (foreign || name == "svg" || name == "math")) return tag.end;
-        if (!foreign && name == "plaintext") return html_.size();
-        if (!foreign && (flags & kRawText)) return skip_raw_text(name, tag.end);
+        if (tag.self_closing && (foreign || (flags & kForeignRoot))) return tag.end;
+        if (!foreign && (flags & kPlaintext)) return html_.size();
+        if (!foreign && (flags & kRawText)) return skip_raw_text(tag.name, tag.end);
         if (dropped_total_ == 0) imply_end_tags(flags);
         if (stack_.size() >= max_depth_) {
             drop(open, tag.end);
-            ++dropped_[name];
+            ++dropped_[lowercase(tag.name)];
             ++dropped_total_;
             return tag.end;
         }
-        push(name, flags);
+        push(tag.name, flags);
         return tag.end;
     }
 
-    std::size_t skip_raw_text(const std::string& name, std::size_t from) const {
+    std::size_t skip_raw_text(std::string_view name, std::size_t from) const {
         const std::size_t n = html_.size();
         for (std::size_t at = html_.find("</", from); at != std::string_view::npos; at = html_.find("</", at + 2)) {
             if (at + 2 + name.size() > n) break;
-            bool same = true;
-            for (std::size_t k = 0; k < name.size() && same; ++k) same = lower(html_[at + 2 + k]) == name[k];
             const std::size_t after = at + 2 + name.size();
-            if (same && (after == n || is_space(html_[after]) || html_[after] == '/' || html_[after] == '>')) return at;
+            if (same_name(html_.substr(at + 2, name.size()), name) &&
+                (after == n || is_space(html_[after]) || html_[after] == '/' || html_[after] == '>')) {
+                return at;
+            }
         }
         return n;
     }
 
     std::size_t end_tag(std::size_t open) {
-        Tag tag = read_tag(open + 2);
+        const Tag tag = read_tag(open + 2);
         if (!tag.terminated) return html_.size();
-        const std::string& name = tag.name;
         if (dropped_total_ > 0) {
-            if (const auto found = dropped_.find(name); found != dropped_.end() && found->second > 0) {
+            if (const auto found = dropped_.find(lowercase(tag.name)); found != dropped_.end() && found->second > 0) {
                 drop(open, tag.end);
                 --found->second;
                 --dropped_total_;
                 return tag.end;
             }
         }
-        const std::uint32_t stop = (flags_of(name) & kSpecial) ? kScopeBoundary : kSpecial;
-        const bool popped = pop_to([&](const Open& open) { return open.name == name; },
+        const std::uint32_t stop = (tag.flags & kSpecial) ? kScopeBoundary : kSpecial;
+        const bool popped = pop_to([&](const Open& open) { return same_name(open.name, tag.name); },
                                    [&](const Open& open) { return (open.flags & stop) != 0; });
         if (popped && dropped_total_ > 0) {
             // The left-out elements sat above the closed one; their own end
@@ -336,12 +402,12 @@ private:
     std::string_view html_;
     std::size_t max_depth_;
     struct Open {
-        std::string name;
+        std::string_view name;  // as written
         std::uint32_t flags = 0;
     };
     std::vector<Open> stack_;
     std::vector<std::size_t> foreign_;  // svg and math elements at or below each entry
-    std::unordered_map<std::string, std::size_t> dropped_;
+    std::unordered_map<std::string, std::size_t> dropped_;  // by lowercase name
     std::size_t dropped_total_ = 0;
     std::optional<std::string> out_;
     std::size_t copied_ = 0;

@@ -106,7 +106,7 @@ std::string extract_text_content(const GumboNode* node) {
                 stack.pop_back();
                 continue;
             }
-            if (is_element(current) && element_name(current) == "br") {
+            if (element_kind(current) == ElementKind::Br) {
                 text += '\n';
                 stack.pop_back();
                 continue;
@@ -125,7 +125,7 @@ std::string extract_text_content(const GumboNode* node) {
 PreContent extract_pre_content(const GumboNode* pre) {
     for (std::size_t i = 0, n = child_count(pre); i < n; ++i) {
         const GumboNode* child = child_at(pre, i);
-        if (!is_element(child) || element_name(child) != "code") continue;
+        if (element_kind(child) != ElementKind::Code) continue;
         PreContent content;
         content.code = extract_text_content(child);
         if (const auto classes = attr_value(child, "class")) {
@@ -156,29 +156,30 @@ void Walker::parse_paragraph(RunSink& runs, const GumboNode* node) {
         return;
     }
     ++depth_;
-    const std::string name = element_name(node);
-    if (name == "a") {
+    using K = ElementKind;
+    const ElementKind kind = element_kind(node);
+    if (kind == K::A) {
         base::LinkMark link;
         link.url = base::share_text(attr_value(node, "href").value_or(std::string()));
         if (auto title = attr_value(node, "title")) link.title = std::make_shared<const std::string>(std::move(*title));
         TextMark mark;
         mark.link = std::move(link);
         merge_children_with_mark(node, runs, mark);
-    } else if (name == "b" || name == "strong") {
+    } else if (kind == K::Bold) {
         merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::bold));
-    } else if (name == "i" || name == "em") {
+    } else if (kind == K::Italic) {
         merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::italic));
-    } else if (name == "s" || name == "del") {
+    } else if (kind == K::Strike) {
         merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::strikethrough));
-    } else if (name == "u") {
+    } else if (kind == K::Underline) {
         merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::underline));
-    } else if (name == "code") {
+    } else if (kind == K::Code) {
         merge_children_with_mark(node, runs, base::TextMark::with(&TextMark::code));
-    } else if (name == "sub" || name == "sup") {
+    } else if (kind == K::SubSup) {
         TextMark mark;
         mark.color = kScriptColor;
         merge_children_with_mark(node, runs, mark);
-    } else if (name == "mark") {
+    } else if (kind == K::Mark) {
         std::optional<base::Hsla> color;
         if (const auto attribute = attr_value(node, "color")) color = parse_mark_color(trim_html_space(*attribute));
         if (!color) {
@@ -190,11 +191,11 @@ void Walker::parse_paragraph(RunSink& runs, const GumboNode* node) {
         TextMark mark;
         mark.highlight = color ? *color : platform::rgb_hex(0xFEF08A).to_hsla();
         merge_children_with_mark(node, runs, mark);
-    } else if (name == "br") {
+    } else if (kind == K::Br) {
         runs.push_plain("\n");
-    } else if (name == "img") {
+    } else if (kind == K::Img) {
         if (auto image = image_node(node)) runs.push_image(std::move(*image));
-    } else if (name == "span" && has_class_token(node, "org-tag")) {
+    } else if (kind == K::Span && has_class_token(node, "org-tag")) {
         push_tag_pill(runs, node);
     } else {
         merge_children_with_mark(node, runs, style_mark(node));

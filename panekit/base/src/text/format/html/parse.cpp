@@ -1,5 +1,6 @@
-// The pipeline of the HTML parser: bound the depth, parse once, apply the
-// minifier's text decisions to the tree, walk it.
+// The pipeline of the HTML parser: bound the depth, parse once (a text of the
+// simple shape gets its tree without the library), apply the minifier's text
+// decisions to the tree, walk it.
 
 #include "base/text/format/html.hpp"
 
@@ -37,7 +38,8 @@ platform::Error unreadable() { return platform::Error("the HTML parser could not
 platform::Result<std::vector<BlockNode>> parse_blocks(std::string_view html) {
     const std::optional<std::string> bounded = bound_nesting_depth(html);
     const std::string_view input = bounded ? std::string_view(*bounded) : html;
-    auto tree = GumboTree::parse(input);
+    auto tree = GumboTree::build_simple(input);
+    if (!tree) tree = GumboTree::parse(input);
     if (!tree) return unreadable();
     html_minify::Minifier minifier(html_minify::Minifier::Mode::RewriteTexts);
     if (!minifier.minify_node(html_minify::MinifyContext{}, tree->document())) {

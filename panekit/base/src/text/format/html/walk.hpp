@@ -9,6 +9,7 @@
 // as one text, as the second parse would join them.
 
 #include "base/text/node.hpp"
+#include "text/format/html/element_kind.hpp"
 #include "text/gumbo_tree.hpp"
 #include "text/run_sink.hpp"
 
@@ -60,7 +61,7 @@ public:
 private:
     // A new paragraph filled with the element's children.
     Paragraph inline_children(const GumboNode* element);
-    std::optional<BlockNode> parse_element(const GumboNode* element, const std::string& name, Paragraph& pending);
+    std::optional<BlockNode> parse_element(const GumboNode* element, ElementKind kind, Paragraph& pending);
     BlockNode parse_list_item(const GumboNode* element, Paragraph& pending);
     BlockNode parse_table(const GumboNode* element);
     std::optional<base::ImageNode> image_node(const GumboNode* element);

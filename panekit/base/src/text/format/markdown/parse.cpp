@@ -40,14 +40,17 @@ namespace {
 // The parser and the tree live in the arena and go with it: nothing here is
 // freed on its own.
 cmark_node* parse_tree(std::string_view text, const platform::MarkdownArena& arena) {
+    // The library's own check copies every line byte by byte; text that is
+    // valid already (nearly all of it) comes out of it unchanged, so it only
+    // runs where there is something to replace.
+    const int validate = platform::unicode::is_valid_utf8(text) ? 0 : CMARK_OPT_VALIDATE_UTF8;
     const std::lock_guard lock(platform::markdown_parser_mutex());
     static const bool registered = [] {
         cmark_gfm_core_extensions_ensure_registered();
         return true;
     }();
     (void)registered;
-    cmark_parser* parser =
-        cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | CMARK_OPT_VALIDATE_UTF8, arena.mem());
+    cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES | validate, arena.mem());
     for (const char* name : {"autolink", "strikethrough", "table", "tasklist"}) {
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
             cmark_parser_attach_syntax_extension(parser, extension);
@@ -89,18 +92,26 @@ std::string flat_text(cmark_node* node) {
     return text;
 }
 
-// Appends the text with each line break (LF, CR LF) as a space.
+// Appends the text with each line break (LF, CR LF) as a space; the pieces
+// between breaks go in whole.
 void append_without_line_feeds(std::string& out, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += ' ';
-            ++i;
-        } else if (text[i] == '\n') {
-            out += ' ';
-        } else {
-            out += text[i];
+    constexpr std::size_t npos = std::string_view::npos;
+    std::size_t from = 0;
+    std::size_t lf = text.find('\n');
+    std::size_t cr = text.find('\r');
+    while (lf != npos || cr != npos) {
+        const std::size_t at = std::min(lf, cr);
+        if (at == cr && (at + 1 == text.size() || text[at + 1] != '\n')) {
+            cr = text.find('\r', at + 1);  // a lone CR stays
+            continue;
         }
+        out.append(text, from, at - from);
+        out += ' ';
+        from = at == cr ? at + 2 : at + 1;
+        if (lf != npos && lf < from) lf = text.find('\n', from);
+        if (cr != npos && cr < from) cr = text.find('\r', from);
     }
+    out.append(text, from);
 }
 
 std::string without_line_feeds(std::string_view text) {
@@ -128,15 +139,6 @@ bool is_bare_inline_start_tag(std::string_view raw) {
     return names.contains(std::string_view(name, inside.size()));
 }
 
-// A span reaches the paragraph the runs go to; inside a merged element it is
-// the element's own paragraph's business, and dropped (so not even computed).
-template <class SpanOf>
-void note_span(RunSink& runs, SpanOf&& span_of) {
-    Paragraph* paragraph = runs.paragraph();
-    if (!paragraph) return;
-    if (std::optional<Span> span = span_of()) paragraph->span = span;
-}
-
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -149,6 +151,12 @@ public:
     Positions(std::string_view text, std::size_t base, std::size_t offset)
         : text_(text), base_(base), offset_(offset) {
         line_starts_.push_back(0);
+        if (text.find('\r') == std::string_view::npos) {
+            for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+                line_starts_.push_back(at + 1);
+            }
+            return;
+        }
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
                 line_starts_.push_back(i + 1);
@@ -156,18 +164,27 @@ public:
         }
     }
 
+    static bool has_position(cmark_node* node) { return cmark_node_get_start_line(node) > 0; }
+
     std::optional<Span> span_of(cmark_node* node) const {
         const int start_line = cmark_node_get_start_line(node);
-        const int end_line = cmark_node_get_end_line(node);
         if (start_line <= 0) return std::nullopt;
+        const int end_line = cmark_node_get_end_line(node);
         std::size_t start = offset_at(start_line, cmark_node_get_start_column(node) - 1);
         std::size_t end = end_line > 0 ? offset_at(end_line, cmark_node_get_end_column(node)) : start;
-        start = platform::unicode::floor_char_boundary(text_, start);
-        end = platform::unicode::ceil_char_boundary(text_, std::max(start, end));
+        start = starts_character(start) ? start : platform::unicode::floor_char_boundary(text_, start);
+        end = std::max(start, end);
+        end = starts_character(end) ? end : platform::unicode::ceil_char_boundary(text_, end);
         return Span{start + base_ + offset_, end + base_ + offset_};
     }
 
 private:
+    // The common case of a boundary, told without a call: the end of the text
+    // (offsets are clamped to it) or a byte that is no continuation byte.
+    bool starts_character(std::size_t at) const {
+        return at == text_.size() || (static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80;
+    }
+
     std::size_t offset_at(int line, int column) const {
         const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(line) - 1, line_starts_.size() - 1);
         const std::size_t at = line_starts_[index] + static_cast<std::size_t>(std::max(column, 0));
@@ -205,14 +222,25 @@ public:
     BlockNode ast_to_node(cmark_node* node);
     void parse_paragraph(RunSink& runs, cmark_node* node);
     void parse_children(RunSink& runs, cmark_node* parent);
+    // The paragraph's span becomes that of the last node with a position that
+    // its runs came from directly (not through a merged element).
     void parse_children(Paragraph& paragraph, cmark_node* parent) {
         paragraph.children.reserve(paragraph.children.size() + count_runs(parent));
+        cmark_node* const outer = span_node_;
+        span_node_ = nullptr;
         RunSink runs(paragraph);
         parse_children(runs, parent);
+        if (span_node_) paragraph.span = positions_.span_of(span_node_);
+        span_node_ = outer;
     }
     void merge_children_with_mark(RunSink& runs, cmark_node* parent, const TextMark& mark);
 
 private:
+    // Only the last node noted gives the span, so it is worked out once.
+    void note_span(const RunSink& runs, cmark_node* node) {
+        if (runs.paragraph() && Positions::has_position(node)) span_node_ = node;
+    }
+
     std::vector<BlockNode> map_children(cmark_node* node);
     BlockNode table(cmark_node* node, std::optional<Span> span);
     BlockNode html_block(cmark_node* node, std::optional<Span> span);
@@ -222,6 +250,7 @@ private:
     const Positions& positions_;
     base::NodeContext& context_;
     int depth_ = 0;
+    cmark_node* span_node_ = nullptr;
 };
 
 std::size_t count_children(cmark_node* node) {
@@ -365,14 +394,14 @@ void Walker::parse_children(RunSink& runs, cmark_node* parent) {
             } else {
                 break;
             }
-            note_span(runs, [&] { return positions_.span_of(child); });
+            note_span(runs, child);
         }
         runs.push_str(std::move(text));
     }
 }
 
 void Walker::parse_paragraph(RunSink& runs, cmark_node* node) {
-    note_span(runs, [&] { return positions_.span_of(node); });
+    note_span(runs, node);
     if (depth_ >= kMaxNestingDepth) {
         std::string text = flat_text(node);
         if (!text.empty()) runs.push_str(std::move(text));
