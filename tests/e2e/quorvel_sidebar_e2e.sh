@@ -92,7 +92,8 @@ shot chevron_menu
 IFS=, read -r mx my mw mh <<<"$(state sidebar_menu)"
 click_at "$((mx + mw / 2))" "$((my + mh * 3 / 4))"
 wait_for not reports sidebar_menu || fail "the chevron's menu stayed open"
-sleep 0.3
+asked() { [[ "$(state minibuffer_line)" == "New folder name:"* ]]; }
+wait_for asked || fail "New Folder did not ask for a name: $(state minibuffer_line)"
 xdotool type --delay 40 projects
 xdotool key Return
 wait_for test -d "$notes/projects" || fail "New Folder made no folder: $(ls "$notes")"

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace gumbo_simple_tree_test {
+
 namespace {
 
 using rich_text_detail::GumboTree;
@@ -147,3 +149,5 @@ TEST(GumboSimpleTree, EveryTreeBuiltIsTheLibrarysTree) {
 }
 
 }  // namespace
+
+}  // namespace gumbo_simple_tree_test
