@@ -474,18 +474,25 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
             Size sz = layout(it.id, a);
             it.cross = row ? sz.height : sz.width;
         };
+        auto stretched = [&](const Item& it) {
+            const Style& cs = nodes_[it.id].style;
+            return cs.align_self.value_or(s.align_items) == Align::stretch && (row ? cs.height : cs.width).is_auto();
+        };
+        // A single line of a known cross size is that size: its stretched
+        // items are laid out at it at once, since measuring their content
+        // first would only learn a size the stretch then throws away.
+        const bool cross_known = lines.size() == 1 && cross_size && !measuring;
         float line_cross = 0;
         for (std::size_t i = first; i < last; ++i) {
-            lay(flex_items[i], std::nullopt);
-            line_cross = std::max(line_cross, flex_items[i].cross + flex_items[i].cm);
+            Item& it = flex_items[i];
+            if (cross_known && stretched(it)) lay(it, std::max(0.0f, *cross_size - it.cm));
+            else lay(it, std::nullopt);
+            line_cross = std::max(line_cross, it.cross + it.cm);
         }
-        if (lines.size() == 1 && cross_size && !measuring) line_cross = *cross_size;
+        if (cross_known) line_cross = *cross_size;
         for (std::size_t i = first; i < last; ++i) {
             Item& it = flex_items[i];
-            const Style& cs = nodes_[it.id].style;
-            Align al = cs.align_self.value_or(s.align_items);
-            bool cross_auto = (row ? cs.height : cs.width).is_auto();
-            if (al == Align::stretch && cross_auto) lay(it, std::max(0.0f, line_cross - it.cm));
+            if (stretched(it) && !cross_known) lay(it, std::max(0.0f, line_cross - it.cm));
         }
         // Main-axis placement.
         float final_used = gap_main * (count > 0 ? count - 1 : 0);
