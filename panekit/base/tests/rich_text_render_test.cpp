@@ -133,6 +133,18 @@ TEST(RichTextParagraph, TheFormChosenAndWhichStateHoldsWhichText) {
         ASSERT_NE(pill, runs.end());
         EXPECT_EQ((*pill)->font_size, 12);
         EXPECT_EQ((*pill)->color, platform::hsla(0.6388889f, 0.55f, 0.53f, 1.0f));
+        // The box takes the flow's whole item (text, 6 px padding at both sides,
+        // the 6 px margin) and the text's line plus 1 px above and below.
+        const platform::Quad* box = nullptr;
+        for (auto* q : s.window->scene().all<platform::Quad>())
+            if (q->background.solid() == platform::hsla(0.6388889f, 0.55f, 0.62f, 0.15f)) box = q;
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE((*pill)->glyphs.empty());
+        const float text_width = (*pill)->glyphs.back().x + (*pill)->glyphs.back().advance;
+        EXPECT_EQ(box->corner_radii, platform::Corners<float>::all(4));
+        EXPECT_FLOAT_EQ(box->bounds.size.width, text_width + 18);
+        EXPECT_FLOAT_EQ(box->bounds.size.height, 12 * 1.25f + 2);
+        EXPECT_FLOAT_EQ((*pill)->origin.x, box->bounds.origin.x + 6);
     }
 }
 
