@@ -95,6 +95,35 @@ TEST(RichTextParagraph, LinksTakeTheLinkColourAndResolveReferences) {
     }
 }
 
+// A group's highlights are one sorted list without overlaps: each run's
+// marks are merged where they overlap within the run and placed after the
+// runs before it, unmarked runs adding none.
+TEST(RichTextParagraph, GroupedRunsGiveOneSortedListOfHighlights) {
+    platform::TestApp t;
+    base::NodeContext context;
+    base::TextMark bold, italic;
+    bold.bold = true;
+    italic.italic = true;
+    base::TextGroup group;
+    group.add_run(base::InlineNode("bold ").with_marks({{{0, 5}, bold}}), context, t.app);
+    group.add_run(base::InlineNode("plain "), context, t.app);
+    group.add_run(base::InlineNode("both it").with_marks({{{0, 7}, italic}, {{0, 4}, bold}}), context, t.app);
+    EXPECT_EQ(group.text, "bold plain both it");
+    struct Expected {
+        std::size_t start, end;
+        std::optional<float> weight;
+        std::optional<platform::FontStyle> style;
+    } expected[] = {{0, 5, 700, std::nullopt}, {11, 15, 700, platform::FontStyle::italic}, {15, 18, std::nullopt, platform::FontStyle::italic}};
+    ASSERT_EQ(group.highlights.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& [range, h] = group.highlights[i];
+        EXPECT_EQ(range.start, expected[i].start) << i;
+        EXPECT_EQ(range.end, expected[i].end) << i;
+        EXPECT_EQ(h.style.font_weight, expected[i].weight) << i;
+        EXPECT_EQ(h.style.font_style, expected[i].style) << i;
+    }
+}
+
 TEST(RichTextParagraph, TheFormChosenAndWhichStateHoldsWhichText) {
     {  // text only: the paragraph's state holds it all
         Scene s(rich_text_scene::parse("<p>one <b>two</b></p>"));

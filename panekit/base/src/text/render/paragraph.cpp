@@ -1,5 +1,7 @@
 // Paragraphs: marks to highlights, links resolved, runs grouped into texts,
 // then a simple element (text only, or images only) or an inline flow.
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "base/text/inline.hpp"
@@ -65,6 +67,15 @@ void TextGroup::add_run(const InlineNode& run, const NodeContext& context, const
             if (a < b) links.push_back({ByteRange{o + a, o + b}, std::move(link)});
         }
         own.push_back({ByteRange{o + a, o + b}, std::move(h)});
+    }
+    if (own.empty()) return;
+    // Runs follow one another, so this run's marks start where the earlier
+    // highlights end: only they need merging, the earlier list stays as it is
+    // (merging the whole list again for every run is quadratic in the runs).
+    if (highlights.empty() || highlights.back().first.end <= o) {
+        HighlightRanges merged = inline_text::combine_highlights({}, own);
+        highlights.insert(highlights.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
+        return;
     }
     highlights = inline_text::combine_highlights(highlights, own);
 }
