@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text/copy.hpp"
+#include "platform/unicode.hpp"
 #include "rich_text_scene.hpp"
 
 namespace {
@@ -174,6 +175,16 @@ TEST(RichTextParagraph, TheFormChosenAndWhichStateHoldsWhichText) {
         EXPECT_FLOAT_EQ(box->bounds.size.width, text_width + 18);
         EXPECT_FLOAT_EQ(box->bounds.size.height, 12 * 1.25f + 2);
         EXPECT_FLOAT_EQ((*pill)->origin.x, box->bounds.origin.x + 6);
+    }
+    {  // a pill's broken bytes are drawn as replacement characters, never split
+        Paragraph p;
+        p.push_str("tagged");
+        p.push_tag(base::TagPillNode{base::share_text("w\xffk"), std::nullopt, std::nullopt});
+        Scene s(doc_of({p}));
+        auto runs = s.window->scene().all<platform::GlyphRun>();
+        auto pill = std::find_if(runs.begin(), runs.end(), [](auto* r) { return r->font_size == 12; });
+        ASSERT_NE(pill, runs.end());
+        EXPECT_EQ((*pill)->text, platform::unicode::to_valid_utf8_lossy("w\xffk"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/app.hpp"
 #include "platform/scene.hpp"
 #include "platform/text.hpp"
+#include "platform/unicode.hpp"
 #include "platform/window.hpp"
 
 namespace base {
@@ -17,7 +18,11 @@ constexpr float kFontSize = 12;  // 0.75 rem of the windows' 16 px rem
 TagPill::TagPill(const TagPillNode& pill)
     : text_(pill.text ? pill.text : empty_text()),
       color_(pill.color.value_or(platform::hsla(0.6388889f, 0.55f, 0.53f, 1.0f))),
-      background_(pill.background.value_or(platform::hsla(0.6388889f, 0.55f, 0.62f, 0.15f))) {}
+      background_(pill.background.value_or(platform::hsla(0.6388889f, 0.55f, 0.62f, 0.15f))) {
+    // Shaped as given, so it must be whole characters (a note's raw HTML may hold anything).
+    if (!platform::unicode::is_valid_utf8(text_of(text_)))
+        text_ = share_text(platform::unicode::to_valid_utf8_lossy(text_of(text_)));
+}
 
 TagPill TagPill::shaped(const TagPillNode& pill, platform::Window& window, platform::App& app) {
     TagPill out(pill);
