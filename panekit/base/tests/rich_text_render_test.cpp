@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text/copy.hpp"
+#include "platform/unicode.hpp"
 #include "rich_text_scene.hpp"
 
 namespace rich_text_render_test {
@@ -97,6 +98,35 @@ TEST(RichTextParagraph, LinksTakeTheLinkColourAndResolveReferences) {
     }
 }
 
+// A group's highlights are one sorted list without overlaps: each run's
+// marks are merged where they overlap within the run and placed after the
+// runs before it, unmarked runs adding none.
+TEST(RichTextParagraph, GroupedRunsGiveOneSortedListOfHighlights) {
+    platform::TestApp t;
+    base::NodeContext context;
+    base::TextMark bold, italic;
+    bold.bold = true;
+    italic.italic = true;
+    base::TextGroup group;
+    group.add_run(base::InlineNode("bold ").with_marks({{{0, 5}, bold}}), context, t.app);
+    group.add_run(base::InlineNode("plain "), context, t.app);
+    group.add_run(base::InlineNode("both it").with_marks({{{0, 7}, italic}, {{0, 4}, bold}}), context, t.app);
+    EXPECT_EQ(group.text, "bold plain both it");
+    struct Expected {
+        std::size_t start, end;
+        std::optional<float> weight;
+        std::optional<platform::FontStyle> style;
+    } expected[] = {{0, 5, 700, std::nullopt}, {11, 15, 700, platform::FontStyle::italic}, {15, 18, std::nullopt, platform::FontStyle::italic}};
+    ASSERT_EQ(group.highlights.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto& [range, h] = group.highlights[i];
+        EXPECT_EQ(range.start, expected[i].start) << i;
+        EXPECT_EQ(range.end, expected[i].end) << i;
+        EXPECT_EQ(h.style.font_weight, expected[i].weight) << i;
+        EXPECT_EQ(h.style.font_style, expected[i].style) << i;
+    }
+}
+
 TEST(RichTextParagraph, TheFormChosenAndWhichStateHoldsWhichText) {
     {  // text only: the paragraph's state holds it all
         Scene s(rich_text_scene::parse("<p>one <b>two</b></p>"));
@@ -135,6 +165,28 @@ TEST(RichTextParagraph, TheFormChosenAndWhichStateHoldsWhichText) {
         ASSERT_NE(pill, runs.end());
         EXPECT_EQ((*pill)->font_size, 12);
         EXPECT_EQ((*pill)->color, platform::hsla(0.6388889f, 0.55f, 0.53f, 1.0f));
+        // The box takes the flow's whole item (text, 6 px padding at both sides,
+        // the 6 px margin) and the text's line plus 1 px above and below.
+        const platform::Quad* box = nullptr;
+        for (auto* q : s.window->scene().all<platform::Quad>())
+            if (q->background.solid() == platform::hsla(0.6388889f, 0.55f, 0.62f, 0.15f)) box = q;
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE((*pill)->glyphs.empty());
+        const float text_width = (*pill)->glyphs.back().x + (*pill)->glyphs.back().advance;
+        EXPECT_EQ(box->corner_radii, platform::Corners<float>::all(4));
+        EXPECT_FLOAT_EQ(box->bounds.size.width, text_width + 18);
+        EXPECT_FLOAT_EQ(box->bounds.size.height, 12 * 1.25f + 2);
+        EXPECT_FLOAT_EQ((*pill)->origin.x, box->bounds.origin.x + 6);
+    }
+    {  // a pill's broken bytes are drawn as replacement characters, never split
+        Paragraph p;
+        p.push_str("tagged");
+        p.push_tag(base::TagPillNode{base::share_text("w\xffk"), std::nullopt, std::nullopt});
+        Scene s(doc_of({p}));
+        auto runs = s.window->scene().all<platform::GlyphRun>();
+        auto pill = std::find_if(runs.begin(), runs.end(), [](auto* r) { return r->font_size == 12; });
+        ASSERT_NE(pill, runs.end());
+        EXPECT_EQ((*pill)->text, platform::unicode::to_valid_utf8_lossy("w\xffk"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace platform {
 
@@ -26,26 +27,51 @@ Box box_of(const Style& s, std::optional<float> pct_w, float rem) {
 
 }  // namespace
 
+LayoutEngine::Node& LayoutEngine::new_node(LayoutId& id) {
+    id = static_cast<LayoutId>(used_);
+    if (used_ == nodes_.size()) nodes_.emplace_back();
+    Node& n = nodes_[used_++];
+    n.children.clear();
+    n.measure = nullptr;
+    n.parent = UINT32_MAX;
+    n.position = {};
+    n.size = {};
+    n.content = {};
+    n.absolute = {};
+    n.pass = 0;
+    n.memo.clear();
+    n.laid.reset();
+    n.wanted.reset();
+    return n;
+}
+
+const LayoutEngine::Node& LayoutEngine::node_at(LayoutId id) const {
+    if (id >= used_) throw std::out_of_range("layout node");
+    return nodes_[id];
+}
+
 LayoutId LayoutEngine::request_layout(const Style& style, std::vector<LayoutId> children) {
-    auto id = static_cast<LayoutId>(nodes_.size());
+    LayoutId id = 0;
+    Node& n = new_node(id);
     for (auto c : children) nodes_[c].parent = id;
-    Node n;
     n.style = style;
     n.children = std::move(children);
-    nodes_.push_back(std::move(n));
     return id;
 }
 
 LayoutId LayoutEngine::request_measured_layout(const Style& style, MeasureFn measure) {
-    auto id = static_cast<LayoutId>(nodes_.size());
-    Node n;
+    LayoutId id = 0;
+    Node& n = new_node(id);
     n.style = style;
     n.measure = std::move(measure);
-    nodes_.push_back(std::move(n));
     return id;
 }
 
-void LayoutEngine::clear() { nodes_.clear(); }
+void LayoutEngine::clear() {
+    // What the measures hold (text layouts, caches) is let go now, not when a slot is reused.
+    for (std::size_t i = 0; i < used_; ++i) nodes_[i].measure = nullptr;
+    used_ = 0;
+}
 
 void LayoutEngine::compute_layout(LayoutId root, Size available, float rem_size, Point origin) {
     rem_ = rem_size;
@@ -81,11 +107,11 @@ void LayoutEngine::finish(LayoutId id, Point origin) {
 }
 
 Bounds LayoutEngine::layout_bounds(LayoutId id) const {
-    const Node& n = nodes_.at(id);
+    const Node& n = node_at(id);
     return {n.absolute, n.size};
 }
 
-Size LayoutEngine::content_size(LayoutId id) const { return nodes_.at(id).content; }
+Size LayoutEngine::content_size(LayoutId id) const { return node_at(id).content; }
 
 namespace {
 
@@ -261,9 +287,17 @@ void LayoutEngine::place_absolute(LayoutId parent, LayoutId child, Point static_
 }
 
 Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> ch, bool measuring, Point origin) {
-    const Style s = nodes_[id].style;  // copy: nodes_ is not resized here, but keep it simple
-    const std::vector<LayoutId> children = nodes_[id].children;
-    std::vector<LayoutId> items;
+    // Laying out adds no nodes, so references into nodes_ stay valid.
+    const Style& s = nodes_[id].style;
+    const std::vector<LayoutId>& children = nodes_[id].children;
+    if (depth_ == scratch_.size()) scratch_.push_back(std::make_unique<Scratch>());
+    Scratch& scratch = *scratch_[depth_];
+    struct Depth {
+        std::size_t& d;
+        ~Depth() { --d; }
+    } depth{++depth_};
+    std::vector<LayoutId>& items = scratch.items;
+    items.clear();
     for (auto c : children) {
         const Style& cs = nodes_[c].style;
         if (cs.display == Display::none) {
@@ -281,10 +315,10 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         items.push_back(c);
     }
 
-    auto child_avail = [&](const Box& cb) {
+    auto child_avail = [&](const Edges<float>& margin) {
         Avail a;
-        a.avail_w = cw - cb.margin.left - cb.margin.right;
-        if (ch) a.avail_h = *ch - cb.margin.top - cb.margin.bottom;
+        a.avail_w = cw - margin.left - margin.right;
+        if (ch) a.avail_h = *ch - margin.top - margin.bottom;
         // While the box measures its content, a width in percent of it is
         // circular: it counts as auto then, and resolves on the final pass.
         if (!measuring) a.pct_w = cw;
@@ -301,7 +335,7 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
                 nodes_[c].position = {origin.x + cb.margin.left, origin.y + y + cb.margin.top};
                 continue;
             }
-            Avail a = child_avail(cb);
+            Avail a = child_avail(cb.margin);
             a.shrink_w = measuring;
             Size sz = layout(c, a);
             nodes_[c].position = {origin.x + cb.margin.left, origin.y + y + cb.margin.top};
@@ -322,7 +356,7 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
             for (std::size_t i = first; i < last; ++i) {
                 LayoutId c = items[i];
                 Box cb = box_of(nodes_[c].style, colw, rem_);
-                Avail a = child_avail(cb);
+                Avail a = child_avail(cb.margin);
                 a.avail_w = colw - cb.margin.left - cb.margin.right;
                 a.pct_w = colw;
                 if (nodes_[c].style.width.is_auto()) a.forced_w = a.avail_w;
@@ -333,7 +367,7 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
                 LayoutId c = items[i];
                 Box cb = box_of(nodes_[c].style, colw, rem_);
                 if (nodes_[c].style.height.is_auto()) {
-                    Avail a = child_avail(cb);
+                    Avail a = child_avail(cb.margin);
                     a.avail_w = colw - cb.margin.left - cb.margin.right;
                     a.pct_w = colw;
                     a.forced_w = nodes_[c].style.width.is_auto() ? std::optional<float>(a.avail_w) : std::nullopt;
@@ -356,23 +390,19 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
     float gap_main = (row ? s.gap_x : s.gap_y).resolve(row ? std::optional<float>(cw) : ch, rem_).value_or(0);
     float gap_cross = (row ? s.gap_y : s.gap_x).resolve(row ? ch : std::optional<float>(cw), rem_).value_or(0);
 
-    struct Item {
-        LayoutId id;
-        Box box;
-        float main = 0;
-        float cross = 0;
-        float mm = 0, cm = 0;  // margins along main and cross
-    };
-    std::vector<Item> flex_items;
+    using Item = FlexItem;
+    std::vector<Item>& flex_items = scratch.flex_items;
+    flex_items.clear();
     for (auto c : items) {
         const Style& cs = nodes_[c].style;
-        Item it{c, box_of(cs, cw, rem_)};
-        it.mm = row ? it.box.margin.left + it.box.margin.right : it.box.margin.top + it.box.margin.bottom;
-        it.cm = row ? it.box.margin.top + it.box.margin.bottom : it.box.margin.left + it.box.margin.right;
+        const Box cb = box_of(cs, cw, rem_);
+        Item it{c, cb.margin};
+        it.mm = row ? it.margin.left + it.margin.right : it.margin.top + it.margin.bottom;
+        it.cm = row ? it.margin.top + it.margin.bottom : it.margin.left + it.margin.right;
         std::optional<float> basis = cs.flex_basis.resolve(main_size, rem_);
         if (!basis) basis = (row ? cs.width : cs.height).resolve(main_size, rem_);
         if (!basis) {
-            Avail a = child_avail(it.box);
+            Avail a = child_avail(it.margin);
             a.shrink_w = row || measuring;
             // An item that may not shrink keeps its whole content width, even
             // past the line (what a horizontally scrolled content relies on).
@@ -395,7 +425,8 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
     }
 
     // Break into lines.
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    auto& lines = scratch.lines;
+    lines.clear();
     {
         std::size_t start = 0;
         float used = 0;
@@ -423,8 +454,12 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
             // Resolve flexible lengths: distribute the free space among the
             // items not yet frozen; an item that its min or max clamps is
             // frozen at that size and the rest is shared again.
-            std::vector<float> base(count), target(count);
-            std::vector<bool> frozen(count, false);
+            std::vector<float>& base = scratch.base;
+            std::vector<float>& target = scratch.target;
+            std::vector<char>& frozen = scratch.frozen;
+            base.assign(count, 0);
+            target.assign(count, 0);
+            frozen.assign(count, 0);
             for (std::size_t k = 0; k < count; ++k) base[k] = target[k] = flex_items[first + k].main;
             bool growing = *main_size - used > 0;
             for (std::size_t round = 0; round <= count; ++round) {
@@ -450,7 +485,7 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
                     if (mn) c = std::max(c, *mn);
                     target[k] = c;
                     if (c != v) {
-                        frozen[k] = true;
+                        frozen[k] = 1;
                         clamped = true;
                     }
                 }
@@ -460,7 +495,7 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
         }
         // Lay out at the final main size to learn each cross size.
         auto lay = [&](Item& it, std::optional<float> forced_cross) {
-            Avail a = child_avail(it.box);
+            Avail a = child_avail(it.margin);
             if (row) {
                 a.forced_w = it.main;
                 a.avail_w = it.main;
@@ -474,18 +509,25 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
             Size sz = layout(it.id, a);
             it.cross = row ? sz.height : sz.width;
         };
+        auto stretched = [&](const Item& it) {
+            const Style& cs = nodes_[it.id].style;
+            return cs.align_self.value_or(s.align_items) == Align::stretch && (row ? cs.height : cs.width).is_auto();
+        };
+        // A single line of a known cross size is that size: its stretched
+        // items are laid out at it at once, since measuring their content
+        // first would only learn a size the stretch then throws away.
+        const bool cross_known = lines.size() == 1 && cross_size && !measuring;
         float line_cross = 0;
         for (std::size_t i = first; i < last; ++i) {
-            lay(flex_items[i], std::nullopt);
-            line_cross = std::max(line_cross, flex_items[i].cross + flex_items[i].cm);
+            Item& it = flex_items[i];
+            if (cross_known && stretched(it)) lay(it, std::max(0.0f, *cross_size - it.cm));
+            else lay(it, std::nullopt);
+            line_cross = std::max(line_cross, it.cross + it.cm);
         }
-        if (lines.size() == 1 && cross_size && !measuring) line_cross = *cross_size;
+        if (cross_known) line_cross = *cross_size;
         for (std::size_t i = first; i < last; ++i) {
             Item& it = flex_items[i];
-            const Style& cs = nodes_[it.id].style;
-            Align al = cs.align_self.value_or(s.align_items);
-            bool cross_auto = (row ? cs.height : cs.width).is_auto();
-            if (al == Align::stretch && cross_auto) lay(it, std::max(0.0f, line_cross - it.cm));
+            if (stretched(it) && !cross_known) lay(it, std::max(0.0f, line_cross - it.cm));
         }
         // Main-axis placement.
         float final_used = gap_main * (count > 0 ? count - 1 : 0);
@@ -517,8 +559,8 @@ Size LayoutEngine::layout_children(LayoutId id, float cw, std::optional<float> c
             Align al = cs.align_self.value_or(s.align_items);
             float room = line_cross - it.cross - it.cm;
             float cross_off = al == Align::end ? room : al == Align::center ? room / 2 : 0;
-            float m_start = row ? it.box.margin.left : it.box.margin.top;
-            float c_start = row ? it.box.margin.top : it.box.margin.left;
+            float m_start = row ? it.margin.left : it.margin.top;
+            float c_start = row ? it.margin.top : it.margin.left;
             float mpos = pos + m_start, cpos = cross_pos + cross_off + c_start;
             nodes_[it.id].position = row ? Point{origin.x + mpos, origin.y + cpos} : Point{origin.x + cpos, origin.y + mpos};
             pos += it.main + it.mm + between;

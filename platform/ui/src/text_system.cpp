@@ -60,7 +60,9 @@ void ShapedLine::paint(Point origin, float line_height, Scene& scene) const {
         // A cluster belongs to the run its first byte is in (raster glyphs are in text order).
         auto rg = std::lower_bound(raster_glyphs.begin(), raster_glyphs.end(), byte0,
                                    [](const RasterGlyph& g, std::size_t ix) { return g.index < ix; });
-        for (; rg != raster_glyphs.end() && rg->index < byte1; ++rg) gr.raster_glyphs.push_back(*rg);
+        auto rg_end = std::lower_bound(rg, raster_glyphs.end(), byte1,
+                                       [](const RasterGlyph& g, std::size_t ix) { return g.index < ix; });
+        gr.raster_glyphs.assign(rg, rg_end);
         gr.font_size = font_size;
         gr.color = run.color;
         scene.insert(std::move(gr));

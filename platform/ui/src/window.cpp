@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "platform/frame_settle.hpp"
 #include "platform/front_interceptor.hpp"
@@ -203,11 +205,22 @@ void Window::compute_layout(LayoutId root, Size available, Point origin) {
 
 Bounds Window::layout_bounds(LayoutId id) const { return layout_.layout_bounds(id).offset(element_offset()); }
 
-void Window::push_element_id(const ElementId& id) { id_path_.push_back({id_path_.back().path + "/" + id.key(), 0}); }
+namespace {
+// A child's path in one allocation (every element pushes one, every frame).
+std::string child_path(const std::string& parent, std::string_view separator, std::string_view key) {
+    std::string path;
+    path.reserve(parent.size() + separator.size() + key.size());
+    path.append(parent).append(separator).append(key);
+    return path;
+}
+}  // namespace
+
+void Window::push_element_id(const ElementId& id) { id_path_.push_back({child_path(id_path_.back().path, "/", id.key()), 0}); }
 
 void Window::push_anonymous_child() {
     auto& parent = id_path_.back();
-    id_path_.push_back({parent.path + "/#" + std::to_string(parent.next_child++), 0});
+    std::string path = child_path(parent.path, "/#", std::to_string(parent.next_child++));
+    id_path_.push_back({std::move(path), 0});
 }
 
 void Window::pop_element_id() {

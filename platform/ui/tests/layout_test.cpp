@@ -312,3 +312,37 @@ TEST(Layout, NestedBoxesCostQuadraticallyInTheDepth) {
             EXPECT_EQ(engine.layout_bounds(leaf_ids[i]).size, leaves[i]->last) << shape.name << ": leaf " << i;
     }
 }
+
+// Items of a single flex line whose cross size is known are stretched to it:
+// text in nested columns (and rows of a fixed height) is measured at the width
+// it gets, not first for its content width as well, so a deep nest measures it
+// a few times rather than a number growing with the depth.
+TEST(Layout, StretchedItemsOfAKnownLineAreMeasuredOnlyAtTheirSize) {
+    struct Shape {
+        const char* name;
+        FlexDirection direction;
+        Length height;
+    };
+    for (const Shape& shape : {Shape{"columns", FlexDirection::column, Length{}},
+                               Shape{"rows of a fixed height", FlexDirection::row, px(40)}}) {
+        LayoutEngine engine;
+        CountedLeaf leaf;
+        LayoutId leaf_id = engine.request_measured_layout(Style{}, counted_leaf(leaf, true));
+        LayoutId node = leaf_id;
+        for (int d = 0; d < 12; ++d) {
+            Style s;
+            s.display = Display::flex;
+            s.flex_direction = shape.direction;
+            s.height = shape.height;
+            if (shape.direction == FlexDirection::row) s.flex_grow = 1;
+            node = engine.request_layout(s, {node});
+        }
+        Style root;
+        root.width = px(300);
+        node = engine.request_layout(root, {node});
+        engine.compute_layout(node, {400, 300}, 16);
+        EXPECT_LE(leaf.calls, 3) << shape.name;
+        EXPECT_EQ(leaf.last.width, 300) << shape.name;
+        EXPECT_EQ(engine.layout_bounds(leaf_id).size.width, 300) << shape.name;
+    }
+}

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
     // The extent of a node's children measured from its own origin (scrollable size).
     Size content_size(LayoutId id) const;
     void clear();
-    std::size_t node_count() const { return nodes_.size(); }
+    std::size_t node_count() const { return used_; }
 
 private:
     struct Avail {
@@ -75,6 +76,24 @@ private:
         std::optional<Avail> laid;    // the offer the children are placed for
         std::optional<Avail> wanted;  // the offer made last
     };
+    // The lists one flex or grid pass works with, kept per nesting depth
+    // between passes and frames so laying out allocates nothing once warm.
+    struct FlexItem {
+        LayoutId id;
+        Edges<float> margin;
+        float main = 0;
+        float cross = 0;
+        float mm = 0, cm = 0;  // margins along main and cross
+    };
+    struct Scratch {
+        std::vector<LayoutId> items;
+        std::vector<FlexItem> flex_items;
+        std::vector<std::pair<std::size_t, std::size_t>> lines;
+        std::vector<float> base, target;
+        std::vector<char> frozen;
+    };
+    Node& new_node(LayoutId& id);
+    const Node& node_at(LayoutId id) const;
     Size layout(LayoutId id, const Avail& a);
     Size layout_fresh(LayoutId id, const Avail& a);
     Avail offer_key(LayoutId id, const Avail& a) const;
@@ -84,7 +103,12 @@ private:
     void place_absolute(LayoutId parent, LayoutId child, Point static_pos, Size parent_size);
     void finish(LayoutId id, Point origin);
 
+    // Slots of earlier frames are reused (their vectors keep their room);
+    // the first `used_` are this frame's nodes.
     std::vector<Node> nodes_;
+    std::size_t used_ = 0;
+    std::vector<std::unique_ptr<Scratch>> scratch_;
+    std::size_t depth_ = 0;
     std::uint32_t pass_ = 0;
     float rem_ = 16;
 };

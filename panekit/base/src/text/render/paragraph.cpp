@@ -1,5 +1,7 @@
 // Paragraphs: marks to highlights, links resolved, runs grouped into texts,
 // then a simple element (text only, or images only) or an inline flow.
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "base/text/inline.hpp"
@@ -7,6 +9,7 @@
 #include "base/text/link_click.hpp"
 #include "base/text/render.hpp"
 #include "text/render/paragraph_selection.hpp"
+#include "text/render/tag_pill.hpp"
 #include "base/text/selection/text_selection.hpp"
 #include "base/theme.hpp"
 #include "platform/app.hpp"
@@ -65,40 +68,21 @@ void TextGroup::add_run(const InlineNode& run, const NodeContext& context, const
         }
         own.push_back({ByteRange{o + a, o + b}, std::move(h)});
     }
+    if (own.empty()) return;
+    // Runs follow one another, so this run's marks start where the earlier
+    // highlights end: only they need merging, the earlier list stays as it is
+    // (merging the whole list again for every run is quadratic in the runs).
+    if (highlights.empty() || highlights.back().first.end <= o) {
+        HighlightRanges merged = inline_text::combine_highlights({}, own);
+        highlights.insert(highlights.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
+        return;
+    }
     highlights = inline_text::combine_highlights(highlights, own);
 }
 
-AnyElement render_tag_pill(const TagPillNode& pill) {
-    return platform::div()
-        .style([&](platform::StyleRefinement& s) {
-            s.padding_top = s.padding_bottom = platform::px(1);
-            s.padding_left = s.padding_right = platform::px(6);
-            s.margin_left = platform::px(6);
-            s.text.font_weight = platform::FontWeight{500};
-            s.text.white_space = platform::WhiteSpace::nowrap;
-        })
-        .rounded(4)
-        .text_size(12)  // 0.75 rem of the windows' 16 px rem
-        .text_color(pill.color.value_or(platform::hsla(0.6388889f, 0.55f, 0.53f, 1.0f)))
-        .bg(pill.background.value_or(platform::hsla(0.6388889f, 0.55f, 0.62f, 0.15f)))
-        .child(platform::text(text_of(pill.text)));
-}
+AnyElement render_tag_pill(const TagPillNode& pill) { return TagPill(pill); }
 
 namespace {
-
-// A pill's box, measured as its text at 0.75 rem, weight 500, with its padding
-// and its left margin.
-platform::Size pill_size(const TagPillNode& pill, platform::Window& window, platform::App& app) {
-    platform::TextStyle style = window.text_style();
-    style.font_size = 12;
-    style.font_weight = platform::FontWeight{500};
-    const std::string& text = text_of(pill.text);
-    platform::TextRun run;
-    run.len = text.size();
-    run.font = style.font();
-    float width = app.text_system().shape_line(text, style.font_size, {run}).width;
-    return {width + 12 + 6, style.line_height_px() + 2};
-}
 
 std::string image_source(const ImageNode& image, const TextViewStyle& style) {
     if (style.local_images && image.local_path) return *image.local_path;
@@ -158,7 +142,7 @@ AnyElement render_flow(const Paragraph& paragraph, const NodeContext& context, p
             items.push_back({InlineFlowItem::Image{image_source(image, context.style), image_text(image), image.link,
                                                    image.baseline_ratio, image.width, image.height}});
         } else {
-            items.push_back({InlineFlowItem::Element{render_tag_pill(*run.tag), pill_size(*run.tag, window, app)}});
+            items.push_back({tag_pill_item(*run.tag, window, app)});
         }
         group = TextGroup{};
     }

@@ -26,7 +26,7 @@ TableRowsKey table_rows_key(const NodeContext& context, bool scroll, Window& win
     key.line_height = text.line_height_px();
     key.white_space = static_cast<int>(text.white_space);
     key.rem_size = window.rem_size();
-    const auto& mono = Theme::global(app).tokens.typography.mono_font_family;
+    const auto mono = Theme::global(app).tokens.typography.mono_font_family;  // held: the theme is a copy
     key.mono_family = mono ? *mono : std::string();
     key.scroll = scroll;
     key.style = context.style;
