@@ -15,7 +15,6 @@ using namespace rich_text_detail;
 
 namespace {
 
-
 std::optional<std::string> style_value(const std::map<std::string, std::string>& style, const std::string& name) {
     const auto found = style.find(name);
     if (found == style.end()) return std::nullopt;
