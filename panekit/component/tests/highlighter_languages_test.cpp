@@ -15,14 +15,16 @@ using component::LanguageRegistry;
 using highlighter::Query;
 using highlighter::SyntaxHighlighter;
 
-// Every registered language builds its highlighter with all its queries; a
-// failing query would silently fall back to "text".
-TEST(HighlighterLanguages, EveryRegisteredLanguageBuilds) {
+// Every built-in language builds its highlighter with all its queries; a
+// failing query would silently fall back to "text". (Other tests register
+// languages of their own without a grammar in the same process-wide registry.)
+TEST(HighlighterLanguages, EveryBuiltInLanguageBuilds) {
     auto& registry = LanguageRegistry::singleton();
-    auto names = registry.names();
-    ASSERT_GE(names.size(), component::builtin_language_count);
-    for (const auto& name : names) {
+    ASSERT_GE(registry.names().size(), component::builtin_language_count);
+    for (std::size_t i = 0; i < component::builtin_language_count; ++i) {
+        std::string name(component::LanguageInfo::name(component::LanguageInfo::all()[i]));
         SCOPED_TRACE(name);
+        ASSERT_TRUE(registry.contains(name));
         auto built = SyntaxHighlighter::build_for_language(name);
         EXPECT_TRUE(built.ok()) << built.error().full_message();
         if (!built.ok()) continue;

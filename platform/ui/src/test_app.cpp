@@ -7,6 +7,11 @@ TestApp::TestApp(std::uint64_t seed) : dispatcher(std::make_shared<TestDispatche
 void TestApp::run_until_parked() {
     for (int round = 0; round < 64; ++round) {
         bool ran = dispatcher->run_until_parked() > 0;
+        // Animating windows whose frames have stopped changing wait for the
+        // clock to move.
+        bool waiting = round > 0;
+        for (Window* w : app.windows()) waiting = waiting && (!w->is_dirty() || w->waits_for_clock());
+        if (!ran && waiting) return;
         bool drew = false;
         for (Window* w : app.windows()) drew = w->run_until_settled() > 0 || drew;
         if (!ran && !drew) return;

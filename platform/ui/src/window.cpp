@@ -72,11 +72,25 @@ void Window::set_rem_size(float rem) {
 
 int Window::run_until_settled(int max_frames) {
     int n = 0;
-    while (dirty_ && n < max_frames) {
+    while (dirty_ && n < max_frames && !waits_for_clock()) {
+        // What a frame shows: its display list and where its elements are.
+        bool animation_only = !changed_;
+        std::vector<SceneItem> items_before;
+        std::map<std::string, Bounds> bounds_before;
+        if (animation_only) {
+            items_before = scene_.items();
+            bounds_before = bounds_by_path_;
+        }
         draw();
         ++n;
+        if (animation_only && scene_.items() == items_before && bounds_by_path_ == bounds_before)
+            repeated_at_ = app_.dispatcher().now();
     }
     return n;
+}
+
+bool Window::waits_for_clock() const {
+    return dirty_ && !changed_ && repeated_at_ == app_.dispatcher().now();
 }
 
 void Window::entity_notified(EntityId id) {
@@ -91,7 +105,10 @@ void Window::draw() {
         return;
     }
     drawing_ = true;
+    // A change may set an animation going again at this instant.
+    if (changed_) repeated_at_.reset();
     dirty_ = false;
+    changed_ = false;
     clear_redraw_request(*this);
     app_.begin_update();
     layout_.clear();

@@ -124,6 +124,57 @@ TEST(Window, AFrameAskingForASecondPassIsDrawnAgainBeforeItIsShown) {
     }
 }
 
+// Under the test clock an animation's frames are drawn until they stop
+// changing: one that steps a third of the way per frame settles at its target,
+// one that follows the clock repeats its frame and waits for the clock to move.
+TEST(Window, AnimationFramesAtOneInstantAreDrawnUntilTheyRepeat) {
+    TestApp t;
+    int frames = 0;
+    float stepped = 0;   // moves a third of the way to 90 each frame
+    bool by_clock = false;
+    auto start = t.app.dispatcher().now();
+    auto window = t.open_window(
+        [&](Window&, App& app) -> AnyElement {
+            ++frames;
+            float width = stepped;
+            if (by_clock) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(app.dispatcher().now() - start);
+                width = std::min<float>(ms.count(), 100);
+            }
+            return div().size_full().child(div().id("bar").w(px(width)).h(px(10)).on_prepaint([&](Bounds, Window& w, App&) {
+                if (!by_clock && stepped < 89.5f) {
+                    stepped += (90 - stepped) / 3;
+                    w.request_animation_frame();
+                }
+                if (by_clock) w.request_animation_frame();
+            }));
+        },
+        sized(200, 50));
+    t.run_until_parked();
+    EXPECT_NEAR(window->bounds_of("bar")->size.width, 90, 0.5f);
+    EXPECT_FALSE(window->is_dirty());
+
+    by_clock = true;
+    window->refresh();
+    frames = 0;
+    t.run_until_parked();
+    // The changed frame, then one that repeats it.
+    EXPECT_EQ(frames, 2);
+    EXPECT_TRUE(window->is_dirty());
+    EXPECT_TRUE(window->waits_for_clock());
+    frames = 0;
+    t.run_until_parked();
+    EXPECT_EQ(frames, 0);
+    t.advance_clock(std::chrono::milliseconds(40));
+    EXPECT_EQ(window->bounds_of("bar")->size.width, 40);
+    EXPECT_EQ(frames, 2);
+    // A change is drawn at once, even while the animation waits.
+    frames = 0;
+    window->refresh();
+    t.run_until_parked();
+    EXPECT_EQ(frames, 2);
+}
+
 TEST(Window, KeyedStateLivesWhileItsIdIsDrawn) {
     TestApp t;
     bool show = true;

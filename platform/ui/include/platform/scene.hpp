@@ -21,6 +21,7 @@ struct Quad {
     Hsla border_color;
     Edges<float> border_widths;
     Corners<float> corner_radii;
+    bool operator==(const Quad&) const = default;
 };
 
 struct Shadow {
@@ -30,12 +31,14 @@ struct Shadow {
     Point offset;
     float blur_radius = 0;
     float spread_radius = 0;
+    bool operator==(const Shadow&) const = default;
 };
 
 struct PathCommand {
     enum class Kind { move_to, line_to, curve_to, close } kind;
     Point to;
     Point control1, control2;  // cubic Bézier controls for curve_to
+    bool operator==(const PathCommand&) const = default;
 };
 
 struct PathPrimitive {
@@ -43,6 +46,7 @@ struct PathPrimitive {
     std::optional<Background> fill;
     std::optional<Hsla> stroke;
     float stroke_width = 1;
+    bool operator==(const PathPrimitive&) const = default;
 };
 
 // A builder for paths in window coordinates.
@@ -66,6 +70,7 @@ struct GlyphRun {
     std::vector<RasterGlyph> raster_glyphs;  // relative to `origin`; see ShapedLine
     float font_size = 0;
     Hsla color;
+    bool operator==(const GlyphRun&) const = default;
 };
 
 struct UnderlinePrimitive {
@@ -75,6 +80,7 @@ struct UnderlinePrimitive {
     Hsla color;
     bool wavy = false;
     bool strikethrough = false;
+    bool operator==(const UnderlinePrimitive&) const = default;
 };
 
 struct SvgPrimitive {
@@ -83,6 +89,7 @@ struct SvgPrimitive {
     std::string data;
     std::optional<Hsla> tint;
     float rotation_degrees = 0;
+    bool operator==(const SvgPrimitive&) const = default;
 };
 
 struct ImagePrimitive {
@@ -90,11 +97,13 @@ struct ImagePrimitive {
     std::string source;  // file path or asset path
     Corners<float> corner_radii;
     bool grayscale = false;
+    bool operator==(const ImagePrimitive&) const = default;
 };
 
 struct LayerMark {
     bool push = true;
     Bounds bounds;
+    bool operator==(const LayerMark&) const = default;
 };
 
 using Primitive = std::variant<Quad, Shadow, PathPrimitive, GlyphRun, UnderlinePrimitive, SvgPrimitive, ImagePrimitive,
@@ -104,6 +113,7 @@ struct SceneItem {
     Primitive primitive;
     std::optional<Bounds> mask;  // clip in window coordinates
     float opacity = 1;
+    bool operator==(const SceneItem&) const = default;
 };
 
 class Scene {

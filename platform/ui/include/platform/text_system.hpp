@@ -74,6 +74,7 @@ struct ShapedGlyph {
     float advance = 0;
     FontId font = 0;
     bool is_emoji = false;
+    bool operator==(const ShapedGlyph&) const = default;
 };
 
 // A glyph as the font draws it: which face of the text system that shaped

@@ -110,12 +110,23 @@ public:
     // ---- frames
     void draw();
     // Marks the window for another frame (notify of a drawn view does this).
-    void refresh() { dirty_ = true; }
-    // Animations ask for the next frame the same way.
-    void request_animation_frame() { refresh(); }
+    void refresh() {
+        dirty_ = true;
+        changed_ = true;
+    }
+    // Animations ask for the next frame, which is due when time moves on: on
+    // screen at the next tick, under a test clock when the clock is advanced.
+    void request_animation_frame() { dirty_ = true; }
     bool is_dirty() const { return dirty_; }
-    // Draws while dirty, at most `max_frames`; returns the frames drawn.
+    // Draws while dirty, at most `max_frames`; returns the frames drawn. For
+    // tests, whose clock moves only when they move it: a window asking only for
+    // an animation's next frame is drawn until a frame repeats the one before
+    // (the same display list and element bounds), since then the animation
+    // waits for the clock (see `waits_for_clock`).
     int run_until_settled(int max_frames = 16);
+    // Dirty only for an animation's next frame, whose last frame at the
+    // clock's present instant repeated the one before.
+    bool waits_for_clock() const;
     std::uint64_t frame_count() const { return frames_; }
     const Scene& scene() const { return scene_; }
 
@@ -323,6 +334,8 @@ private:
     std::optional<float> client_inset_;
     std::vector<ResizeEdge> resize_requests_;
     bool dirty_ = true;
+    bool changed_ = true;  // dirty for a reason other than an animation's next frame
+    std::optional<Instant> repeated_at_;  // when an animation frame last repeated the one before
     bool drawing_ = false;
     bool active_ = true;
     std::uint64_t frames_ = 0;
