@@ -3,6 +3,9 @@ BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# ctest's slots: a unit test part takes two, an end-to-end test one (it mostly
+# waits on the program it drives), so twice the cores keeps them all busy.
+TEST_SLOTS ?= $(shell echo $$(( 2 * $(JOBS) )))
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
@@ -23,7 +26,7 @@ run: build
 	@exec $(BUILD_DIR)/app/quorvel
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_SLOTS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)

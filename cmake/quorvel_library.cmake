@@ -5,7 +5,7 @@
 #
 # Sources are every src/**/*.cpp and src/**/*.c of the calling folder, public
 # headers live in include/, and tests/*_test.cpp become one GoogleTest program
-# named <target>_tests whose cases ctest runs one by one.
+# named <target>_tests, which ctest runs in parts (see quorvel_add_test_program).
 set(QUORVEL_WARNINGS -Wall -Wextra)
 
 # Test programs and benchmarks need line tables for their failures and
@@ -55,6 +55,30 @@ function(quorvel_unity target)
     # warns about them only because the source is no longer the main file.
     target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+
+# ctest runs each test program in QUORVEL_TEST_SHARDS parts (GoogleTest's
+# sharding: every part runs every n-th case), so the cases share a process and
+# its start-up instead of paying for one each; a failing part prints only the
+# failing cases. QUORVEL_TEST_SHARDS=0 registers every case as a ctest test of
+# its own (ctest -R then picks single cases). A part counts as two processors,
+# so that `ctest -j` at twice the cores runs two of them, or up to four of the
+# end-to-end tests, which mostly wait on the program they drive.
+set(QUORVEL_TEST_SHARDS 4 CACHE STRING "Parts each test program is run in by ctest (0: one ctest test per case)")
+function(quorvel_add_test_program program)
+  set(env "QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(QUORVEL_TEST_SHARDS LESS 1)
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
+  math(EXPR last "${QUORVEL_TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR part "${index} + 1")
+    set(name ${program}.${part}-of-${QUORVEL_TEST_SHARDS})
+    add_test(NAME ${name} COMMAND ${program} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 2
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${QUORVEL_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 function(quorvel_library target)
@@ -108,8 +132,7 @@ function(quorvel_library target)
     else()
       target_compile_options(${target}_tests PRIVATE -include ${QUORVEL_TEST_DATA_HEADER})
     endif()
-    gtest_discover_tests(${target}_tests DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    quorvel_add_test_program(${target}_tests)
   endif()
 endfunction()
 
