@@ -24,10 +24,15 @@ packages=(
   nodejs npm
 )
 
+# One dpkg-query for all of them (a query each took seconds in all on a busy machine).
+declare -A installed=()
+while read -r name status; do
+  [[ "$status" == "install ok installed" ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
+  if [[ -z "${installed[$p]:-}" ]]; then
     # A command that is already on the path (node and npm from another source) counts.
     case "$p" in
       nodejs) command -v node >/dev/null 2>&1 && continue ;;
