@@ -59,9 +59,10 @@ endfunction()
 
 # ctest runs each test program in QUORVEL_TEST_SHARDS parts (GoogleTest's
 # sharding: every part runs every n-th case), so the cases share a process and
-# its start-up instead of paying for one each; a failing part prints only the
-# failing cases. QUORVEL_TEST_SHARDS=0 registers every case as a ctest test of
-# its own (ctest -R then picks single cases). A part counts as two processors,
+# its start-up instead of paying for one each; a failing part's output names
+# every case it ran (a crash shows under the case that was running) and ends
+# with the list of failed ones. QUORVEL_TEST_SHARDS=0 registers every case as a
+# ctest test of its own (ctest -R then picks single cases). A part counts as two processors,
 # so that `ctest -j` at twice the cores runs two of them, or up to four of the
 # end-to-end tests, which mostly wait on the program they drive.
 set(QUORVEL_TEST_SHARDS 4 CACHE STRING "Parts each test program is run in by ctest (0: one ctest test per case)")
@@ -75,7 +76,7 @@ function(quorvel_add_test_program program)
   foreach(index RANGE ${last})
     math(EXPR part "${index} + 1")
     set(name ${program}.${part}-of-${QUORVEL_TEST_SHARDS})
-    add_test(NAME ${name} COMMAND ${program} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${program})
     set_tests_properties(${name} PROPERTIES PROCESSORS 2
       ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${QUORVEL_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
