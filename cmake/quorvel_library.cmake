@@ -113,10 +113,10 @@ function(quorvel_library target)
   endif()
 endfunction()
 
-# quorvel_program(<name> <source> LIBS <libraries>...): a benchmark, fuzz target or tool.
-function(quorvel_program name source)
+# quorvel_program(<name> <source>... LIBS <libraries>...): a benchmark program, fuzz target or tool.
+function(quorvel_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${source})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${QUORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
