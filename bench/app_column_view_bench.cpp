@@ -15,6 +15,7 @@
 #include "platform/test_app.hpp"
 #include "platform/window.hpp"
 
+namespace app_column_view_bench {
 namespace {
 
 std::string thousand_headings() {
@@ -81,5 +82,4 @@ void BM_ColumnViewRefresh1000Headings(benchmark::State& state) {
 BENCHMARK(BM_ColumnViewRefresh1000Headings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace app_column_view_bench

@@ -22,6 +22,7 @@
 #include "platform/scene.hpp"
 #include "platform/test_app.hpp"
 
+namespace app_graph_view_bench {
 namespace {
 
 using quorvel::GraphView;
@@ -111,5 +112,4 @@ void BM_GraphWindowFrame2000Nodes(benchmark::State& state) {
 BENCHMARK(BM_GraphWindowFrame2000Nodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace app_graph_view_bench

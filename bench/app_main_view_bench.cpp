@@ -42,6 +42,7 @@
 #include "windows/bounds_writer.hpp"
 #include "windows/window_host.hpp"
 
+namespace app_main_view_bench {
 namespace {
 
 using org_editor::OrgEditor;
@@ -244,4 +245,4 @@ void BM_BuildMainViewOver5000Notes(benchmark::State& state) {
 BENCHMARK(BM_BuildMainViewOver5000Notes)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace app_main_view_bench

@@ -24,6 +24,7 @@
 #include "startup/app_globals.hpp"
 #include "startup/kit_init.hpp"
 
+namespace app_settings_window_bench {
 namespace {
 
 // A HOME with three user bindings (one disables a key) and an "Ollama URL"
@@ -119,5 +120,4 @@ void BM_KeymapPageFrame(benchmark::State& state) {
 BENCHMARK(BM_KeymapPageFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace app_settings_window_bench

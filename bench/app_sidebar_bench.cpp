@@ -22,6 +22,7 @@
 #include "sidebar/sidebar.hpp"
 #include "startup/app_globals.hpp"
 
+namespace app_sidebar_bench {
 namespace {
 
 // 20 folders of 100 Org notes, each about 2 KB with tags and a few headings.
@@ -127,5 +128,4 @@ void BM_SidebarFrame2000Rows(benchmark::State& state) {
 BENCHMARK(BM_SidebarFrame2000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace app_sidebar_bench

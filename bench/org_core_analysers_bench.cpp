@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+namespace org_core_analysers_bench {
 namespace {
 
 std::string generate_org(std::size_t target) {
@@ -103,5 +104,4 @@ BENCHMARK_CAPTURE(single, captions, [](const std::string& t) { return org_ops::c
 BENCHMARK_CAPTURE(single, footnotes, [](const std::string& t) { return org_ops::compute_footnote_ranges(t); })->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_core_analysers_bench

@@ -6,6 +6,7 @@
 
 #include <string>
 
+namespace org_core_document_bench {
 namespace {
 
 std::string sample_text(std::size_t bytes) {
@@ -42,4 +43,4 @@ void BM_SetTextChanged(benchmark::State& state) {
 BENCHMARK(BM_SetTextChanged)->Arg(64 << 10)->Arg(1 << 20);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace org_core_document_bench

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+namespace org_core_graph_bench {
 namespace {
 
 using generated_notes::kLinksPerNote;
@@ -154,5 +155,4 @@ void BM_LayoutCoolDown(benchmark::State& state) {
 BENCHMARK(BM_LayoutCoolDown)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_core_graph_bench

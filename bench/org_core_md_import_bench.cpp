@@ -6,6 +6,7 @@
 
 #include <string>
 
+namespace org_core_md_import_bench {
 namespace {
 
 std::string sample_note(std::size_t sections) {
@@ -31,5 +32,4 @@ void BM_MarkdownToOrg(benchmark::State& state) {
 BENCHMARK(BM_MarkdownToOrg)->Arg(10)->Arg(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_core_md_import_bench

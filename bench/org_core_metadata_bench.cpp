@@ -6,6 +6,7 @@
 
 #include <string>
 
+namespace org_core_metadata_bench {
 namespace {
 
 std::string outline(std::size_t headings) {
@@ -62,4 +63,4 @@ void BM_PropertyKeysBlankRun(benchmark::State& state) {
 BENCHMARK(BM_PropertyKeysBlankRun)->Arg(1000)->Arg(10000);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace org_core_metadata_bench

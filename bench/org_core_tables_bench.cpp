@@ -6,6 +6,7 @@
 
 #include <string>
 
+namespace org_core_tables_bench {
 namespace {
 
 std::string make_table(int rows, int columns) {
@@ -43,5 +44,4 @@ void BM_RecalculateTable(benchmark::State& state) {
 BENCHMARK(BM_RecalculateTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_core_tables_bench

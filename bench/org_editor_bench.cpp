@@ -29,6 +29,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
+namespace org_editor_bench {
 namespace {
 
 struct EditedNote {
@@ -433,5 +434,4 @@ void BM_Open1MBNoteToFirstFrameWarm(benchmark::State& st) {
 BENCHMARK(BM_Open1MBNoteToFirstFrameWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_editor_bench

@@ -9,6 +9,7 @@
 #include "org_render/md_export.hpp"
 #include "org_render/typst_export.hpp"
 
+namespace org_render_export_bench {
 namespace {
 
 void BM_OrgToMarkdown(benchmark::State& state) {
@@ -39,5 +40,4 @@ void BM_OrgToPdf50KB(benchmark::State& state) {
 BENCHMARK(BM_OrgToPdf50KB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_render_export_bench

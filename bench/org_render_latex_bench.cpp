@@ -10,6 +10,7 @@
 #include "org_render/latex_render.hpp"
 #include "platform/fs.hpp"
 
+namespace org_render_latex_bench {
 namespace {
 
 using Kind = org_ops::LatexDelimiter::Kind;
@@ -89,5 +90,4 @@ void BM_DiskCacheHit(benchmark::State& state) {
 BENCHMARK(BM_DiskCacheHit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_render_latex_bench

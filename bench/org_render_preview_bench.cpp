@@ -14,6 +14,7 @@
 #include "generated_render_note.hpp"
 #include "org_render/preview.hpp"
 
+namespace org_render_preview_bench {
 namespace {
 
 // Icons go into a cache folder of this run.
@@ -57,5 +58,4 @@ void BM_HtmlPasses(benchmark::State& state) {
 BENCHMARK(BM_HtmlPasses)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_render_preview_bench

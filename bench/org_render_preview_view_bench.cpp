@@ -4,7 +4,7 @@
 // editor hands over the copy it makes of its text); and the whole road from
 // `update_content` to the new HTML shown — conversion, the view's parse and
 // the frame that applies it — with its parts timed apart. The measuring of a
-// 2,000-character paragraph is panekit_base_rich_text_bench's BM_MeasureParagraph.
+// 2,000-character paragraph is panekit_base_bench's BM_MeasureParagraph.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +21,7 @@
 #include "platform/system_services.hpp"
 #include "platform/test_app.hpp"
 
+namespace org_render_preview_view_bench {
 namespace {
 
 const std::string& note() {
@@ -126,5 +127,4 @@ void BM_UpdateToApplied(benchmark::State& state) {
 BENCHMARK(BM_UpdateToApplied)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace org_render_preview_view_bench

@@ -8,6 +8,7 @@
 #include "org_syntax/html.hpp"
 #include "org_syntax/parser.hpp"
 
+namespace org_syntax_parse_bench {
 namespace {
 
 void BM_Parse(benchmark::State& state) {
@@ -61,4 +62,4 @@ void BM_DeepStructure(benchmark::State& state) {
 BENCHMARK(BM_DeepStructure)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace org_syntax_parse_bench

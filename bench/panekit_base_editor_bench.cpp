@@ -7,6 +7,7 @@
 #include "base/input/editor/display_map.hpp"
 #include "base/input/editor/editor_commands.hpp"
 
+namespace panekit_base_editor_bench {
 namespace {
 
 // About 1 MB of prose-like lines of varied length.
@@ -94,5 +95,4 @@ void BM_ReplaceAll10000Matches(benchmark::State& state) {
 BENCHMARK(BM_ReplaceAll10000Matches)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_base_editor_bench

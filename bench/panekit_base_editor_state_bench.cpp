@@ -10,6 +10,7 @@
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_base_editor_state_bench {
 namespace {
 
 using Editor = input::InputBaseState<input::EditorMode>;
@@ -46,4 +47,4 @@ BENCHMARK(BM_EditorTypeOneCharacterInto1MB);
 BENCHMARK(BM_EditorTypeOneCharacterInto1MBWithSearchOpen);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace panekit_base_editor_state_bench

@@ -31,6 +31,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_base_rich_text_bench {
 namespace {
 
 const std::string& preview_html(std::size_t org_size) {
@@ -292,6 +293,4 @@ void BM_CopyMarkdown(benchmark::State& state) {
 BENCHMARK(BM_CopyMarkdown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-
-BENCHMARK_MAIN();
+}  // namespace panekit_base_rich_text_bench

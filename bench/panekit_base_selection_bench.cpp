@@ -14,6 +14,7 @@
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_base_selection_bench {
 namespace {
 
 using platform::App;
@@ -131,4 +132,4 @@ void BM_EndOfFrameWith200ParticipantsAndNoChange(benchmark::State& state) {
 BENCHMARK(BM_EndOfFrameWith200ParticipantsAndNoChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace panekit_base_selection_bench

@@ -12,6 +12,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_base_text_element_bench {
 namespace {
 
 using namespace platform;
@@ -102,5 +103,4 @@ void BM_SoftWrapOneMegabyte(benchmark::State& st) {
 BENCHMARK(BM_SoftWrapOneMegabyte)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_base_text_element_bench

@@ -16,6 +16,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_base_text_view_bench {
 namespace {
 
 const std::string& note_html() {
@@ -151,5 +152,4 @@ void BM_ScrolledFrame(benchmark::State& state) {
 BENCHMARK(BM_ScrolledFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_base_text_view_bench

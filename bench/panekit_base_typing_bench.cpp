@@ -7,6 +7,7 @@
 
 #include "base/input/input_core.hpp"
 
+namespace panekit_base_typing_bench {
 namespace {
 
 struct CountingHost : input::InputHost {
@@ -54,4 +55,4 @@ void BM_ThousandCursorsTypeOneCharacter(benchmark::State& state) {
 BENCHMARK(BM_ThousandCursorsTypeOneCharacter);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace panekit_base_typing_bench

@@ -8,6 +8,7 @@
 
 #include <string>
 
+namespace panekit_component_highlight_bench {
 namespace {
 
 using highlighter::SyntaxHighlighter;
@@ -120,5 +121,4 @@ void BM_StylesOfOneScreen(benchmark::State& state) {
 BENCHMARK(BM_StylesOfOneScreen)->Apply(args);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_component_highlight_bench

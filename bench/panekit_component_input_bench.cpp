@@ -22,6 +22,7 @@
 #include "platform/test_app.hpp"
 #include "platform/text.hpp"
 
+namespace panekit_component_input_bench {
 namespace {
 
 using namespace platform;
@@ -152,5 +153,4 @@ void BM_ListDownWithFrame10k(benchmark::State& st) {
 BENCHMARK(BM_ListDownWithFrame10k)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_component_input_bench

@@ -14,6 +14,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_component_menu_bench {
 namespace {
 
 using namespace platform;
@@ -108,5 +109,4 @@ void BM_OpenMenu(benchmark::State& state) {
 BENCHMARK(BM_OpenMenu)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_component_menu_bench

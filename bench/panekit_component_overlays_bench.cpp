@@ -19,6 +19,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_component_overlays_bench {
 namespace {
 
 using namespace platform;
@@ -168,4 +169,4 @@ BENCHMARK(BM_FrameWithFindBarOn10000Matches1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeIntoFindField1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCompletionMenu1000Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompletionMenuDown1000Items)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+}  // namespace panekit_component_overlays_bench

@@ -14,6 +14,7 @@
 #include "platform/test_app.hpp"
 #include "platform/text.hpp"
 
+namespace panekit_component_root_bench {
 namespace {
 
 using namespace platform;
@@ -22,7 +23,7 @@ struct Lines {
     AnyElement render(Window&, Context<Lines>&) {
         Div d = div().size_full().flex_col();
         for (int i = 0; i < 60; ++i)
-            d = std::move(d).child(div().h(px(11)).child(text("Line " + std::to_string(i) + " of the notes in this view")));
+            d = std::move(d).child(div().h(px(11)).child(platform::text("Line " + std::to_string(i) + " of the notes in this view")));
         return d;
     }
 };
@@ -61,5 +62,4 @@ BENCHMARK(BM_BareViewFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RootFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_component_root_bench

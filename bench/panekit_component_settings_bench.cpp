@@ -16,6 +16,7 @@
 #include "platform/keystroke.hpp"
 #include "platform/test_app.hpp"
 
+namespace panekit_component_settings_bench {
 namespace {
 
 using namespace platform;
@@ -138,5 +139,4 @@ void BM_SettingsSearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_SettingsSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_component_settings_bench

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+namespace panekit_component_theme_bench {
 namespace {
 
 void BM_MixOklab(benchmark::State& state) {
@@ -37,4 +38,4 @@ void BM_ApplyConfig(benchmark::State& state) {
 BENCHMARK(BM_ApplyConfig);
 
 }  // namespace
-BENCHMARK_MAIN();
+}  // namespace panekit_component_theme_bench

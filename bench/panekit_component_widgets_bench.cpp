@@ -17,6 +17,7 @@
 #include "platform/test_app.hpp"
 #include "platform/text.hpp"
 
+namespace panekit_component_widgets_bench {
 namespace {
 
 using namespace platform;
@@ -25,7 +26,7 @@ struct SpinnerView {
     AnyElement render(Window&, Context<SpinnerView>&) {
         Div d = div().size_full().flex_col().child(component::Spinner().id("busy").into_element());
         for (int i = 0; i < 60; ++i)
-            d = std::move(d).child(div().h(px(11)).child(text("Line " + std::to_string(i) + " of the notes in this view")));
+            d = std::move(d).child(div().h(px(11)).child(platform::text("Line " + std::to_string(i) + " of the notes in this view")));
         return d;
     }
 };
@@ -91,5 +92,4 @@ void BM_HighlightedLabelRuns(benchmark::State& st) {
 BENCHMARK(BM_HighlightedLabelRuns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace panekit_component_widgets_bench

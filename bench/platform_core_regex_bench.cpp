@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+namespace platform_core_regex_bench {
 namespace {
 
 using platform::regex::Limits;
@@ -127,5 +128,4 @@ BENCHMARK(BM_CompileLimited)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindCaseInsensitive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace platform_core_regex_bench

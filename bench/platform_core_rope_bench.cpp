@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace platform_core_rope_bench {
 namespace {
 
 constexpr std::size_t text_size = 10 * 1024 * 1024;
@@ -186,5 +187,4 @@ void BM_RopeCopyAndEdit(benchmark::State& state) {
 BENCHMARK(BM_RopeCopyAndEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace platform_core_rope_bench

@@ -9,9 +9,10 @@
 
 #include "platform/layout.hpp"
 
-using namespace platform;
-
+namespace platform_ui_layout_bench {
 namespace {
+
+using namespace platform;
 
 LayoutId nested_popup(LayoutEngine& engine, int depth) {
     LayoutId node = engine.request_measured_layout(Style{}, [](std::optional<float> kw, std::optional<float>, Size room) {
@@ -51,5 +52,4 @@ void BM_NestedPopupLayout(benchmark::State& state) {
 BENCHMARK(BM_NestedPopupLayout)->Arg(10)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace platform_ui_layout_bench

@@ -24,9 +24,10 @@
 #include "platform/scene.hpp"
 #include "sdl/window_frame.hpp"
 
-using namespace platform;
-
+namespace platform_ui_paint_bench {
 namespace {
+
+using namespace platform;
 
 constexpr Size window_size{900, 700};
 constexpr float line_height = 11.5f;
@@ -221,5 +222,4 @@ void BM_WindowFullRepaint(benchmark::State& state) {
 BENCHMARK(BM_WindowFullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace platform_ui_paint_bench

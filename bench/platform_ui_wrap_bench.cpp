@@ -8,9 +8,10 @@
 
 #include "platform/text_system.hpp"
 
-using namespace platform;
-
+namespace platform_ui_wrap_bench {
 namespace {
+
+using namespace platform;
 
 std::string repeat(std::string_view piece, std::size_t bytes) {
     std::string out;
@@ -42,4 +43,4 @@ void BM_WrapCjkLine(benchmark::State& state) { wrap(state, repeat("日本語の�
 BENCHMARK(BM_WrapFittingLine);
 BENCHMARK(BM_WrapProseLine);
 BENCHMARK(BM_WrapCjkLine);
-BENCHMARK_MAIN();
+}  // namespace platform_ui_wrap_bench

@@ -137,12 +137,12 @@ function(quorvel_library target)
   endif()
 endfunction()
 
-# quorvel_program(<name> <source> LIBS <libraries>...): a benchmark, fuzz
-# target, demo or tool. Like the test programs they keep line tables, not full
-# debug information; the libraries they link keep the build type's.
-function(quorvel_program name source)
+# quorvel_program(<name> <source>... LIBS <libraries>...): a benchmark program,
+# fuzz target, demo or tool. Like the test programs they keep line tables, not
+# full debug information; the libraries they link keep the build type's.
+function(quorvel_program name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${source})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
