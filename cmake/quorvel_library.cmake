@@ -46,7 +46,7 @@ endfunction()
 # code; a batch pays for that once. QUORVEL_UNITY=OFF compiles every source on
 # its own (the sanitizer build does, so each source keeps including what it uses).
 option(QUORVEL_UNITY "Compile sources in batches (unity build)" ON)
-set(QUORVEL_UNITY_BATCH 8 CACHE STRING "Sources per unit of the unity build")
+set(QUORVEL_UNITY_BATCH 16 CACHE STRING "Sources per unit of the unity build")
 function(quorvel_unity target)
   if(QUORVEL_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
