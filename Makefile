@@ -3,8 +3,8 @@ BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-# ctest's slots: a unit test part takes two, an end-to-end test one (it mostly
-# waits on the program it drives), so twice the cores keeps them all busy.
+# ctest's slots: a part of a test program takes two (cmake/quorvel_library.cmake),
+# so twice the cores runs one part per core.
 TEST_SLOTS ?= $(shell echo $$(( 2 * $(JOBS) )))
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=

@@ -62,9 +62,9 @@ endfunction()
 # its start-up instead of paying for one each; a failing part's output names
 # every case it ran (a crash shows under the case that was running) and ends
 # with the list of failed ones. QUORVEL_TEST_SHARDS=0 registers every case as a
-# ctest test of its own (ctest -R then picks single cases). A part counts as two processors,
-# so that `ctest -j` at twice the cores runs two of them, or up to four of the
-# end-to-end tests, which mostly wait on the program they drive.
+# ctest test of its own (ctest -R then picks single cases). A part counts as two
+# processors, so that `ctest -j` at twice the cores (as `make test` runs it)
+# runs one part per core and leaves room for tests that mostly wait.
 set(QUORVEL_TEST_SHARDS 4 CACHE STRING "Parts each test program is run in by ctest (0: one ctest test per case)")
 function(quorvel_add_test_program program)
   set(env "QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -130,7 +130,7 @@ TEST(Window, AFrameAskingForASecondPassIsDrawnAgainBeforeItIsShown) {
 TEST(Window, AnimationFramesAtOneInstantAreDrawnUntilTheyRepeat) {
     TestApp t;
     int frames = 0;
-    float stepped = 0;   // moves a third of the way to 90 each frame
+    float stepped = 0;  // moves a third of the way to 90 each frame
     bool by_clock = false;
     auto start = t.app.dispatcher().now();
     auto window = t.open_window(
@@ -141,13 +141,14 @@ TEST(Window, AnimationFramesAtOneInstantAreDrawnUntilTheyRepeat) {
                 auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(app.dispatcher().now() - start);
                 width = std::min<float>(ms.count(), 100);
             }
-            return div().size_full().child(div().id("bar").w(px(width)).h(px(10)).on_prepaint([&](Bounds, Window& w, App&) {
+            auto bar = div().id("bar").w(px(width)).h(px(10)).on_prepaint([&](Bounds, Window& w, App&) {
                 if (!by_clock && stepped < 89.5f) {
                     stepped += (90 - stepped) / 3;
                     w.request_animation_frame();
                 }
                 if (by_clock) w.request_animation_frame();
-            }));
+            });
+            return div().size_full().child(std::move(bar));
         },
         sized(200, 50));
     t.run_until_parked();
