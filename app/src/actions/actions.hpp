@@ -11,6 +11,46 @@
 
 #include "platform/action.hpp"
 
+// Every application action as (namespace, name), in one list: declared and
+// registered here; their registration is defined once, and their names listed,
+// in actions.cpp.
+#define QUORVEL_APP_ACTIONS(X)           \
+    X(quorvel, About)                    \
+    X(quorvel, CheckForUpdates)          \
+    X(quorvel, ShareFeedback)            \
+    X(quorvel, ToggleSettingsPanel)      \
+    X(quorvel, Quit)                     \
+    X(quorvel, NewFile)                  \
+    X(quorvel, OpenFile)                 \
+    X(quorvel, ImportMarkdown)           \
+    X(quorvel, Save)                     \
+    X(quorvel, SaveAs)                   \
+    X(quorvel, ExportHtml)               \
+    X(quorvel, ExportPdf)                \
+    X(quorvel, ExportMarkdown)           \
+    X(quorvel, ToggleLineNumbers)        \
+    X(quorvel, ToggleFocusMode)          \
+    X(quorvel, TogglePreview)            \
+    X(quorvel, ToggleBacklinks)          \
+    X(sidebar, ToggleSidebar)            \
+    X(graph_view, ToggleGraphView)       \
+    X(graph_view, ExitLocalGraph)        \
+    X(column_view, ToggleColumnView)     \
+    X(column_view, ColumnViewCapture)    \
+    X(quorvel, ToggleTheme)              \
+    X(quorvel, ToggleSyntaxHighlighting) \
+    X(quorvel, ToggleAnimations)         \
+    X(quorvel, PopOutPreview)            \
+    X(quorvel, OrgEmphasize)             \
+    X(sidebar, SetSortAlphabetical)      \
+    X(sidebar, SetSortDateModified)      \
+    X(quorvel, Cut)                      \
+    X(quorvel, Copy)                     \
+    X(quorvel, Paste)                    \
+    X(quorvel, SelectAll)                \
+    X(quorvel, ToggleSidebarAction)      \
+    X(quorvel_keymap, NoOp)
+
 #define QUORVEL_APP_ACTION(Ns, Name)                                 \
     namespace Ns {                                                   \
     struct Name : ::platform::UnitAction<Name> {                     \
@@ -18,42 +58,8 @@
     };                                                               \
     PLATFORM_REGISTER_ACTION(Name);                                  \
     }
-
-QUORVEL_APP_ACTION(quorvel, About)
-QUORVEL_APP_ACTION(quorvel, CheckForUpdates)
-QUORVEL_APP_ACTION(quorvel, ShareFeedback)
-QUORVEL_APP_ACTION(quorvel, ToggleSettingsPanel)
-QUORVEL_APP_ACTION(quorvel, Quit)
-QUORVEL_APP_ACTION(quorvel, NewFile)
-QUORVEL_APP_ACTION(quorvel, OpenFile)
-QUORVEL_APP_ACTION(quorvel, ImportMarkdown)
-QUORVEL_APP_ACTION(quorvel, Save)
-QUORVEL_APP_ACTION(quorvel, SaveAs)
-QUORVEL_APP_ACTION(quorvel, ExportHtml)
-QUORVEL_APP_ACTION(quorvel, ExportPdf)
-QUORVEL_APP_ACTION(quorvel, ExportMarkdown)
-QUORVEL_APP_ACTION(quorvel, ToggleLineNumbers)
-QUORVEL_APP_ACTION(quorvel, ToggleFocusMode)
-QUORVEL_APP_ACTION(quorvel, TogglePreview)
-QUORVEL_APP_ACTION(quorvel, ToggleBacklinks)
-QUORVEL_APP_ACTION(sidebar, ToggleSidebar)
-QUORVEL_APP_ACTION(graph_view, ToggleGraphView)
-QUORVEL_APP_ACTION(graph_view, ExitLocalGraph)
-QUORVEL_APP_ACTION(column_view, ToggleColumnView)
-QUORVEL_APP_ACTION(column_view, ColumnViewCapture)
-QUORVEL_APP_ACTION(quorvel, ToggleTheme)
-QUORVEL_APP_ACTION(quorvel, ToggleSyntaxHighlighting)
-QUORVEL_APP_ACTION(quorvel, ToggleAnimations)
-QUORVEL_APP_ACTION(quorvel, PopOutPreview)
-QUORVEL_APP_ACTION(quorvel, OrgEmphasize)
-QUORVEL_APP_ACTION(sidebar, SetSortAlphabetical)
-QUORVEL_APP_ACTION(sidebar, SetSortDateModified)
-QUORVEL_APP_ACTION(quorvel, Cut)
-QUORVEL_APP_ACTION(quorvel, Copy)
-QUORVEL_APP_ACTION(quorvel, Paste)
-QUORVEL_APP_ACTION(quorvel, SelectAll)
-QUORVEL_APP_ACTION(quorvel, ToggleSidebarAction)
-QUORVEL_APP_ACTION(quorvel_keymap, NoOp)
+QUORVEL_APP_ACTIONS(QUORVEL_APP_ACTION)
+#undef QUORVEL_APP_ACTION
 
 namespace quorvel {
 // The qualified names of the 35 types, in the order declared above.

@@ -24,6 +24,7 @@
 #include "org_editor/actions.hpp"
 #include "org_editor/editor.hpp"
 #include "org_editor/org_highlight.hpp"
+#include "platform/action_registration.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
 #include "platform/keymap.hpp"

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/action_registration.hpp"
 #include "platform/canvas.hpp"
 #include "platform/div.hpp"
 #include "platform/keymap.hpp"

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "platform/action_registration.hpp"
 #include "platform/app.hpp"
 #include "platform/window.hpp"
 
@@ -26,3 +27,5 @@ void set_records_accessibility(const Window& window, App& app, bool on) {
 }
 
 }  // namespace platform
+
+PLATFORM_DEFINE_ACTION(platform::SetAccessibilityValue);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/action_registration.hpp"
 #include "platform/div.hpp"
 #include "platform/front_interceptor.hpp"
 #include "platform/keymap.hpp"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/action_registration.hpp"
 #include "platform/menu.hpp"
 #include "platform/test_app.hpp"
 

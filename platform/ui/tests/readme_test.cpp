@@ -1,6 +1,7 @@
 // The examples of README.md, kept compiling and passing.
 #include <gtest/gtest.h>
 
+#include "platform/action_registration.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
 

@@ -7,6 +7,7 @@
 //
 //   struct MoveLeft : platform::UnitAction<MoveLeft> { static constexpr auto action_name = "input::MoveLeft"; };
 //   PLATFORM_REGISTER_ACTION(MoveLeft);
+//   PLATFORM_DEFINE_ACTION(input::MoveLeft);   // once, in a source, at global scope
 //
 //   struct Enter : platform::DataAction<Enter> {
 //       static constexpr auto action_name = "input::Enter";
@@ -91,18 +92,19 @@ public:
     bool operator==(const DataAction&) const { return true; }
 };
 
+// Registration. PLATFORM_REGISTER_ACTION in a header names
+// `register_action<Type>()` without defining it, so a source that includes the
+// header compiles nothing of the action's builder, copy and comparison: the one
+// definition comes from PLATFORM_DEFINE_ACTION(Type) in a source of the same
+// library ("platform/action_registration.hpp"). A source that registers an
+// action of its own includes that header too, where the template is defined.
 template <class A>
-bool register_action() {
-    ActionRegistry::instance().add(std::string(A::action_name), typeid(A), &A::build);
-    return true;
-}
+bool register_action();
 
-#define PLATFORM_CONCAT_INNER(a, b) a##b
-#define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
-// Registers at static initialisation; use at namespace scope in a header or
-// in a source file that the program links.
+// Registers at static initialisation; use at namespace scope, with the
+// action's unqualified name, in a header or in a source file that the program links.
 #define PLATFORM_REGISTER_ACTION(Type) \
-    [[maybe_unused]] inline const bool PLATFORM_CONCAT(registered_action_, __LINE__) = ::platform::register_action<Type>()
+    [[maybe_unused]] inline const bool registered_action_##Type = ::platform::register_action<Type>()
 
 // Action equality across types.
 inline bool same_action(const Action& a, const Action& b) { return a.equals(b); }

@@ -8,59 +8,62 @@
 
 namespace input {
 
+// The unit actions, in one list: declared and registered here, their
+// registration defined once in src/input/base/actions.cpp.
+#define QUORVEL_INPUT_UNIT_ACTIONS(X)                                                                  \
+    X(Backspace)                                                                                       \
+    X(Delete)                                                                                          \
+    X(DeleteToBeginningOfLine)                                                                         \
+    X(DeleteToEndOfLine)                                                                               \
+    X(DeleteToPreviousWordStart)                                                                       \
+    X(DeleteToNextWordEnd)                                                                             \
+    X(Escape)                                                                                          \
+    X(Paste)                                                                                           \
+    X(Cut)                                                                                             \
+    X(Copy)                                                                                            \
+    X(Undo)                                                                                            \
+    X(Redo)                                                                                            \
+    X(IndentInline)                                                                                    \
+    X(OutdentInline)                                                                                   \
+    X(Indent)                                                                                          \
+    X(Outdent)                                                                                         \
+    X(MoveLeft)                                                                                        \
+    X(MoveRight)                                                                                       \
+    X(MoveUp)                                                                                          \
+    X(MoveDown)                                                                                        \
+    X(MovePageUp)                                                                                      \
+    X(MovePageDown)                                                                                    \
+    X(AddCursorAbove)                                                                                  \
+    X(AddCursorBelow)                                                                                  \
+    X(SelectAll)                                                                                       \
+    X(SelectToStartOfLine)                                                                             \
+    X(SelectToEndOfLine)                                                                               \
+    X(SelectToPreviousWordStart)                                                                       \
+    X(SelectToNextWordEnd)                                                                             \
+    X(MoveHome)                                                                                        \
+    X(MoveEnd)                                                                                         \
+    X(MoveToStart)                                                                                     \
+    X(MoveToEnd)                                                                                       \
+    X(MoveToPreviousWord)                                                                              \
+    X(MoveToNextWord)                                                                                  \
+    X(SelectToStart)                                                                                   \
+    X(SelectToEnd)                                                                                     \
+    X(ShowCharacterPalette)                                                                            \
+    X(Search)                                                                                          \
+    X(Replace)                                                                                         \
+    /* Registered for keymaps; no input listens for them (MoveHome and MoveEnd are the bound ones). */ \
+    X(MoveToStartOfLine)                                                                               \
+    X(MoveToEndOfLine)                                                                                 \
+    /* Code editor only. */                                                                            \
+    X(GoToDefinition)                                                                                  \
+    X(ToggleCodeActions)
+
 #define QUORVEL_INPUT_ACTION(Name)                                 \
     struct Name : platform::UnitAction<Name> {                     \
         static constexpr auto action_name = "input::" #Name;       \
     };                                                             \
-    PLATFORM_REGISTER_ACTION(Name)
-
-QUORVEL_INPUT_ACTION(Backspace);
-QUORVEL_INPUT_ACTION(Delete);
-QUORVEL_INPUT_ACTION(DeleteToBeginningOfLine);
-QUORVEL_INPUT_ACTION(DeleteToEndOfLine);
-QUORVEL_INPUT_ACTION(DeleteToPreviousWordStart);
-QUORVEL_INPUT_ACTION(DeleteToNextWordEnd);
-QUORVEL_INPUT_ACTION(Escape);
-QUORVEL_INPUT_ACTION(Paste);
-QUORVEL_INPUT_ACTION(Cut);
-QUORVEL_INPUT_ACTION(Copy);
-QUORVEL_INPUT_ACTION(Undo);
-QUORVEL_INPUT_ACTION(Redo);
-QUORVEL_INPUT_ACTION(IndentInline);
-QUORVEL_INPUT_ACTION(OutdentInline);
-QUORVEL_INPUT_ACTION(Indent);
-QUORVEL_INPUT_ACTION(Outdent);
-QUORVEL_INPUT_ACTION(MoveLeft);
-QUORVEL_INPUT_ACTION(MoveRight);
-QUORVEL_INPUT_ACTION(MoveUp);
-QUORVEL_INPUT_ACTION(MoveDown);
-QUORVEL_INPUT_ACTION(MovePageUp);
-QUORVEL_INPUT_ACTION(MovePageDown);
-QUORVEL_INPUT_ACTION(AddCursorAbove);
-QUORVEL_INPUT_ACTION(AddCursorBelow);
-QUORVEL_INPUT_ACTION(SelectAll);
-QUORVEL_INPUT_ACTION(SelectToStartOfLine);
-QUORVEL_INPUT_ACTION(SelectToEndOfLine);
-QUORVEL_INPUT_ACTION(SelectToPreviousWordStart);
-QUORVEL_INPUT_ACTION(SelectToNextWordEnd);
-QUORVEL_INPUT_ACTION(MoveHome);
-QUORVEL_INPUT_ACTION(MoveEnd);
-QUORVEL_INPUT_ACTION(MoveToStart);
-QUORVEL_INPUT_ACTION(MoveToEnd);
-QUORVEL_INPUT_ACTION(MoveToPreviousWord);
-QUORVEL_INPUT_ACTION(MoveToNextWord);
-QUORVEL_INPUT_ACTION(SelectToStart);
-QUORVEL_INPUT_ACTION(SelectToEnd);
-QUORVEL_INPUT_ACTION(ShowCharacterPalette);
-QUORVEL_INPUT_ACTION(Search);
-QUORVEL_INPUT_ACTION(Replace);
-// Registered for keymaps; no input listens for them (MoveHome and MoveEnd are the bound ones).
-QUORVEL_INPUT_ACTION(MoveToStartOfLine);
-QUORVEL_INPUT_ACTION(MoveToEndOfLine);
-// Code editor only.
-QUORVEL_INPUT_ACTION(GoToDefinition);
-QUORVEL_INPUT_ACTION(ToggleCodeActions);
-
+    PLATFORM_REGISTER_ACTION(Name);
+QUORVEL_INPUT_UNIT_ACTIONS(QUORVEL_INPUT_ACTION)
 #undef QUORVEL_INPUT_ACTION
 
 struct Enter : platform::DataAction<Enter> {
