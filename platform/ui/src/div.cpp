@@ -4,6 +4,10 @@
 
 namespace platform {
 
+Div::Div() = default;
+Div::Div(Div&&) noexcept = default;
+Div::~Div() = default;
+
 void ScrollHandle::set_offset(Point offset) {
     Point max = max_offset();
     state_->offset = {std::clamp(offset.x, -max.x, 0.0f), std::clamp(offset.y, -max.y, 0.0f)};

@@ -2,6 +2,20 @@
 
 namespace platform {
 
+Style::Style() = default;
+Style::Style(const Style&) = default;
+Style::Style(Style&&) noexcept = default;
+Style& Style::operator=(const Style&) = default;
+Style& Style::operator=(Style&&) noexcept = default;
+Style::~Style() = default;
+
+StyleRefinement::StyleRefinement() = default;
+StyleRefinement::StyleRefinement(const StyleRefinement&) = default;
+StyleRefinement::StyleRefinement(StyleRefinement&&) noexcept = default;
+StyleRefinement& StyleRefinement::operator=(const StyleRefinement&) = default;
+StyleRefinement& StyleRefinement::operator=(StyleRefinement&&) noexcept = default;
+StyleRefinement::~StyleRefinement() = default;
+
 #define PLATFORM_REFINE(type, name, init) \
     if (o.name) name = o.name;
 #define PLATFORM_APPLY(type, name, init) \

@@ -36,8 +36,11 @@ public:
     template <class E>
     using Listener = std::function<void(const E&, Window&, App&)>;
 
-    Div() = default;
-    Div(Div&&) noexcept = default;
+    // Out of line: a Div holds many members, and every unit that builds one
+    // would otherwise compile its construction, move and destruction.
+    Div();
+    Div(Div&&) noexcept;
+    ~Div() override;
     // Safe for `d = std::move(d).child(...)`, where the builder returns `d` itself.
     Div& operator=(Div&& o) noexcept {
         if (this != &o) {

@@ -149,6 +149,15 @@ struct Style {
     PLATFORM_STYLE_FIELDS(PLATFORM_FIELD)
     TextStyleRefinement text;  // inherited by descendants
 
+    // Out of line: the fields are many, and every unit that builds elements
+    // would otherwise compile their construction, copies and destruction.
+    Style();
+    Style(const Style&);
+    Style(Style&&) noexcept;
+    Style& operator=(const Style&);
+    Style& operator=(Style&&) noexcept;
+    ~Style();
+
     Edges<Length> margin() const { return {margin_top, margin_right, margin_bottom, margin_left}; }
     Edges<Length> padding() const { return {padding_top, padding_right, padding_bottom, padding_left}; }
     Edges<float> border_widths() const { return {border_top, border_right, border_bottom, border_left}; }
@@ -157,6 +166,14 @@ struct Style {
 struct StyleRefinement {
     PLATFORM_STYLE_FIELDS(PLATFORM_OPT_FIELD)
     TextStyleRefinement text;
+
+    // Out of line, as for Style.
+    StyleRefinement();
+    StyleRefinement(const StyleRefinement&);
+    StyleRefinement(StyleRefinement&&) noexcept;
+    StyleRefinement& operator=(const StyleRefinement&);
+    StyleRefinement& operator=(StyleRefinement&&) noexcept;
+    ~StyleRefinement();
 
     // The fields set in `o` override.
     void refine(const StyleRefinement& o);
