@@ -103,8 +103,11 @@ public:
     // blur listeners and its activation.
     static InputBaseState make(platform::Window& window, Cx& cx);
 
-    InputBaseState(InputBaseState&&) noexcept = default;
+    // Defined with the explicit instantiations (src/input/base/state.cpp), not
+    // in every unit that moves or drops a state.
+    InputBaseState(InputBaseState&&) noexcept;
     InputBaseState& operator=(InputBaseState&&) noexcept = default;
+    ~InputBaseState() override;
 
     // Runs `f(InputCore&)` with the entity's context bound for the core's effects.
     template <class F>

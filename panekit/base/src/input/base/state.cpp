@@ -638,6 +638,11 @@ bool InputStateHandler<M>::is_masked() {
     return entity_.read(app_).core().masked;
 }
 
+template <class M>
+InputBaseState<M>::InputBaseState(InputBaseState&&) noexcept = default;
+template <class M>
+InputBaseState<M>::~InputBaseState() = default;
+
 template class InputBaseState<InputMode>;
 template class InputBaseState<TextareaMode>;
 template class InputBaseState<EditorMode>;
