@@ -85,6 +85,7 @@ struct PopoverFixture {
     TestApp t;
     std::optional<bool> driven;
     bool dismiss_outside = true;
+    bool framed = false;  // the content is a panel that blocks the mouse, as the kit's framed popovers are
     std::vector<bool> changes;
     std::optional<Entity<::popover::PopoverState>> seen;
     FocusHandle elsewhere{t.app};
@@ -99,7 +100,9 @@ struct PopoverFixture {
                              .trigger([](bool, Window&, App&) { return AnyElement(div().id("trigger").w(px(50)).h(px(20))); })
                              .content([this](::popover::PopoverState&, Window&, Context<::popover::PopoverState>& cx) {
                                  seen = cx.entity();
-                                 return AnyElement(div().id("inside").w(px(100)).h(px(60)));
+                                 Div inside = div().id("inside").w(px(100)).h(px(60));
+                                 if (framed) inside = std::move(inside).block_mouse();
+                                 return AnyElement(std::move(inside));
                              })
                              .on_open_change([this](bool open, Window&, App&) { changes.push_back(open); });
                 if (driven) p = std::move(p).open(*driven);
@@ -151,6 +154,19 @@ TEST(PopoverElement, EscapeAndOutsidePressesDismiss) {
         }
         EXPECT_EQ(f.changes, (std::vector<bool>{true, false}));
     }
+}
+
+TEST(PopoverElement, PressesOnFramedContentKeepItOpen) {
+    PopoverFixture f;
+    f.framed = true;
+    f.open();
+    f.press({10, 10});
+    ASSERT_TRUE(f.shown());
+    f.press({40, 50});  // on the panel, which hides the content's own box from the pointer
+    EXPECT_TRUE(f.shown());
+    f.press({300, 250});
+    EXPECT_FALSE(f.shown());
+    EXPECT_EQ(f.changes, (std::vector<bool>{true, false}));
 }
 
 TEST(PopoverElement, EscapeGivesTheFocusBack) {

@@ -140,11 +140,11 @@ void Div::paint(Bounds bounds, Window& window, App& app) {
         });
     for (auto& f : down_out_)
         window.on_mouse_event<MouseDownEvent>([hb, f](const MouseDownEvent& e, DispatchPhase ph, Window& w, App& a) {
-            if (ph == DispatchPhase::capture && !w.is_hitbox_hovered(hb)) f(e, w, a);
+            if (ph == DispatchPhase::capture && !w.hitbox_contains(hb, e.position)) f(e, w, a);
         });
     for (auto& m : up_out_)
         window.on_mouse_event<MouseUpEvent>([hb, m](const MouseUpEvent& e, DispatchPhase ph, Window& w, App& a) {
-            if (ph == DispatchPhase::capture && e.button == m.button && !w.is_hitbox_hovered(hb)) m.f(e, w, a);
+            if (ph == DispatchPhase::capture && e.button == m.button && !w.hitbox_contains(hb, e.position)) m.f(e, w, a);
         });
     if (!click_.empty()) {
         std::string key = path_ + "#click";

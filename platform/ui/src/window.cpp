@@ -287,6 +287,12 @@ Bounds Window::content_mask() const {
 
 bool Window::is_hitbox_hovered(HitboxId id) const { return hovered_hitboxes_.count(id) > 0; }
 
+bool Window::hitbox_contains(HitboxId id, Point point) const {
+    for (const Hitbox& h : hitboxes_)
+        if (h.id == id) return h.bounds.contains(point);
+    return false;
+}
+
 void Window::update_hover() {
     auto before_keys = hovered_keys_;
     auto before_groups = hovered_groups_;

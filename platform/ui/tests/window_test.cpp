@@ -307,6 +307,34 @@ TEST(Window, MouseListenersCaptureThenBubbleAndStop) {
     EXPECT_EQ(log, (std::vector<std::string>{"window capture", "outer capture", "outside elsewhere", "inner 1"}));
 }
 
+// "Outside" is outside the element's bounds: a child that blocks the mouse for
+// what lies beneath it (a framed panel inside a popover) does not make a press
+// on it a press outside its parent.
+TEST(Window, PressesOnABlockingChildAreNotOutsideTheParent) {
+    TestApp t;
+    std::vector<std::string> log;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root").size_full().child(
+            div().id("panel").w(px(60)).h(px(60)).block_mouse()
+                .on_mouse_down_out([&](const MouseDownEvent&, Window&, App&) { log.push_back("down out"); })
+                .on_mouse_up_out(MouseButton::left, [&](const MouseUpEvent&, Window&, App&) { log.push_back("up out"); })
+                .child(div().id("frame").w(px(40)).h(px(40)).block_mouse()));
+    }, sized(100, 100));
+    struct Case {
+        Point at;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{{10, 10}, {}},           // on the blocking child
+                          Case{{50, 50}, {}},           // on the panel beside it
+                          Case{{80, 80}, {"down out", "up out"}}}) {
+        log.clear();
+        window->simulate_mouse_move(c.at);
+        window->simulate_mouse_down(c.at);
+        window->simulate_mouse_up(c.at);
+        EXPECT_EQ(log, c.expected) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST(Window, DragWithATypedPayloadDropsOnATarget) {
     TestApp t;
     struct FileDrag {

@@ -146,9 +146,10 @@ public:
     Div&& on_scroll_wheel(Listener<ScrollWheelEvent> f) && { scroll_wheel_.push_back(std::move(f)); return std::move(*this); }
     // A left press and release both over this element.
     Div&& on_click(Listener<ClickEvent> f) && { click_.push_back(std::move(f)); return std::move(*this); }
-    // A press anywhere outside this element.
+    // A press anywhere outside this element's bounds; a press on a child, or
+    // on anything drawn over the element, is not outside it.
     Div&& on_mouse_down_out(Listener<MouseDownEvent> f) && { down_out_.push_back(std::move(f)); return std::move(*this); }
-    // A release of the button anywhere outside this element.
+    // A release of the button anywhere outside this element's bounds.
     Div&& on_mouse_up_out(MouseButton b, Listener<MouseUpEvent> f) && {
         up_out_.push_back({b, std::move(f)});
         return std::move(*this);

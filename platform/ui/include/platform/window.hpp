@@ -176,6 +176,10 @@ public:
     // Hitboxes are inserted in prepaint; the last inserted is on top.
     HitboxId insert_hitbox(Bounds bounds, bool blocking = false);
     bool is_hitbox_hovered(HitboxId id) const;
+    // Whether `point` lies within the hitbox's bounds (as cut by its content
+    // mask), whatever lies on top of it: a press on a child that blocks the
+    // mouse is still a press inside its parent.
+    bool hitbox_contains(HitboxId id, Point point) const;
     // Whether the element at `key` had a hovered hitbox in the last frame.
     bool was_hovered(const std::string& key) const { return hovered_keys_.count(key) > 0; }
     bool is_pressed(const std::string& key) const { return pressed_keys_.count(key) > 0; }
