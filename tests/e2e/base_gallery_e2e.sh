@@ -20,9 +20,9 @@ differs() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ");
 # The state is written while painting; the frame reaches the screen just after.
 # Not blank: many colours and real contrast.
 not_blank() {
-  import -window root "$work/before.png" || return 1
-  colours=$(convert "$work/before.png" -format '%k' info:)
-  spread=$(convert "$work/before.png" -colorspace gray -format '%[fx:standard_deviation]' info:)
+  capture "$work/before.png" || return 1
+  read -r colours spread <<<"$(convert "$work/before.png" -format '%k ' -write info: \
+    -colorspace gray -format '%[fx:standard_deviation]' info:)"
   [[ "$colours" -gt 16 ]] && awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'
 }
 wait_for not_blank || fail "the screenshot is blank ($colours colours, deviation $spread)"
@@ -34,10 +34,12 @@ xdotool mousemove "$((sx + 20))" "$((sy + sh / 2))" click 1
 wait_for has_state switched 1 || fail "the switch click did not arrive"
 
 # The switch thumb slides for 150 ms; give the frames time to reach the screen.
+check_before=$(mean "$work/before.png" "$cx" "$cy" 20 "$ch")
+switch_before=$(mean "$work/before.png" "$sx" "$sy" 42 "$sh")
 changed() {
-  import -window root "$work/after.png" &&
-    differs "$(mean "$work/before.png" "$cx" "$cy" 20 "$ch")" "$(mean "$work/after.png" "$cx" "$cy" 20 "$ch")" &&
-    differs "$(mean "$work/before.png" "$sx" "$sy" 42 "$sh")" "$(mean "$work/after.png" "$sx" "$sy" 42 "$sh")"
+  capture "$work/after.png" &&
+    differs "$check_before" "$(mean "$work/after.png" "$cx" "$cy" 20 "$ch")" &&
+    differs "$switch_before" "$(mean "$work/after.png" "$sx" "$sy" 42 "$sh")"
 }
 wait_for changed || fail "the check box or the switch looks the same after the clicks"
 echo "ok"

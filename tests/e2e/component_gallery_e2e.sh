@@ -11,12 +11,12 @@ start_display
 start_demo "$1" "component gallery"
 
 # The colour of one pixel of a screenshot, as "#rrggbb".
-pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '#%[hex:p{0,0}]' info: | tr 'A-F' 'a-f' | cut -c1-7; }
+pixel() { local p; p=$(convert "$1" -crop "1x1+$2+$3" -depth 8 -format '#%[hex:p{0,0}]' info:); p=${p,,}; echo "${p:0:7}"; }
 
 background=$(state background)
 [[ "$background" =~ ^#[0-9a-f]{6}$ ]] || fail "no background colour reported"
 corner_is_background() {
-  import -window root "$work/shot.png" || return 1
+  capture "$work/shot.png" || return 1
   [[ "$(pixel "$work/shot.png" 3 3)" == "$background" ]]
 }
 wait_for corner_is_background || fail "the window corner is $(pixel "$work/shot.png" 3 3), not the theme background $background"
@@ -37,7 +37,7 @@ wait_for has_state focused first || fail "shift-tab did not move back to the fir
 IFS=, read -r ax ay aw ah <<<"$(state area)"
 top=$(state row_top)
 xdotool mousemove "$((ax + aw / 2))" "$((ay + ah / 2))" click 5 click 5 click 5
-scrolled() { [[ "$(state row_top)" -lt "$top" ]]; }
+scrolled() { load_state; [[ "${reported[row_top]-}" -lt "$top" ]]; }
 wait_for scrolled || fail "the wheel did not scroll the notes (row top $(state row_top), was $top)"
 # The mean colour of a region of a screenshot, as "r g b" in 0..1, and whether two differ.
 mean() { convert "$1" -crop "$4x$5+$2+$3" -resize 1x1\! -format '%[fx:r] %[fx:g] %[fx:b]' info:; }
@@ -47,20 +47,20 @@ differs() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ");
 # Ink in the first icon's box: darker than the background around it.
 IFS=, read -r ix iy iw ih <<<"$(state icon)"
 [[ "$iw" -gt 0 ]] || fail "the icons are not laid out"
-import -window root "$work/icons.png"
+capture "$work/icons.png"
 differs "$(mean "$work/icons.png" "$ix" "$iy" "$iw" "$ih")" "$(mean "$work/icons.png" 3 3 4 4)" ||
   fail "the first icon's box at $ix,$iy shows no ink"
 
 # Hover the second button past the tooltip delay: a panel appears below it.
 IFS=, read -r sx sy sw sh <<<"$(state second)"
 xdotool mousemove 700 500
-sleep 0.8
-import -window root "$work/before-tip.png"
+pause 0.8
+capture "$work/before-tip.png"
+below_before=$(mean "$work/before-tip.png" "$sx" "$((sy + sh + 6))" 100 20)
 xdotool mousemove "$((sx + sw / 2))" "$((sy + sh / 2))"
-sleep 1.2
+pause 1.2
 tooltip_shown() {
-  import -window root "$work/tip.png" &&
-    differs "$(mean "$work/before-tip.png" "$sx" "$((sy + sh + 6))" 100 20)" "$(mean "$work/tip.png" "$sx" "$((sy + sh + 6))" 100 20)"
+  capture "$work/tip.png" && differs "$below_before" "$(mean "$work/tip.png" "$sx" "$((sy + sh + 6))" 100 20)"
 }
 wait_for tooltip_shown || fail "no tooltip below the hovered button"
 

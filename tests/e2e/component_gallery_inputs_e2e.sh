@@ -20,7 +20,7 @@ close_to() {
 }
 
 # The state file can be written before the first layout: wait for the field's box.
-name_laid_out() { [[ "$(state name_field)" != none && "$(state name_field)" != "" ]]; }
+name_laid_out() { load_state; [[ "${reported[name_field]-}" != none && "${reported[name_field]-}" != "" ]]; }
 wait_for has_state input_focused none || fail "the inputs section did not draw"
 wait_for name_laid_out || fail "the name field is not laid out"
 IFS=, read -r nx ny nw nh <<<"$(state name_field)"
@@ -34,9 +34,9 @@ wait_for has_state name_text hello || fail "typing gave \"$(state name_text)\", 
 
 # The right-click menu, drawn in the window: Up picks its last row, Select All.
 xdotool mousemove "$((nx + nw / 2))" "$((ny + nh / 2))" click 3
-menu_shown() { [[ "$(state input_menu)" != none && -n "$(state input_menu)" ]]; }
+menu_shown() { load_state; [[ "${reported[input_menu]-}" != none && -n "${reported[input_menu]-}" ]]; }
 wait_for menu_shown || fail "a right click on the name field showed no menu"
-import -window root "$work/input_menu.png"
+capture "$work/input_menu.png"
 xdotool key Up Return
 wait_for has_state name_selection 0-5 || fail "Select All from the menu selected $(state name_selection), not 0-5"
 wait_for has_state input_menu none || fail "the menu stayed open after Select All"
@@ -45,7 +45,7 @@ has_state input_focused name || fail "choosing from the menu took the focus away
 # The focus ring: the field's border in the ring colour.
 ring=$(state ring)
 ring_drawn() {
-  import -window root "$work/focused.png" || return 1
+  capture "$work/focused.png" || return 1
   close_to "$(pixel "$work/focused.png" "$nx" "$((ny + nh / 2))")" "$ring"
 }
 wait_for ring_drawn || fail "the focused field's border is $(pixel "$work/focused.png" "$nx" "$((ny + nh / 2))"), not the ring colour $ring"
@@ -63,6 +63,6 @@ IFS=, read -r px py pw ph <<<"$(state increment)"
 xdotool mousemove "$((px + pw / 2))" "$((py + ph / 2))" click 1
 wait_for has_state number_text "$((before + 1))" || fail "\"+\" gave \"$(state number_text)\" after $before"
 
-import -window root "$work/inputs.png"
+capture "$work/inputs.png"
 [[ -n "${QUORVEL_E2E_SHOTS:-}" ]] && cp "$work/inputs.png" "$work/input_menu.png" "$QUORVEL_E2E_SHOTS/"
 echo "ok"

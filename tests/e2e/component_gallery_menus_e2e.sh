@@ -14,19 +14,17 @@ source "$(dirname "$0")/demo_session.sh"
 start_display
 start_demo "$1" "menus gallery" --section Menus
 
-pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '#%[hex:p{0,0}]' info: | tr 'A-F' 'a-f' | cut -c1-7; }
-shot() {
-  import -window root "$work/$1.png"
-  if [[ -n "${MENUS_SHOTS:-}" ]]; then cp "$work/$1.png" "$MENUS_SHOTS/"; fi
-}
+pixel() { local p; p=$(convert "$1" -crop "1x1+$2+$3" -depth 8 -format '#%[hex:p{0,0}]' info:); p=${p,,}; echo "${p:0:7}"; }
+shot() { capture "$work/$1.png" && keep_shots "${MENUS_SHOTS:-}" "$work/$1.png"; }
 popover=$(state popover)
 [[ "$popover" =~ ^#[0-9a-f]{6}$ ]] || fail "no popover colour reported"
-menu_open() { [[ "$(state menu_popup)" != "none" && -n "$(state menu_popup)" ]]; }
-menu_closed() { [[ "$(state menu_popup)" == "none" ]]; }
+menu_open() { load_state; [[ "${reported[menu_popup]-}" != "none" && -n "${reported[menu_popup]-}" ]]; }
+menu_closed() { load_state; [[ "${reported[menu_popup]-}" == "none" ]]; }
 # The popover background in the menu's right padding, halfway down.
 menu_drawn() {
   local mx my mw mh
-  IFS=, read -r mx my mw mh <<<"$(state menu_popup)"
+  load_state
+  IFS=, read -r mx my mw mh <<<"${reported[menu_popup]-}"
   shot "$1" || return 1
   [[ "$(pixel "$work/$1.png" "$((mx + mw - 3))" "$((my + mh / 2))")" == "$popover" ]]
 }
@@ -53,7 +51,7 @@ xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))" click 1
 wait_for menu_open || fail "the Edit menu button opened no menu"
 wait_for menu_drawn native || fail "the native menu is not drawn in the window"
 xdotool key Down Return
-sleep 0.3
+pause 0.3
 has_state native_received none || fail "the disabled Cut delivered $(state native_received)"
 menu_open || fail "choosing the disabled Cut closed the menu"
 xdotool key Down Return

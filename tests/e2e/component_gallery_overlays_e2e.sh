@@ -9,7 +9,7 @@ source "$(dirname "$0")/demo_session.sh"
 start_display
 start_demo "$1" "component gallery" --section Inputs
 
-code_laid_out() { [[ "$(state code_field)" != none && -n "$(state code_field)" ]]; }
+code_laid_out() { load_state; [[ "${reported[code_field]-}" != none && -n "${reported[code_field]-}" ]]; }
 wait_for code_laid_out || fail "the code editor is not laid out"
 IFS=, read -r ex ey ew eh <<<"$(state code_field)"
 
@@ -18,7 +18,7 @@ xdotool mousemove "$((ex + ew / 2))" "$((ey + eh - 8))" click 1
 wait_for has_state input_focused code || fail "a click did not focus the code editor (focused=$(state input_focused))"
 
 xdotool key super+f
-panel_shown() { [[ "$(state search_panel)" != none && -n "$(state search_panel)" ]]; }
+panel_shown() { load_state; [[ "${reported[search_panel]-}" != none && -n "${reported[search_panel]-}" ]]; }
 wait_for panel_shown || fail "Super-F showed no find bar"
 wait_for has_state find_focused query || fail "the find bar's field did not take the focus"
 xdotool type --delay 40 name
@@ -26,7 +26,7 @@ wait_for has_state find_label 1/2 || fail "the find bar counts $(state find_labe
 IFS=, read -r px py pw ph <<<"$(state search_panel)"
 IFS=, read -r ex ey ew eh <<<"$(state code_field)"
 [[ "$py" -ge "$ey" && "$((py + ph))" -le "$((ey + eh))" ]] || fail "the find bar ($(state search_panel)) is not inside the editor ($(state code_field))"
-import -window root "$work/find.png"
+capture "$work/find.png"
 xdotool key Return
 wait_for has_state find_label 2/2 || fail "Enter in the find bar gave $(state find_label), not 2/2"
 
@@ -37,16 +37,16 @@ wait_for has_state input_focused code || fail "Escape did not give the focus bac
 # A new line at the end, then a word: the menu opens under the cursor.
 xdotool key ctrl+End
 xdotool type --delay 60 "pri"
-menu_shown() { [[ "$(state completion_menu)" != none && -n "$(state completion_menu)" ]]; }
+menu_shown() { load_state; [[ "${reported[completion_menu]-}" != none && -n "${reported[completion_menu]-}" ]]; }
 wait_for menu_shown || fail "typing \"pri\" opened no completion menu"
 IFS=, read -r mx my mw mh <<<"$(state completion_menu)"
 IFS=, read -r cx cy cw ch <<<"$(state code_cursor)"
 [[ "$my" -ge "$((cy + ch))" && "$mx" -le "$((cx + 2))" && "$mx" -ge "$((cx - 12))" ]] ||
   fail "the menu ($(state completion_menu)) is not just below the cursor ($(state code_cursor))"
-import -window root "$work/completion.png"
+capture "$work/completion.png"
 xdotool key Return
 wait_for has_state completion_menu none || fail "Enter left the completion menu open"
-text_ends_with_print() { [[ "$(state code_text)" == *'print' ]]; }
+text_ends_with_print() { load_state; [[ "${reported[code_text]-}" == *'print' ]]; }
 wait_for text_ends_with_print || fail "Enter gave \"$(state code_text)\", not the item \"print\" at the end"
 [[ "$(state code_text)" != *$'\\n'"print"$'\\n'* ]] || true
 

@@ -11,8 +11,7 @@ mkdir -p "$work/home"
 HOME="$work/home" "$1" --section rich-text --state "$work/state" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 # Its first frame shapes every text and may take a while on a busy machine.
-for _ in 1 2 3; do wait_for test -s "$work/state" && break; done
-test -s "$work/state" || fail "the rich text section did not draw"
+wait_for test -s "$work/state" || fail "the rich text section did not draw"
 
 # The colour of one pixel of a screenshot, as "r g b" in 0..255, and whether it is near a "#rrggbb" colour.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
@@ -34,10 +33,10 @@ code_background=$(state code_background)
 border=$(state border)
 
 drawn() {
-  import -window root "$work/shot.png" || return 1
+  capture "$work/shot.png" || return 1
   near "$(pixel "$work/shot.png" "$((cx + 4))" "$((cy + 4))")" "$code_background"
 }
-wait_for drawn || wait_for drawn || fail "the code block at $cx,$cy is $(pixel "$work/shot.png" "$((cx + 4))" "$((cy + 4))"), not $code_background"
+wait_for drawn || fail "the code block at $cx,$cy is $(pixel "$work/shot.png" "$((cx + 4))" "$((cy + 4))"), not $code_background"
 
 # The table frame's left and top border lines.
 near "$(pixel "$work/shot.png" "$tx" "$((ty + th / 3))")" "$border" ||

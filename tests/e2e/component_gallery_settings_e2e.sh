@@ -11,7 +11,7 @@ source "$(dirname "$0")/demo_session.sh"
 start_display
 start_demo "$1" "component gallery" --window 1000x640 --section Settings
 
-laid_out() { local b; b=$(state "$1"); [[ -n "$b" && "$b" != none ]]; }
+laid_out() { load_state; [[ -n "${reported[$1]-}" && "${reported[$1]}" != none ]]; }
 centre() { local x y w h; IFS=, read -r x y w h <<<"$(state "$1")"; echo "$((x + w / 2)) $((y + h / 2))"; }
 
 wait_for laid_out soft_wrap_switch || fail "the settings screen did not draw its switch"
@@ -22,8 +22,7 @@ has_state reset_all none || fail "Reset All is shown while every field holds its
 # frame is shown only once it has settled, so the reported switch is where
 # one press finds it.
 xdotool mousemove --sync $(centre soft_wrap_switch) click 1
-wait_for has_state soft_wrap 0
-has_state soft_wrap 0 || fail "a click on the switch left soft wrap at $(state soft_wrap)"
+wait_for has_state soft_wrap 0 || fail "a click on the switch left soft wrap at $(state soft_wrap)"
 wait_for laid_out reset_all || fail "no Reset All after the switch changed"
 
 # The font size: "9" is inside 8 to 72 and written at once; "90" is not, and
@@ -34,11 +33,11 @@ xdotool key --delay 40 End BackSpace BackSpace
 xdotool type --delay 40 9
 wait_for has_state font_size 9 || fail "typing 9 into the font size wrote $(state font_size)"
 xdotool type --delay 40 0
-sleep 0.3
+pause 0.3
 has_state font_size 9 || fail "90 was written as $(state font_size) before Enter"
 xdotool key Return
 wait_for has_state font_size 72 || fail "Enter on 90 wrote $(state font_size), not 72"
-import -window root "$work/settings_changed.png"
+capture "$work/settings_changed.png"
 
 xdotool mousemove $(centre reset_all) sleep 0.3 click 1
 wait_for has_state soft_wrap 1 || fail "Reset All left soft wrap at $(state soft_wrap)"
@@ -50,6 +49,6 @@ xdotool mousemove $(centre search_field) click 1
 xdotool type --delay 40 theme
 wait_for has_state search theme || fail "the search field holds \"$(state search)\", not theme"
 wait_for has_state soft_wrap_switch none || fail "the soft wrap row is still drawn under the search"
-import -window root "$work/settings_search.png"
+capture "$work/settings_search.png"
 [[ -n "${E2E_SHOTS:-}" ]] && cp "$work/settings_changed.png" "$work/settings_search.png" "$E2E_SHOTS/"
 echo "ok"

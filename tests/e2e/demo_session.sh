@@ -1,13 +1,28 @@
 # Shared by the end-to-end scripts (sourced, not run): a private virtual X
 # server, one program started on it with its own HOME and a state file it
-# writes, and clean-up of both on exit.
+# writes, and clean-up of both on exit. Each script keeps everything in a
+# folder of its own ($work, which also holds the programs' TMPDIR), so any
+# number of scripts can run side by side.
 #
-#   start_display              picks a free display and starts Xvfb on it
+#   start_display              starts Xvfb on a display the server picks itself
 #                              (screen size $XVFB_SCREEN, 800x600x24 by default)
 #   start_demo PROGRAM NAME [ARG...]
 #                              starts PROGRAM with the ARGs; NAME is what failures call it
-#   state KEY                  the value the program reported for KEY
-#   wait_for COMMAND...        up to ten seconds for COMMAND to succeed
+#   state KEY                  the value the program reported for KEY (status 1 when it reported none)
+#   load_state                 reads the state file afresh into the array reported (KEY -> value;
+#                              ${reported[KEY]-} is empty for a key not reported)
+#   wait_for COMMAND...        up to thirty seconds, and at least a hundred tries,
+#                              for COMMAND to succeed; tried every 50 ms for the first
+#                              second, every 200 ms after it
+#   wait_up_to SECONDS COMMAND...
+#                              the same, up to SECONDS
+#   pause SECONDS              sleeps (fractions allowed) without starting a process
+#   file_holds FILE TEXT       whether FILE exists and holds TEXT, read without starting a process
+#   capture FILE               a screenshot of the whole screen into FILE, uncompressed
+#                              (quick to write and to read again)
+#   keep_shots FOLDER FILE...  compressed PNG copies of the screenshots FILE... in
+#                              FOLDER, for a person to look at; nothing when FOLDER is empty
+#   demo_running               whether the program started last still runs
 #   fail MESSAGE               reports, shows the state file and log, exits 1
 
 work=$(mktemp -d)
@@ -20,6 +35,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Temporary files of every program the script starts stay in its own folder.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
+# SDL's software renderer: the frames are rasterised by the program anyway, and
+# a GL renderer on the virtual server (which runs without GLX) would only add
+# a software GL implementation's threads copying them.
+export SDL_RENDER_DRIVER=software
+# Screenshots are read into buffers of many megabytes by a fresh ImageMagick
+# process each time; mapped in huge pages where the kernel offers them on
+# request, they cost a fraction of the page faults (a third of the CPU time of
+# a screenshot or an analysis of one).
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1"
+
 fail() {
   echo "FAIL: $*" >&2
   [[ -f "$work/state" ]] && cat "$work/state" >&2
@@ -27,29 +55,46 @@ fail() {
   exit 1
 }
 
-wait_for() {
-  for _ in $(seq 100); do
-    if "$@"; then return 0; fi
-    sleep 0.1
+# A fifo nobody writes to: a read on it with a time-out is a sleep in the
+# shell itself. The other one carries the display number from Xvfb.
+mkfifo "$work/pause" "$work/display"
+exec {pause_fd}<>"$work/pause"
+pause() { read -r -t "$1" -u "$pause_fd" _ || true; }
+
+# The clock is read in microseconds from EPOCHREALTIME. A check that starts
+# processes costs some milliseconds of CPU a try; after the first second the
+# tries are spaced out, so a long wait leaves the machine to the program.
+wait_up_to() {
+  local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000)) tries=0
+  shift
+  until "$@"; do
+    ((++tries < 100 || ${EPOCHREALTIME//[!0-9]/} < end)) || return 1
+    if ((tries < 20)); then pause 0.05; else pause 0.2; fi
   done
-  return 1
+}
+wait_for() { wait_up_to 30 "$@"; }
+
+file_holds() {
+  local text=""
+  [[ -f "$1" ]] || return 1
+  IFS= read -r -d '' text <"$1" || true
+  [[ "$text" == *"$2"* ]]
 }
 
-# A display number no server holds; Xvfb refuses one taken meanwhile, then the next is tried.
+# The server chooses a display no other server holds and writes its number
+# once it accepts connections.
 start_display() {
-  for n in $(seq 90 250); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if wait_for test -e "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-  done
-  fail "no display for Xvfb"
+  local display=""
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -extension GLX \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  read -r -t 30 display <"$work/display" || true
+  [[ "$display" =~ ^[0-9]+$ ]] && kill -0 "$xvfb_pid" 2>/dev/null ||
+    fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$display"
 }
+
+demo_running() { kill -0 "$demo_pid" 2>/dev/null; }
 
 start_demo() {
   mkdir -p "$work/home"
@@ -58,10 +103,33 @@ start_demo() {
   wait_for test -s "$work/state" || fail "the $2 did not draw"
 }
 
-state() { grep "^$1=" "$work/state" 2>/dev/null | cut -d= -f2-; }
-has_state() { [[ "$(state "$1")" == "$2" ]]; }
+# Every check below reads the file without starting a process: wait_for polls
+# them, and a process started (even a subshell) costs more than the read.
+declare -A reported=()
+load_state() {
+  local line
+  reported=()
+  [[ -f "$work/state" ]] || return 0
+  while IFS= read -r line || [[ -n "$line" ]]; do
+    [[ "$line" == ?*=* ]] && reported[${line%%=*}]=${line#*=}
+  done <"$work/state"
+  return 0
+}
+state() {
+  load_state
+  [[ -v reported[$1] ]] && printf '%s\n' "${reported[$1]}"
+}
+has_state() { load_state; [[ "${reported[$1]-}" == "$2" ]]; }
 # Whether the state file holds a value for $1; read afresh at every call, so
 # it can be polled with wait_for.
-reports() { [[ -n "$(state "$1")" ]]; }
+reports() { load_state; [[ -n "${reported[$1]-}" ]]; }
 # The opposite of a check, for wait_for ("wait_for not reports menu").
 not() { ! "$@"; }
+
+capture() { import -window root -define png:compression-level=0 "$1"; }
+keep_shots() {
+  local folder="$1" file
+  shift
+  [[ -n "$folder" ]] || return 0
+  for file in "$@"; do convert "$file" "$folder/$(basename "$file")"; done
+}

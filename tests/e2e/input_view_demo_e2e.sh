@@ -27,21 +27,22 @@ darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%
 # Without a window manager the pointer must enter the window first: a click
 # below the text puts the caret at its end.
 xdotool mousemove "$((bx + bw / 2))" "$((by + bh - 20))" click 1
-sleep 0.2
+pause 0.2
 # Drag from the start of line 1 to 12 characters into line 2 (the text starts at the gutter).
 xdotool mousemove "$((l1x + 1))" "$((l1y + lh / 2))" mousedown 1
 xdotool mousemove "$((l2x + 40))" "$((l2y + lh / 2))"
-sleep 0.2
+pause 0.2
 xdotool mousemove "$((l2x + 100))" "$((l2y + lh / 2))" mouseup 1
 selected() {
-  IFS=, read -r s e <<<"$(state selection)"
+  load_state
+  IFS=, read -r s e <<<"${reported[selection]-}"
   [[ "$s" == 12 && "$e" -gt 52 && "$e" -lt 80 ]]
 }
 wait_for selected || fail "the mouse selection did not arrive: $(state selection)"
 
 band_x=$((bx + gutter)); band_w=$((bw - gutter))
 shot_ok() {
-  import -window root "$work/selected.png" &&
+  capture "$work/selected.png" &&
     [[ "$(count_colour "$work/selected.png" "$band_x" "$l1y" "$band_w" "$((l2y + lh - l1y))" '#60A5FA')" -gt 300 ]]
 }
 wait_for shot_ok || fail "no selection colour over the selected lines"
@@ -56,6 +57,6 @@ awk -v d="$(darkest "$work/selected.png" "$bx" "$by" "$gutter" "$((lh * 8))")" '
 xdotool type --delay 40 "x"
 xdotool key End
 xdotool type --delay 40 " // e2e"
-typed() { [[ "$(state text)" == 'fn main() {\nx'*'{ // e2e\n'* ]]; }
+typed() { load_state; [[ "${reported[text]-}" == 'fn main() {\nx'*'{ // e2e\n'* ]]; }
 wait_for typed || fail "typed text did not arrive: $(state text)"
 echo "ok"

@@ -18,22 +18,22 @@ note="$work/note.org"
 printf '* Tasks\nSome body text.\n** Second\nMore body.\n* Last\nend\n' >"$note"
 start_demo "$1" "Org editor demo" "$note"
 
-shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
-# Pixels of a colour's hue (anti-aliased glyph pixels included) inside a rectangle of a screenshot.
-count_colour() {
-  local hue
-  hue=$(convert xc:"$6" -format '%[fx:hue]' info:)
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "abs(hue-$hue)<0.04 && saturation>0.15 ? 1 : 0" \
+shot() { capture "$work/$1.png" && keep_shots "${QUORVEL_E2E_SHOTS:-}" "$work/$1.png"; }
+# The hue of a colour, and the pixels of a hue (anti-aliased glyph pixels
+# included) inside a rectangle of a screenshot.
+hue_of() { convert xc:"$1" -format '%[fx:hue]' info:; }
+count_hue() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fx "abs(hue-$6)<0.04 && saturation>0.15 ? 1 : 0" \
     -format '%[fx:round(mean*w*h)]' info:
 }
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.6) }'; }
+inked() { [[ "$(convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima < 0.6]' info:)" == 1 ]]; }
 row() { IFS=, read -r x y <<<"$(state "line.$1")"; echo "$x $y"; }
 
 lh=$(state line_height)
 IFS=, read -r bx by bw bh <<<"$(state bounds)"
 star=$(state first_colour)
 [[ -n "$star" && "$star" != "$(state foreground)" ]] || fail "the heading's star has no colour of its own"
+star_hue=$(hue_of "$star")
 read -r x0 y0 < <(row 0)
 read -r x1 y1 < <(row 1)
 read -r x3 y3 < <(row 3)
@@ -42,42 +42,42 @@ read -r x5 y5 < <(row 5)
 # Colours: the stars in their highlight colour, the body line in none of it but inked.
 coloured() {
   shot start &&
-    [[ "$(count_colour "$work/start.png" "$x0" "$y0" 8 "$lh" "$star")" -gt 5 ]]
+    [[ "$(count_hue "$work/start.png" "$x0" "$y0" 8 "$lh" "$star_hue")" -gt 5 ]]
 }
 wait_for coloured || fail "the heading's star is not drawn in $star"
-[[ "$(count_colour "$work/start.png" "$x1" "$y1" 300 "$lh" "$star")" -eq 0 ]] || fail "body text in the heading colour"
+[[ "$(count_hue "$work/start.png" "$x1" "$y1" 300 "$lh" "$star_hue")" -eq 0 ]] || fail "body text in the heading colour"
 inked "$work/start.png" "$x1" "$y1" 300 "$lh" || fail "no body text drawn"
 
 # A bold word at the end of line 1 (a click there puts the caret at its end).
 xdotool mousemove "$((bx + bw - 20))" "$((y1 + lh / 2))" click 1
-at_end() { [[ "$(state cursor)" == 23 ]]; }
+at_end() { load_state; [[ "${reported[cursor]-}" == 23 ]]; }
 wait_for at_end || fail "the click did not put the cursor at the end of line 1: $(state cursor)"
 xdotool type --delay 40 " *bold*"
 xdotool key Left Left
-inside() { [[ "$(state text)" == '* Tasks\nSome body text. *bold*\n'* && -z "$(state hidden)" ]]; }
+inside() { load_state; [[ "${reported[text]-}" == '* Tasks\nSome body text. *bold*\n'* && -z "${reported[hidden]-}" ]]; }
 wait_for inside || fail "markers hidden with the cursor inside the bold word"
 xdotool key Home
-hidden() { [[ "$(state cursor)" == 8 && "$(state hidden)" == "24-25,29-30" ]]; }
+hidden() { load_state; [[ "${reported[cursor]-}" == 8 && "${reported[hidden]-}" == "24-25,29-30" ]]; }
 wait_for hidden || fail "the bold markers are not hidden once the cursor left: $(state hidden)"
 
 # A timestamp at the cursor: the picker opens on today with its calendar
 # focused; right moves to tomorrow and enter commits that day.
 stamp="<$(date -d tomorrow +%Y-%m-%d) $(LC_ALL=C date -d tomorrow +%a)>"
 xdotool key ctrl+c period
-picker() { has_state picker_open 1 && [[ -n "$(state picker_popup)" ]]; }
+picker() { load_state; has_state picker_open 1 && [[ -n "${reported[picker_popup]-}" ]]; }
 wait_for picker || fail "ctrl-c . did not open the date picker"
-sleep 0.3  # the popup's entrance
+pause 0.3  # the popup's entrance
 IFS=, read -r px py pw ph <<<"$(state picker_popup)"
 shot picker
 inked "$work/picker.png" "$px" "$py" "$pw" "$ph" || fail "nothing drawn where the picker's popup is"
 xdotool key Right Return
-stamped() { has_state picker_open 0 && [[ "$(state text)" == "* Tasks\\n${stamp}Some body text. *bold*\\n"* ]]; }
+stamped() { load_state; has_state picker_open 0 && [[ "${reported[text]-}" == "* Tasks\\n${stamp}Some body text. *bold*\\n"* ]]; }
 wait_for stamped || fail "the picker did not insert $stamp at the cursor: $(state text)"
 wait_for not reports picker_popup || fail "the picker's popup stays after the pick"
 
 # A right click on the body opens the drawn menu at the pointer; escape closes it.
 xdotool mousemove "$((x1 + 40))" "$((y1 + lh / 2))" click 3
-menu() { [[ -n "$(state menu)" ]]; }
+menu() { load_state; [[ -n "${reported[menu]-}" ]]; }
 wait_for menu || fail "a right click did not open the context menu"
 IFS=, read -r mx my mw mh <<<"$(state menu)"
 (( mx >= x1 + 30 && mx <= x1 + 50 )) || fail "the menu is not at the pointer: $(state menu)"
@@ -90,7 +90,7 @@ wait_for not reports menu || fail "escape did not close the menu"
 xdotool key Up Home
 wait_for has_state cursor 0 || fail "the cursor did not reach the heading: $(state cursor)"
 xdotool key Tab
-folded() { [[ -z "$(state line.1)" && -z "$(state line.3)" && -n "$(state line.4)" ]]; }
+folded() { load_state; [[ -z "${reported[line.1]-}" && -z "${reported[line.3]-}" && -n "${reported[line.4]-}" ]]; }
 wait_for folded || fail "tab did not fold the heading"
 rows_gone() { shot folded && ! inked "$work/folded.png" "$x3" "$y3" 300 "$((y5 + lh - y3))"; }
 wait_for rows_gone || fail "the folded body is still drawn"
@@ -98,12 +98,12 @@ inked "$work/folded.png" "$x0" "$y0" 300 "$lh" || fail "the folded heading is no
 
 # Alt-down moves the folded subtree below the next one; it stays folded.
 xdotool key alt+Down
-moved() { [[ "$(state text)" == '* Last\nend\n* Tasks\n'* && -n "$(state line.2)" && -z "$(state line.3)" ]]; }
+moved() { load_state; [[ "${reported[text]-}" == '* Last\nend\n* Tasks\n'* && -n "${reported[line.2]-}" && -z "${reported[line.3]-}" ]]; }
 wait_for moved || fail "alt-down did not move the folded subtree: $(state text)"
 
 # Ctrl-c ctrl-t cycles the moved heading to TODO.
 xdotool key ctrl+c ctrl+t
-todo() { [[ "$(state text)" == '* Last\nend\n* TODO Tasks\n'* ]]; }
+todo() { load_state; [[ "${reported[text]-}" == '* Last\nend\n* TODO Tasks\n'* ]]; }
 wait_for todo || fail "ctrl-c ctrl-t did not make the heading a TODO: $(state text)"
 shot done
 

@@ -13,12 +13,12 @@ IFS=, read -r bx by bw bh <<<"$(state button)"
 IFS=, read -r tx ty tw th <<<"$(state textbox)"
 bcx=$((bx + bw / 2)); bcy=$((by + 4))
 
-pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+pixel() { local p; p=$(convert "$1" -format "%[hex:p{$2,$3}]" info:); echo "${p:0:6}"; }
 # The darkest grey level (0..1) inside the text box's padding.
 darkest() { convert "$1" -crop "$((tw - 16))x$((th - 16))+$((tx + 8))+$((ty + 8))" -colorspace gray -format '%[fx:minima]' info:; }
 
 # The state is written while painting; the frame reaches the screen just after.
-before_ok() { import -window root "$work/before.png" && [[ "$(pixel "$work/before.png" "$bcx" "$bcy")" == "2563EB" ]]; }
+before_ok() { capture "$work/before.png" && [[ "$(pixel "$work/before.png" "$bcx" "$bcy")" == "2563EB" ]]; }
 wait_for before_ok || fail "button not blue before the click: $(pixel "$work/before.png" "$bcx" "$bcy")"
 
 # Without a window manager the keyboard follows the pointer: put it on the text box.
@@ -30,7 +30,7 @@ xdotool mousemove "$bcx" "$((by + bh / 2))" click 1
 wait_for has_state clicks 1 || fail "the click did not arrive"
 
 # The frame after the click may still be on its way to the screen.
-after_ok() { import -window root "$work/after.png" && [[ "$(pixel "$work/after.png" "$bcx" "$bcy")" == "16A34A" ]]; }
+after_ok() { capture "$work/after.png" && [[ "$(pixel "$work/after.png" "$bcx" "$bcy")" == "16A34A" ]]; }
 wait_for after_ok || fail "button not green after the click"
 
 before_ink=$(darkest "$work/before.png")

@@ -11,11 +11,13 @@ source "$(dirname "$0")/demo_session.sh"
 start_display
 start_demo "$1" "preview demo"
 
-ready() { [[ -n "$(state heading)" && -n "$(state tag)" && -n "$(state formula)" && -n "$(state stripe)" &&
-             -n "$(state paragraph2)" && -n "$(state footnote_ref)" ]]; }
+ready() {
+  load_state
+  [[ -n "${reported[heading]-}" && -n "${reported[tag]-}" && -n "${reported[formula]-}" && -n "${reported[stripe]-}" &&
+     -n "${reported[paragraph2]-}" && -n "${reported[footnote_ref]-}" ]]
+}
 # The conversion and the formula's rendering may take a while on a busy machine.
-for _ in 1 2 3; do wait_for ready && break; done
-ready || fail "the preview did not show the note's heading, tag, formula, table and paragraphs"
+wait_for ready || fail "the preview did not show the note's heading, tag, formula, table and paragraphs"
 
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 near() {
@@ -34,7 +36,7 @@ IFS=, read -r sx sy sw sh <<<"$(state stripe)"
 stripe_color=$(state stripe_color)
 
 drawn() {
-  import -window root "$work/shot.png" || return 1
+  capture "$work/shot.png" || return 1
   near "$(pixel "$work/shot.png" "$((tx + 2))" "$((ty + th / 2))")" "#c0392b" 300
 }
 wait_for drawn || fail "the tag pill at $tx,$ty is $(pixel "$work/shot.png" "$((tx + 2))" "$((ty + th / 2))"), not #c0392b"

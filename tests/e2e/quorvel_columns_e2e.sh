@@ -37,7 +37,7 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 [[ -z "$(state column-view)" ]] || fail "the column view is shown at start"
 
 xdotool key ctrl+c ctrl+x ctrl+c
-shown() { [[ -n "$(state column-view)" && -n "$(state cv-1-2)" ]]; }
+shown() { load_state; [[ -n "${reported[column-view]-}" && -n "${reported[cv-1-2]-}" ]]; }
 wait_for shown || fail "ctrl-c ctrl-x ctrl-c did not show the column view"
 shot columns
 IFS=, read -r cx cy cw ch <<<"$(state column-view)"
@@ -46,36 +46,36 @@ inked "$work/columns.png" "$((wx + cx))" "$((wy + cy))" "$cw" "$ch" || fail "the
 # edit CELL TEXT: clicks the cell, replaces its value by TEXT and presses Enter.
 edit() {
   click "$1" || fail "no cell $1"
-  sleep 0.3
+  pause 0.3
   xdotool key BackSpace BackSpace BackSpace BackSpace BackSpace
   xdotool type --delay 50 "$2"
 }
 edit cv-0-2 "0:15"
-sleep 0.3
+pause 0.3
 shot editing
 # The edited cell is tinted yellow: less blue than red.
 awk -v r="$(mean r cv-0-2 editing)" -v b="$(mean b cv-0-2 editing)" 'BEGIN { exit !(r - b > 0.05) }' ||
   fail "the edited cell is not tinted: red $(mean r cv-0-2 editing), blue $(mean b cv-0-2 editing)"
 xdotool key Return
-first_written() { [[ "$(state text)" == *'* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\n'* ]]; }
+first_written() { load_state; [[ "${reported[text]-}" == *'* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\n'* ]]; }
 wait_for first_written || fail "the first cell edit did not reach the note: $(state text)"
 [[ "$(state dirty)" == 1 ]] || fail "the note is not dirty after a cell edit"
 
 edit cv-1-2 "2:30"
 xdotool key Return
-second_written() { [[ "$(state text)" == *':Effort: 2:30'* && "$(state text)" != *':Effort: 1:00'* ]]; }
+second_written() { load_state; [[ "${reported[text]-}" == *':Effort: 2:30'* && "${reported[text]-}" != *':Effort: 1:00'* ]]; }
 wait_for second_written || fail "the second cell edit did not reach the note: $(state text)"
 
 # A TODO cell does not edit: typing there changes nothing.
 click cv-1-1 || fail "no TODO cell"
-sleep 0.3
+pause 0.3
 xdotool type --delay 50 "zz"
 xdotool key Return
-sleep 0.5
+pause 0.5
 [[ "$(state text)" != *zz* ]] || fail "a TODO cell took typing: $(state text)"
 
 xdotool key ctrl+x ctrl+s
-saved() { [[ "$(state dirty)" == 0 ]]; }
+saved() { load_state; [[ "${reported[dirty]-}" == 0 ]]; }
 wait_for saved || fail "ctrl-x ctrl-s did not save"
 expected=$'#+COLUMNS: %20ITEM %TODO %Effort\n* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\nSome text\n** TODO Second heading\n:PROPERTIES:\n:Effort: 2:30\n:END:\n'
 [[ "$(cat "$file"; echo .)" == "$expected." ]] || fail "the saved note is not as expected: $(cat "$file")"

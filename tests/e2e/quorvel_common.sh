@@ -7,19 +7,20 @@
 #   quorvel_window            the program's X window id
 #   titled NAME               the program's X window of that title
 #   focus_window ID           raises the window and gives it the keyboard (there is no window manager)
-#   config FILE               the path of FILE in the configuration folder
+#   config FILE               the path of FILE in the configuration folder, $config_dir
 #   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
 #   inked FILE X Y W H        some pixel there is dark
-#   shot NAME                 a screenshot $work/NAME.png, copied into
-#                             $QUORVEL_E2E_SHOTS when that names a folder
+#   shot NAME                 a screenshot $work/NAME.png (uncompressed), copied
+#                             into $QUORVEL_E2E_SHOTS when that names a folder
 
 XVFB_SCREEN=1280x900x24
 source "$(dirname "${BASH_SOURCE[0]}")/demo_session.sh"
 
-config() { echo "$work/home/.config/quorvel/$1"; }
+config_dir="$work/home/.config/quorvel"
+config() { echo "$config_dir/$1"; }
 darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
-shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
+inked() { [[ "$(convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima < 0.5]' info:)" == 1 ]]; }
+shot() { capture "$work/$1.png" && keep_shots "${QUORVEL_E2E_SHOTS:-}" "$work/$1.png"; }
 
 start_quorvel() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
@@ -28,10 +29,10 @@ start_quorvel() {
   else
     printf '* Heading one\nSome text of a.org\n** TODO Second heading\n- an item\n' >"$work/home/notes/a.org"
   fi
-  printf '{\n  "last_opened_file": "%s"\n}' "$work/home/notes/a.org" >"$(config state.json)"
+  printf '{\n  "last_opened_file": "%s"\n}' "$work/home/notes/a.org" >"$config_dir/state.json"
   HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
   demo_pid=$!
-  named() { [[ "$(state document)" == "$work/home/notes/a.org" ]]; }
+  named() { load_state; [[ "${reported[document]-}" == "$work/home/notes/a.org" ]]; }
   wait_for named || fail "quorvel did not show a.org"
 }
 

@@ -21,7 +21,7 @@ run_as=()
 
 make_home() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
-  printf '{\n  "last_opened_file": "%s"\n}' "$note" >"$(config state.json)"
+  printf '{\n  "last_opened_file": "%s"\n}' "$note" >"$config_dir/state.json"
 }
 
 launch() {
@@ -30,11 +30,11 @@ launch() {
   rm -f "$work/state"
   "${run_as[@]}" env HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$@" "$program" >>"$work/demo.log" 2>&1 &
   demo_pid=$!
-  window_reported() { [[ -n "$(state window)" && -n "$(state dirty)" ]]; }
+  window_reported() { load_state; [[ -n "${reported[window]-}" && -n "${reported[dirty]-}" ]]; }
   wait_for window_reported || fail "quorvel showed no window"
 }
 
-shown() { [[ "$(state document)" == "$1" ]]; }
+shown() { load_state; [[ "${reported[document]-}" == "$1" ]]; }
 
 kill_hard() {
   kill -9 "$demo_pid" 2>/dev/null || true
@@ -47,8 +47,7 @@ close_window() {
   wid=$(quorvel_window)
   [[ -n "$wid" ]] || fail "no window of the program"
   "$1" "$wid"
-  for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$demo_pid" 2>/dev/null && fail "the program did not exit after the close request"
+  wait_for not demo_running || fail "the program did not exit after the close request"
   wait "$demo_pid" || status=$?
   demo_pid=""
   [[ "$status" == 0 ]] || fail "exit status $status after the close request"

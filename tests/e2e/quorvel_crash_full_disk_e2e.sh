@@ -32,7 +32,7 @@ start_display
 { printf '* Heading one\n'; for i in $(seq 2000); do printf 'Line %d of a.org\n' "$i"; done; } >"$note"
 printf 'an older backup\n' >"$note~"
 original="$(cat "$note")"
-line_starts() { [[ "$(state minibuffer_line)" == "$1"* ]]; }
+line_starts() { load_state; [[ "${reported[minibuffer_line]-}" == "$1"* ]]; }
 
 launch "$1"
 wait_for shown "$note" || fail "a.org was not opened"
@@ -41,7 +41,7 @@ head -c 4M /dev/zero >"$notes/filler" 2>/dev/null || true
 [[ "$(df --output=avail -B1 "$notes" | tail -1 | tr -d ' ')" == 0 ]] || fail "the tmpfs is not full"
 
 xdotool type --delay 30 "Full "
-typed() { [[ "$(state dirty)" == 1 ]]; }
+typed() { load_state; [[ "${reported[dirty]-}" == 1 ]]; }
 wait_for typed || fail "the typed text did not reach the note"
 xdotool key ctrl+x ctrl+s
 wait_for line_starts "Failed to save: " || fail "no failure on the bottom line: $(state minibuffer_line)"

@@ -49,12 +49,13 @@ for round in $(seq "$rounds"); do
   focus
   xdotool type --delay 5 "Round $round"
   xdotool key Return
-  typed() { [[ "$(state dirty)" == 1 ]]; }
+  typed() { load_state; [[ "${reported[dirty]-}" == 1 ]]; }
   wait_for typed || fail "round $round: the typed line did not reach the note"
   { printf 'Round %d\n' "$round"; cat "$work/shown.org"; } >"$work/new.org"
   delay=$((RANDOM % 31))
   xdotool key ctrl+x ctrl+s
-  sleep "$(printf '0.%03d' "$delay")"
+  printf -v delay_seconds '0.%03d' "$delay"
+  pause "$delay_seconds"
   kill_hard
 
   if cmp -s "$note" "$work/new.org"; then

@@ -10,13 +10,12 @@ set -euo pipefail
 
 source "$(dirname "$0")/quorvel_crash_common.sh"
 start_display
-darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
-inked() { awk -v d="$(darkest "$@")" 'BEGIN { exit !(d < 0.5) }'; }
 drawn() {
   local wx wy ww wh mx my mw mh
-  IFS=, read -r wx wy ww wh <<<"$(state window)"
-  IFS=, read -r mx my mw mh <<<"$(state menu-bar)"
-  [[ -n "$mh" ]] && import -window root "$work/shot.png" && inked "$work/shot.png" "$((wx + mx))" "$((wy + my))" 300 "$mh"
+  load_state
+  IFS=, read -r wx wy ww wh <<<"${reported[window]-}"
+  IFS=, read -r mx my mw mh <<<"${reported[menu-bar]-}"
+  [[ -n "$mh" ]] && capture "$work/shot.png" && inked "$work/shot.png" "$((wx + mx))" "$((wy + my))" 300 "$mh"
 }
 
 # Rows: name | what to break | what the log must say ("" where nothing is logged) |
@@ -44,7 +43,7 @@ starts=("0 5 7 11" "1 8" "2 9" "3 6" "4 10")
 for start in "${starts[@]}"; do
   rm -rf "$work/home" "$work/demo.log"
   make_home
-  mkdir -p "$(config themes)"
+  mkdir -p "$config_dir/themes"
   printf '* Heading one\nSome text of a.org\n' >"$note"
   run_as=()
   unparsed=""
@@ -53,16 +52,16 @@ for start in "${starts[@]}"; do
     IFS='|' read -r name step said kept <<<"${rows[$i]}"
     if [[ "$step" == *"chmod 000"* && "$EUID" == 0 && ${#run_as[@]} == 0 ]]; then
       # Root reads any file: the program runs as nobody, who cannot.
-      chown -R nobody: "$work/home"
+      chown -R nobody: "$work/home" "$TMPDIR"
       chmod 777 "$work"
       run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     fi
-    (cd "$(config "")" && eval "$step")
+    (cd "$config_dir/" && eval "$step")
     before[$i]=""
-    [[ -z "$kept" ]] || before[$i]=$(cd "$(config "")" && md5sum <"$kept" && stat -c %a "$kept")
-    [[ "$name" != "state not JSON" ]] || unparsed=$(cat "$(config state.json)")
+    [[ -z "$kept" ]] || before[$i]=$(cd "$config_dir/" && md5sum <"$kept" && stat -c %a "$kept")
+    [[ "$name" != "state not JSON" ]] || unparsed=$(cat "$config_dir/state.json")
   done
-  named=$(grep -o '"last_opened_file": "[^"]*"' "$(config state.json)" || true)
+  named=$(grep -o '"last_opened_file": "[^"]*"' "$config_dir/state.json" || true)
   names=$(for i in $start; do IFS='|' read -r name _ <<<"${rows[$i]}"; printf '%s; ' "$name"; done)
 
   launch "$1"
@@ -70,8 +69,8 @@ for start in "${starts[@]}"; do
   if [[ -n "$unparsed" ]]; then
     # Moving the window records its place, which replaces the unreadable state.
     xdotool windowmove "$(quorvel_window)" 40 30
-    moved() { grep -q '"window_x": 40' "$(config state.json)"; }
-    wait_for moved || fail "$names: moving the window did not reach state.json: $(cat "$(config state.json)")"
+    moved() { file_holds "$config_dir/state.json" '"window_x": 40'; }
+    wait_for moved || fail "$names: moving the window did not reach state.json: $(cat "$config_dir/state.json")"
   fi
   close_window "$2"
 
@@ -79,18 +78,18 @@ for start in "${starts[@]}"; do
     IFS='|' read -r name step said kept <<<"${rows[$i]}"
     [[ -z "$said" ]] || grep -q "$said" "$work/demo.log" || fail "$name: the log does not say \"$said\""
     if [[ -n "$kept" ]]; then
-      after=$(cd "$(config "")" && md5sum <"$kept" && stat -c %a "$kept")
+      after=$(cd "$config_dir/" && md5sum <"$kept" && stat -c %a "$kept")
       [[ "$after" == "${before[$i]}" ]] || fail "$name: $kept was changed"
     fi
   done
   if [[ -n "$unparsed" ]]; then
-    [[ "$(cat "$(config state.json.bak)")" == "$unparsed" ]] || fail "$names: no state.json.bak with the unreadable state"
-    grep -q '"window_width"' "$(config state.json)" || fail "$names: state.json was not written anew"
+    [[ "$(cat "$config_dir/state.json.bak")" == "$unparsed" ]] || fail "$names: no state.json.bak with the unreadable state"
+    grep -q '"window_width"' "$config_dir/state.json" || fail "$names: state.json was not written anew"
   else
-    grep -qF "$named" "$(config state.json)" || fail "$names: state.json no longer names the last file"
-    [[ ! -e "$(config state.json.bak)" ]] || fail "$names: state.json.bak written for a readable state.json"
+    grep -qF "$named" "$config_dir/state.json" || fail "$names: state.json no longer names the last file"
+    [[ ! -e "$config_dir/state.json.bak" ]] || fail "$names: state.json.bak written for a readable state.json"
   fi
-  [[ ! -e "$(config settings.json.bak)" ]] || fail "$names: settings.json.bak written, yet nothing saved the settings"
+  [[ ! -e "$config_dir/settings.json.bak" ]] || fail "$names: settings.json.bak written, yet nothing saved the settings"
   echo "ok: $names"
 done
 echo "ok"

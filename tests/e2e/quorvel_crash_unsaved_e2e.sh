@@ -13,8 +13,8 @@ make_home
 printf '* Heading one\nSome text of a.org\n' >"$note"
 original="$(cat "$note")"
 autosave="$work/home/notes/#a.org#"
-text_starts() { [[ "$(state text)" == "$1"* ]]; }
-autosaved() { [[ -f "$autosave" && "$(head -c ${#1} "$autosave")" == "$1" ]]; }
+text_starts() { load_state; [[ "${reported[text]-}" == "$1"* ]]; }
+autosaved() { local text=""; [[ -f "$autosave" ]] && { IFS= read -r -d '' text <"$autosave" || true; } && [[ "${text:0:${#1}}" == "$1" ]]; }
 
 # The fifth edit autosaves at once; the idle wait stays at its 30 s.
 launch "$1" QUORVEL_TEST_AUTOSAVE_EDITS=5
@@ -43,7 +43,7 @@ wait_for text_starts "Idle abcde* Heading one" || fail "the idle edits did not c
 [[ "$(state dirty)" == 1 ]] || fail "the recovered note is not dirty"
 focus
 xdotool key ctrl+x ctrl+s
-saved() { [[ "$(state dirty)" == 0 && "$(head -1 "$note")" == "Idle abcde* Heading one" ]]; }
+saved() { local first=""; load_state; IFS= read -r first <"$note"; [[ "${reported[dirty]-}" == 0 && "$first" == "Idle abcde* Heading one" ]]; }
 wait_for saved || fail "ctrl-x ctrl-s did not write the recovered text: $(cat "$note")"
 [[ ! -e "$autosave" ]] || fail "saving left #a.org#"
 [[ "$(cat "$note~")" == "$original" ]] || fail "a.org~ does not hold the text before the recovery"

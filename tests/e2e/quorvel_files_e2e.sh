@@ -18,7 +18,8 @@ IFS=, read -r wx wy ww wh <<<"$(state window)"
 # drawn KEY SHOT: the reported bounds of KEY hold ink in a fresh screenshot.
 drawn() {
   local b
-  b="$(state "$1")"
+  load_state
+  b="${reported[$1]-}"
   [[ -n "$b" ]] || return 1
   IFS=, read -r bx by bw bh <<<"$b"
   shot "$2" && inked "$work/$2.png" "$((wx + bx))" "$((wy + by))" "$bw" "$bh"
@@ -31,24 +32,24 @@ click() {
   IFS=, read -r bx by bw bh <<<"$b"
   xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
 }
-line() { [[ "$(state minibuffer_line)" == "$1" ]]; }
+line() { load_state; [[ "${reported[minibuffer_line]-}" == "$1" ]]; }
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # Typing makes the note dirty; C-x C-s writes it and keeps the old text as a.org~.
 xdotool type --delay 30 "Typed "
-typed() { [[ "$(state text)" == "Typed "* && "$(state dirty)" == 1 ]]; }
+typed() { load_state; [[ "${reported[text]-}" == "Typed "* && "${reported[dirty]-}" == 1 ]]; }
 wait_for typed || fail "the typed text did not reach the note: $(state text)"
 xdotool key ctrl+x ctrl+s
-saved() { [[ "$(state dirty)" == 0 ]] && grep -q "^Typed \* Heading one" "$note"; }
+saved() { load_state; [[ "${reported[dirty]-}" == 0 ]] && grep -q "^Typed \* Heading one" "$note"; }
 wait_for saved || fail "ctrl-x ctrl-s did not write a.org: $(cat "$note")"
 [[ "$(cat "$note~")" == "$original" ]] || fail "a.org~ does not hold the old text"
 wait_for line "Wrote a.org" || fail "the bottom line does not say Wrote a.org: $(state minibuffer_line)"
 wait_for drawn minibuffer-line wrote || fail "no ink in the bottom line"
 
 # File ▸ Export ▸ Markdown from the drawn menu.
-file_menu_open() { [[ "$(state menu_open)" == File && -n "$(state menu-item-7)" ]]; }
+file_menu_open() { load_state; [[ "${reported[menu_open]-}" == File && -n "${reported[menu-item-7]-}" ]]; }
 export_markdown() {
   click menu.File || return 1
   wait_for file_menu_open || return 1
@@ -73,8 +74,7 @@ wait_for replaced || fail "y did not replace a.md"
 
 # C-x C-c quits with status 0.
 xdotool key ctrl+x ctrl+c
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "the program did not exit after ctrl-x ctrl-c"
+wait_for not demo_running || fail "the program did not exit after ctrl-x ctrl-c"
 status=0
 wait "$demo_pid" || status=$?
 demo_pid=""

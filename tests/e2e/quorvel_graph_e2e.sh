@@ -17,11 +17,11 @@ printf '#+TITLE: Alpha\n#+FILETAGS: :work:\nSee [[file:b.org][b]] and [[file:sub
 printf '#+TITLE: Beta\n#+FILETAGS: :home:\nBack to [[file:a.org][a]].\n' >"$notes/b.org"
 printf '#+TITLE: Gamma\n#+FILETAGS: :work:\nOn to [[file:../b.org][b]].\n' >"$notes/sub/c.org"
 printf '#+TITLE: Delta\nAlone.\n' >"$notes/d.org"
-printf '{\n  "default_save_directory": "%s",\n  "animations": false\n}' "$notes" >"$(config settings.json)"
-printf '{\n  "last_opened_file": "%s"\n}' "$notes/a.org" >"$(config state.json)"
+printf '{\n  "default_save_directory": "%s",\n  "animations": false\n}' "$notes" >"$config_dir/settings.json"
+printf '{\n  "last_opened_file": "%s"\n}' "$notes/a.org" >"$config_dir/state.json"
 HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
 demo_pid=$!
-named() { [[ "$(state document)" == "$1" ]]; }
+named() { load_state; [[ "${reported[document]-}" == "$1" ]]; }
 wait_for named "$notes/a.org" || fail "quorvel did not show a.org"
 
 wid=$(quorvel_window)
@@ -34,10 +34,10 @@ saturated() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace HSL -channel 
 colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:; }
 
 xdotool key super+shift+g
-settled() { [[ "$(state graph_settled)" == 1 && "$(state graph_nodes)" == 4 && -n "$(state graph_canvas)" ]]; }
+settled() { load_state; [[ "${reported[graph_settled]-}" == 1 && "${reported[graph_nodes]-}" == 4 && -n "${reported[graph_canvas]-}" ]]; }
 wait_for settled || fail "the graph did not settle with four notes"
 [[ "$(state graph_count)" == "4 files · 4 links" ]] || fail "count text: $(state graph_count)"
-sleep 0.3
+pause 0.3
 shot graph
 IFS=, read -r cx cy cw ch <<<"$(state graph_canvas)"
 for i in 0 1 2 3; do
@@ -59,18 +59,18 @@ beta=$(grep -E "^graph_node\.[0-9]+=.*\|.*/b\.org$" "$work/state" | head -1 | cu
 [[ -n "$beta" ]] || fail "b.org is not among the reported nodes"
 IFS=, read -r bx by <<<"$beta"
 xdotool mousemove $((wx + bx)) $((wy + by))
-sleep 0.3
+pause 0.3
 xdotool click 1
 wait_for named "$notes/b.org" || fail "a click on Beta's disc did not open b.org"
 
 # "zzz" matches nothing: no coloured pixel is left where the canvas was.
 IFS=, read -r fx fy fw fh <<<"$(state graph-filter-bar)"
 xdotool mousemove $((wx + fx + fw / 2)) $((wy + fy + fh / 2)) click 1
-sleep 0.2
+pause 0.2
 xdotool type --delay 50 zzz
-filtered() { [[ "$(state graph_query)" == zzz && "$(state graph_count)" == "0 / 4 files · 0 links" ]]; }
+filtered() { load_state; [[ "${reported[graph_query]-}" == zzz && "${reported[graph_count]-}" == "0 / 4 files · 0 links" ]]; }
 wait_for filtered || fail "typing zzz did not empty the graph: $(state graph_query) $(state graph_count)"
-sleep 0.3
+pause 0.3
 shot filtered
 awk -v s="$(saturated "$work/filtered.png" $((wx + cx)) $((wy + cy)) "$cw" "$ch")" 'BEGIN { exit !(s < 0.15) }' ||
   fail "a node colour is left in the canvas after zzz"

@@ -13,18 +13,18 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/home/.config/quorvel"
-printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$(config settings.json)"
+printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$config_dir/settings.json"
 start_quorvel "$1"
 
 note="$work/home/notes/a.org"
-keymap="$(config keymap.json)"
+keymap="$config_dir/keymap.json"
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 focus_window "$wid"
 
 # super+comma opens the settings window.
 xdotool key super+comma
-settings_open() { [[ "$(state windows)" == 2 && "$(state settings_title)" == Settings && -n "$(state settings.app-settings)" ]]; }
+settings_open() { load_state; [[ "${reported[windows]-}" == 2 && "${reported[settings_title]-}" == Settings && -n "${reported[settings.app-settings]-}" ]]; }
 wait_for settings_open || fail "super+comma did not open the settings window"
 IFS=, read -r sx sy sw sh <<<"$(state settings_window)"
 sid=$(titled Settings || true)
@@ -40,35 +40,35 @@ click() {
 
 # The Keymap page (the fifth entry of the sidebar) lists the "Save" row with its edit button.
 click 0-4 || fail "no Keymap entry in the settings sidebar"
-keymap_page() { [[ -n "$(state settings.edit-cmd-s-Save)" ]]; }
+keymap_page() { load_state; [[ -n "${reported[settings.edit-cmd-s-Save]-}" ]]; }
 wait_for keymap_page || fail "the Keymap page did not show the Save row's edit button"
-sleep 0.3
+pause 0.3
 keymap_drawn() { shot keymap-page && inked "$work/keymap-page.png" "$sx" "$sy" "$sw" "$sh"; }
 wait_for keymap_drawn || fail "nothing drawn on the Keymap page"
 
 # Its edit button, super+k and Return write the new binding.
 click edit-cmd-s-Save
-recording() { [[ -n "$(state settings.keymap-recording-banner)" ]]; }
+recording() { load_state; [[ -n "${reported[settings.keymap-recording-banner]-}" ]]; }
 wait_for recording || fail "the edit button did not start a recording"
 xdotool key super+k
-sleep 0.2
+pause 0.2
 shot captured
 xdotool key Return
-written() { grep -q '"cmd-k": "Save"' "$keymap" 2>/dev/null; }
+written() { file_holds "$keymap" '"cmd-k": "Save"'; }
 wait_for written || fail "keymap.json does not bind cmd-k to Save: $(cat "$keymap" 2>/dev/null)"
-written_at=$(date +%s.%N)
-sleep 0.2
+written_at=${EPOCHREALTIME//[!0-9]/}  # microseconds
+pause 0.2
 shot rebound
 
 # Within 3 s super+k saves the dirty note in the main window.
 focus_window "$wid"
 xdotool type --delay 20 "Rebound "
-dirty() { [[ "$(state dirty)" == 1 ]]; }
+dirty() { load_state; [[ "${reported[dirty]-}" == 1 ]]; }
 wait_for dirty || fail "the typed text did not make the note dirty"
 saved=0
-while awk -v s="$written_at" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s < 3) }'; do
+while ((${EPOCHREALTIME//[!0-9]/} - written_at < 3000000)); do
   xdotool key super+k
-  sleep 0.25
+  pause 0.25
   if grep -q "^Rebound \* Heading one" "$note"; then saved=1; break; fi
 done
 [[ "$saved" == 1 ]] || fail "super+k did not save the note within 3 s of the rebinding: $(cat "$note")"

@@ -11,40 +11,41 @@ start_display
 start_quorvel "$1"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
-mean_gray() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:mean]' info:; }
+# Whether the mean gray of a part of an image is below 0.8.
+coloured() { [[ "$(convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:mean < 0.8]' info:)" == 1 ]]; }
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # Typing reaches the note, which becomes dirty; the dot is drawn in the header.
 xdotool type --delay 30 "* Hello"
-typed() { [[ "$(state text)" == "* Hello"* && "$(state dirty)" == 1 ]]; }
+typed() { load_state; [[ "${reported[text]-}" == "* Hello"* && "${reported[dirty]-}" == 1 ]]; }
 wait_for typed || fail "the typed text did not reach the note"
 # drawn KEY SHOT TEST: the reported bounds of KEY, in a fresh screenshot, pass TEST FILE X Y W H.
 drawn() {
   local b
-  b="$(state "$1")"
+  load_state
+  b="${reported[$1]-}"
   [[ -n "$b" ]] || return 1
   IFS=, read -r bx by bw bh <<<"$b"
   shot "$2" && "$3" "$work/$2.png" "$((wx + bx))" "$((wy + by))" "$bw" "$bh"
 }
-coloured() { awk -v m="$(mean_gray "$@")" 'BEGIN { exit !(m < 0.8) }'; }
 wait_for drawn dirty-dot typed coloured || fail "no unsaved-changes dot in the header"
 IFS=, read -r hx hy hw hh <<<"$(state editor-header)"
 inked "$work/typed.png" "$((wx + hx + 80))" "$((wy + hy))" 300 "$hh" || fail "no name in the header"
 
 # A pending chord shows in the bottom line.
 xdotool key ctrl+c
-chord() { [[ "$(state pending_keys)" == "C-c-" && "$(state minibuffer_line)" == "C-c-" ]]; }
+chord() { load_state; [[ "${reported[pending_keys]-}" == "C-c-" && "${reported[minibuffer_line]-}" == "C-c-" ]]; }
 wait_for chord || fail "the bottom line does not show C-c-"
 wait_for drawn minibuffer-line chord inked || fail "no ink in the bottom line"
 
 # Escape ends the chord; C-u 3 x types three x.
 xdotool key Escape
-no_chord() { [[ -z "$(state pending_keys)" ]]; }
+no_chord() { load_state; [[ -z "${reported[pending_keys]-}" ]]; }
 wait_for no_chord || fail "the chord did not end"
 xdotool key ctrl+u 3 x
-repeated() { [[ "$(state text)" == "* Helloxxx"* ]]; }
+repeated() { load_state; [[ "${reported[text]-}" == "* Helloxxx"* ]]; }
 wait_for repeated || fail "C-u 3 x did not type xxx: $(state text)"
 [[ "$(state text)" != "* Helloxxxx"* ]] || fail "C-u 3 x typed more than three"
 shot done

@@ -25,7 +25,7 @@ port=$(cat "$work/port")
 
 mkdir -p "$work/home/.config/quorvel"
 printf '{\n  "ai": {\n    "provider": "ollama",\n    "ollama_url": "http://127.0.0.1:%s/",\n    "ollama_model": "tiny"\n  }\n}\n' \
-  "$port" >"$(config settings.json)"
+  "$port" >"$config_dir/settings.json"
 
 start_display
 start_quorvel "$1"
@@ -35,12 +35,12 @@ IFS=, read -r wx wy ww wh <<<"$(state window)"
 
 # The cursor is at the start of the restored note, on "* Heading one".
 xdotool key --window "$wid" ctrl+c ctrl+a
-prompting() { [[ "$(state minibuffer_line)" == "LLM action:"* ]]; }
+prompting() { load_state; [[ "${reported[minibuffer_line]-}" == "LLM action:"* ]]; }
 wait_for prompting || fail "no LLM prompt: $(state minibuffer_line)"
 xdotool type --window "$wid" --delay 20 "Summarize"
 xdotool key --window "$wid" Return
 
-inserted() { [[ "$(state minibuffer_line)" == "AI output inserted" ]]; }
+inserted() { load_state; [[ "${reported[minibuffer_line]-}" == "AI output inserted" ]]; }
 wait_for inserted || fail "no insertion message: $(state minibuffer_line)"
 text=$(state text)
 [[ "$text" == *'#+BEGIN_AI\nAn AI summary.\n#+END_AI\n'* ]] || fail "no AI block in the text: $text"
@@ -53,13 +53,13 @@ grep -q 'Heading one' "$work/requests.json" || fail "the subtree was not sent"
 # The block is drawn: ink on the editor's lines below the note's four.
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 block_drawn() {
-  import -window root "$work/llm.png" && inked "$work/llm.png" "$((wx + ex + 10))" "$((wy + ey + 40))" 300 120
+  capture "$work/llm.png" && inked "$work/llm.png" "$((wx + ex + 10))" "$((wy + ey + 40))" 300 120
 }
 wait_for block_drawn || fail "no ink where the block should be"
 [[ -z "${QUORVEL_E2E_SHOT:-}" ]] || cp "$work/llm.png" "$QUORVEL_E2E_SHOT"
 
 xdotool key --window "$wid" ctrl+x ctrl+s
-saved() { [[ "$(state dirty)" == 0 ]] && grep -qx '#+BEGIN_AI' "$work/home/notes/a.org"; }
+saved() { load_state; [[ "${reported[dirty]-}" == 0 ]] && grep -qx '#+BEGIN_AI' "$work/home/notes/a.org"; }
 wait_for saved || fail "a.org does not hold the block: $(cat "$work/home/notes/a.org")"
 grep -qx 'An AI summary.' "$work/home/notes/a.org" || fail "a.org lacks the answer"
 echo "ok"

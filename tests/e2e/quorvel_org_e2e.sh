@@ -19,11 +19,12 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 
 # The tag prompt, drawn in the bottom line while it is open.
 xdotool key ctrl+c ctrl+q
-tag_prompt() { [[ "$(state minibuffer_line)" == "Set tags:"* ]]; }
+tag_prompt() { load_state; [[ "${reported[minibuffer_line]-}" == "Set tags:"* ]]; }
 wait_for tag_prompt || fail "no tag prompt: $(state minibuffer_line)"
 label_drawn() {
   local b
-  b="$(state minibuffer-line)"
+  load_state
+  b="${reported[minibuffer-line]-}"
   [[ -n "$b" ]] || return 1
   IFS=, read -r bx by bw bh <<<"$b"
   (( by + bh <= wh )) || return 1
@@ -33,28 +34,28 @@ wait_for label_drawn || fail "the prompt label is not drawn in the minibuffer's 
 xdotool type --delay 30 "work"
 xdotool key Return
 first_line() { state text | sed 's/\\n.*//'; }
-tagged() { [[ "$(first_line)" == "* Heading one"*":work:" ]]; }
+tagged() { load_state; local text=${reported[text]-}; [[ "${text%%\\n*}" == "* Heading one"*":work:" ]]; }
 wait_for tagged || fail "the heading was not tagged: $(state text)"
 line="$(first_line)"
 (( ${#line} == 77 )) || fail "the tags do not end in column 77: '$line' (${#line})"
 
 # The property, in two prompts; the value prompt opens after the key prompt closed.
 xdotool key ctrl+c ctrl+x p
-key_prompt() { [[ "$(state minibuffer_line)" == "Property: "* ]]; }
+key_prompt() { load_state; [[ "${reported[minibuffer_line]-}" == "Property: "* ]]; }
 wait_for key_prompt || fail "no property prompt: $(state minibuffer_line)"
 xdotool type --delay 30 "effort"
 xdotool key Return
-value_prompt() { [[ "$(state minibuffer_line)" == "Value for effort: "* ]]; }
+value_prompt() { load_state; [[ "${reported[minibuffer_line]-}" == "Value for effort: "* ]]; }
 wait_for value_prompt || fail "no value prompt: $(state minibuffer_line)"
 xdotool type --delay 30 "1:00"
 xdotool key Return
-drawer() { [[ "$(state text)" == *'\n:PROPERTIES:\n:effort: 1:00\n:END:\n'* ]]; }
+drawer() { load_state; [[ "${reported[text]-}" == *'\n:PROPERTIES:\n:effort: 1:00\n:END:\n'* ]]; }
 wait_for drawer || fail "no property drawer: $(state text)"
 shot property
 
 # Saved, the note holds both.
 xdotool key ctrl+x ctrl+s
-saved() { [[ "$(state dirty)" == 0 ]] && grep -q ':work:$' "$work/home/notes/a.org"; }
+saved() { load_state; [[ "${reported[dirty]-}" == 0 ]] && grep -q ':work:$' "$work/home/notes/a.org"; }
 wait_for saved || fail "a.org was not saved: $(cat "$work/home/notes/a.org")"
 head -1 "$work/home/notes/a.org" | grep -qx '\* Heading one  *:work:' || fail "a.org's heading: $(head -1 "$work/home/notes/a.org")"
 [[ "$(head -1 "$work/home/notes/a.org" | wc -c)" == 78 ]] || fail "a.org's tags are not aligned for column 77"

@@ -13,7 +13,7 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/home/.config/quorvel"
-printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$(config settings.json)"
+printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$config_dir/settings.json"
 start_quorvel "$1"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
@@ -30,7 +30,7 @@ gutter before
 
 # super+comma opens the settings window.
 xdotool key super+comma
-settings_open() { [[ "$(state windows)" == 2 && "$(state settings_title)" == Settings && -n "$(state settings.app-settings)" ]]; }
+settings_open() { load_state; [[ "${reported[windows]-}" == 2 && "${reported[settings_title]-}" == Settings && -n "${reported[settings.app-settings]-}" ]]; }
 wait_for settings_open || fail "super+comma did not open the settings window"
 IFS=, read -r sx sy sw sh <<<"$(state settings_window)"
 [[ "${sw}x${sh}" == 900x556 ]] || fail "the settings window is ${sw}x${sh}, not 900x556"
@@ -43,12 +43,12 @@ click_at() { xdotool mousemove "$1" "$2" click 1; }
 IFS=, read -r bx by bw bh <<<"$(state settings.0-2)"
 [[ -n "$bx" ]] || fail "no Editor entry in the settings sidebar"
 click_at "$((sx + bx + bw / 2))" "$((sy + by + bh / 2))"
-editor_page() { shot editor-page && [[ -n "$(state settings.item-0)" ]]; }
+editor_page() { load_state && [[ -n "${reported[settings.item-0]-}" ]] && shot editor-page; }
 wait_for editor_page || fail "the Editor page did not show"
-sleep 0.3
+pause 0.3
 IFS=, read -r rx ry rw rh <<<"$(state settings.item-0)"
 click_at "$((sx + rx + rw - 14))" "$((sy + ry + rh / 2))"
-saved() { grep -q '"line_numbers": true' "$(config settings.json)"; }
+saved() { file_holds "$config_dir/settings.json" '"line_numbers": true'; }
 wait_for saved || fail "the Line Numbers switch did not write line_numbers: true"
 shot switched
 

@@ -11,7 +11,8 @@ set -euo pipefail
 
 XVFB_SCREEN=1280x900x24
 source "$(dirname "$0")/demo_session.sh"
-config() { echo "$work/home/.config/quorvel/$1"; }
+config_dir="$work/home/.config/quorvel"
+config() { echo "$config_dir/$1"; }
 start_display
 
 notes="$work/home/notes"
@@ -20,66 +21,71 @@ printf '#+FILETAGS: :work:\n* Alpha note\nFirst body line\n' >"$notes/a.org"
 printf '#+FILETAGS: :home:\n* Beta note\nSecond body line\n' >"$notes/b.org"
 printf '#+FILETAGS: :work:\n* Gamma note\n' >"$notes/sub/c.org"
 printf '# Read me\n' >"$notes/sub/readme.md"
-printf '{\n  "default_save_directory": "%s",\n  "animations": false\n}' "$notes" >"$(config settings.json)"
+printf '{\n  "default_save_directory": "%s",\n  "animations": false\n}' "$notes" >"$config_dir/settings.json"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s", "%s"]\n}' "$notes/a.org" "$notes" "$notes/sub" \
-  >"$(config state.json)"
+  >"$config_dir/state.json"
 HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
 demo_pid=$!
-named() { [[ "$(state document)" == "$notes/a.org" ]]; }
+named() { load_state; [[ "${reported[document]-}" == "$notes/a.org" ]]; }
 wait_for named || fail "quorvel did not show a.org"
 
-shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
+shot() { capture "$work/$1.png" && keep_shots "${QUORVEL_E2E_SHOTS:-}" "$work/$1.png"; }
 wid=$(xdotool search --pid "$demo_pid" 2>/dev/null | head -1)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 
-# The row of NAME: its index and bounds.
-row_of() {
-  local key
-  key=$(grep -E "^sidebar_row\.[0-9]+=$1\|" "$work/state" | head -1 | cut -d= -f1)
-  [[ -n "$key" ]] || return 1
-  echo "${key#sidebar_row.} $(state "$key" | cut -d'|' -f2)"
+# find_row NAME: the first row of NAME in the state last loaded, its index in
+# row_index and its bounds in row_bounds (status 1 when no row shows NAME).
+find_row() {
+  local i
+  for ((i = 0; ; i++)); do
+    [[ -v reported[sidebar_row.$i] ]] || return 1
+    [[ "${reported[sidebar_row.$i]}" == "$1|"* ]] && break
+  done
+  row_index=$i
+  row_bounds=${reported[sidebar_row.$i]#*|}
 }
+# The row of NAME: its index and bounds.
+row_of() { load_state; find_row "$1" && echo "$row_index $row_bounds"; }
 click_at() { xdotool mousemove --sync "$((wx + $1))" "$((wy + $2))" click 1; }
 click_bounds() { local x y w h; IFS=, read -r x y w h <<<"$1"; click_at "$((x + w / 2))" "$((y + h / 2))"; }
 
 # super+1 shows the sidebar: the rows are drawn.
 xdotool key super+1
-drawn_rows() { local r; r=$(row_of b.org) && [[ "$r" == *,*,*,* ]]; }
+drawn_rows() { load_state; find_row b.org && [[ "$row_bounds" == *,*,*,* ]]; }
 wait_for drawn_rows || fail "super+1 did not show the sidebar rows"
 [[ "$(state sidebar_rows)" == 3 ]] || fail "expected the rows sub (closed), a.org and b.org: $(state sidebar_rows)"
 
 # A click on b.org opens it and draws the bar in the accent colour (0, 122, 255).
 read -r b_index b_bounds <<<"$(row_of b.org)"
 click_bounds "$b_bounds"
-opened() { [[ "$(state document)" == "$notes/b.org" && "$(state sidebar_selected)" == "$b_index" ]]; }
+opened() { load_state; [[ "${reported[document]-}" == "$notes/b.org" && "${reported[sidebar_selected]-}" == "$b_index" ]]; }
 wait_for opened || fail "the click did not open b.org"
 IFS=, read -r bx by bw bh <<<"$(state "sidebar_row.$b_index" | cut -d'|' -f2)"
 accent_bar() {
   shot selected
   local n
   n=$(convert "$work/selected.png" -crop "4x$((bh - 4))+$((wx + bx))+$((wy + by + 2))" +repage -fuzz 12% -fill white \
-        -opaque 'rgb(0,122,255)' -fill black +opaque white -format '%[fx:mean]' info:)
-  awk -v m="$n" 'BEGIN { exit !(m > 0.9) }'
+        -opaque 'rgb(0,122,255)' -fill black +opaque white -format '%[fx:mean > 0.9]' info:)
+  [[ "$n" == 1 ]]
 }
 wait_for accent_bar || fail "no accent-coloured selection bar in the row of b.org"
 
 # The tag "work" leaves a.org, the folder sub and sub/c.org.
-tag_drawn() { [[ -n "$(state sidebar_tag.work)" ]]; }
+tag_drawn() { load_state; [[ -n "${reported[sidebar_tag.work]-}" ]]; }
 wait_for tag_drawn || fail "no tag row for work"
 click_bounds "$(state sidebar_tag.work)"
-filtered() { [[ "$(state sidebar_rows)" == 3 ]] && row_of c.org >/dev/null && ! row_of b.org >/dev/null; }
+filtered() { load_state; [[ "${reported[sidebar_rows]-}" == 3 ]] && find_row c.org && ! find_row b.org; }
 wait_for filtered || fail "the tag did not filter the rows: $(state sidebar_rows)"
 shot filtered
 
 # Sort by Name through the sort popover stores "alphabetical".
-stored() { grep -q '"sort_mode": "alphabetical"' "$(config state.json)"; }
+stored() { file_holds "$config_dir/state.json" '"sort_mode": "alphabetical"'; }
 click_bounds "$(state sidebar_sort_button)"
 wait_for reports sidebar_sort_alpha || fail "the sort popover did not open"
 click_bounds "$(state sidebar_sort_alpha)"
-wait_for stored
-stored || fail "Sort by Name did not store alphabetical: $(cat "$(config state.json)")"
+wait_for stored || fail "Sort by Name did not store alphabetical: $(cat "$config_dir/state.json")"
 [[ "$(state sidebar_sort)" == "Sort by Name" ]] || fail "the sort label did not change"
 shot done
 
@@ -92,7 +98,7 @@ shot chevron_menu
 IFS=, read -r mx my mw mh <<<"$(state sidebar_menu)"
 click_at "$((mx + mw / 2))" "$((my + mh * 3 / 4))"
 wait_for not reports sidebar_menu || fail "the chevron's menu stayed open"
-asked() { [[ "$(state minibuffer_line)" == "New folder name:"* ]]; }
+asked() { load_state; [[ "${reported[minibuffer_line]-}" == "New folder name:"* ]]; }
 wait_for asked || fail "New Folder did not ask for a name: $(state minibuffer_line)"
 xdotool type --delay 40 projects
 xdotool key Return
@@ -107,12 +113,18 @@ IFS=, read -r tx ty tw th <<<"$(fav_bounds 0)"
 xdotool mousemove --sync "$((wx + fx + fw / 2))" "$((wy + fy + fh / 2))" mousedown 1
 for step in 1 2 3 4 5 6; do
   xdotool mousemove --sync "$((wx + fx + fw / 2))" "$((wy + fy + fh / 2 + (ty - fy) * step / 6))"
-  sleep 0.05
+  pause 0.05
 done
 shot favorite_drag
 xdotool mouseup 1
-reordered() { grep -A3 '"favorite_folders"' "$(config state.json)" | tr -d ' \n' | grep -qF "[\"$notes/sub\",\"$notes\"]"; }
-wait_for reordered || fail "the drag did not reorder the favourites: $(cat "$(config state.json)")"
-wait_for test "$(state sidebar_fav.0 | cut -d'|' -f1)" = sub || fail "the favourites shown were not reordered"
+reordered() {
+  local text=""
+  IFS= read -r -d '' text <"$config_dir/state.json" || true
+  text=${text//[$' \n']/}
+  [[ "$text" == *"\"favorite_folders\":[\"$notes/sub\",\"$notes\"]"* ]]
+}
+wait_for reordered || fail "the drag did not reorder the favourites: $(cat "$config_dir/state.json")"
+sub_first() { load_state; [[ "${reported[sidebar_fav.0]-}" == "sub|"* ]]; }
+wait_for sub_first || fail "the favourites shown were not reordered"
 shot favorites_moved
 echo "ok"

@@ -12,8 +12,8 @@ start_display
 start_quorvel "$1"
 close_request="$2"
 
-[[ -s "$(config settings.json)" ]] || fail "settings.json was not written"
-[[ -s "$(config keymap.json)" ]] || fail "keymap.json was not written"
+[[ -s "$config_dir/settings.json" ]] || fail "settings.json was not written"
+[[ -s "$config_dir/keymap.json" ]] || fail "keymap.json was not written"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 [[ "$ww" == 900 && "$wh" == 700 ]] || fail "window is ${ww}x${wh}, not 900x700"
@@ -24,7 +24,7 @@ IFS=, read -r ex ey ew eh <<<"$(state editor)"
 IFS=, read -r mx my mw mh <<<"$(state menu-bar)"
 (( eh > 600 && ew == 900 )) || fail "editor bounds $ew x $eh"
 shot_ok() {
-  import -window root "$work/start.png" &&
+  capture "$work/start.png" &&
     inked "$work/start.png" "$((wx + ex))" "$((wy + ey))" 400 80 &&
     inked "$work/start.png" "$((wx + mx))" "$((wy + my))" 300 "$mh"
 }
@@ -35,10 +35,10 @@ inked "$work/start.png" "$((wx + ex + 30))" "$((wy + ey + 300))" 600 300 && fail
 # A click on "View" opens its list below the title.
 IFS=, read -r vx vy vw vh <<<"$(state menu.View)"
 xdotool mousemove "$((wx + vx + vw / 2))" "$((wy + vy + vh / 2))" click 1
-view_open() { [[ "$(state menu_open)" == View ]]; }
+view_open() { load_state; [[ "${reported[menu_open]-}" == View ]]; }
 wait_for view_open || fail "View did not open"
 list_shown() {
-  import -window root "$work/view.png" && inked "$work/view.png" "$((wx + vx))" "$((wy + vy + vh + 4))" 180 120
+  capture "$work/view.png" && inked "$work/view.png" "$((wx + vx))" "$((wy + vy + vh + 4))" 180 120
 }
 wait_for list_shown || fail "no drop-down drawn under View"
 
@@ -47,13 +47,12 @@ wait_for list_shown || fail "no drop-down drawn under View"
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowmove "$wid" 40 30
-moved() { grep -q '"window_x": 40' "$(config state.json)" && grep -q '"window_y": 30' "$(config state.json)"; }
-wait_for moved || fail "state.json has no new position: $(cat "$(config state.json)")"
+moved() { file_holds "$config_dir/state.json" '"window_x": 40' && file_holds "$config_dir/state.json" '"window_y": 30'; }
+wait_for moved || fail "state.json has no new position: $(cat "$config_dir/state.json")"
 
 # A close request ends the program with status 0.
 "$close_request" "$wid"
-for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$demo_pid" 2>/dev/null && fail "the program did not exit after the close request"
+wait_for not demo_running || fail "the program did not exit after the close request"
 status=0
 wait "$demo_pid" || status=$?
 demo_pid=""

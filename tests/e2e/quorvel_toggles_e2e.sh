@@ -14,7 +14,6 @@ start_display
 start_quorvel "$1"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
-shot() { import -window root "$work/$1.png" && { [[ -z "${QUORVEL_E2E_SHOTS:-}" ]] || cp "$work/$1.png" "$QUORVEL_E2E_SHOTS/"; }; }
 # click KEY: a left click in the middle of the reported bounds of KEY.
 click() {
   local b
@@ -37,7 +36,8 @@ IFS=, read -r px py pw ph <<<"$(state preview-toggle)"
 xdotool mousemove "$((wx + px + pw / 2))" "$((wy + py + ph / 2))"
 tooltip_drawn() {
   local b
-  b="$(state tooltip-popup)"
+  load_state
+  b="${reported[tooltip-popup]-}"
   [[ -n "$b" ]] || return 1
   IFS=, read -r tx ty tw th <<<"$b"
   shot tooltip && inked "$work/tooltip.png" "$((wx + tx))" "$((wy + ty))" "$tw" "$th"
@@ -47,34 +47,44 @@ xdotool mousemove "$((wx + ww / 2))" "$((wy + wh / 2))"
 
 # super-1 shows the sidebar; the editor moves right of it.
 xdotool key super+1
-sidebar_shown() { [[ -n "$(state sidebar-pane)" ]] && (($(left_of editor) > editor_x)); }
+sidebar_shown() {
+  local left
+  load_state
+  IFS=, read -r left _ <<<"${reported[editor]-}"
+  [[ -n "${reported[sidebar-pane]-}" && -n "$left" ]] && ((left > editor_x))
+}
 wait_for sidebar_shown || fail "super-1 did not show the sidebar: $(state sidebar-pane)"
 # The slide ends at the panes' width and the divider's.
-width_of() { local b; b="$(state "$1")"; [[ -n "$b" ]] && echo "$b" | cut -d, -f3; }
-slid_open() { [[ "$(width_of sidebar-slide)" == "$(($(width_of sidebar-pane) + 1))" ]]; }
+slid_open() {
+  local slide pane
+  load_state
+  IFS=, read -r _ _ slide _ <<<"${reported[sidebar-slide]-}"
+  IFS=, read -r _ _ pane _ <<<"${reported[sidebar-pane]-}"
+  [[ -n "$slide" && "$slide" == "$((pane + 1))" ]]
+}
 wait_for slid_open || fail "the sidebar did not slide open: $(state sidebar-slide) $(state sidebar-pane)"
 shot sidebar
 [[ "$(compare -metric AE "$work/before.png" "$work/sidebar.png" null: 2>&1 || true)" != 0 ]] ||
   fail "the screen did not change when the sidebar opened"
 
 # View ▸ Turn On Preview (the third item) shows the preview pane.
-view_menu_open() { [[ "$(state menu_open)" == View && -n "$(state menu-item-2)" ]]; }
+view_menu_open() { load_state; [[ "${reported[menu_open]-}" == View && -n "${reported[menu-item-2]-}" ]]; }
 click menu.View || fail "no View menu"
 wait_for view_menu_open || fail "the View menu did not open"
 click menu-item-2
-preview_shown() { [[ -n "$(state preview-pane)" && -z "$(state menu_open)" ]]; }
+preview_shown() { load_state; [[ -n "${reported[preview-pane]-}" && -z "${reported[menu_open]-}" ]]; }
 wait_for preview_shown || fail "View ▸ Turn On Preview did not show the preview"
 shot preview
 
 # super-1 again hides the sidebar after its closing.
 xdotool key super+1
-sidebar_gone() { [[ -z "$(state sidebar-pane)" ]]; }
+sidebar_gone() { load_state; [[ -z "${reported[sidebar-pane]-}" ]]; }
 wait_for sidebar_gone || fail "super-1 did not hide the sidebar"
 [[ -n "$(state preview-pane)" ]] || fail "hiding the sidebar took the preview too"
 shot done
 
 # The play button hides the preview again.
 click preview-toggle || fail "no play button"
-preview_gone() { [[ -z "$(state preview-pane)" ]]; }
+preview_gone() { load_state; [[ -z "${reported[preview-pane]-}" ]]; }
 wait_for preview_gone || fail "the play button did not hide the preview"
 echo "ok"

@@ -33,7 +33,8 @@ focus_window "$wid"
 # The header's Present button opens the pop-out.
 click preview-popout || fail "no Present button in the header"
 popout_open() {
-  [[ "$(state windows)" == 2 && "$(state popout_title)" == Preview && -n "$(state popout.slide-area)" ]]
+  load_state
+  [[ "${reported[windows]-}" == 2 && "${reported[popout_title]-}" == Preview && -n "${reported[popout.slide-area]-}" ]]
 }
 wait_for popout_open || fail "the Present button did not open the pop-out"
 IFS=, read -r px py pw ph <<<"$(state popout_window)"
@@ -43,7 +44,7 @@ IFS=, read -r sx sy sw sh <<<"$(state popout.slide-area)"
 slide_drawn() { shot "$1" && inked "$work/$1.png" "$((px + sx))" "$((py + sy))" "$sw" "$sh"; }
 wait_for slide_drawn slide1 || fail "no slide drawn in the pop-out"
 [[ "$(state slide_index)" == 0 && "$(state slide_count)" == 2 ]] || fail "not on the first of two slides"
-sleep 0.5  # the first slide's fade-in ends
+pause 0.5  # the first slide's fade-in ends
 shot slide1
 crop "$work/slide1.png" "$((px + sx))" "$((py + sy))" "$sw" "$sh" "$work/area1.png"
 
@@ -52,7 +53,7 @@ popout_id=$(titled Preview || true)
 [[ -n "$popout_id" ]] || fail "no X window titled Preview"
 focus_window "$popout_id"
 xdotool key Right
-second() { [[ "$(state slide_index)" == 1 ]]; }
+second() { load_state; [[ "${reported[slide_index]-}" == 1 ]]; }
 wait_for second || fail "the right arrow key did not show the second slide"
 # changed: the slide area of a fresh screenshot differs from the first slide's.
 changed() {
@@ -63,24 +64,24 @@ changed() {
 wait_for changed || fail "the slide area did not change to the second slide"
 # Right on the last slide and escape in an ordinary window change nothing.
 xdotool key Right Escape
-sleep 0.3
+pause 0.3
 [[ "$(state slide_index)" == 1 && "$(state windows)" == 2 ]] || fail "right on the last slide or escape changed something"
 
 # choose TITLE INDEX: item INDEX of the drawn menu TITLE. The pointer rests
 # on the row before the press, and a press the fresh menu did not take (it
-# is still open) is given again.
+# is still open) is given again, after as long a wait as a press once had.
 choose() {
-  menu_open() { [[ "$(state menu_open)" == "$1" && -n "$(state "menu-item-$2")" ]]; }
-  menu_closed() { [[ -z "$(state menu_open)" ]]; }
+  menu_open() { load_state; [[ "${reported[menu_open]-}" == "$1" && -n "${reported[menu-item-$2]-}" ]]; }
+  menu_closed() { load_state; [[ -z "${reported[menu_open]-}" ]]; }
   click "menu.$1" || fail "no $1 menu"
   wait_for menu_open "$1" "$2" || fail "the $1 menu did not open"
   local b
   IFS=, read -r bx by bw bh <<<"$(state "menu-item-$2")"
   xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))"
-  sleep 0.2
+  pause 0.2
   for _ in 1 2 3; do
     xdotool click 1
-    wait_for menu_closed && return 0
+    wait_up_to 10 menu_closed && return 0
   done
   fail "item $2 of the $1 menu was not taken"
 }
@@ -90,7 +91,7 @@ choose() {
 opened_by_menu() {
   focus_window "$wid"
   choose Quorvel "$1"
-  window_open() { [[ "$(state windows)" == 3 && "$(state "$2_title")" == "$3" && -n "$(state "$2.$4")" ]]; }
+  window_open() { load_state; [[ "${reported[windows]-}" == 3 && "${reported[$2_title]-}" == "$3" && -n "${reported[$2.$4]-}" ]]; }
   wait_for window_open "$1" "$2" "$3" "$5" || fail "Quorvel menu item $1 did not open the $2 window"
   IFS=, read -r ox oy ow oh <<<"$(state "$2_window")"
   [[ "${ow}x${oh}" == "$4" ]] || fail "the $2 window is ${ow}x${oh}, not $4"
@@ -100,7 +101,7 @@ opened_by_menu() {
 }
 # closed_by PREFIX KEY: a click on KEY in that window closes it.
 closed_by() {
-  window_closed() { [[ "$(state windows)" == 2 && -z "$(state "$1_window")" ]]; }
+  window_closed() { load_state; [[ "${reported[windows]-}" == 2 && -z "${reported[$1_window]-}" ]]; }
   click "$1.$2" "$ox" "$oy" || fail "no $2 in the $1 window"
   wait_for window_closed "$1" || fail "$2 did not close the $1 window"
 }

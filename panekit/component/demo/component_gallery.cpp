@@ -37,9 +37,10 @@
 #include "platform/sdl_platform.hpp"
 #include "platform/text.hpp"
 
-using namespace platform;
+// The page of components shown when no --section is asked for.
+namespace gallery::overview {
 
-namespace {
+using namespace platform;
 
 struct Gallery {
     FocusHandle first, second;
@@ -194,9 +195,11 @@ struct Gallery {
     }
 };
 
-}  // namespace
+}  // namespace gallery::overview
 
 int main(int argc, char** argv) {
+    using namespace platform;
+    using gallery::overview::Gallery;
     std::string state_path;
     std::vector<std::string> names;
     Size window_size{760, 520};

@@ -19,11 +19,11 @@
 #include "platform/sdl_platform.hpp"
 #include "platform/text.hpp"
 
-using namespace platform;
-
 namespace gallery {
 
-namespace {
+namespace rich_text {
+
+using namespace platform;
 
 constexpr const char* fixture = R"(<h1>Rich text</h1>
 <p>Text with <b>bold</b>, <i>italic</i>, <code>inline code</code> and a <a href="https://example.org">link</a>, wrapped to the width of the page.</p>
@@ -90,9 +90,10 @@ struct RichTextView {
     }
 };
 
-}  // namespace
+}  // namespace rich_text
 
-int run_rich_text_section(SdlPlatform& sdl, const std::string& state_path) {
+int run_rich_text_section(platform::SdlPlatform& sdl, const std::string& state_path) {
+    using namespace rich_text;
     App& app = sdl.app();
     auto parsed = html::parse(fixture);
     if (!parsed) {

@@ -16,7 +16,7 @@
 
 namespace gallery {
 
-namespace {
+namespace buttons {
 
 using component::Button;
 using component::ButtonVariant;
@@ -55,9 +55,10 @@ struct Seen {
     int clicks = 0;
 };
 
-}  // namespace
+}  // namespace buttons
 
 Section buttons_section() {
+    using namespace buttons;
     auto seen = std::make_shared<Seen>();
     Section s;
     s.title = "Buttons";

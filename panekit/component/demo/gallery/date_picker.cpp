@@ -16,7 +16,7 @@
 
 namespace gallery {
 
-namespace {
+namespace date_picker {
 
 using component::DatePicker;
 using component::DatePickerState;
@@ -40,9 +40,10 @@ std::optional<platform::ElementId> day_cell(const calendar::CalendarModel& m, un
     return std::nullopt;
 }
 
-}  // namespace
+}  // namespace date_picker
 
 Section date_picker_section() {
+    using namespace date_picker;
     auto picked = std::make_shared<Picked>();
     Section s;
     s.title = "Date picker";

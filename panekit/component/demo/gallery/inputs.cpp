@@ -16,11 +16,11 @@
 #include "platform/div.hpp"
 #include "section.hpp"
 
-using namespace platform;
-
 namespace gallery {
 
-namespace {
+namespace inputs {
+
+using namespace platform;
 
 using component::EditorState;
 using component::SingleLineState;
@@ -147,22 +147,16 @@ struct InputsSection {
     }
 };
 
-struct Holder {
-    std::optional<Entity<InputsSection>> section;
-};
-
 Entity<InputsSection> section_of(Window& window, App& app) {
-    Holder& holder = window.element_state_at<Holder>("gallery-inputs-section", [] { return Holder{}; });
-    if (!holder.section)
-        holder.section = app.new_entity<InputsSection>([&](Context<InputsSection>& cx) {
-            return InputsSection::make(window, cx.app());
-        });
-    return *holder.section;
+    return held_view<InputsSection>(window, app, "gallery-inputs-section", [&](Context<InputsSection>& cx) {
+        return InputsSection::make(window, cx.app());
+    });
 }
 
-}  // namespace
+}  // namespace inputs
 
 Section inputs_section() {
+    using namespace inputs;
     return Section{"Inputs",
                    [](Window& window, App& app) { return section_of(window, app).read(app).render(); },
                    [](Window& window, App& app) { return section_of(window, app).read(app).report(window, app); }};

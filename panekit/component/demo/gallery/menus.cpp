@@ -18,11 +18,11 @@
 #include "platform/div.hpp"
 #include "section.hpp"
 
-using namespace platform;
-
 namespace gallery {
 
-namespace {
+namespace menus {
+
+using namespace platform;
 
 using component::PopupMenu;
 using component::PopupMenuItem;
@@ -166,21 +166,15 @@ struct MenusSection {
     }
 };
 
-struct Holder {
-    std::optional<Entity<MenusSection>> section;
-};
-
 Entity<MenusSection> section_of(Window& window, App& app) {
-    Holder& holder = window.element_state_at<Holder>("gallery-menus-section", [] { return Holder{}; });
-    if (!holder.section)
-        holder.section = app.new_entity<MenusSection>(
-            [](Context<MenusSection>& cx) { return MenusSection{FocusHandle(cx.app())}; });
-    return *holder.section;
+    return held_view<MenusSection>(window, app, "gallery-menus-section",
+                                   [](Context<MenusSection>& cx) { return MenusSection{FocusHandle(cx.app())}; });
 }
 
-}  // namespace
+}  // namespace menus
 
 Section menus_section() {
+    using namespace menus;
     return Section{"Menus", [](Window& window, App& app) { return view(section_of(window, app)); },
                    [](Window& window, App& app) { return section_of(window, app).read(app).report(window); }};
 }

@@ -19,7 +19,7 @@
 
 namespace gallery {
 
-namespace {
+namespace settings {
 
 using component::NumberFieldOptions;
 using component::SettingField;
@@ -74,9 +74,10 @@ std::vector<SettingPage> pages(const std::shared_ptr<Values>& v) {
             SettingPage("General").group(std::move(general))};
 }
 
-}  // namespace
+}  // namespace settings
 
 Section settings_section() {
+    using namespace settings;
     auto values = std::make_shared<Values>();
     Section s;
     s.title = "Settings";
