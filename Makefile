@@ -3,8 +3,9 @@ BUILD_DIR ?= build
 FUZZ_DIR ?= build-fuzz
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-# ctest's slots: a part of a test program takes two (cmake/quorvel_library.cmake),
-# so twice the cores runs one part per core.
+# ctest's slots: a part of a test program takes two (cmake/quorvel_library.cmake)
+# and an end-to-end test one (tests/e2e/CMakeLists.txt), so twice the cores runs
+# one part or two end-to-end tests per core, all side by side.
 TEST_SLOTS ?= $(shell echo $$(( 2 * $(JOBS) )))
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=

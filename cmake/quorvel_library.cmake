@@ -64,7 +64,9 @@ endfunction()
 # with the list of failed ones. QUORVEL_TEST_SHARDS=0 registers every case as a
 # ctest test of its own (ctest -R then picks single cases). A part counts as two
 # processors, so that `ctest -j` at twice the cores (as `make test` runs it)
-# runs one part per core and leaves room for tests that mostly wait.
+# runs one part per core; an end-to-end test, which mostly waits for the
+# program it drives, counts as one (tests/e2e/CMakeLists.txt), so two of those
+# share a core.
 set(QUORVEL_TEST_SHARDS 4 CACHE STRING "Parts each test program is run in by ctest (0: one ctest test per case)")
 function(quorvel_add_test_program program)
   set(env "QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

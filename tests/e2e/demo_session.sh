@@ -11,11 +11,11 @@
 #   state KEY                  the value the program reported for KEY (status 1 when it reported none)
 #   load_state                 reads the state file afresh into the array reported (KEY -> value;
 #                              ${reported[KEY]-} is empty for a key not reported)
-#   wait_for COMMAND...        up to thirty seconds, and at least a hundred tries,
-#                              for COMMAND to succeed; tried every 50 ms for the first
-#                              second, every 200 ms after it
+#   wait_for COMMAND...        until COMMAND succeeds, for thirty seconds and at least a
+#                              hundred tries (about 17 s of pauses): tried every 50 ms
+#                              for the first second, every 200 ms after it
 #   wait_up_to SECONDS COMMAND...
-#                              the same, up to SECONDS
+#                              the same, for SECONDS instead of thirty
 #   pause SECONDS              sleeps (fractions allowed) without starting a process
 #   file_holds FILE TEXT       whether FILE exists and holds TEXT, read without starting a process
 #   capture FILE               a screenshot of the whole screen into FILE, uncompressed
@@ -107,12 +107,12 @@ start_demo() {
 # them, and a process started (even a subshell) costs more than the read.
 declare -A reported=()
 load_state() {
-  local line
+  local line lines=()
   reported=()
-  [[ -f "$work/state" ]] || return 0
-  while IFS= read -r line || [[ -n "$line" ]]; do
+  [[ -f "$work/state" ]] && mapfile -t lines <"$work/state"
+  for line in "${lines[@]}"; do
     [[ "$line" == ?*=* ]] && reported[${line%%=*}]=${line#*=}
-  done <"$work/state"
+  done
   return 0
 }
 state() {

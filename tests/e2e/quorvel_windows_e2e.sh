@@ -69,7 +69,7 @@ pause 0.3
 
 # choose TITLE INDEX: item INDEX of the drawn menu TITLE. The pointer rests
 # on the row before the press, and a press the fresh menu did not take (it
-# is still open) is given again, after as long a wait as a press once had.
+# is still open) is given again, after a wait at least as long as a press once had.
 choose() {
   menu_open() { load_state; [[ "${reported[menu_open]-}" == "$1" && -n "${reported[menu-item-$2]-}" ]]; }
   menu_closed() { load_state; [[ -z "${reported[menu_open]-}" ]]; }
