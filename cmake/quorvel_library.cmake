@@ -14,7 +14,9 @@ set(QUORVEL_WARNINGS -Wall -Wextra)
 set(QUORVEL_LINE_TABLES $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 # Test programs are compiled at -Og: a fifth less compile time for the test
 # sources, while the libraries they test keep the build type's optimisation.
-# Benchmarks keep it too, since they measure.
+# The demos and tools are too (a fifth to a third less for theirs): they only
+# wire the libraries together. Benchmarks keep the build type's, since they
+# measure, and so do fuzz targets, whose runs should be fast.
 set(QUORVEL_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-Og>)
 
 # Every test source parses GoogleTest, nlohmann/json and {fmt}: they are
@@ -139,12 +141,16 @@ function(quorvel_library target)
   endif()
 endfunction()
 
-# quorvel_program(<name> <source>... LIBS <libraries>...): a benchmark program,
-# fuzz target, demo or tool. Like the test programs they keep line tables, not
-# full debug information; the libraries they link keep the build type's.
+# quorvel_program(<name> <source>... [OPTIMIZED] LIBS <libraries>...): a demo,
+# tool, benchmark program or fuzz target. Like the test programs they keep line
+# tables, not full debug information, and are compiled at -Og unless OPTIMIZED
+# (benchmarks, fuzz targets); the libraries they link keep the build type's.
 function(quorvel_program name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${QUORVEL_WARNINGS} ${QUORVEL_LINE_TABLES})
+  if(NOT ARG_OPTIMIZED)
+    target_compile_options(${name} PRIVATE ${QUORVEL_TEST_OPTIMIZE})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
