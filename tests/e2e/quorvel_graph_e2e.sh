@@ -31,7 +31,11 @@ IFS=, read -r wx wy ww wh <<<"$(state window)"
 
 # The most saturated pixel (0 to 1) in a part of an image.
 saturated() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:; }
-colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:; }
+# The saturation and the gray (0 to 1) of one pixel, as "S G".
+pixel_at() {
+  convert "$1" -crop "1x1+$2+$3" +repage \( +clone -colorspace HSL -channel G -separate +channel \
+    -format '%[fx:maxima] ' -write info: +delete \) -colorspace gray -format '%[fx:minima]' info:
+}
 
 xdotool key super+shift+g
 settled() { load_state; [[ "${reported[graph_settled]-}" == 1 && "${reported[graph_nodes]-}" == 4 && -n "${reported[graph_canvas]-}" ]]; }
@@ -45,8 +49,8 @@ for i in 0 1 2 3; do
   IFS=, read -r nx ny <<<"$pos"
   ((nx > cx && nx < cx + cw && ny > cy && ny < cy + ch)) || fail "node $i ($path) at $pos lies outside the canvas $cx,$cy,$cw,$ch"
   # A palette colour is saturated; the accent colour (the open note, untagged notes) is dark on the light theme.
-  awk -v s="$(colour_at "$work/graph.png" $((wx + nx)) $((wy + ny)))" \
-      -v d="$(darkest "$work/graph.png" $((wx + nx)) $((wy + ny)) 1 1)" 'BEGIN { exit !(s > 0.2 || d < 0.35) }' ||
+  read -r s d <<<"$(pixel_at "$work/graph.png" $((wx + nx)) $((wy + ny)))"
+  awk -v s="$s" -v d="$d" 'BEGIN { exit !(s > 0.2 || d < 0.35) }' ||
     fail "no disc under node $i ($path) at $pos"
 done
 IFS=, read -r tx ty tw th <<<"$(state graph-count)"
