@@ -21,6 +21,7 @@
 #include "sdl/sdl_notifications.hpp"
 #include "sdl/text_input_switch.hpp"
 #include "sdl/window_frame.hpp"
+#include "sdl/x11_errors.hpp"
 
 namespace platform {
 
@@ -356,6 +357,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         return Error(std::string("Failed to start the window system: ") + SDL_GetError());
+    drop_x_errors_of_late_wakes();
     SDL_StopTextInput();
     register_bundled_fonts();
     auto impl = std::make_unique<Impl>();

@@ -1,0 +1,12 @@
+#pragma once
+
+// SDL wakes its event wait from other threads (timers, posted work) by sending
+// an X event to one of its windows. A wake sent just as that window is
+// destroyed draws a BadWindow error, and Xlib's default handler ends the
+// process over it. Called once SDL has started: from then on that error is
+// dropped, and every other one goes to the handler that was in place.
+namespace platform {
+
+void drop_x_errors_of_late_wakes();
+
+}  // namespace platform
