@@ -38,9 +38,9 @@ trap cleanup EXIT
 # Temporary files of every program the script starts stay in its own folder.
 export TMPDIR="$work/tmp"
 mkdir "$TMPDIR"
-# SDL's software renderer: the frames are rasterised by the program anyway, and
-# a GL renderer on the virtual server (which runs without GLX) would only add
-# a software GL implementation's threads copying them.
+# SDL's software renderer: the programs rasterise their frames themselves, and
+# a GL renderer on a virtual server is a software GL implementation whose
+# threads cost seconds of CPU a test only to copy each frame to the screen.
 export SDL_RENDER_DRIVER=software
 # Screenshots are read into buffers of many megabytes by a fresh ImageMagick
 # process each time; mapped in huge pages where the kernel offers them on
@@ -82,7 +82,7 @@ file_holds() {
 }
 
 # The server chooses a display no other server holds and writes its number
-# once it accepts connections.
+# once it accepts connections. It runs without GLX, which no program here uses.
 start_display() {
   local display=""
   Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -extension GLX \
