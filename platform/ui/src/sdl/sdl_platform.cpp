@@ -355,9 +355,11 @@ SdlPlatform::~SdlPlatform() {
 Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before SDL starts: SDL keeps the handler it finds, passes errors on to it
+    // and puts it back when it quits, when the last wake-ups' errors arrive.
+    drop_x_errors_of_late_wakes();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         return Error(std::string("Failed to start the window system: ") + SDL_GetError());
-    drop_x_errors_of_late_wakes();
     SDL_StopTextInput();
     register_bundled_fonts();
     auto impl = std::make_unique<Impl>();
