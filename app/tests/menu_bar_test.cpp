@@ -78,6 +78,20 @@ TEST_F(MenuBarTest, AClickElsewhereClosesTheList) {
     EXPECT_EQ(open_menu(), std::nullopt);
 }
 
+TEST_F(MenuBarTest, EscapeClosesTheListAndGoesNoFurther) {
+    auto editor_text = [&] { return main().view.read(t.app).editor().read(t.app).current_text(t.app); };
+    const std::string before = editor_text();
+    click("menu.Org");
+    ASSERT_EQ(open_menu(), "Org");
+    window().simulate_keystrokes("escape");
+    t.run_until_parked();
+    EXPECT_EQ(open_menu(), std::nullopt);
+    // With the list closed, keys reach the editor again; Escape no longer stops there.
+    window().simulate_keystrokes("x");
+    t.run_until_parked();
+    EXPECT_EQ(editor_text().size(), before.size() + 1);
+}
+
 }  // namespace
 
 }  // namespace menu_bar_test

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 // The key hint of an action: its most recently bound keys in display form
-// ("⌘S"), or empty when nothing binds it.
+// ("Super+S"), or empty when nothing binds it.
 std::string menu_key_hint(const platform::App& app, const platform::Action& action);
 
 platform::AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app,

@@ -137,6 +137,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
+            out["menu_hints"] = bar.read(a).open_menu_hints(a);
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["title"] = e.display_name();
             const Minibuffer& m = v.minibuffer().read(a);
