@@ -15,6 +15,10 @@ if(TARGET quorvel)
   if(EXISTS ${QUORVEL_TYPST_BINARY})
     install(PROGRAMS ${QUORVEL_TYPST_BINARY} DESTINATION libexec/quorvel)
   endif()
+  # The marker that makes the installed tree one the update installer may
+  # update (libs/org-update/include/org_update/install.hpp); the build tree has none.
+  file(WRITE ${CMAKE_BINARY_DIR}/quorvel-install.json "{}\n")
+  install(FILES ${CMAKE_BINARY_DIR}/quorvel-install.json DESTINATION share/quorvel)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/quorvel.desktop DESTINATION share/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/assets/app-icon.svg DESTINATION share/icons/hicolor/scalable/apps
           RENAME quorvel.svg)

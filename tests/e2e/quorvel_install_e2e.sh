@@ -22,13 +22,13 @@ DESTDIR="$work/stage" cmake --install "$build_dir" --prefix "$prefix" --strip >"
 root="$work/stage$prefix"
 expected=(bin/quorvel share/applications/quorvel.desktop share/icons/hicolor/scalable/apps/quorvel.svg
   share/icons/hicolor/128x128/apps/quorvel.png share/quorvel/fonts/IBMPlexMono-Regular.ttf
-  share/quorvel/fonts/IBMPlexSans-Regular.ttf)
+  share/quorvel/fonts/IBMPlexSans-Regular.ttf share/quorvel/quorvel-install.json)
 # The Typst compiler goes with the program when the build has it.
 [[ -e "$build_dir/libexec/quorvel/typst" ]] && expected+=(libexec/quorvel/typst)
 for f in "${expected[@]}"; do
   [[ -f "$root/$f" ]] || fail "not installed: $f"
 done
-unexpected=$(cd "$root" && find . -type f | grep -v -E '^\./(bin/quorvel|share/applications/quorvel\.desktop|share/icons/hicolor/[^/]+/apps/quorvel\.(svg|png)|share/quorvel/(fonts|icons)/[^/]+|libexec/quorvel/typst)$' || true)
+unexpected=$(cd "$root" && find . -type f | grep -v -E '^\./(bin/quorvel|share/applications/quorvel\.desktop|share/icons/hicolor/[^/]+/apps/quorvel\.(svg|png)|share/quorvel/(fonts|icons)/[^/]+|share/quorvel/quorvel-install\.json|libexec/quorvel/typst)$' || true)
 [[ -z "$unexpected" ]] || fail "installed besides the program's own files: $unexpected"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/share/applications/quorvel.desktop" >"$work/validate.log" 2>&1 ||
