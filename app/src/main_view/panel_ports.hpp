@@ -11,6 +11,7 @@
 // UI thread only.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ public:
     virtual void set_on_link_click(LinkClick callback) = 0;
     virtual void update_content(std::string text, const std::optional<Path>& file_path, float font_size,
                                 platform::Hsla accent_color, platform::App& app) = 0;
+    // For the end-to-end tests' report: what the preview shows.
+    virtual std::map<std::string, std::string> report_values(platform::App&) const { return {}; }
 };
 
 class SidebarPort : public PanePort {

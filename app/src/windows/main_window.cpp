@@ -1,6 +1,7 @@
 #include "windows/main_window.hpp"
 
 #include <filesystem>
+#include <functional>
 
 #include "column_view/column_view_pane.hpp"
 #include "component/root.hpp"
@@ -148,7 +149,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             if (text.size() <= 4096)
                 for (char ch : text) line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
+            out["text_digest"] = std::to_string(std::hash<std::string_view>{}(text));
             out["windows"] = std::to_string(a.windows().size());
+            out.merge(v.ports().preview->report_values(a));
             return out;
         };
     }

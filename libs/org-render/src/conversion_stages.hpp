@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "org_core/tags.hpp"
@@ -25,7 +26,10 @@ struct PreparedText {
 
 PreparedText run_org_text_passes(std::string_view input);
 std::string run_writer(std::string_view text);
+// With `pending` given, formulas come only from the caches (see postprocess_latex).
 std::string run_html_passes(std::string html, const PreparedText& tables, const std::optional<std::string>& base_folder,
-                            std::string_view color_hex, float font_size);
+                            std::string_view color_hex, float font_size,
+                            std::vector<PendingFormula>* pending = nullptr,
+                            const std::unordered_set<std::string>* failed = nullptr);
 
 }  // namespace preview

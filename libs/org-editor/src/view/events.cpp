@@ -36,6 +36,11 @@ void OrgEditor::on_input_event(const input::InputEvent& event, Cx& cx) {
         case input::InputEvent::Kind::Change:
             sync_from_editor(cx);
             on_edit(cx);
+            // Those who follow the document (the preview, the header's dirty
+            // dot) hear of every change, not only of those whose decorations
+            // were redone at once: a large note's come later, or not at all
+            // while typing goes on.
+            cx.notify();
             break;
         case input::InputEvent::Kind::PressEnter:
             if (date_picker_open_) commit_on_enter(cx);
