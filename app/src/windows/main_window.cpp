@@ -1,6 +1,7 @@
 #include "windows/main_window.hpp"
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 
 #include "column_view/column_view_pane.hpp"
@@ -150,6 +151,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                 for (char ch : text) line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
             out["text_digest"] = std::to_string(std::hash<std::string_view>{}(text));
+            out["text_head"] = text.substr(0, std::min<std::size_t>(text.find('\n'), 64));
             out["windows"] = std::to_string(a.windows().size());
             out.merge(v.ports().preview->report_values(a));
             return out;

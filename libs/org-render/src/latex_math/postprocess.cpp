@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace preview {
@@ -308,15 +310,33 @@ std::size_t render_pending_formulas(const std::vector<PendingFormula>& formulas,
                                     float font_size, std::chrono::steady_clock::time_point deadline,
                                     std::unordered_set<std::string>& failed, const std::atomic<bool>* cancelled) {
     const Job job{renderer, math_size(font_size), color};
-    std::size_t done = 0;
-    for (const PendingFormula& f : formulas) {
-        if (cancelled && cancelled->load(std::memory_order_relaxed)) break;
-        if (done > 0 && std::chrono::steady_clock::now() >= deadline) break;
-        (void)job.fragment(f.key_text, f.render_text, f.display, f.kind, f.number);
-        if (!fragment_html_cache::lookup(f.key)) failed.insert(f.key);
-        ++done;
-    }
-    return done;
+    // Each formula is a typesetter process of its own, mostly waiting: a few
+    // side by side fill a long note in a fraction of the time.
+    const unsigned workers =
+        static_cast<unsigned>(std::clamp<std::size_t>(formulas.size(), 1, std::max(1u, std::thread::hardware_concurrency() / 2)));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex failed_mutex;
+    const auto work = [&] {
+        for (;;) {
+            if (cancelled && cancelled->load(std::memory_order_relaxed)) return;
+            if (done.load() > 0 && std::chrono::steady_clock::now() >= deadline) return;
+            const std::size_t i = next.fetch_add(1);
+            if (i >= formulas.size()) return;
+            const PendingFormula& f = formulas[i];
+            (void)job.fragment(f.key_text, f.render_text, f.display, f.kind, f.number);
+            if (!fragment_html_cache::lookup(f.key)) {
+                std::lock_guard lock(failed_mutex);
+                failed.insert(f.key);
+            }
+            done.fetch_add(1);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < std::min(workers, 4u); ++k) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    return done.load();
 }
 
 }  // namespace preview

@@ -82,6 +82,15 @@ void OrgPreview::set_on_link_click(LinkClickFn handler) {
     link_click_handler_ = handler ? std::make_shared<const LinkClickFn>(std::move(handler)) : nullptr;
 }
 
+namespace {
+
+// How long the first round of formula rendering runs before the preview shows
+// what it made; each later round runs twice as long, so a note with hundreds
+// of new formulas is converted again only a few times.
+constexpr auto first_formula_round = std::chrono::milliseconds(1000);
+
+}  // namespace
+
 // What one accepted update converts, shared by its conversion and the rounds
 // that fill its formulas in.
 struct OrgPreview::Request {
@@ -92,14 +101,8 @@ struct OrgPreview::Request {
     std::uint64_t generation = 0;
     std::atomic<bool> cancelled{false};
     std::unordered_set<std::string> failed;  // formula keys that could not be rendered
+    std::chrono::milliseconds round = first_formula_round;
 };
-
-namespace {
-
-// How long a round of formula rendering runs before the preview shows what it made.
-constexpr auto formula_round = std::chrono::milliseconds(1200);
-
-}  // namespace
 
 void OrgPreview::update_content(std::string&& text, const std::optional<std::string>& file_path, float font_size,
                                 std::optional<platform::Hsla> accent_color, Cx& cx) {
@@ -150,11 +153,11 @@ void OrgPreview::apply(const std::shared_ptr<Request>& request, CachedHtml html,
     if (html.pending_formulas.empty()) return;
     // Formulas fill in round by round; each round shows what it rendered.
     auto weak = cx.weak_entity();
+    const auto round = std::exchange(request->round, request->round * 2);
     conversion_task_ = cx.app().background(
-        [request, pending = std::move(html.pending_formulas)] {
+        [request, round, pending = std::move(html.pending_formulas)] {
             render_pending_formulas(pending, latex_render::RENDERER(), request->color, request->font_size,
-                                    std::chrono::steady_clock::now() + formula_round, request->failed,
-                                    &request->cancelled);
+                                    std::chrono::steady_clock::now() + round, request->failed, &request->cancelled);
             return org_to_html_from_caches(request->text, request->folder, request->color, request->font_size,
                                            &request->cancelled, &request->failed);
         },
