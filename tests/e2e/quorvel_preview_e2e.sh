@@ -51,12 +51,8 @@ wid=$(quorvel_window)
 focus_window "$wid"
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 
-# The preview shows the editor's text: the same digest, its parse applied.
-synced() {
-  load_state
-  [[ -n "${reported[preview_digest]-}" && "${reported[preview_digest]}" == "${reported[text_digest]-}" &&
-     "${reported[preview_current]-}" == 1 ]]
-}
+# The preview shows the editor's text, its parse applied.
+synced() { load_state; [[ "${reported[preview_synced]-}" == 1 && "${reported[preview_current]-}" == 1 ]]; }
 xdotool key super+shift+p
 wait_for synced || fail "the preview did not show long.org"
 
@@ -66,7 +62,7 @@ for c in q w e r t y u i o p; do
   pause 0.05
 done
 typed() { load_state; [[ "${reported[text_head]-}" == "qwertyuiop#+title: Long note" ]] && synced; }
-wait_up_to 20 typed || fail "the preview did not follow the typing: $(state preview_digest) vs $(state text_digest)"
+wait_up_to 20 typed || fail "the preview did not follow the typing"
 # Nothing typed later: it stays with the text.
 pause 0.5
 synced || fail "the preview left the last text"

@@ -2,7 +2,6 @@
 
 #include "org_render/org_preview.hpp"
 
-#include <functional>
 #include <string_view>
 
 namespace quorvel {
@@ -33,7 +32,8 @@ public:
         });
     }
 
-    std::map<std::string, std::string> report_values(platform::App& app) const override {
+    std::map<std::string, std::string> report_values(const platform::Rope& editor_text,
+                                                     platform::App& app) const override {
         const preview::OrgPreview& p = preview_.read(app);
         const base::TextViewState& view = p.view_state().read(app);
         std::map<std::string, std::string> out;
@@ -41,7 +41,7 @@ public:
         const bool parsed = !view.parse_pending();
         out["preview_current"] = p.shown_generation() == p.generation() && parsed ? "1" : "0";
         out["preview_formulas_pending"] = std::to_string(p.formulas_pending());
-        out["preview_digest"] = std::to_string(std::hash<std::string_view>{}(p.shown_text()));
+        out["preview_synced"] = editor_text == std::string_view(p.shown_text()) ? "1" : "0";
         out["preview_blocks"] = std::to_string(view.blocks().size());
         out["preview_scroll"] = std::to_string(static_cast<int>(view.list_state().scroll_px()));
         return out;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <algorithm>
-#include <functional>
 
 #include "column_view/column_view_pane.hpp"
 #include "component/root.hpp"
@@ -152,10 +151,11 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                 for (char ch : e.current_text(a))
                     line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
-            out["text_digest"] = std::to_string(std::hash<std::string_view>{}(text));
-            out["text_head"] = text.substr(0, std::min<std::size_t>(text.find('\n'), 64));
+            const platform::Rope& rope = e.input().read(a).core().text;
+            std::string head = rope.slice_string(0, std::min<std::size_t>(rope.len(), 64));
+            out["text_head"] = head.substr(0, head.find('\n'));
             out["windows"] = std::to_string(a.windows().size());
-            out.merge(v.ports().preview->report_values(a));
+            out.merge(v.ports().preview->report_values(rope, a));
             return out;
         };
     }
