@@ -30,14 +30,19 @@ PreparedText run_org_text_passes(std::string_view input) {
     text = cut_latex_fragments(text, p.formulas);
     text = preprocess_special_symbols(text);
     text = remove_property_lines(text);
-    p.heading_tags = collect_heading_tag_records(text);
+    p.heading_tags = collect_heading_tag_records(text, org_ops::parse_todo_keywords(input));
     p.tag_faces = tags::parse_tag_faces(text);
     p.code_line_starts = collect_code_line_starts(text);
     p.text = mark_ai_blocks(text);
     return p;
 }
 
-std::string run_writer(std::string_view text) { return lines::replace_literal(org_syntax::org_to_html(text), "href=\"www.", "href=\"https://www."); }
+std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywords) {
+    org_syntax::Config config;
+    config.todo_keywords = keywords.open_states();
+    config.done_keywords = keywords.done_states();
+    return lines::replace_literal(org_syntax::org_to_html(text, config), "href=\"www.", "href=\"https://www.");
+}
 
 std::string run_html_passes(std::string html, const PreparedText& t, const std::optional<std::string>& base_folder,
                             std::string_view color_hex, float font_size, std::vector<PendingFormula>* pending,
@@ -65,7 +70,8 @@ std::string org_to_html(std::string_view input, const std::optional<std::string>
                         std::string_view color_hex, float font_size) {
     if (input.empty()) return {};
     const PreparedText prepared = run_org_text_passes(input);
-    return run_html_passes(run_writer(prepared.text), prepared, base_folder, color_hex, font_size);
+    return run_html_passes(run_writer(prepared.text, org_ops::parse_todo_keywords(input)), prepared, base_folder,
+                           color_hex, font_size);
 }
 
 CachedHtml org_to_html_from_caches(std::string_view input, const std::optional<std::string>& base_folder,
@@ -76,7 +82,7 @@ CachedHtml org_to_html_from_caches(std::string_view input, const std::optional<s
     const auto stop = [&] { return out.cancelled = cancelled && cancelled->load(std::memory_order_relaxed); };
     const PreparedText prepared = run_org_text_passes(input);
     if (stop()) return out;
-    std::string html = run_writer(prepared.text);
+    std::string html = run_writer(prepared.text, org_ops::parse_todo_keywords(input));
     if (stop()) return out;
     out.html = run_html_passes(std::move(html), prepared, base_folder, color_hex, font_size, &out.pending_formulas,
                                failed);
