@@ -4,6 +4,7 @@
 #include "component/theme/theme.hpp"
 #include "org_core/org_ops.hpp"
 #include "org_editor/editor.hpp"
+#include "org_editor/editor_messages.hpp"
 
 namespace org_editor {
 
@@ -69,6 +70,11 @@ void OrgEditor::handle_tblfm_icon_click(std::size_t offset, Cx& cx) {
         }
     } else {
         decorations_.failed_formula_lines.insert(offset);
+        // The line break before the formula line ends the table's last line.
+        if (offset > 0) {
+            if (auto refusal = org_ops::table_formula_refusal(text, offset - 1))
+                show_editor_message(cx.app(), std::move(*refusal));
+        }
     }
     update_formula_gutter_markers(cx);
     cx.notify();
