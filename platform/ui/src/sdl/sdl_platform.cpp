@@ -219,6 +219,7 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     nw->shown.size = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
                     nw->window->set_window_bounds(nw->shown);
+                    nw->frame->show_all();
                     if (nw->observers.resized) nw->observers.resized(nw->window->viewport_size());
                     break;
                 case SDL_WINDOWEVENT_MOVED:
@@ -226,7 +227,10 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
                     nw->window->set_window_bounds(nw->shown);
                     if (nw->observers.moved) nw->observers.moved(nw->shown.origin);
                     break;
-                case SDL_WINDOWEVENT_EXPOSED: nw->painted_frame = 0; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    nw->frame->show_all();
+                    nw->painted_frame = 0;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     nw->window->activate();
                     if (nw->observers.focus) nw->observers.focus(true);
