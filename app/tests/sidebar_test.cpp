@@ -460,10 +460,29 @@ TEST_F(SidebarTest, AFavouriteDraggedOntoAnotherMovesThere) {
     EXPECT_FALSE(window->bounds_of("drag-favorite"));
 }
 
+TEST_F(SidebarTest, NotesFolderShownAtStartWithoutFavourites) {
+    // The default folder is written "~/Documents/", with a trailing slash.
+    home.write_config("settings.json", "{\n  \"default_save_directory\": \"" + notes.string() + "/\"\n}");
+    t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings::load()});
+    state_json("{}");
+    open();
+    EXPECT_EQ(s().root_dir, notes);
+    EXPECT_EQ(s().right_root, notes);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
+
+    // A new notes folder replaces the one shown.
+    auto settings = t.app.global<quorvel::SettingsGlobal>().settings;
+    settings.default_save_directory = (home.path() / "other").string() + "/";
+    t.app.set_global(quorvel::SettingsGlobal{settings});
+    draw();
+    EXPECT_EQ(s().right_root, home.path() / "other");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"far.org"}));
+}
+
 TEST_F(SidebarTest, FavouritesAddedOnceMovedAndRemoved) {
     state_json("{}");
     open();
-    EXPECT_FALSE(s().right_root);
+    EXPECT_EQ(s().right_root, notes);  // the notes folder, with no favourite to show
     std::filesystem::create_directory_symlink(notes, home.path() / "link");
     with([&](Sidebar& sb, Sidebar::Cx& cx) {
         sb.add_to_favorites(notes, cx);
