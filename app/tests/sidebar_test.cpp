@@ -536,9 +536,22 @@ TEST_F(SidebarTest, TagsAndFilterRules) {
     press("work");  // another tag takes the place of the first
     EXPECT_EQ(s().filter_tags, std::vector<std::string>{"work"});
     press("work");
-    press("head");  // on a heading only: no file carries it in #+FILETAGS
-    EXPECT_TRUE(rows().empty());
+    press("head");  // on a heading only: the list offers it, so it filters by it
+    EXPECT_EQ(rows(), std::vector<std::string>{"top.org"});
+    EXPECT_EQ(s().empty_filter_text(), std::nullopt);
     press("head");
+
+    // A tag that leaves no row says so in the pane.
+    press("home");
+    type("top");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(s().empty_filter_text(), "No notes with tag home");
+    draw();
+    EXPECT_TRUE(window->bounds_of("right-pane-empty"));
+    type("");
+    press("home");
+    draw();
+    EXPECT_FALSE(window->bounds_of("right-pane-empty"));
 
     // A match in the content alone shows the file, and folders open whatever the expansion.
     type("needle");
