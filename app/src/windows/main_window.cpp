@@ -144,9 +144,11 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["pending_keys"] = m.pending_keys().value_or("");
             out["universal_argument"] = a.global<UaGlobal>().state.display().value_or("");
             // Short notes only, on one line: the report is rewritten after every frame.
-            std::string text = e.current_text(a), line;
-            if (text.size() <= 4096)
-                for (char ch : text) line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+            // The length first: a long note is not copied for every frame.
+            std::string line;
+            if (e.input().read(a).core().text.len() <= 4096)
+                for (char ch : e.current_text(a))
+                    line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
             out["windows"] = std::to_string(a.windows().size());
             return out;
