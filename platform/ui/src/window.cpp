@@ -624,10 +624,14 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke) {
             // take the new keystroke on its own.
             auto fallback = std::move(pending_fallback_);
             pending_fallback_.clear();
+            const std::optional<FocusId> focus_before = focused_;
             for (auto& a : fallback) {
                 if (!a) break;
                 if (dispatch_action(*a)) break;
             }
+            // A prompt the command opened has the focus now: the key goes to
+            // it, which takes a frame that draws it first.
+            if (focused_ != focus_before) draw();
             return dispatch_keystroke(keystroke);
         }
     }
@@ -780,22 +784,25 @@ void Window::simulate_scroll(Point p, ScrollDelta delta) {
 // ---- queries
 
 namespace {
-bool path_ends_with(const std::string& path, const std::string& key) {
-    std::string tail = "/" + key;
-    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+// Whether `path` ends with "/" + `key`; asked for every drawn element, so
+// nothing is allocated.
+bool path_ends_with(std::string_view path, std::string_view key) {
+    return path.size() > key.size() && path.ends_with(key) && path[path.size() - key.size() - 1] == '/';
 }
 }  // namespace
 
 std::optional<Bounds> Window::bounds_of(const ElementId& id) const {
     std::optional<Bounds> out;
+    const std::string& key = id.key();
     for (auto& [path, b] : bounds_by_path_)
-        if (path_ends_with(path, id.key())) out = b;
+        if (path_ends_with(path, key)) out = b;
     return out;
 }
 
 std::optional<AccessibilityInfo> Window::accessibility_of(const ElementId& id) const {
+    const std::string& key = id.key();
     for (auto& [path, info] : a11y_)
-        if (path_ends_with(path, id.key())) return info;
+        if (path_ends_with(path, key)) return info;
     return std::nullopt;
 }
 
