@@ -370,6 +370,10 @@ SdlPlatform::~SdlPlatform() {
 Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A window's close request is answered by its observer, which may keep
+    // the window open (to ask a question first): closing the last window must
+    // not end the loop behind its back. The loop ends when no window is left.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Before SDL starts: SDL keeps the handler it finds, passes errors on to it
     // and puts it back when it quits, when the last wake-ups' errors arrive.
     drop_x_errors_of_late_wakes();
