@@ -12,6 +12,7 @@
 
 #include "file_tree/content_cache.hpp"
 #include "file_tree/file_tree.hpp"
+#include "paths/paths.hpp"
 #include "platform/fs.hpp"
 
 namespace file_tree_test {
@@ -68,6 +69,20 @@ TEST_F(FileTreeTest, ScanListsOrgFilesAtTopAndEveryFileBelow) {
     EXPECT_EQ(shape(entries), (std::vector<std::string>{"sub@0", "image.png@1", "readme.md@1", "notes.org@0"}));
     EXPECT_TRUE(entries[0].is_dir);
     EXPECT_FALSE(entries[0].modified || entries[0].date_label || entries[0].summary);
+}
+
+// The default notes folder is written "~/Documents/": trailing separators
+// name the same folder.
+TEST_F(FileTreeTest, FolderWrittenWithTrailingSeparatorsGivesTheSameTree) {
+    write("notes.org", "x");
+    write("sub/readme.md", "x");
+    const auto plain = shape(scan(root()));
+    ASSERT_EQ(plain, (std::vector<std::string>{"sub@0", "readme.md@1", "notes.org@0"}));
+    EXPECT_EQ(shape(scan(Path(root().native() + "/"))), plain);
+    EXPECT_EQ(shape(scan(Path(root().native() + "//"))), plain);
+    EXPECT_EQ(quorvel::without_trailing_separators("/"), Path("/"));
+    EXPECT_EQ(quorvel::without_trailing_separators("/home/me/Documents/"), Path("/home/me/Documents"));
+    EXPECT_EQ(quorvel::without_trailing_separators("notes//"), Path("notes"));
 }
 
 // Names longer than a short string's inline room (15 bytes) are listed too,

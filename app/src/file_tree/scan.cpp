@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "paths/paths.hpp"
 #include "platform/unicode.hpp"
 
 namespace quorvel {
@@ -69,7 +70,9 @@ void emit(const Path& dir, std::size_t depth, const Children& children, std::vec
 
 }  // namespace
 
-void scan_directory(const Path& dir, std::size_t depth, std::vector<FileEntry>& entries, std::size_t& next_id) {
+void scan_directory(const Path& folder, std::size_t depth, std::vector<FileEntry>& entries, std::size_t& next_id) {
+    // Written "notes/", the folder would match no entry's parent path.
+    const Path dir = without_trailing_separators(folder);
     // The walk enters every folder once by device and inode, so a link back to
     // an ancestor ends; a folder reached again shows as an empty folder.
     Children children;
