@@ -275,6 +275,7 @@ void AppView::follow_moved_document(const Path& from, const Path& to, platform::
     if (!path || platform::fs::canonical_or_self(*path) != from) return;
     // The next save must reach the moved file, not recreate the old one.
     editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.follow_rename(to, ecx); });
+    refresh_notes_index(cx);
 }
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {
