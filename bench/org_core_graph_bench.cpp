@@ -99,6 +99,40 @@ void BM_GraphScan(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphScan)->Unit(benchmark::kMillisecond);
 
+// The program's notes index: the first read of the folder (graph and ID index
+// from one read of each file), then a refresh after one note was written.
+void BM_NotesIndexFirstRead(benchmark::State& state) {
+    const auto& folder = notes_folder();
+    std::size_t ids = 0;
+    for (auto _ : state) {
+        graph::FolderScan scan(folder.path());
+        scan.refresh();
+        benchmark::DoNotOptimize(scan.graph().links.size());
+        ids = scan.id_index().ids.size();
+    }
+    state.counters["ids"] = static_cast<double>(ids);
+}
+BENCHMARK(BM_NotesIndexFirstRead)->Unit(benchmark::kMillisecond);
+
+void BM_NotesIndexRefreshOneNote(benchmark::State& state) {
+    const auto& folder = notes_folder();
+    graph::FolderScan scan(folder.path());
+    scan.refresh();
+    const auto note = folder.path() / generated_notes::note_name(0);
+    const std::string text = platform::fs::read_to_string(note).value();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!platform::fs::write_atomic(note, text + fmt::format("Edit {}.\n", ++round)).ok()) std::abort();
+        state.ResumeTiming();
+        if (!scan.refresh()) std::abort();
+        benchmark::DoNotOptimize(scan.graph().links.size());
+        benchmark::DoNotOptimize(scan.id_index().ids.size());
+    }
+    (void)platform::fs::write_atomic(note, text);
+}
+BENCHMARK(BM_NotesIndexRefreshOneNote)->Unit(benchmark::kMillisecond);
+
 void BM_Communities5000(benchmark::State& state) {
     const auto& g = scanned_graph();
     for (auto _ : state) benchmark::DoNotOptimize(g.detect_communities());

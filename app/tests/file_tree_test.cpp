@@ -176,8 +176,25 @@ TEST(Summary, Table) {
         {"CR LF", "first\r\n** second \r\n", "first second"},
         {"invalid UTF-8 midway", "one\ntw\xff" "o\nthree\n", "one"},
         {"last line without a line feed", "a\nb", "a b"},
+        {"the note's ID drawer", ":PROPERTIES:\n:ID: 4f1c\n:END:\n#+title: T\n\nFirst words\n", "First words"},
+        {"drawers under headings, any case, CR LF", "* H\r\n  :properties:\r\n  :ID: x\r\n  :end:\r\nbody\r\n", "H body"},
+        {"an unclosed drawer is text", ":PROPERTIES:\n:ID: x\n", ":PROPERTIES: :ID: x"},
     };
     for (const Case& c : cases) EXPECT_EQ(quorvel::summary_of_text(c.text), c.summary) << c.name;
+}
+
+TEST(Summary, Title) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> title;
+    } cases[] = {
+        {":PROPERTIES:\n:ID: x\n:END:\n#+title:  Garden Plans \n", "Garden Plans"},
+        {"#+TITLE: Upper\r\n#+title: second\n", "Upper"},
+        {"#+title:\n#+title: the first with a value\n", "the first with a value"},
+        {"#+titles: no\n  #+title: indented is no keyword\n* #+title: nor a heading\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quorvel::title_of_text(c.text), c.title) << c.text;
 }
 
 TEST_F(FileTreeTest, SummaryReadsAtMostTheCap) {

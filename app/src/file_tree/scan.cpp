@@ -32,7 +32,9 @@ FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id) {
     std::optional<std::int64_t> seconds;
     if (e.is_file) {
         std::int64_t t = -1;
-        f.summary = read_summary(e.path, &t);
+        NoteHead head = read_note_head(e.path, &t);
+        f.title = std::move(head.title);
+        f.summary = std::move(head.summary);
         if (t != -1) seconds = t;
     }
     if (!seconds)

@@ -141,9 +141,13 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         platform::Window* report_window = &w;
         auto sidebar_entity = sidebar->sidebar();
         auto graph_entity = graph_pane->view();
-        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity](platform::App& a) {
+        auto backlinks_entity = backlinks_pane->panel();
+        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity, backlinks_entity](platform::App& a) {
             std::map<std::string, std::string> out = sidebar_report(sidebar_entity.read(a), *report_window);
             out.merge(graph_report(graph_entity.read(a), *report_window));
+            const BacklinksPanel& links = backlinks_entity.read(a);
+            out["backlinks"] = std::to_string(links.backlinks().size());
+            out["outgoing_links"] = std::to_string(links.outgoing().size());
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
             auto path = e.document_path();
@@ -152,6 +156,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["menu_hints"] = bar.read(a).open_menu_hints(a);
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["title"] = e.display_name();
+            out["cursor"] = std::to_string(e.cursor_offset(a));
             const Minibuffer& m = v.minibuffer().read(a);
             out["minibuffer_line"] = m.line_text(a);
             out["pending_keys"] = m.pending_keys().value_or("");

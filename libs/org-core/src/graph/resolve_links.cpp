@@ -34,6 +34,11 @@ struct Lookups {
             if (node.level == 0) by_path.insert_or_assign(node.path, node.id);
         }
         for (const auto& node : nodes) by_title[unicode::to_lower(node.title)].push_back(node.id);
+        // The ID of a note's own drawer stands for the whole note; an ID under
+        // one of its headings, met later, wins as before.
+        for (const auto& node : nodes) {
+            if (auto id = node.properties.find("ID"); id != node.properties.end()) by_id.insert_or_assign(id->second, node.id);
+        }
         for (const auto& record : records) {
             const std::string file_id = file_node_id(record.path);
             for (const auto& heading : record.headings) {

@@ -120,6 +120,12 @@ public:
     std::optional<std::size_t> last_cursor_offset;
     std::optional<Selection> last_selection;
     std::optional<platform::Point> smoothed_cursor;
+    // A byte offset the next prepaint scrolls into view (with the cursor's
+    // surrounding padding), placed by that frame's display map, soft wrap and
+    // folds included: for a jump made before the text was ever laid out, as
+    // when a note has just been opened, where the last layout describes
+    // another text. Cleared once applied.
+    std::optional<std::size_t> reveal_offset;
 
     const TextElementHooks& extras() const;
 

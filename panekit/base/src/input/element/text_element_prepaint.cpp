@@ -79,6 +79,28 @@ std::optional<std::size_t> heading_stars(std::string_view line) {
     return n;
 }
 
+// Scrolls `view.reveal_offset` into view by this frame's display map and clears it.
+void reveal_in_view(const InputCore& core, TextViewState& view, float element_h, float lh, std::size_t rows,
+                    bool editor_mode) {
+    const std::size_t offset = std::min(*view.reveal_offset, core.text.len());
+    view.reveal_offset.reset();
+    if (view.keep_scroll_position) return;
+    DisplayMap& map = view.map();
+    const std::size_t line = core.text.offset_to_line(offset);
+    const float row_y = lh * float(map.buffer_line_to_display_row(line) +
+                                   map.wrapper().offset_to_display_point(offset).local_row);
+    const std::size_t visible_rows = std::size_t(std::max(0.0f, element_h / lh));
+    const float margin = cursor_surrounding_padding(view.mode.auto_grow_layout() != nullptr,
+                                                    view.cursor_surrounding_lines, visible_rows, lh);
+    ScrollOffset next = view.pending_scroll.value_or(
+        ScrollOffset{view.scroll_handle.offset().x, view.scroll_handle.offset().y});
+    if (row_y - margin < -next.y) next.y = -(row_y - margin);
+    else if (row_y + lh + margin > -next.y + element_h) next.y = -(row_y + lh + margin - element_h);
+    const float content = lh * float(rows) + empty_bottom_height(editor_mode, view.empty_bottom_lines, element_h, lh);
+    next.y = std::clamp(next.y, std::min(0.0f, element_h - content), 0.0f);
+    view.pending_scroll = next;
+}
+
 }  // namespace
 
 PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFrameInputs& in, Bounds bounds,
@@ -163,6 +185,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     // Visible range.
     const float element_h = bounds.size.height;
     const std::size_t rows = map.display_row_count();
+    if (view.reveal_offset && !single && rows > 0 && lh > 0) reveal_in_view(core, view, element_h, lh, rows, editor_mode);
     Pt scroll = view.pending_scroll ? Pt{view.pending_scroll->x, view.pending_scroll->y}
                                        : view.scroll_handle.offset();
     std::vector<std::size_t> visible;
