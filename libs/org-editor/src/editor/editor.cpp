@@ -34,6 +34,8 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
         s.view.focus_mode = settings.focus_mode;
         input::set_animations_value(s.view, settings.animations);
         s.view.syntax_highlighting = settings.syntax_highlighting;
+        // Tags are shown where saving aligns them.
+        if (settings.tags_column != 0) s.view.tags_column = static_cast<std::size_t>(settings.tags_column);
         s.fold_node_types = fold_node_kinds();
         s.extras.lsp.completion_provider = std::make_shared<OrgCompletionProvider>();
         s.extras.lsp.completion_menu_width = 400.0f;

@@ -101,6 +101,49 @@ void reveal_in_view(const InputCore& core, TextViewState& view, float element_h,
     view.pending_scroll = next;
 }
 
+// A row offset (bytes from the row's start in the buffer) as an index into
+// the row's shown text, or none inside a concealed range.
+std::optional<std::size_t> shown_index(std::size_t offset, const std::vector<ByteRange>& concealed) {
+    std::size_t removed = 0;
+    for (const auto& c : concealed) {
+        if (c.end <= offset) removed += c.len();
+        else if (c.start < offset) return std::nullopt;
+    }
+    return offset - removed;
+}
+
+// The blank run before a heading's tags drawn wide enough that the tags end
+// at `column` characters: the blanks share the extra room, so each keeps a
+// place of its own for the caret and the pointer.
+void stretch_tag_padding(platform::ShapedLine& sl, std::string_view row_text, std::size_t row_offset,
+                         const std::vector<ByteRange>& concealed, const std::vector<ByteRange>& paddings,
+                         std::size_t column) {
+    for (const ByteRange& p : paddings) {
+        if (p.start <= row_offset || p.end <= p.start) continue;
+        const auto start = shown_index(p.start - row_offset, concealed);
+        const auto end = shown_index(p.end - row_offset, concealed);
+        if (!start || !end || *end <= *start || *end >= row_text.size()) continue;
+        std::string_view tags = row_text.substr(*end);
+        while (!tags.empty() && (tags.back() == ' ' || tags.back() == '\t' || tags.back() == '\r')) tags.remove_suffix(1);
+        std::size_t chars = 0;
+        for (unsigned char c : tags) chars += (c & 0xC0) != 0x80;
+        auto blank = std::find_if(sl.glyphs.begin(), sl.glyphs.end(),
+                                  [&](const platform::ShapedGlyph& g) { return g.index == *start; });
+        auto first_tag = std::find_if(sl.glyphs.begin(), sl.glyphs.end(),
+                                      [&](const platform::ShapedGlyph& g) { return g.index >= *end; });
+        if (blank == sl.glyphs.end() || first_tag == sl.glyphs.end() || chars >= column) return;
+        const float delta = float(column - chars) * blank->advance - first_tag->x;
+        if (delta <= 0) return;
+        const float run = float(*end - *start);
+        for (auto& g : sl.glyphs) {
+            if (g.index >= *end) g.x += delta;
+            else if (g.index > *start) g.x += delta * float(g.index - *start) / run;
+        }
+        sl.width += delta;
+        return;
+    }
+}
+
 }  // namespace
 
 PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFrameInputs& in, Bounds bounds,
@@ -482,6 +525,9 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
                         if (g.index >= sp.end) g.x += delta;
                     sl.width += delta;
                 }
+                if (view.tags_column && row_ranges.size() == 1)
+                    stretch_tag_padding(sl, row_text, ls + row_start, row_concealed, map.wrapper().tag_padding_ranges(),
+                                        *view.tags_column);
                 shaped.push_back(std::move(sl));
             }
             float wrap_indent_x = 0;
