@@ -245,7 +245,6 @@ private:
     void on_release_outside_date_picker(Cx& cx);
     // The picker's state, its event and its observer, kept in `subscriptions_`.
     void make_date_picker(platform::Window& window, Cx& cx);
-    void wire_context_menu(Cx& cx);
 
     document::OrgDocument document_;
     std::vector<std::size_t> mark_ring_;
