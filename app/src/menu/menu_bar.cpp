@@ -18,7 +18,7 @@ MenuBar MenuBar::make(Cx& cx) {
     return bar;
 }
 
-AnyElement MenuBar::render(platform::Window&, Cx& cx) {
+AnyElement MenuBar::render(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     const component::Theme& theme = component::Theme::global(app);
     auto weak = cx.weak_entity();
@@ -71,7 +71,7 @@ AnyElement MenuBar::render(platform::Window&, Cx& cx) {
                                     c.notify();
                                 });
                             })
-                            .child(menu_dropdown(menu, app, choose));
+                            .child(menu_dropdown(menu, app, window.context_path(), choose));
             item = std::move(item).content(AnyElement(std::move(list)));
         }
         row = std::move(row).child(std::move(item).into_element());

@@ -11,10 +11,17 @@ namespace quorvel {
 using platform::AnyElement;
 using platform::px;
 
-std::string menu_key_hint(const platform::App& app, const platform::Action& action) {
-    auto bindings = const_cast<platform::App&>(app).keymap().bindings_for_action(action);
-    if (bindings.empty()) return {};
-    return keymap_utils::format_key_display(platform::keystrokes_to_string(bindings.front()->keystrokes));
+std::string menu_key_hint(const platform::App& app, const platform::Action& action,
+                          const std::vector<platform::KeyContext>& focus) {
+    const platform::Keymap& keymap = const_cast<platform::App&>(app).keymap();
+    for (const platform::KeyBinding* binding : keymap.bindings_for_action(action)) {
+        const platform::KeyMatch match = keymap.match(binding->keystrokes, focus);
+        if (match.bindings.empty()) continue;
+        const platform::KeyBinding* first = match.bindings.front();
+        if (first->action && first->action->equals(action))
+            return keymap_utils::format_key_display(platform::keystrokes_to_string(binding->keystrokes));
+    }
+    return {};
 }
 
 namespace {
@@ -30,7 +37,7 @@ platform::Div padded(platform::Div d, float top, float right, float bottom, floa
 }
 
 AnyElement item_row(const platform::MenuItem& item, float indent, const component::Theme& theme, platform::App& app,
-                    const Choose& choose, std::size_t index) {
+                    const std::vector<platform::KeyContext>& focus, const Choose& choose, std::size_t index) {
     auto action = item.action;
     auto hover = theme.colors.list_hover_background;
     return AnyElement(padded(platform::div(), 3, 10, 3, 10 + indent)
@@ -45,7 +52,7 @@ AnyElement item_row(const platform::MenuItem& item, float indent, const componen
                           .child(AnyElement(item.label))
                           .child(platform::div()
                                      .text_color(theme.colors.muted_foreground)
-                                     .child(AnyElement(menu_key_hint(app, *action)))));
+                                     .child(AnyElement(menu_key_hint(app, *action, focus)))));
 }
 
 AnyElement rule(const component::Theme& theme) {
@@ -57,7 +64,8 @@ AnyElement rule(const component::Theme& theme) {
 
 }  // namespace
 
-AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, Choose choose) {
+AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, const std::vector<platform::KeyContext>& focus,
+                         Choose choose) {
     const component::Theme& theme = component::Theme::global(app);
     auto list = padded(platform::div(), 4, 0, 4, 0)
                     .id(platform::ElementId("menu-dropdown"))
@@ -74,14 +82,14 @@ AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, Choose 
         switch (item.kind) {
             case platform::MenuItem::Kind::separator: list = std::move(list).child(rule(theme)); break;
             case platform::MenuItem::Kind::action:
-                list = std::move(list).child(item_row(item, 0, theme, app, choose, index++));
+                list = std::move(list).child(item_row(item, 0, theme, app, focus, choose, index++));
                 break;
             case platform::MenuItem::Kind::submenu:
                 list = std::move(list).child(
                     padded(platform::div(), 3, 10, 3, 10).child(AnyElement(item.label + " ▸")));
                 for (const platform::MenuItem& sub : item.items)
                     if (sub.kind == platform::MenuItem::Kind::action)
-                        list = std::move(list).child(item_row(sub, 14, theme, app, choose, index++));
+                        list = std::move(list).child(item_row(sub, 14, theme, app, focus, choose, index++));
                 break;
         }
     }

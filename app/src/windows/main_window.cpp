@@ -19,6 +19,7 @@
 #include "graph/graph_pane.hpp"
 #include "graph/graph_report.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/editor_report.hpp"
 #include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
@@ -134,6 +135,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out.merge(graph_report(graph_entity.read(a), *report_window));
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
+            out.merge(editor_overlay_report(e, *report_window, a));
             auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
