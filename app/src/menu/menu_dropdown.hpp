@@ -1,6 +1,6 @@
 #pragma once
 // The list a menu-bar title opens: each item with the keys that reach its
-// action from the focused element, separators as thin rules, the one submenu level as its title
+// action from the focused element (keys two items share beside the first only), separators as thin rules, the one submenu level as its title
 // followed by its items, indented. A plain list for now; it moves onto the
 // kit's popup menu once that exists. Choosing an item calls `choose` with its
 // action.
