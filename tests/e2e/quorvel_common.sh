@@ -13,6 +13,7 @@
 #   inked FILE X Y W H        some pixel there is dark
 #   shot NAME                 a screenshot $work/NAME.png (uncompressed), copied
 #                             into $QUORVEL_E2E_SHOTS when that names a folder
+#   click_reported KEY        a left click in the middle of the reported bounds of KEY
 
 XVFB_SCREEN=1280x900x24
 source "$(dirname "${BASH_SOURCE[0]}")/demo_session.sh"
@@ -35,6 +36,15 @@ start_quorvel() {
   demo_pid=$!
   named() { load_state; [[ "${reported[document]-}" == "$work/home/notes/a.org" ]]; }
   wait_for named || fail "quorvel did not show a.org"
+}
+
+click_reported() {
+  local wx wy bx by bw bh b
+  IFS=, read -r wx wy _ _ <<<"$(state window)"
+  b="$(state "$1")"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r bx by bw bh <<<"$b"
+  xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
 }
 
 quorvel_window() { xdotool search --pid "$demo_pid" 2>/dev/null | head -1; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "commands/sidebar_commands.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
@@ -120,6 +122,11 @@ void AppView::on_editor_changed(Cx& cx) {
     auto path = e.document_path();
     if (path) ports_.sidebar->set_active_file(*path, cx.app());
     if (show_graph && path) ports_.graph_view->follow_file(*path, cx.app());
+    // The column view shows the note as it is now, never an older text or
+    // another note whose offsets its edits would write to.
+    if (show_column_view &&
+        (e.document_serial() != column_view_source_.document_serial || !(e.document().rope == std::string_view(column_view_source_.text))))
+        refresh_column_view(cx);
     // The header shows the dirty dot and the name: redraw only when they change.
     bool dirty = e.document().dirty;
     std::string name = e.display_name();
@@ -128,6 +135,14 @@ void AppView::on_editor_changed(Cx& cx) {
         header_name_ = std::move(name);
         cx.notify();
     }
+}
+
+void AppView::refresh_column_view(Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    column_view_source_.document_serial = e.document_serial();
+    column_view_source_.text = e.current_text(app);
+    ports_.column_view->refresh(column_view_source_.text, e.cursor_offset(app), app);
 }
 
 void AppView::on_pending_input(platform::Window& window, Cx& cx) {
@@ -205,12 +220,30 @@ platform::Result<void> AppView::switch_document(const Path& path, platform::Wind
     platform::App& app = cx.app();
     if (auto openable = openable_file(path); !openable) return openable.error();
     if (auto kept = keep_current_edits(cx); !kept) return kept.error();
-    return editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+    auto opened = editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+    if (opened) say_if_recovered(cx);
+    return opened;
+}
+
+void AppView::say_if_recovered(Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    if (!e.recovered_unedited() || !e.document_path()) return;
+    std::string text = fmt::format("Unsaved edits of {} recovered from {}", e.display_name(),
+                                   platform::fs::lossy(document::autosave_path(*e.document_path()).filename()));
+    minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
 }
 
 platform::Result<void> AppView::keep_current_edits(Cx& cx) {
     platform::App& app = cx.app();
     const OrgEditor& current = editor_.read(app);
+    if (current.recovered_unedited()) {
+        // Recovered text nobody has touched yet stays where it was found: the
+        // autosave file, newer than the note, offers it again at the next open.
+        platform::log::info(app_view_log_target, "Recovered edits of {} left unsaved in their autosave file",
+                            current.display_name());
+        return {};
+    }
     if (current.document().dirty) {
         platform::Result<void> saved;
         std::optional<Path> saved_as;

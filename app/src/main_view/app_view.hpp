@@ -15,6 +15,8 @@
 // a dirty one with a file is saved first; a dirty untitled one is saved into
 // the save folder under a free name ("Saved untitled note as {}"); a failed
 // save stops the switch ("Not switched: {}"); only a regular file is opened.
+// Text recovered from an autosave file and not touched since is not written
+// into the note by a switch: it stays in the autosave file, offered again.
 //
 // Every callback acts on the editor the view holds at that moment and holds
 // the view weakly. UI thread only.
@@ -76,6 +78,8 @@ public:
     // The first half of a switch: a dirty document is saved (an untitled one
     // under a free name in the save folder); an error when it could not be.
     platform::Result<void> keep_current_edits(Cx& cx);
+    // After an open: tells the user when the text came from the autosave file.
+    void say_if_recovered(Cx& cx);
     // A click on a file row of the sidebar: images go to the image viewer.
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
     // The open document (or its folder) was moved in the sidebar: the editor follows it.
@@ -89,6 +93,17 @@ public:
 
     // The menu bar for the view's panel flags.
     void install_menus(Cx& cx);
+
+    // Rebuilds the column view from the editor's text, remembering which
+    // document and text it shows. The view follows every switch and edit.
+    void refresh_column_view(Cx& cx);
+    // The row heading at `offset` as the column view saw it, to be checked
+    // against the editor before a cell edit writes (`CapturedPlace::holds`).
+    struct ColumnViewSource {
+        std::uint64_t document_serial = 0;
+        std::string text;
+    };
+    const ColumnViewSource& column_view_source() const { return column_view_source_; }
 
     // ---- state (fields in the order they are built)
     std::vector<platform::Subscription> subscriptions;
@@ -151,6 +166,7 @@ private:
     // What the header showed last, so an edit that changes neither redraws nothing here.
     bool header_dirty_ = false;
     std::string header_name_;
+    ColumnViewSource column_view_source_;
 };
 
 }  // namespace quorvel

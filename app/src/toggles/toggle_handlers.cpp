@@ -104,11 +104,7 @@ void handle_toggle_graph(AppView& view, platform::Window&, AppView::Cx& cx) {
 
 void handle_toggle_column_view(AppView& view, platform::Window&, AppView::Cx& cx) {
     view.show_column_view = !view.show_column_view;
-    if (view.show_column_view) {
-        platform::App& app = cx.app();
-        const OrgEditor& e = view.editor().read(app);
-        view.ports().column_view->refresh(e.current_text(app), e.cursor_offset(app), app);
-    }
+    if (view.show_column_view) view.refresh_column_view(cx);
     cx.notify();
 }
 

@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "column_view/column_view_pane.hpp"
+#include "commands/file_commands.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "menu/menu_bar.hpp"
 #include "org_core/state.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "platform/app.hpp"
 #include "platform/div.hpp"
 #include "platform/menu.hpp"
@@ -73,7 +75,11 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     auto opened = editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
         return e.open_file(path, window, cx);
     });
-    if (!opened) platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", opened.error().message());
+    if (!opened) {
+        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", opened.error().message());
+        return;
+    }
+    view.update(app, [](AppView& v, AppView::Cx& cx) { v.say_if_recovered(cx); });
 }
 
 platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& app, WindowHost& host,
@@ -103,6 +109,11 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
+    // What the editor's commands refuse to do is said on the bottom line.
+    app.set_global(org_editor::EditorMessages{[minibuffer = built.minibuffer().downgrade()](std::string text,
+                                                                                           platform::App& a) {
+        (void)minibuffer.update(a, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+    }});
     app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = built.editor().downgrade(); });
     built.editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx&) {
         e.set_autosave_limits(autosave_limits_from_environment());
@@ -171,14 +182,16 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     }
     std::weak_ptr<MainWindow> weak_main = main;
     host.on_close_request(w, [&app, weak_main] {
-        // Saving belongs to the quit command; until it exists, closing keeps
-        // the geometry and leaves unsaved edits in the autosave file beside the note.
+        // Closing the window is quitting: the geometry is kept, and the quit
+        // command saves the note (an untitled one under its name in the save
+        // folder) and quits, or asks whether to quit anyway when the save
+        // fails. The window stays until then.
         flush_main_window_bounds(app);
-        if (auto m = weak_main.lock(); m && m->view)
-            m->view.read(app).editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
-                e.do_autosave(cx);
-            });
-        return true;
+        auto m = weak_main.lock();
+        if (!m || !m->view || !m->window) return true;
+        platform::Window& window = *m->window;
+        m->view.update(app, [&](AppView& v, AppView::Cx& cx) { handle_quit(v, window, cx); });
+        return false;
     });
     auto editor = main->view.read(app).editor();
     editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });

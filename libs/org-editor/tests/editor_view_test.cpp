@@ -133,6 +133,25 @@ TEST_F(EditorView, EnterKeepsWhatWasTypedSinceThePickerOpened) {
     EXPECT_FALSE(picker_open());
 }
 
+// Enter's event without a line break of its own (the key taken on the way):
+// the line break and blanks before the cursor are the note's, and stay.
+TEST_F(EditorView, EnterNeverTakesALineBreakItDidNotPutIn) {
+    set_text("a\nb\n", 2);
+    open_picker({2024, 3, 7});
+    type_at(2, "  ");  // blanks typed at the start of "b" while the picker is open
+    input().update(t.app, [](Input&, Input::Cx& cx) { cx.emit(input::InputEvent::press_enter(false, false)); });
+    t.run_until_parked();
+    EXPECT_EQ(text(), "a\n  <2024-03-07 Thu>b\n");
+    EXPECT_FALSE(picker_open());
+
+    // The same with no change at all since the picker opened.
+    set_text("one\ntwo", 4);
+    open_picker({2024, 3, 7});
+    input().update(t.app, [](Input&, Input::Cx& cx) { cx.emit(input::InputEvent::press_enter(false, false)); });
+    t.run_until_parked();
+    EXPECT_EQ(text(), "one\n<2024-03-07 Thu>two");
+}
+
 TEST_F(EditorView, APickedDateInsertsAndFocusesTheInput) {
     set_text("x\n", 1);
     open_picker({2028, 2, 29});

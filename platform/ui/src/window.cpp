@@ -757,22 +757,25 @@ void Window::simulate_scroll(Point p, ScrollDelta delta) {
 // ---- queries
 
 namespace {
-bool path_ends_with(const std::string& path, const std::string& key) {
-    std::string tail = "/" + key;
-    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+// Whether `path` ends with "/" + `key`; asked for every drawn element, so
+// nothing is allocated.
+bool path_ends_with(std::string_view path, std::string_view key) {
+    return path.size() > key.size() && path.ends_with(key) && path[path.size() - key.size() - 1] == '/';
 }
 }  // namespace
 
 std::optional<Bounds> Window::bounds_of(const ElementId& id) const {
     std::optional<Bounds> out;
+    const std::string& key = id.key();
     for (auto& [path, b] : bounds_by_path_)
-        if (path_ends_with(path, id.key())) out = b;
+        if (path_ends_with(path, key)) out = b;
     return out;
 }
 
 std::optional<AccessibilityInfo> Window::accessibility_of(const ElementId& id) const {
+    const std::string& key = id.key();
     for (auto& [path, info] : a11y_)
-        if (path_ends_with(path, id.key())) return info;
+        if (path_ends_with(path, key)) return info;
     return std::nullopt;
 }
 
