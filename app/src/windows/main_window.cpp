@@ -1,6 +1,7 @@
 #include "windows/main_window.hpp"
 
 #include <filesystem>
+#include <algorithm>
 
 #include "column_view/column_view_pane.hpp"
 #include "commands/file_commands.hpp"
@@ -163,6 +164,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                 for (char ch : e.current_text(a))
                     line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
+            const platform::Rope& rope = e.input().read(a).core().text;
+            std::string head = rope.slice_string(0, std::min<std::size_t>(rope.len(), 64));
+            out["text_head"] = head.substr(0, head.find('\n'));
             out["windows"] = std::to_string(a.windows().size());
             // Where the editor is: its selection, the cursor's line, the lines
             // drawn, the folds and whether it has the keys.
@@ -177,6 +181,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["folds"] = folds;
             out["editor_focused"] = input.focus_handle.is_focused(*report_window) ? "1" : "0";
             out["date_picker"] = e.date_picker_open() ? "1" : "0";
+            out.merge(v.ports().preview->report_values(rope, a));
             return out;
         };
     }
