@@ -38,12 +38,12 @@ void MenuBar::set_open_menu(std::optional<std::string> name, Cx& cx) {
     cx.notify();
 }
 
-std::string MenuBar::open_menu_hints(const platform::App& app) const {
+std::string MenuBar::open_menu_hints(const platform::App& app, const std::vector<platform::KeyContext>& focus) const {
     std::string out;
     for (const platform::Menu& menu : platform::app_menus(app)) {
         if (menu.name != open_menu) continue;
         auto add = [&](const platform::MenuItem& item) {
-            if (item.kind == platform::MenuItem::Kind::action) out += menu_key_hint(app, *item.action) + "|";
+            if (item.kind == platform::MenuItem::Kind::action) out += menu_key_hint(app, *item.action, focus) + "|";
         };
         for (const platform::MenuItem& item : menu.items) {
             add(item);
@@ -53,7 +53,7 @@ std::string MenuBar::open_menu_hints(const platform::App& app) const {
     return out;
 }
 
-AnyElement MenuBar::render(platform::Window&, Cx& cx) {
+AnyElement MenuBar::render(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     const component::Theme& theme = component::Theme::global(app);
     auto weak = cx.weak_entity();
@@ -99,7 +99,7 @@ AnyElement MenuBar::render(platform::Window&, Cx& cx) {
                                 if (e.position.y < height) return;
                                 (void)weak.update(a, [](MenuBar& b, Cx& c) { b.set_open_menu(std::nullopt, c); });
                             })
-                            .child(menu_dropdown(menu, app, choose));
+                            .child(menu_dropdown(menu, app, window.context_path(), choose));
             item = std::move(item).content(AnyElement(std::move(list)));
         }
         row = std::move(row).child(std::move(item).into_element());

@@ -9,6 +9,7 @@
 
 #include "platform/context.hpp"
 #include "platform/element.hpp"
+#include "platform/key_context.hpp"
 #include "platform/subscription.hpp"
 
 namespace quorvel {
@@ -28,7 +29,7 @@ public:
     void set_open_menu(std::optional<std::string> name, Cx& cx);
     // The key hints of the open list's items, in their order, each ended by
     // "|" (an item without keys gives an empty one); empty when none is open.
-    std::string open_menu_hints(const platform::App& app) const;
+    std::string open_menu_hints(const platform::App& app, const std::vector<platform::KeyContext>& focus) const;
 
 private:
     platform::Subscription menus_observer_;

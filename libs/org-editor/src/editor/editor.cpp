@@ -48,7 +48,6 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
         editor.input_,
         [](OrgEditor& self, const input::InputEvent& event, Cx& ecx) { self.on_input_event(event, ecx); }));
     editor.make_date_picker(window, cx);
-    editor.wire_context_menu(cx);
     editor.subscriptions_.push_back(
         cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.on_input_notified(ecx); }));
     editor.watch_input_edits(cx);
