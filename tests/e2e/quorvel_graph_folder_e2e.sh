@@ -58,7 +58,10 @@ check_settled() {
   done
   local count l t r b
   read -r count l t r b <<<"$(discs "$work/$1.png" $((wx + cx)) $((wy + cy)) "$cw" "$ch")"
-  ((count >= 150)) || fail "only $count separate node discs in the canvas ($1)"
+  # A diverged layout shows one disc or none. Hubs' discs grow with their
+  # number of links (the notes' own IDs count as links) and cover some of
+  # their neighbours, so not all 300 stand apart.
+  ((count >= 60)) || fail "only $count separate node discs in the canvas ($1)"
   # The drawing spreads over the canvas rather than huddling in a corner.
   (((r - l) > cw / 3 || (b - t) > ch / 3)) || fail "the discs fill only $l,$t-$r,$b of the canvas ($1)"
 }
