@@ -77,6 +77,13 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.on_pending_input(w, c); });
     }));
     v.editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
+    // A panel hidden while one of its fields has the focus (the sidebar's
+    // filter, the graph's) would leave the keys nowhere: the editor takes it.
+    v.subscriptions.push_back(window.on_focus_left_tree([weak](platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx&) {
+            s.editor_.update(a, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(w, ecx); });
+        });
+    }));
 
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
