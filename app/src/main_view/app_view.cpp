@@ -79,8 +79,11 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
     // A panel hidden while one of its fields has the focus (the sidebar's
     // filter, the graph's) would leave the keys nowhere: the editor takes it.
+    // A prompt of the minibuffer keeps the keys (a single-key question takes
+    // them once its text field has gone).
     v.subscriptions.push_back(window.on_focus_left_tree([weak](platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx&) {
+            if (s.minibuffer_.read(a).active()) return;
             s.editor_.update(a, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(w, ecx); });
         });
     }));
