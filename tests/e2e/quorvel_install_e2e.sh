@@ -113,12 +113,15 @@ stop_program
 run_and_shoot "$prefix/bin/quorvel" no-bundled-fonts plain QUORVEL_FONT_DIR="$work/no-fonts"
 stop_program
 
-differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# How many pixels differ, as a whole number (compare may print 1.2e+04).
+differing() { { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk '{ printf "%d", $1 }'; }
 same=$(differing "$work/installed-text.png" "$work/built-text.png")
 other=$(differing "$work/installed-text.png" "$work/no-bundled-fonts-text.png")
-[[ "$same" == 0 ]] || fail "the installed program draws the note otherwise than the built one ($same pixels differ)"
+# A frame caught while a blink or an animation repaints may differ in a few
+# pixels; another face differs in a thousand (measured: about 1,100).
+((same < 100)) || fail "the installed program draws the note otherwise than the built one ($same pixels differ)"
 # (Unless the system has the same face installed.)
 if ! fc-list 2>/dev/null | grep -q "IBM Plex Mono"; then
-  [[ "$other" != 0 ]] || fail "the check cannot tell the bundled face from the fallback"
+  ((other >= 400)) || fail "the check cannot tell the bundled face from the fallback ($other pixels differ)"
 fi
 echo "ok"
