@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Notes that carry their ID in their own property drawer and link to each
 # other by it across sub-folders, as a grown notes folder does (written by
-# make_notes_folder.py; its in-note heading links are taken out, they link no
+# tests/support/make-notes-folder.py; its in-note heading links are taken out, they link no
 # notes). The graph's header counts the notes and the links between them as
 # this script counts them from the files; the backlinks panel lists every note
 # that links to the hub; C-c C-o on an id: link in a sub-folder opens the note
@@ -16,7 +16,7 @@ start_display
 
 notes="$work/home/notes"
 mkdir -p "$config_dir"
-python3 "$(dirname "$0")/make_notes_folder.py" "$notes" 60 >/dev/null
+python3 "$(dirname "$0")/../support/make-notes-folder.py" "$notes" 60 >/dev/null
 find "$notes" -name '*.org' -exec sed -i '/ in this note\.$/d' {} +
 notes=$(realpath "$notes")
 
