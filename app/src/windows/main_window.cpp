@@ -7,6 +7,7 @@
 #include "commands/file_commands.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
+#include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
 #include "menu/menu_bar.hpp"
 #include "org_core/state.hpp"
@@ -119,6 +120,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     built.editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx&) {
         e.set_autosave_limits(autosave_limits_from_environment());
     });
+    say_unsaid_keymap_problem(app);
     restore_last_file(app, w, main->view);
     cell.set(main->view.downgrade());
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);
