@@ -44,14 +44,14 @@ BENCHMARK(BM_OrgTextPasses)->Unit(benchmark::kMillisecond);
 
 void BM_Writer(benchmark::State& state) {
     const preview::PreparedText prepared = preview::run_org_text_passes(rendered_note());
-    for (auto _ : state) benchmark::DoNotOptimize(preview::run_writer(prepared.text));
+    for (auto _ : state) benchmark::DoNotOptimize(preview::run_writer(prepared.text, org_ops::parse_todo_keywords(rendered_note())));
 }
 BENCHMARK(BM_Writer)->Unit(benchmark::kMillisecond);
 
 void BM_HtmlPasses(benchmark::State& state) {
     use_private_cache();
     const preview::PreparedText prepared = preview::run_org_text_passes(rendered_note());
-    const std::string html = preview::run_writer(prepared.text);
+    const std::string html = preview::run_writer(prepared.text, org_ops::parse_todo_keywords(rendered_note()));
     for (auto _ : state)
         benchmark::DoNotOptimize(preview::run_html_passes(html, prepared, std::string("/tmp"), "1a1a1a", 16.0f));
 }

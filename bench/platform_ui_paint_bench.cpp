@@ -8,10 +8,13 @@
 // only the changed line is repainted.
 //
 // BM_Window* measure the window's own path: recording the scene, the scene
-// diff, the clipped raster, the texture upload and the present, on an SDL
-// window (the offscreen video driver unless SDL_VIDEODRIVER says otherwise),
-// at device scale 1 and 2, for a typed character (one line and the cursor
-// change), a scroll by one line and a full repaint.
+// diff, the clipped raster, and the damaged rectangles copied into the window
+// surface and put on screen, on an SDL window (the offscreen video driver
+// unless SDL_VIDEODRIVER says otherwise: SDL_VIDEODRIVER=x11 with DISPLAY set
+// times the X server's shared-memory path too), at device scale 1 and 2, for
+// a cursor blink (the caret shown or hidden, nothing else), a typed character
+// (one line and the cursor change), a scroll by one line and a full repaint.
+// Each reports the pixels it put on screen per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +66,7 @@ std::vector<std::string> document(int count = 60) {
 // The lines from `first` on, the first one `scroll` pixels above the top, and
 // a caret after the `caret_column`th character of line `caret_line`.
 void paint(TextSystem& text, const std::vector<std::string>& lines, Scene& scene, std::size_t first = 0,
-           float scroll = 0, std::size_t caret_line = 30, std::size_t caret_column = 10) {
+           float scroll = 0, std::size_t caret_line = 30, std::size_t caret_column = 10, bool caret_shown = true) {
     scene.clear();
     Quad bg;
     bg.bounds = bounds(0, 0, window_size.width, window_size.height);
@@ -73,7 +76,7 @@ void paint(TextSystem& text, const std::vector<std::string>& lines, Scene& scene
         auto line = text.shape_line(lines[i], 13, styled_runs(lines[i]));
         float y = 4 + static_cast<float>(i - first) * line_height - scroll;
         line.paint({8, y}, line_height, scene);
-        if (i == caret_line) {
+        if (i == caret_line && caret_shown) {
             Quad caret;
             caret.bounds = bounds(8 + line.x_for_index(std::min(caret_column, lines[i].size())), y, 1.5f, line_height);
             caret.background = black();
@@ -146,8 +149,10 @@ struct WindowRig {
             error = SDL_GetError();
             return;
         }
-        window = SDL_CreateWindow("bench", 0, 0, static_cast<int>(window_size.width),
-                                  static_cast<int>(window_size.height), SDL_WINDOW_HIDDEN);
+        // The offscreen driver knows no device scale: a window of the device
+        // size holds every pixel of the raster.
+        window = SDL_CreateWindow("bench", 0, 0, static_cast<int>(window_size.width * scale),
+                                  static_cast<int>(window_size.height * scale), SDL_WINDOW_HIDDEN);
         if (!window) {
             error = SDL_GetError();
             return;
@@ -173,51 +178,59 @@ struct WindowRig {
 
 float scale_of(const benchmark::State& state) { return static_cast<float>(state.range(0)); }
 
-void BM_WindowTypingFrame(benchmark::State& state) {
+// Times the frames `next` records (after a first frame of `lines`, not timed)
+// and reports the pixels each put on screen.
+template <typename Next>
+void time_window_frames(benchmark::State& state, std::vector<std::string> lines, Next next) {
     WindowRig rig(scale_of(state));
     if (!rig.frame) return state.SkipWithError(rig.error.c_str());
-    auto lines = document();
     Scene scene;
     paint(*rig.text, lines, scene);
     rig.frame->present(scene, window_size);
-    std::size_t column = 10;
+    double shown = 0;
     for (auto _ : state) {
+        next(*rig.text, lines, scene, *rig.frame);
+        benchmark::DoNotOptimize(rig.frame->present(scene, window_size));
+        for (auto& r : rig.frame->shown()) shown += static_cast<double>(r.area());
+    }
+    state.counters["px_shown"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
+}
+
+void BM_WindowCaretBlink(benchmark::State& state) {
+    bool caret = true;
+    time_window_frames(state, document(), [&](TextSystem& text, auto& lines, Scene& scene, WindowFrame&) {
+        caret = !caret;
+        paint(text, lines, scene, 0, 0, 30, 10, caret);
+    });
+}
+BENCHMARK(BM_WindowCaretBlink)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_WindowTypingFrame(benchmark::State& state) {
+    std::size_t column = 10;
+    time_window_frames(state, document(), [&](TextSystem& text, auto& lines, Scene& scene, WindowFrame&) {
         // One character typed: the line grows and the caret moves one on.
         lines[30].insert(column, "x");
         ++column;
         if (lines[30].size() > 120) lines[30] = line_text(30), column = 10;
-        paint(*rig.text, lines, scene, 0, 0, 30, column);
-        benchmark::DoNotOptimize(rig.frame->present(scene, window_size));
-    }
+        paint(text, lines, scene, 0, 0, 30, column);
+    });
 }
 BENCHMARK(BM_WindowTypingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_WindowScrollOneLine(benchmark::State& state) {
-    WindowRig rig(scale_of(state));
-    if (!rig.frame) return state.SkipWithError(rig.error.c_str());
-    auto lines = document(400);
-    Scene scene;
     std::size_t first = 0;
-    paint(*rig.text, lines, scene, first);
-    rig.frame->present(scene, window_size);
-    for (auto _ : state) {
+    time_window_frames(state, document(400), [&](TextSystem& text, auto& lines, Scene& scene, WindowFrame&) {
         first = (first + 1) % 300;
-        paint(*rig.text, lines, scene, first, 0, first + 30);
-        benchmark::DoNotOptimize(rig.frame->present(scene, window_size));
-    }
+        paint(text, lines, scene, first, 0, first + 30);
+    });
 }
 BENCHMARK(BM_WindowScrollOneLine)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_WindowFullRepaint(benchmark::State& state) {
-    WindowRig rig(scale_of(state));
-    if (!rig.frame) return state.SkipWithError(rig.error.c_str());
-    auto lines = document();
-    Scene scene;
-    for (auto _ : state) {
-        paint(*rig.text, lines, scene);
-        rig.frame->raster().invalidate();
-        benchmark::DoNotOptimize(rig.frame->present(scene, window_size));
-    }
+    time_window_frames(state, document(), [&](TextSystem& text, auto& lines, Scene& scene, WindowFrame& frame) {
+        paint(text, lines, scene);
+        frame.raster().invalidate();
+    });
 }
 BENCHMARK(BM_WindowFullRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,10 @@
 // panels, fake dialogs and a temporary HOME.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "org_core/state.hpp"
+
 #include <regex>
 
 #include "actions/actions.hpp"
@@ -236,6 +240,24 @@ TEST_F(FileCommandsTest, OpenThroughTheDialogOrTheMinibufferKeepsTheEdits) {
     answer("~/notes/c.org");
     EXPECT_EQ(doc_path(), c);
     EXPECT_EQ(text(), "* C\n");
+}
+
+// Without a note open, the prompt starts in the notes folder, not in the
+// folder the program was started from; a path typed with ".." is stored as
+// the one place it names.
+TEST_F(FileCommandsTest, FindFileStartsInTheNotesFolderAndStoresOneSpelling) {
+    auto a = home.write("notes/a.org", "* A\n");
+    std::filesystem::create_directories(home.path() / "notes" / "sub");
+    std::filesystem::create_directories(home.path() / ".config" / "quorvel");
+    dialogs().unavailable = true;
+    act<quorvel::OpenFile>();
+    EXPECT_EQ(prompt(), "Find file:");
+    EXPECT_EQ(input(), "~/Documents/");
+    answer("~/notes/sub/../a.org");
+    EXPECT_EQ(doc_path(), a);
+    const auto last = settings::AppState::load().last_opened_file;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(*last, a.string());
 }
 
 // ---- new file

@@ -36,7 +36,7 @@ std::string resolved(const platform::App& app, std::string_view keys, const std:
 
 TEST(DefaultKeyTable, RowsAndContexts) {
     const auto& rows = quorvel::default_key_table();
-    ASSERT_EQ(rows.size(), 79u);
+    ASSERT_EQ(rows.size(), 80u);
     int global = 0;
     for (const auto& r : rows) {
         if (!r.context) ++global;
@@ -94,7 +94,7 @@ TEST_F(KeymapFileTest, DefaultsAlone) {
         return other.app.keymap().bindings().size();
     }();
     EXPECT_EQ(bind(), std::nullopt);
-    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 79);
+    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 80);
     // Row 76 is bound after row 66 with the same keys and context, so it wins.
     EXPECT_EQ(resolved(t.app, "ctrl-c ctrl-x d", input_path()), "org_editor::DeleteFootnote");
     EXPECT_TRUE(logs.empty());

@@ -478,7 +478,7 @@ TEST_F(OrgCommandsTest, FootnoteAndIdLinksFromThePreview) {
     EXPECT_TRUE(preview->on_link("org-fnote://def/n", *window, t.app));
     t.run_until_parked();
     EXPECT_EQ(editor().cursor_offset(t.app), base.find("[fn:n] The"));
-    EXPECT_EQ(editor().mark_ring().back(), start);
+    EXPECT_EQ(editor().mark_ring().back().offset, start);
     EXPECT_TRUE(preview->on_link("org-fnote://ref/n", *window, t.app));
     t.run_until_parked();
     EXPECT_EQ(editor().cursor_offset(t.app), base.find("[fn:n]"));

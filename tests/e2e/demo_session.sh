@@ -38,10 +38,6 @@ trap cleanup EXIT
 # Temporary files of every program the script starts stay in its own folder.
 export TMPDIR="$work/tmp"
 mkdir "$TMPDIR"
-# SDL's software renderer: the programs rasterise their frames themselves, and
-# a GL renderer on a virtual server is a software GL implementation whose
-# threads cost seconds of CPU a test only to copy each frame to the screen.
-export SDL_RENDER_DRIVER=software
 # Screenshots are read into buffers of many megabytes by a fresh ImageMagick
 # process each time; mapped in huge pages where the kernel offers them on
 # request, they cost a fraction of the page faults (a third of the CPU time of
@@ -82,10 +78,10 @@ file_holds() {
 }
 
 # The server chooses a display no other server holds and writes its number
-# once it accepts connections. It runs without GLX, which no program here uses.
+# once it accepts connections.
 start_display() {
   local display=""
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp -extension GLX \
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   read -r -t 30 display <"$work/display" || true

@@ -31,8 +31,11 @@ drawn() {
   shot "$2" && "$3" "$work/$2.png" "$((wx + bx))" "$((wy + by))" "$bw" "$bh"
 }
 wait_for drawn dirty-dot typed coloured || fail "no unsaved-changes dot in the header"
-IFS=, read -r hx hy hw hh <<<"$(state editor-header)"
-inked "$work/typed.png" "$((wx + hx + 80))" "$((wy + hy))" 300 "$hh" || fail "no name in the header"
+# The name is in the header's muted colour, lighter than what `inked` asks for;
+# the dot beside it may still be growing in.
+lettered() { [[ "$(convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima < 0.75]' info:)" == 1 ]]; }
+IFS=, read -r nx ny nw nh <<<"$(state document-name)"
+lettered "$work/typed.png" "$((wx + nx))" "$((wy + ny))" "$nw" "$nh" || fail "no name in the header"
 
 # A pending chord shows in the bottom line.
 xdotool key ctrl+c

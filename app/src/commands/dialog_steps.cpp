@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "paths/paths.hpp"
+#include "startup/app_globals.hpp"
+
 namespace quorvel {
 
 namespace {
@@ -41,12 +44,13 @@ void ask_folder_path(platform::App& app, platform::Window& window, PathsStep ste
 }
 
 std::string typed_path_start(const AppView& view, const platform::App& app) {
+    // The open note's folder, else the notes folder, else home: never the
+    // folder the program happened to be started in.
     Path folder;
     if (auto path = view.editor().read(app).document_path(); path && path->has_parent_path()) folder = path->parent_path();
-    else {
-        std::error_code ec;
-        folder = std::filesystem::current_path(ec);
-    }
+    else if (const std::string& notes = in_memory_settings(app).default_save_directory; !notes.empty())
+        folder = expand_tilde(notes);
+    else folder = expand_tilde("~");
     std::string text = collapse_home_path(folder);
     if (text.empty() || text.back() != '/') text += '/';
     return text;

@@ -68,6 +68,7 @@ const std::vector<DefaultKeyRow>& default_key_table() {
         {"ctrl-c ctrl-b", "BackwardHeadingSameLevel", input_ctx},
         {"ctrl-c ctrl-u", "OutlineUpHeading", input_ctx},
         {"tab", "TableTab", input_ctx},
+        {"enter", "TableReturn", input_ctx},
         {"shift-tab", "GlobalCycle", input_ctx},
         {"alt-a", "TableBeginningOfField", input_ctx},
         {"alt-e", "TableEndOfField", input_ctx},
@@ -126,7 +127,7 @@ std::optional<std::string_view> action_for_keymap_name(std::string_view name) {
                               "DeleteToNextWordEnd"})
             m[n] = std::string("input::") + n;
         for (const char* n :
-             {"SetTags", "TableTab", "NextLink", "CycleTodo", "LlmAction", "InsertLink", "GlobalCycle", "SetProperty",
+             {"SetTags", "TableTab", "TableReturn", "NextLink", "CycleTodo", "LlmAction", "InsertLink", "GlobalCycle", "SetProperty",
               "TableKillRow", "MarkRingBack", "PreviousLink", "FootnoteMenu", "InsertHeading", "DemoteSubtree",
               "PromoteSubtree", "ToggleCheckbox", "TableMoveRowUp", "TableInsertRow", "TableSortLines",
               "TableTranspose", "SparseTreeTags", "DeleteProperty", "PropertySearch", "InsertFootnote",

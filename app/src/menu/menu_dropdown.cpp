@@ -1,5 +1,7 @@
 #include "menu/menu_dropdown.hpp"
 
+#include <set>
+
 #include "component/theme/theme.hpp"
 #include "org_core/keymap_utils.hpp"
 #include "platform/app.hpp"
@@ -29,7 +31,7 @@ platform::Div padded(platform::Div d, float top, float right, float bottom, floa
     return d;
 }
 
-AnyElement item_row(const platform::MenuItem& item, float indent, const component::Theme& theme, platform::App& app,
+AnyElement item_row(const platform::MenuItem& item, float indent, const component::Theme& theme, std::string hint,
                     const Choose& choose, std::size_t index) {
     auto action = item.action;
     auto hover = theme.colors.list_hover_background;
@@ -45,7 +47,7 @@ AnyElement item_row(const platform::MenuItem& item, float indent, const componen
                           .child(AnyElement(item.label))
                           .child(platform::div()
                                      .text_color(theme.colors.muted_foreground)
-                                     .child(AnyElement(menu_key_hint(app, *action)))));
+                                     .child(AnyElement(std::move(hint)))));
 }
 
 AnyElement rule(const component::Theme& theme) {
@@ -70,18 +72,26 @@ AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, Choose 
                     .rounded(6)
                     .text_size(13);
     std::size_t index = 0;
+    // Keys shared by two commands (one acting in tables, one on headings) are
+    // shown beside the first of them only.
+    std::set<std::string> shown;
+    auto row = [&](const platform::MenuItem& item, float indent) {
+        std::string hint = menu_key_hint(app, *item.action);
+        if (!hint.empty() && !shown.insert(hint).second) hint.clear();
+        return item_row(item, indent, theme, std::move(hint), choose, index++);
+    };
     for (const platform::MenuItem& item : menu.items) {
         switch (item.kind) {
             case platform::MenuItem::Kind::separator: list = std::move(list).child(rule(theme)); break;
             case platform::MenuItem::Kind::action:
-                list = std::move(list).child(item_row(item, 0, theme, app, choose, index++));
+                list = std::move(list).child(row(item, 0));
                 break;
             case platform::MenuItem::Kind::submenu:
                 list = std::move(list).child(
                     padded(platform::div(), 3, 10, 3, 10).child(AnyElement(item.label + " ▸")));
                 for (const platform::MenuItem& sub : item.items)
                     if (sub.kind == platform::MenuItem::Kind::action)
-                        list = std::move(list).child(item_row(sub, 14, theme, app, choose, index++));
+                        list = std::move(list).child(row(sub, 14));
                 break;
         }
     }

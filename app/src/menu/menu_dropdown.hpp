@@ -1,6 +1,6 @@
 #pragma once
 // The list a menu-bar title opens: each item with the keys currently bound to
-// its action, separators as thin rules, the one submenu level as its title
+// its action (keys two items share beside the first only), separators as thin rules, the one submenu level as its title
 // followed by its items, indented. A plain list for now; it moves onto the
 // kit's popup menu once that exists. Choosing an item calls `choose` with its
 // action.

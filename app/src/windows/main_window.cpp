@@ -144,11 +144,26 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["pending_keys"] = m.pending_keys().value_or("");
             out["universal_argument"] = a.global<UaGlobal>().state.display().value_or("");
             // Short notes only, on one line: the report is rewritten after every frame.
-            std::string text = e.current_text(a), line;
-            if (text.size() <= 4096)
-                for (char ch : text) line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+            // The length first: a long note is not copied for every frame.
+            std::string line;
+            if (e.input().read(a).core().text.len() <= 4096)
+                for (char ch : e.current_text(a))
+                    line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
             out["windows"] = std::to_string(a.windows().size());
+            // Where the editor is: its selection, the cursor's line, the lines
+            // drawn, the folds and whether it has the keys.
+            const auto [from, to] = e.selected_byte_range(a);
+            out["selection"] = std::to_string(from) + "," + std::to_string(to);
+            const auto& input = e.input().read(a);
+            out["cursor_line"] = std::to_string(input.core().text.offset_to_line(std::min(e.cursor_offset(a), input.core().text.len())));
+            if (const auto& l = input.view.last_layout)
+                out["drawn_lines"] = std::to_string(l->first_line) + "," + std::to_string(l->end_line);
+            std::string folds;
+            for (const auto& f : input.view.map().save_folds()) folds += std::to_string(f.start_line) + " ";
+            out["folds"] = folds;
+            out["editor_focused"] = input.focus_handle.is_focused(*report_window) ? "1" : "0";
+            out["date_picker"] = e.date_picker_open() ? "1" : "0";
             return out;
         };
     }

@@ -1,4 +1,5 @@
 #include "org_core/org_ops/outline.hpp"
+#include "org_core/org_ops/todo_keywords.hpp"
 
 #include "org_ops_test_support.hpp"
 
@@ -118,7 +119,42 @@ TEST(OrgOpsOutline, CycleTodoKeyword) {
         {"body under nested heading", "* A\n** B\nbody\n", 10, EditResult{"* A\n** TODO B\nbody\n", 15}},
         {"end of text", "* A", 3, EditResult{"* TODO A", 8}},
         {"before first heading", "x\n* A", 0, std::nullopt},
+        // A file's own keywords: open states, then done states, then none.
+        {"declared: plain to the first state", "#+TODO: NEXT WAIT | DONE CANCELLED\n* x\n", 37,
+         EditResult{"#+TODO: NEXT WAIT | DONE CANCELLED\n* NEXT x\n", 42}},
+        {"declared: NEXT to WAIT", "#+TODO: NEXT WAIT | DONE\n* NEXT x\n", 32,
+         EditResult{"#+TODO: NEXT WAIT | DONE\n* WAIT x\n", 32}},
+        {"declared: last done state to plain", "#+TODO: NEXT | DONE X\n* X x\n", 26,
+         EditResult{"#+TODO: NEXT | DONE X\n* x\n", 24}},
+        {"an undeclared TODO is a word", "#+TODO: NEXT | DONE\n* TODO x\n", 22,
+         EditResult{"#+TODO: NEXT | DONE\n* NEXT TODO x\n", 27}},
+        {"a longer keyword keeps the cursor inside it", "#+SEQ_TODO: A WAITING | B\n* A x\n", 29,
+         EditResult{"#+SEQ_TODO: A WAITING | B\n* WAITING x\n", 29}},
     });
+}
+
+TEST(OrgOpsOutline, DeclaredTodoKeywords) {
+    using Seq = TodoSequence;
+    struct Case {
+        const char* text;
+        std::vector<Seq> sequences;
+    } cases[] = {
+        {"* x\n", {Seq{{"TODO"}, {"DONE"}}}},
+        {"#+TODO: NEXT WAIT | DONE CANCELLED\n", {Seq{{"NEXT", "WAIT"}, {"DONE", "CANCELLED"}}}},
+        // Without a bar the last word is the done state; keys and lower-case names count.
+        {"#+seq_todo: TODO(t) WAIT(w@/!) DONE(d)\n", {Seq{{"TODO", "WAIT"}, {"DONE"}}}},
+        {"#+TYP_TODO: Fred Sara | DONE\n  #+TODO: A | B\r\n",
+         {Seq{{"Fred", "Sara"}, {"DONE"}}, Seq{{"A"}, {"B"}}}},
+        {"#+TODO: | DONE\n", {Seq{{}, {"DONE"}}}},
+        {"#+TODO:\n#+TODOS: X | Y\n", {Seq{{"TODO"}, {"DONE"}}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_todo_keywords(c.text).sequences, c.sequences) << c.text;
+    const TodoKeywords two = parse_todo_keywords("#+TODO: A B | C\n#+TODO: X | Y\n");
+    EXPECT_EQ(two.next_after(""), "A");
+    EXPECT_EQ(two.next_after("C"), "");
+    EXPECT_EQ(two.next_after("X"), "Y") << "a keyword cycles within its own sequence";
+    EXPECT_EQ(two.open_states(), (std::vector<std::string>{"A", "B", "X"}));
+    EXPECT_EQ(two.done_states(), (std::vector<std::string>{"C", "Y"}));
 }
 
 TEST(OrgOpsOutline, RoundTrips) {

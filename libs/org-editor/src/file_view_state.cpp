@@ -20,7 +20,7 @@ FileViewState FileViewState::capture(const Input& input_state) {
     const auto& active = input_state.core().selections.active();
     state.selection_head = active.head();
     state.selection_anchor = active.anchor();
-    state.scroll_offset = input_state.view.pending_scroll.value_or(input_state.view.scroll);
+    state.scroll_offset = input::current_scroll(input_state.view);
     state.folds = input_state.view.map().save_folds();
     state.digest = text_digest(input_state.core().text);
     state.length = input_state.core().text.len();

@@ -45,7 +45,12 @@ protected:
         });
     }
     std::vector<input::FoldRange> folds() { return input_state().view.map().save_folds(); }
-    const std::vector<std::size_t>& marks() { return editor->read(t.app).mark_ring(); }
+    // The offsets of the marks, oldest first.
+    std::vector<std::size_t> marks() {
+        std::vector<std::size_t> out;
+        for (const auto& m : editor->read(t.app).mark_ring()) out.push_back(m.offset);
+        return out;
+    }
 
 private:
     std::size_t loads_ = 0;

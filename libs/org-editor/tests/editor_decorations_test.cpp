@@ -4,6 +4,9 @@
 
 #include "editor_fixture.hpp"
 
+#include "platform/assets.hpp"
+#include "platform/services.hpp"
+
 #include "component/theme/theme.hpp"
 #include "org_editor/decoration_styles.hpp"
 
@@ -230,6 +233,11 @@ TEST_F(EditorDecorations, FormulaMarkersAndTheirClick) {
     EXPECT_EQ(markers[0].line, 1u);
     EXPECT_EQ(markers[0].icon, "icons/calculator.svg");
     EXPECT_EQ(markers[0].color, muted);
+    const auto& assets = t.app.services().assets;
+    ASSERT_TRUE(assets);
+    const auto icon = assets->load(markers[0].icon);
+    ASSERT_TRUE(icon) << "the marker's icon is among the application's assets";
+    EXPECT_NE(icon->find("<svg"), std::string_view::npos);
 
     set_text("| 2 | 0 |\n#+TBLFM: $2=$1*2\n", 0);
     markers = input_state().view.gutter_markers;

@@ -89,8 +89,8 @@ TEST_F(EditorEdit, TheMarkRingKeepsTheSixteenNewest) {
             e.push_mark_ring(cx);
         });
     }
-    std::vector<std::size_t> expected;
-    for (std::size_t i = 5; i <= 20; ++i) expected.push_back(i);
+    std::vector<org_editor::Mark> expected;
+    for (std::size_t i = 5; i <= 20; ++i) expected.push_back({std::nullopt, i});
     EXPECT_EQ(editor->read(t.app).mark_ring(), expected);
 }
 

@@ -62,6 +62,11 @@ protected:
         });
     }
     std::uint64_t analyses() { return editor->read(t.app).decoration_analyses(); }
+    // The edits pause: the background pass starts and answers.
+    void settle() {
+        t.advance_clock(DecorationState::background_settle);
+        t.run_until_parked();
+    }
 
     const std::string big = generated_org(1 << 20);
 };
@@ -77,7 +82,7 @@ TEST_F(EditorLargeText, BackgroundListsEqualTheSynchronousPass) {
     const std::size_t at = big.find("Some /italic/", big.size() / 2);
     type_at(at, "*new* ");
     EXPECT_TRUE(editor->read(t.app).decorations_pending());
-    t.run_until_parked();
+    settle();
     EXPECT_FALSE(editor->read(t.app).decorations_pending());
     EXPECT_EQ(stored(), expected());
 }
@@ -89,8 +94,8 @@ TEST_F(EditorLargeText, AnEditBeforeTheResultDropsIt) {
     // Until the answer, the earlier lists have moved with the edit: a span after it by one byte.
     const auto& highlights = input_state().view.extra_highlights;
     ASSERT_FALSE(highlights.empty());
-    type_at(at, "\n-----\n");  // a second edit before the first answer: that answer is stale
-    t.run_until_parked();
+    type_at(at, "\n-----\n");  // a second edit before the first pass
+    settle();
     EXPECT_EQ(stored(), expected());
     EXPECT_NE(std::find(input_state().view.horizontal_rule_lines.begin(),
                         input_state().view.horizontal_rule_lines.end(),
@@ -112,8 +117,25 @@ TEST_F(EditorLargeText, MovedListsKeepTheirPlaceUntilTheAnswer) {
     // Not yet analysed: the span moved by three bytes.
     EXPECT_TRUE(editor->read(t.app).decorations_pending());
     EXPECT_TRUE(italic_entry(italic + 3));
-    t.run_until_parked();
+    settle();
     EXPECT_TRUE(italic_entry(italic + 3));
+}
+
+TEST_F(EditorLargeText, ARunOfKeystrokesCostsOneAnalysisAfterItsPause) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    const std::uint64_t before = analyses();
+    std::size_t at = big.find("Some /italic/", big.size() / 2);
+    // Keys about as fast as a person types: each one puts the pass off again.
+    for (char c : std::string("typed *fast*")) {
+        type_at(at++, std::string(1, c));
+        t.advance_clock(DecorationState::background_settle / 3);
+    }
+    EXPECT_EQ(analyses(), before);
+    EXPECT_TRUE(editor->read(t.app).decorations_pending());
+    settle();
+    EXPECT_EQ(analyses(), before + 1);
+    EXPECT_FALSE(editor->read(t.app).decorations_pending());
+    EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(EditorLargeText, ScrollsAndCursorMovesRunNoAnalyser) {

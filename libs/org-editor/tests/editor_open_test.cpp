@@ -21,7 +21,8 @@ protected:
         input().update(t.app, [](Input& s, Input::Cx&) {
             s.view.map().set_folded(0, true);
             s.view.pending_scroll.reset();
-            s.view.scroll = input::ScrollOffset{0, -42};
+            s.view.scroll_handle.update_layout({{0, 0}, {400, 100}}, {400, 1000});
+            s.view.scroll_handle.set_offset({0, -42});
         });
     }
 };
@@ -110,6 +111,18 @@ TEST_F(EditorOpen, ASwitchBackRestoresSelectionScrollAndFolds) {
     EXPECT_EQ(state.length, std::string("* A\nbody\nmore\n* B\nx\n").size());
 }
 
+TEST_F(EditorOpen, ANoteReachedByAnotherSpellingGetsItsViewBack) {
+    const Path a = note("a.org", "* A\nbody\nmore\n* B\nx\n");
+    const Path b = note("b.org", "* Other\n");
+    std::filesystem::create_directory(home() / "sub");
+    open_folded_and_scrolled(a);
+    ASSERT_TRUE(open(b).ok());
+    ASSERT_TRUE(open(home() / "sub" / ".." / "." / "a.org").ok());
+    EXPECT_EQ(editor->read(t.app).document_path(), a);
+    EXPECT_TRUE(folded_at(0));
+    EXPECT_EQ(settings::AppState::load().last_opened_file, a.string());
+}
+
 TEST_F(EditorOpen, AFileChangedOnDiskGetsOnlyItsSelectionAndScrollBack) {
     const Path a = note("a.org", "* A\nbody\nmore\n* B\nx\n");
     const Path b = note("b.org", "* Other\n");
@@ -149,6 +162,29 @@ TEST_F(EditorOpen, StartupOverviewWinsOverARememberedViewAndIsAppliedOnce) {
     render();
     EXPECT_FALSE(folded_at(1));
     EXPECT_TRUE(folded_at(4));
+}
+
+// At start-up the last note opens in an editor that was never drawn: its
+// keyword block is folded by the editor itself before the outline's folds
+// exist, and the visibility waits for the outline's folds all the same.
+TEST_F(EditorOpen, AStartupVisibilityAtTheFirstOpenOfANewEditorFoldsTheOutline) {
+    for (const std::string word : {"overview", "OVERVIEW indent"}) {
+        const Path a = note("a.org", "#+TITLE: Notes\n#+STARTUP: " + word + "\n* A\nbody\nmore\n* B\nx\ny\n");
+        auto fresh = t.app.new_entity<OrgEditor>([this](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
+        auto result = fresh.update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { return e.open_file(a, *window, cx); });
+        ASSERT_TRUE(result.ok());
+        t.run_until_parked();
+        const auto& in = fresh.read(t.app).input();
+        in.update(t.app, [](Input& s, Input::Cx& cx) {
+            s.render_step(cx);
+            cx.notify();
+        });
+        t.run_until_parked();
+        const auto& map = in.read(t.app).view.map();
+        EXPECT_EQ(fresh.read(t.app).global_visibility(), GlobalVisibility::Overview) << word;
+        EXPECT_TRUE(map.fold_map().is_folded_at(2)) << word << ": A is folded";
+        EXPECT_TRUE(map.fold_map().is_folded_at(5)) << word << ": B is folded";
+    }
 }
 
 TEST_F(EditorOpen, AVisibilityReadBeforeTheFoldsExistWaitsForThem) {

@@ -198,6 +198,47 @@ TEST_F(EditorView, AnActionReachesItsListenerOnlyWithTheInputFocused) {
     EXPECT_EQ(text(), "* TODO A\n");
 }
 
+// A command far down a long note keeps the view where it was; the text the
+// user goes on typing is on screen.
+TEST_F(EditorView, ACommandBelowTheFirstScreenKeepsTheViewAndTheCursorInIt) {
+    std::string note;
+    for (int i = 0; i < 120; ++i) note += "* Heading " + std::to_string(i) + "\n";
+    set_text(note, 0);
+    auto tall = t.open_window(
+        [this](platform::Window&, platform::App&) {
+            return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*editor)));
+        },
+        platform::WindowOptions{.size = {600, 400}});
+    auto frame = [&] {
+        tall->draw();
+        t.run_until_parked();
+    };
+    tall->focus(input_state().focus_handle);
+    frame();
+    const float lh = input_state().view.last_layout->line_height;
+    ASSERT_GT(lh, 0);
+    ASSERT_GE(input_state().view.scroll_handle.bounds().size.height, 10 * lh) << "room for ten lines";
+    input().update(t.app, [&](Input& s, Input::Cx& cx) {
+        s.view.pending_scroll = input::ScrollOffset{0, -40 * lh};
+        cx.notify();
+    });
+    frame();
+    const float before = input_state().view.scroll_handle.offset().y;
+    ASSERT_FLOAT_EQ(before, -40 * lh) << "the view shows line 40 at its top";
+    const std::size_t line_45 = note.find("* Heading 45\n");
+    select(line_45 + 2, line_45 + 2);
+    frame();
+    tall->dispatch_action(org_editor::CycleTodo{});
+    t.run_until_parked();
+    frame();
+    ASSERT_EQ(text().substr(line_45, 17), "* TODO Heading 45");
+    EXPECT_FLOAT_EQ(input_state().view.scroll_handle.offset().y, before) << "the view did not go back to line 1";
+    const auto& drawn = input_state().view.last_layout;
+    ASSERT_TRUE(drawn);
+    EXPECT_GE(45u, drawn->first_line);
+    EXPECT_LT(45u, drawn->end_line) << "the cursor's line is drawn";
+}
+
 // The kit's picker drawn in the prompt: the calendar takes the focus, Enter
 // there inserts today's timestamp at the cursor and gives the input back the
 // focus; Escape drops the snapshot; a release in the picker's popup keeps the
@@ -248,6 +289,7 @@ TEST_F(DrawnPrompt, EscapeDropsTheSnapshot) {
     EXPECT_FALSE(has_snapshot());
     EXPECT_FALSE(popup());
     EXPECT_EQ(text(), "* A\nbody\n");
+    EXPECT_TRUE(input_state().focus_handle.is_focused(*window)) << "the text has the keys again";
 }
 
 TEST_F(DrawnPrompt, AReleaseInThePopupKeepsThePromptOneOutsideClosesIt) {
@@ -268,6 +310,7 @@ TEST_F(DrawnPrompt, AReleaseInThePopupKeepsThePromptOneOutsideClosesIt) {
     EXPECT_TRUE(has_snapshot()) << "an outside release keeps the snapshot";
     EXPECT_FALSE(popup());
     EXPECT_EQ(text(), "* A\nbody\n");
+    EXPECT_TRUE(input_state().focus_handle.is_focused(*window)) << "nothing else took the focus: the text has it";
 }
 
 // A right click in the editor of a window with the kit's root opens the drawn

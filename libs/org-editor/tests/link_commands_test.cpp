@@ -175,6 +175,26 @@ TEST_F(LinkCommands, AnUntitledOrUnsavableNoteIsKept) {
     EXPECT_TRUE(log.contains(Level::Warn, "Link not followed: "));
 }
 
+// Back from a note a link led into: the note the link was in opens again,
+// with the cursor where it was; a mark in the same note only moves the cursor.
+TEST_F(LinkCommands, GoingBackReopensTheNoteTheMarkWasLeftIn) {
+    load_link("[[file:notes.org::*Tasks]]");
+    const std::size_t before = cursor();
+    run(handle_follow_link_at_point);
+    ASSERT_EQ(editor->read(t.app).document_path(), home() / "notes.org");
+    select(3, 3);
+    run(handle_mark_ring_back);
+    EXPECT_EQ(editor->read(t.app).document_path(), home() / "main.org");
+    EXPECT_EQ(cursor(), before);
+    EXPECT_TRUE(marks().empty());
+
+    const Path start = load("[[*A][to A]]\n* A\n", 2, "start.org");
+    run(handle_follow_link_at_point);
+    run(handle_mark_ring_back);
+    EXPECT_EQ(editor->read(t.app).document_path(), start);
+    EXPECT_EQ(cursor(), 2u);
+}
+
 TEST_F(LinkCommands, SeventeenJumpsKeepTheSixteenNewestMarks) {
     load("[[*A][a long description for many places]]\n* A\n", 2);
     for (std::size_t i = 1; i <= 17; ++i) {

@@ -156,12 +156,16 @@ TEST_F(OutlineCommands, GlobalCycleWithoutFoldsDoesNothing) {
     EXPECT_TRUE(folds().empty());
 }
 
-TEST_F(OutlineCommands, ContentsLeavesAHeadingWithADrawerRightBelowOpen) {
-    load("* A\n:PROPERTIES:\n:ID: x\n:END:\ntext\n* B\nb\n");
+// The contents view shows the headings only: a body that starts with a
+// drawer or a block is hidden like any other.
+TEST_F(OutlineCommands, ContentsHidesABodyThatStartsWithADrawerOrABlock) {
+    load("* A\n:PROPERTIES:\n:ID: x\n:END:\ntext\n** A1\na\n* B\n#+begin_quote\nq\n#+end_quote\n* C\nc\n");
     with_editor([](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_global_visibility(GlobalVisibility::Contents, cx); });
-    EXPECT_FALSE(folded_at(0));
-    EXPECT_FALSE(folded_at(1)) << "drawers are no headings";
-    EXPECT_TRUE(folded_at(5));
+    const auto& map = input_state().view.map();
+    for (std::size_t line : {0u, 5u, 7u, 11u}) EXPECT_TRUE(folded_at(line)) << line;
+    for (std::size_t line : {1u, 2u, 3u, 4u, 6u, 8u, 9u, 10u, 12u})
+        EXPECT_EQ(map.visible_wrap_row_count_for_line(line), 0u) << "body line " << line << " is hidden";
+    EXPECT_EQ(map.visible_wrap_row_count_for_line(5), 1u) << "the child heading shows";
 }
 
 TEST_F(OutlineCommands, VisibilityToALevelFoldsTheDeeperHeadings) {
@@ -260,6 +264,16 @@ TEST_F(OutlineCommands, CycleFoldTogglesTheFoldOnTheCursorsLine) {
     select(4, 4);  // "a": no fold starts here
     run(handle_cycle_fold);
     EXPECT_TRUE(folds().empty());
+}
+
+// Tab right after a note opens, before the editor was drawn again, folds the
+// heading all the same.
+TEST_F(OutlineCommands, TabOnAHeadingOfANoteNotYetDrawnFolds) {
+    const Path path = note("fresh.org", "* A\na\nmore\n* B\nb\n");
+    ASSERT_TRUE(open(path).ok());
+    select(1, 1);
+    run(handle_table_tab);
+    EXPECT_TRUE(folded_at(0));
 }
 
 TEST_F(OutlineCommands, MarkRingBackReturnsOnceAfterAFollowedLink) {

@@ -30,8 +30,8 @@ TEST(OutlineViews, FoldsOfEachView) {
     const std::vector<Case> cases = {
         {"overview folds heading candidates and keeps existing folds", overview_folds(text, candidates, {{8, 11}, {6, 9}}),
          {{8, 11}, {6, 9}, {0, 6}, {4, 6}, {11, 13}}},
-        // A's drawer starts on the next line, so A stays open; C hides its intro up to the block.
-        {"contents", contents_folds(text, candidates), {{4, 6}, {6, 8}, {11, 13}}},
+        // Body text goes, blocks and drawers with it: A hides its drawer up to B, C its intro and block.
+        {"contents", contents_folds(text, candidates), {{0, 4}, {4, 6}, {6, 11}, {11, 13}}},
         {"level 1", level_folds(text, candidates, 1), {{4, 6}}},
         {"level 0", level_folds(text, candidates, 0), {{0, 6}, {4, 6}, {6, 11}, {11, 13}}},
         {"negative level", level_folds(text, candidates, -3), {{0, 6}, {4, 6}, {6, 11}, {11, 13}}},

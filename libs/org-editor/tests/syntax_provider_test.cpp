@@ -92,6 +92,23 @@ TEST(OrgSyntaxProvider, CapturesEachPatternOnItsBytes) {
     for (const auto& c : cases) EXPECT_EQ(provider_captures(c.text), c.captures) << c.what;
 }
 
+// A note's own keywords are highlighted as TODO and DONE are; editing the
+// keyword line highlights the headings anew.
+TEST(OrgSyntaxProvider, DeclaredTodoKeywordsAndTheirChange) {
+    const std::string declared = "#+TODO: NEXT | DROPPED\n* NEXT a\n* DROPPED b\n* TODO c\n";
+    OrgSyntaxProvider provider;
+    auto of = [&](const std::string& text) {
+        std::vector<std::string> out;
+        for (const auto& c : named(text, provider.captures(platform::Rope(text), 0, text.size())))
+            if (c.rfind("constant", 0) == 0 || c.rfind("string.special", 0) == 0) out.push_back(c);
+        return out;
+    };
+    EXPECT_EQ(of(declared), (std::vector<std::string>{"constant NEXT", "string.special DROPPED"}));
+    std::string edited = declared;
+    edited.replace(edited.find("NEXT |"), 4, "TODO");
+    EXPECT_EQ(of(edited), (std::vector<std::string>{"string.special DROPPED", "constant TODO"}));
+}
+
 TEST(OrgSyntaxProvider, GivesOnlyCapturesOverlappingTheRange) {
     const std::string text = "* A\n* B :t:\n* C\n";
     OrgSyntaxProvider provider;

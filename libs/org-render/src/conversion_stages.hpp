@@ -3,6 +3,7 @@
 // costs can be measured apart: the Org-text passes with their side tables,
 // the writer, and the HTML passes.
 
+#include "org_core/org_ops/todo_keywords.hpp"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ struct PreparedText {
 };
 
 PreparedText run_org_text_passes(std::string_view input);
-std::string run_writer(std::string_view text);
+// The writer knows the TODO keywords the note declares (its "#+TODO:" lines).
+std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywords);
 std::string run_html_passes(std::string html, const PreparedText& tables, const std::optional<std::string>& base_folder,
                             std::string_view color_hex, float font_size);
 

@@ -3,6 +3,7 @@
 // runs them, and the side tables they collect for the HTML passes. Each pass
 // is pure and linear; source and example block lines pass through untouched.
 
+#include "org_core/org_ops/todo_keywords.hpp"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ std::string mark_footnotes(std::string_view text, std::vector<FootnoteDefinition
 std::string cut_latex_fragments(std::string_view text, std::vector<LatexPlaceholder>& placeholders);
 // "#+PROPERTY: key value" lines are emptied.
 std::string remove_property_lines(std::string_view text);
-std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text);
+// Titles are taken without their TODO keyword (the note's own, or a common one).
+std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text, const org_ops::TodoKeywords& keywords);
 // One entry per block opening line: its first line number when it has "-n".
 std::vector<std::optional<std::uint64_t>> collect_code_line_starts(std::string_view text);
 // "#+BEGIN_AI" … "#+END_AI" becomes a quote of class "ai" with one paragraph

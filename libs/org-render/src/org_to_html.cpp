@@ -30,14 +30,19 @@ PreparedText run_org_text_passes(std::string_view input) {
     text = cut_latex_fragments(text, p.formulas);
     text = preprocess_special_symbols(text);
     text = remove_property_lines(text);
-    p.heading_tags = collect_heading_tag_records(text);
+    p.heading_tags = collect_heading_tag_records(text, org_ops::parse_todo_keywords(input));
     p.tag_faces = tags::parse_tag_faces(text);
     p.code_line_starts = collect_code_line_starts(text);
     p.text = mark_ai_blocks(text);
     return p;
 }
 
-std::string run_writer(std::string_view text) { return lines::replace_literal(org_syntax::org_to_html(text), "href=\"www.", "href=\"https://www."); }
+std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywords) {
+    org_syntax::Config config;
+    config.todo_keywords = keywords.open_states();
+    config.done_keywords = keywords.done_states();
+    return lines::replace_literal(org_syntax::org_to_html(text, config), "href=\"www.", "href=\"https://www.");
+}
 
 std::string run_html_passes(std::string html, const PreparedText& t, const std::optional<std::string>& base_folder,
                             std::string_view color_hex, float font_size) {
@@ -64,7 +69,8 @@ std::string org_to_html(std::string_view input, const std::optional<std::string>
                         std::string_view color_hex, float font_size) {
     if (input.empty()) return {};
     const PreparedText prepared = run_org_text_passes(input);
-    return run_html_passes(run_writer(prepared.text), prepared, base_folder, color_hex, font_size);
+    return run_html_passes(run_writer(prepared.text, org_ops::parse_todo_keywords(input)), prepared, base_folder,
+                           color_hex, font_size);
 }
 
 }  // namespace preview

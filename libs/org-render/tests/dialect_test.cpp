@@ -99,6 +99,16 @@ TEST_F(Dialect, CodeBlocksKeepTheirText) {
     EXPECT_NE(html.find("<p id=\"fn-1\"><b>[1]</b> The note. <a href=\"org-fnote://ref/1\">"), std::string::npos) << html;
 }
 
+// A note's own TODO keywords are keywords in the preview as TODO and DONE are
+// elsewhere: not part of the heading's title.
+TEST_F(Dialect, DeclaredTodoKeywordsAreNoPartOfTheTitle) {
+    const std::string declared = convert("#+TODO: NEXT | DONE\n* NEXT Buy milk\n");
+    EXPECT_NE(declared.find("<h1>Buy milk</h1>"), std::string::npos) << declared;
+    const std::string plain = convert("* NEXT Buy milk\n* TODO Sell cheese\n");
+    EXPECT_NE(plain.find("<h1>NEXT Buy milk</h1>"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("<h1>Sell cheese</h1>"), std::string::npos) << plain;
+}
+
 TEST_F(Dialect, EmptyPropertyLineKeepsTheNextLine) {
     const std::string html = convert("#+PROPERTY:\nText after the keyword.\n");
     EXPECT_NE(html.find("Text after the keyword."), std::string::npos) << html;

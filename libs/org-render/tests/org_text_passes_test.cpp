@@ -157,8 +157,11 @@ TEST(HeadingTagRecords, CleanTitleLevelAndTags) {
         {"* :only:\n", {}},
         {"*bold* :x:\n", {}},
         {"\u200B* escaped :x:\n", {}},
+        {"#+TODO: IDEA | DROPPED\n* IDEA Garden :home:\n", {{"Garden", 1, {"home"}}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(preview::collect_heading_tag_records(c.input), c.records) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(preview::collect_heading_tag_records(c.input, org_ops::parse_todo_keywords(c.input)), c.records)
+            << c.input;
 }
 
 TEST(CodeLineStarts, OneEntryPerBlockOpening) {

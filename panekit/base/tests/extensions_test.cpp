@@ -34,6 +34,14 @@ struct OrgLikeEditor : InputHost {
         set_value_undoable_and_reposition(core, *this, view, value, cursor, now);
     }
     std::string text() const { return core.text.to_string(); }
+    // Where the element left the view after its last frame; a viewport of
+    // `rows` rows (0: none laid out yet).
+    void scrolled_to(float y, float rows = 0) {
+        view.pending_scroll.reset();
+        view.scroll_handle.update_layout({{0, 0}, {400, rows * 20}}, {400, 1e6f});
+        view.scroll_handle.set_offset({0, y});
+    }
+    float scroll_y() const { return view.pending_scroll ? view.pending_scroll->y : view.scroll_handle.offset().y; }
 };
 
 std::string lines(std::size_t n) {
@@ -134,41 +142,61 @@ TEST(SetValueUndoable, AFoldAfterTheEditMovesAndOneBeforeStays) {
 
 TEST(SetValueUndoable, TheTopLineKeepsItsPlace) {
     OrgLikeEditor e(lines(100));
-    e.view.scroll = {0, -(40 * 20 + 7)};  // line 40, 7 px into it
+    e.scrolled_to(-(40 * 20 + 7));  // line 40, 7 px into it
     std::string value = lines(100);
     value.insert(0, "a\nb\nc\n");
     e.set(value, {0, 0});
     ASSERT_TRUE(e.view.pending_scroll);
     EXPECT_FLOAT_EQ(e.view.pending_scroll->y, -(43 * 20 + 7));
-    EXPECT_EQ(e.view.scroll, *e.view.pending_scroll);
     // Above the top, a fold takes its hidden rows out of the offset.
     e.map.fold_range(0, 4);
-    e.view.pending_scroll.reset();
-    e.view.scroll = {0, -(43 * 20 - 3 * 20)};  // line 43 is now at y 40 rows
+    e.scrolled_to(-(43 * 20 - 3 * 20));  // line 43 is now at y 40 rows
     value = e.text() + "tail\n";
     e.set(value, {0, 0});
-    EXPECT_FLOAT_EQ(e.view.scroll.y, -(40 * 20));
+    EXPECT_FLOAT_EQ(e.scroll_y(), -(40 * 20));
+}
+
+// A command far down a long note: the view stays where it was when the
+// cursor is in it, and follows the cursor just far enough when it is not.
+TEST(SetValueUndoable, TheCursorStaysInAViewportOfTenRows) {
+    struct Case {
+        std::size_t cursor_line;
+        float top_row;  // expected first row at the top afterwards
+    } cases[] = {
+        {45, 40},  // inside the view: nothing moves
+        {49, 41},  // the last row of the view: one row of room kept below it
+        {80, 72},  // below: the cursor's row and one more end the view
+        {3, 2},    // above: one row of room over the cursor
+    };
+    for (const auto& c : cases) {
+        OrgLikeEditor e(lines(100));
+        e.scrolled_to(-(40 * 20), 10);
+        std::string value = lines(100);
+        value.replace(value.find("line 45"), 7, "LINE 45");
+        e.set(value, {std::uint32_t(c.cursor_line), 0});
+        EXPECT_FLOAT_EQ(e.scroll_y(), -(c.top_row * 20)) << c.cursor_line;
+    }
 }
 
 TEST(SetValueUndoable, OneUndoRestoresTextFoldsAndScroll) {
     OrgLikeEditor e(lines(50));
     e.map.fold_range(30, 35);              // hides lines 31 to 34
-    e.view.scroll = {0, -((40 - 4) * 20)};  // line 40 at the top
+    e.scrolled_to(-((40 - 4) * 20));  // line 40 at the top
     std::string value = lines(50);
     value.insert(0, "top\n");
     value.erase(value.find("line 32"), 7);  // inside the fold: it goes
     e.set(value, {0, 0});
     ASSERT_TRUE(e.map.save_folds().empty());
-    EXPECT_FLOAT_EQ(e.view.scroll.y, -(41 * 20));  // the same line, now line 41, unfolded above
+    EXPECT_FLOAT_EQ(e.scroll_y(), -(41 * 20));  // the same line, now line 41, unfolded above
     e.view.pending_scroll.reset();
     e.core.undo();
     EXPECT_EQ(e.text(), lines(50));
     EXPECT_EQ(e.map.save_folds(), (std::vector<FoldRange>{{30, 35}}));
-    EXPECT_FLOAT_EQ(e.view.scroll.y, -((40 - 4) * 20));
+    EXPECT_FLOAT_EQ(e.scroll_y(), -((40 - 4) * 20));
     e.core.redo();
     EXPECT_EQ(e.text(), value);
     EXPECT_TRUE(e.map.save_folds().empty());
-    EXPECT_FLOAT_EQ(e.view.scroll.y, -(41 * 20));
+    EXPECT_FLOAT_EQ(e.scroll_y(), -(41 * 20));
 }
 
 TEST(SetValueUndoable, DisabledOrReadOnlyInputsIgnoreTheValue) {

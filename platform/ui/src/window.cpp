@@ -597,10 +597,14 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke) {
             // take the new keystroke on its own.
             auto fallback = std::move(pending_fallback_);
             pending_fallback_.clear();
+            const std::optional<FocusId> focus_before = focused_;
             for (auto& a : fallback) {
                 if (!a) break;
                 if (dispatch_action(*a)) break;
             }
+            // A prompt the command opened has the focus now: the key goes to
+            // it, which takes a frame that draws it first.
+            if (focused_ != focus_before) draw();
             return dispatch_keystroke(keystroke);
         }
     }

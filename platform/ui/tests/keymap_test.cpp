@@ -209,6 +209,13 @@ TEST(KeyBindings, ResolutionTable) {
              f.bind("left", MoveLeft{}, std::nullopt);
          },
          "ctrl-c left", {"input:MoveLeft"}},
+        {"a key that does not continue a chord runs the shorter chord, then itself",
+         [](Fixture& f) {
+             f.bind("ctrl-c /", Undo{}, std::nullopt);
+             f.bind("ctrl-c / p", Export{}, std::nullopt);
+             f.bind("left", MoveLeft{}, std::nullopt);
+         },
+         "ctrl-c / left", {"input:Undo", "input:MoveLeft"}},
         {"a disabling binding ends the search",
          [](Fixture& f) {
              f.bind("ctrl-z", Undo{}, std::nullopt);

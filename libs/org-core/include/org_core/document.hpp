@@ -63,7 +63,7 @@ public:
     void set_text(std::string_view text);
     std::string text() const { return rope.to_string(); }
     // Replaces the path; nothing else changes.
-    void set_file_path(Path path) { file_path = std::move(path); }
+    void set_file_path(const Path& path) { file_path = platform::fs::normal_path(path); }
     // The file name of the path, else local_timestamp_name().
     std::string display_name() const;
 };

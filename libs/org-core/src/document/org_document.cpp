@@ -25,7 +25,7 @@ Result<OrgDocument> OrgDocument::open(const Path& path) {
     OrgDocument doc;
     doc.rope = platform::Rope(*text);
     doc.saved_text = std::move(*text);
-    doc.file_path = path;
+    doc.file_path = fs::normal_path(path);
     return doc;
 }
 
@@ -38,7 +38,7 @@ Result<OrgDocument> OrgDocument::open_from_autosave(const Path& path) {
     doc.saved_text = fs::read_to_string(path).value_or(std::string());
     doc.dirty = *recovered != doc.saved_text;
     doc.rope = platform::Rope(*recovered);
-    doc.file_path = path;
+    doc.file_path = fs::normal_path(path);
     return doc;
 }
 
@@ -83,7 +83,7 @@ Result<void> OrgDocument::save_as(const Path& path) {
     // Only now that the text is safe under the new name may the old path's
     // autosave file, possibly the only copy of unsaved work, go.
     if (file_path) (void)fs::remove_file(autosave_path(*file_path));
-    file_path = path;
+    file_path = fs::normal_path(path);
     saved_text = std::move(contents);
     dirty = false;
     return platform::success();

@@ -1,4 +1,5 @@
 #include "org_core/org_ops/outline.hpp"
+#include "org_core/org_ops/todo_keywords.hpp"
 
 #include <algorithm>
 #include <string>
@@ -162,24 +163,24 @@ Edit cycle_todo_keyword(std::string_view text, std::size_t cursor) {
     auto here = find_heading_at_cursor(text, cursor);
     if (!here) return std::nullopt;
     std::size_t k = here->line_start + here->level;
-    std::string out(text);
     std::string_view after = text.substr(k);
+    if (after.empty() || after[0] != ' ') return std::nullopt;
+    // The heading's first word, followed by a space, when it is one of the file's keywords.
+    const std::string_view title = text.substr(k + 1, line_end_from(text, k) - k - 1);
+    const std::size_t space = title.find(' ');
+    std::string_view word = space == std::string_view::npos ? std::string_view() : title.substr(0, space);
+    const TodoKeywords keywords = parse_todo_keywords(text);
+    if (!keywords.is_keyword(word)) word = {};
+    const std::string next = keywords.next_after(word);
+    // The keyword and its space are replaced; a cursor inside them stays in
+    // the new keyword, or goes to where it began when none follows.
+    const std::size_t old_len = word.empty() ? 0 : word.size() + 1;
+    const std::string inserted = next.empty() ? std::string() : next + " ";
+    std::string out(text);
+    out.replace(k + 1, old_len, inserted);
     std::size_t c = cursor;
-    if (after.substr(0, 6) == " TODO ") {
-        out.replace(k + 1, 4, "DONE");
-    } else if (after.substr(0, 6) == " DONE ") {
-        out.erase(k + 1, 5);
-        if (c >= k + 6) {
-            c -= 5;
-        } else if (c > k + 1) {
-            c = k + 1;  // inside the removed keyword: where it began
-        }
-    } else if (!after.empty() && after[0] == ' ') {
-        out.insert(k + 1, "TODO ");
-        if (c > k) c += 5;
-    } else {
-        return std::nullopt;
-    }
+    if (c >= k + 1 + old_len) c = c - old_len + inserted.size();
+    else if (c > k + 1) c = std::min(c, k + 1 + (next.empty() ? 0 : next.size()));
     c = std::min(c, out.size());
     return EditResult{std::move(out), c};
 }

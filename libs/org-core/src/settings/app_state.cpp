@@ -78,7 +78,7 @@ std::optional<std::string> AppState::load_last_opened_file() {
 }
 
 void AppState::save_last_file(const Path& path) {
-    change_state([&](AppState& s) { s.last_opened_file = fs::lossy(path); });
+    change_state([&](AppState& s) { s.last_opened_file = fs::lossy(fs::normal_path(path)); });
 }
 
 void AppState::save_theme_mode(const std::string& mode) {

@@ -7,10 +7,13 @@
 //
 // Texts up to `synchronous_limit` bytes are analysed at once on every change;
 // larger ones on the background pool, on a snapshot of the text whose result
-// is applied only while the text is still that snapshot. Owned by the editor
+// is applied only while the text is still that snapshot, once the edits have
+// paused for `background_settle` (until then the last lists move with the
+// edits), so a run of keystrokes costs one analysis, not one per key. Owned by the editor
 // and touched on the UI thread only, apart from the edit journal, which the
 // input fills from inside its own edits.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,6 +45,7 @@ struct DecorationState {
     // About what one keystroke can afford to analyse whole (measured with the
     // editor benchmark); larger texts are analysed in the background.
     static constexpr std::size_t synchronous_limit = 64 * 1024;
+    static constexpr std::chrono::milliseconds background_settle{250};
 
     DecorationLists lists;  // highlights moved into the input; the rest kept here
     // A fresh highlight list waiting for the emphasis pass, which stores it
@@ -67,6 +71,8 @@ struct DecorationState {
     platform::Task<void> background;
     bool background_running = false;
     bool background_wanted = false;
+    platform::Task<void> settle;  // starts the background pass after the pause
+    bool settling = false;
     platform::Task<void> fade_frame;
     // Analyses started, for tests that check a move or a scroll runs none.
     std::uint64_t analysis_runs = 0;

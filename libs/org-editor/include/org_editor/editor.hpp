@@ -47,6 +47,14 @@ namespace org_editor {
 
 using Path = document::Path;
 
+// A place saved before a jump: the note (none for an untitled one) and the
+// cursor's byte offset in it.
+struct Mark {
+    std::optional<Path> file;
+    std::size_t offset = 0;
+    bool operator==(const Mark&) const = default;
+};
+
 class OrgEditor {
 public:
     using Cx = platform::Context<OrgEditor>;
@@ -129,9 +137,11 @@ public:
     // No edit: collapses to a cursor at the offset (clamped to the text),
     // scrolls it into view and focuses the input.
     void move_cursor_to(std::size_t offset, platform::Window& window, Cx& cx);
+    // Saves the cursor with the note it is in, so going back after a jump
+    // into another note returns to this one.
     void push_mark_ring(Cx& cx);
     // The newest mark, taken off the ring; none when it is empty.
-    std::optional<std::size_t> pop_mark_ring();
+    std::optional<Mark> pop_mark_ring();
 
     // ---- outline visibility
     void apply_global_visibility(GlobalVisibility state, Cx& cx);
@@ -178,7 +188,7 @@ public:
 
     const document::OrgDocument& document() const { return document_; }
     const platform::Entity<Input>& input() const { return input_; }
-    const std::vector<std::size_t>& mark_ring() const { return mark_ring_; }
+    const std::vector<Mark>& mark_ring() const { return mark_ring_; }
     const std::map<Path, FileViewState>& file_view_states() const { return file_view_states_; }
     std::uint64_t edit_count() const { return edit_count_; }
     bool autosave_pending() const { return !autosave_task_.is_empty() && !autosave_task_.is_ready(); }
@@ -243,12 +253,13 @@ private:
     // After a left release outside the prompt's box: the prompt closes,
     // keeping its snapshot, unless the release landed in the picker's popup.
     void on_release_outside_date_picker(Cx& cx);
+    void focus_back_from_date_picker(Cx& cx);
     // The picker's state, its event and its observer, kept in `subscriptions_`.
     void make_date_picker(platform::Window& window, Cx& cx);
     void wire_context_menu(Cx& cx);
 
     document::OrgDocument document_;
-    std::vector<std::size_t> mark_ring_;
+    std::vector<Mark> mark_ring_;
     std::vector<platform::Subscription> subscriptions_;
     platform::Task<void> autosave_task_;
     platform::Entity<Input> input_;

@@ -30,6 +30,11 @@ void run_navigation_op(OrgEditor& editor, platform::Window& window, OrgEditor::C
     if (target) editor.move_cursor_to(*target, window, cx);
 }
 
+// For a key shared with another command: where this command does not apply
+// the key goes on to the next binding of the same keys (the input's own
+// selection or line break, or the outline command bound beside a table one).
+inline void pass_key_on(OrgEditor::Cx& cx) { cx.app().propagate(); }
+
 // The largest offset not after `offset` that starts a character of `text`
 // (for cursors kept at their byte offset across a change of the text).
 std::size_t char_boundary_at_or_before(std::string_view text, std::size_t offset);

@@ -7,6 +7,7 @@
 #include "org_core/link_resolver.hpp"
 #include "org_editor/handler_pattern.hpp"
 #include "org_editor/link_targets.hpp"
+#include "org_editor/outline_commands.hpp"
 #include "platform/log.hpp"
 
 namespace org_editor {
@@ -93,6 +94,19 @@ void follow_file_link(OrgEditor& editor, std::string_view target, platform::Wind
 }
 
 }  // namespace
+
+void handle_mark_ring_back(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
+    const auto mark = editor.pop_mark_ring();
+    if (!mark) return;
+    // A mark left in another note opens that note again, as following a link did.
+    if (mark->file && mark->file != editor.document_path()) {
+        auto opened = open_org_file(editor, *mark->file, window, cx,
+                                    [&](std::string_view) -> std::optional<std::size_t> { return mark->offset; });
+        if (!opened.ok()) platform::log::error(links_log_target, "Failed to go back: {}", opened.error().full_message());
+        return;
+    }
+    editor.move_cursor_to(mark->offset, window, cx);
+}
 
 void handle_follow_link_at_point(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
     const std::string text = editor.current_text(cx.app());

@@ -31,7 +31,8 @@ bool in_emphasis_span(std::string_view text, std::size_t cursor, org_ops::Emphas
 void cycle_property_value_impl(OrgEditor& editor, bool forward, platform::Window& window, OrgEditor::Cx& cx) {
     const std::string text = editor.current_text(cx.app());
     const std::size_t cursor = editor.cursor_offset(cx.app());
-    if (!properties::property_line_at_cursor(text, cursor)) return;
+    // Elsewhere shift-left and shift-right select, as in any text.
+    if (!properties::property_line_at_cursor(text, cursor)) return pass_key_on(cx);
     if (const auto cycled = properties::cycle_property_value(text, cursor, forward))
         apply_keeping_offset(editor, text, *cycled, window, cx);
 }

@@ -96,6 +96,9 @@ void handle_cycle_fold(OrgEditor& editor, platform::Window& window, OrgEditor::C
     const std::size_t cursor = editor.cursor_offset(cx.app());
     editor.input().update(cx.app(), [&](Input& s, Input::Cx& icx) {
         if (!folding_allowed(s)) return;
+        // A note just opened may not have been drawn yet: its fold candidates
+        // are made now rather than at the next frame, so the key is not lost.
+        if (s.refresh_fold_candidates) s.render_step(icx);
         const platform::Rope& text = s.core().text;
         s.view.map().ensure_text_prepared(text);
         input::toggle_fold_at_line(s.view, text.offset_to_line(std::min(cursor, text.len())), input::view_now(icx.app()));
@@ -113,7 +116,7 @@ void handle_global_cycle(OrgEditor& editor, platform::Window& window, OrgEditor:
             return;
         }
     }
-    if (editor.input().read(cx.app()).view.map().fold_map().candidates().empty()) return;
+    if (!has_syntax_fold_candidates(editor.input().read(cx.app()))) return;
     GlobalVisibility next = GlobalVisibility::Overview;
     if (editor.global_visibility() == GlobalVisibility::Overview) next = GlobalVisibility::Contents;
     else if (editor.global_visibility() == GlobalVisibility::Contents) next = GlobalVisibility::ShowAll;
@@ -129,9 +132,7 @@ void handle_set_startup_visibility(OrgEditor& editor, platform::Window& window, 
     editor.apply_global_visibility(state, cx);
 }
 
-void handle_mark_ring_back(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
-    if (auto mark = editor.pop_mark_ring()) editor.move_cursor_to(*mark, window, cx);
-}
+
 
 void apply_subtree_swap_edit(OrgEditor& editor, std::string_view old_text, const org_ops::EditResult& edit,
                              platform::Window& window, OrgEditor::Cx& cx) {

@@ -72,9 +72,13 @@ std::vector<FoldRange> contents_folds(std::string_view text, const std::vector<F
     std::vector<FoldRange> out;
     for (auto it = candidates.begin(); it != candidates.end(); ++it) {
         if (headings.level(it->start_line) == 0) continue;
-        // Candidates are sorted by start, so the first one starting inside is the next one.
+        // Candidates are sorted by start: the first child heading inside ends
+        // the hidden body. Blocks and drawers before it are body text and go
+        // with it, so a body that starts with one is hidden too.
         auto nested = std::upper_bound(candidates.begin(), candidates.end(), it->start_line,
                                        [](std::size_t l, const FoldRange& f) { return l < f.start_line; });
+        while (nested != candidates.end() && nested->start_line < it->end_line && headings.level(nested->start_line) == 0)
+            ++nested;
         if (nested != candidates.end() && nested->start_line < it->end_line) {
             if (nested->start_line > it->start_line + 1) out.push_back(FoldRange{it->start_line, nested->start_line});
         } else {

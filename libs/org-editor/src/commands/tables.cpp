@@ -21,11 +21,13 @@ void move_then_recalculate(OrgEditor& editor, platform::Window& window, OrgEdito
                            bool fold_outside) {
     const std::string text = editor.current_text(cx.app());
     const std::size_t cursor = editor.cursor_offset(cx.app());
-    const org_ops::Edit moved = org_ops::cursor_in_table(text, cursor) ? op(text, cursor) : org_ops::Edit{};
-    if (!moved) {
+    if (!org_ops::cursor_in_table(text, cursor)) {
         if (fold_outside) handle_cycle_fold(editor, window, cx);
+        else pass_key_on(cx);
         return;
     }
+    const org_ops::Edit moved = op(text, cursor);
+    if (!moved) return;
     editor.apply_edit(moved->text, moved->cursor, window, cx);
     recalculate_table(editor, true, window, cx);
 }
@@ -81,10 +83,14 @@ void handle_table_move_column_right(OrgEditor& editor, platform::Window& window,
     });
 }
 
+// Their keys are the subtree promotion and demotion keys too: outside a table
+// those commands get them.
 void handle_table_delete_column(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
+    if (!org_ops::cursor_in_table(editor.current_text(cx.app()), editor.cursor_offset(cx.app()))) return pass_key_on(cx);
     run_edit_op(editor, window, cx, org_ops::table_delete_column);
 }
 void handle_table_insert_column(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
+    if (!org_ops::cursor_in_table(editor.current_text(cx.app()), editor.cursor_offset(cx.app()))) return pass_key_on(cx);
     run_edit_op(editor, window, cx, org_ops::table_insert_column);
 }
 

@@ -1,11 +1,27 @@
 // The calculator markers beside table formula lines, and their click.
 #include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
 
 #include "component/theme/theme.hpp"
+#include "decorations/formula_icon.hpp"
 #include "org_core/org_ops.hpp"
 #include "org_editor/editor.hpp"
+#include "platform/assets.hpp"
+#include "platform/services.hpp"
+
+namespace org_editor_icons::embedded {
+std::span<const std::pair<std::string_view, std::string_view>> icon_files();
+}
 
 namespace org_editor {
+
+void register_formula_icon(platform::App& app) {
+    auto& assets = app.services().assets;
+    if (!assets) assets = std::make_shared<platform::EmbeddedAssets>();
+    for (const auto& [path, bytes] : org_editor_icons::embedded::icon_files()) assets->add(std::string(path), bytes);
+}
 
 namespace {
 

@@ -68,6 +68,8 @@ void OrgEditor::refresh_decorations(bool replaced, Cx& cx) {
     DecorationState& d = decorations_;
     if (replaced) ++d.journal->generation;
     d.decorated_generation = d.journal->generation;
+    d.settle = platform::Task<void>();
+    d.settling = false;
     const platform::Rope text = input_.read(cx.app()).core().text;
     if (text.len() <= DecorationState::synchronous_limit) {
         d.journal->entries.clear();
@@ -83,11 +85,21 @@ void OrgEditor::refresh_decorations(bool replaced, Cx& cx) {
         // The lists of the text before mean nothing for this one.
         d.journal->entries.clear();
         install_decoration_lists(DecorationLists{}, cx);
-    } else {
-        move_decorations_through_edits(cx);
-        update_inline_emphasis(cx);
+        start_background_decorations(cx);
+        return;
     }
-    start_background_decorations(cx);
+    move_decorations_through_edits(cx);
+    update_inline_emphasis(cx);
+    // Each edit puts the pass off again, until the edits pause.
+    d.background_wanted = true;
+    d.settling = true;
+    d.settle = cx.spawn_after(DecorationState::background_settle,
+                              [](platform::WeakEntity<OrgEditor> weak, platform::App& app) {
+                                  (void)weak.update(app, [](OrgEditor& self, Cx& ecx) {
+                                      self.decorations_.settling = false;
+                                      self.start_background_decorations(ecx);
+                                  });
+                              });
 }
 
 void OrgEditor::start_background_decorations(Cx& cx) {
@@ -118,7 +130,7 @@ void OrgEditor::start_background_decorations(Cx& cx) {
                     st.decorated_generation = generation;
                     st.background_wanted = false;
                     self.install_decoration_lists(std::move(*lists), ecx);
-                } else if (st.background_wanted) {
+                } else if (st.background_wanted && !st.settling) {
                     self.start_background_decorations(ecx);
                 }
             });

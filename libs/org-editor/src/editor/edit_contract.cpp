@@ -66,14 +66,14 @@ void OrgEditor::move_cursor_to(std::size_t offset, platform::Window& window, Cx&
 }
 
 void OrgEditor::push_mark_ring(Cx& cx) {
-    mark_ring_.push_back(cursor_offset(cx.app()));
+    mark_ring_.push_back(Mark{document_.file_path, cursor_offset(cx.app())});
     if (mark_ring_.size() > mark_ring_capacity)
         mark_ring_.erase(mark_ring_.begin(), mark_ring_.end() - static_cast<std::ptrdiff_t>(mark_ring_capacity));
 }
 
-std::optional<std::size_t> OrgEditor::pop_mark_ring() {
+std::optional<Mark> OrgEditor::pop_mark_ring() {
     if (mark_ring_.empty()) return std::nullopt;
-    const std::size_t newest = mark_ring_.back();
+    Mark newest = mark_ring_.back();
     mark_ring_.pop_back();
     return newest;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "component/highlighter/app_scheduler.hpp"
+#include "decorations/formula_icon.hpp"
 #include "org_core/settings.hpp"
 #include "org_editor/completion.hpp"
 
@@ -17,6 +18,7 @@ const std::vector<std::string>& OrgEditor::fold_node_kinds() {
 
 OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
     const settings::AppSettings settings = settings::AppSettings::load();
+    register_formula_icon(cx.app());
     OrgEditor editor;
     editor.input_ = cx.app().new_entity<Input>(
         [&](Input::Cx& icx) -> Input { return Input::make(window, icx).language("org"); });

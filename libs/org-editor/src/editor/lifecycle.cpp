@@ -6,6 +6,7 @@
 #include "org_core/settings.hpp"
 #include "org_core/state.hpp"
 #include "org_core/tags.hpp"
+#include "editor/folding.hpp"
 #include "org_editor/editor.hpp"
 #include "platform/fs.hpp"
 #include "platform/fs_noreplace.hpp"
@@ -50,7 +51,9 @@ void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
     reset_autosave();
 }
 
-platform::Result<void> OrgEditor::open_file(const Path& path, platform::Window& window, Cx& cx) {
+platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window& window, Cx& cx) {
+    // One spelling per note: view states and the last file are found again however it was typed.
+    const Path path = platform::fs::normal_path(given);
     if (md_import::is_markdown_file(path)) return import_markdown(path, window, cx);
 
     if (document_.file_path) file_view_states_[*document_.file_path] = FileViewState::capture(input_.read(cx.app()));
@@ -65,8 +68,7 @@ platform::Result<void> OrgEditor::open_file(const Path& path, platform::Window& 
     const auto folding = word ? startup_folding(*word) : std::nullopt;
     pending_startup_visibility_.reset();
     if (folding) {
-        const bool has_candidates = !input_.read(cx.app()).view.map().fold_map().candidates().empty();
-        if (has_candidates) apply_global_visibility(*folding, cx);
+        if (has_syntax_fold_candidates(input_.read(cx.app()))) apply_global_visibility(*folding, cx);
         else pending_startup_visibility_ = folding;
     } else {
         global_visibility_ = GlobalVisibility::ShowAll;

@@ -53,7 +53,7 @@ void OrgEditor::apply_global_visibility_to_level(std::int64_t level, Cx& cx) {
 
 void OrgEditor::apply_pending_startup_visibility(Cx& cx) {
     if (!pending_startup_visibility_) return;
-    if (input_.read(cx.app()).view.map().fold_map().candidates().empty()) return;
+    if (!has_syntax_fold_candidates(input_.read(cx.app()))) return;
     const GlobalVisibility state = *pending_startup_visibility_;
     pending_startup_visibility_.reset();
     apply_global_visibility(state, cx);

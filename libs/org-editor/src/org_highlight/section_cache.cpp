@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "org_core/org_ops/todo_keywords.hpp"
 #include "org_syntax/parser.hpp"
 #include "rope_diff.hpp"
 
@@ -27,10 +28,31 @@ bool heading_at(const platform::Rope& text, std::size_t pos) {
     return i > pos && i < text.len() && text.byte_at(i) == ' ';
 }
 
+// The parser's keywords from the text's keyword lines.
+org_syntax::Config keyword_config(std::string_view text) {
+    const org_ops::TodoKeywords keywords = org_ops::parse_todo_keywords(text);
+    org_syntax::Config config;
+    config.todo_keywords = keywords.open_states();
+    config.done_keywords = keywords.done_states();
+    return config;
+}
+
+// Whether the lines around [from, to) of `text` may be a keyword line.
+bool may_touch_keyword_line(const platform::Rope& text, std::size_t from, std::size_t to) {
+    from = std::min(from, text.len());
+    to = std::min(std::max(from, to), text.len());
+    const std::size_t start = text.line_to_offset(text.offset_to_line(from));
+    const std::size_t next = text.offset_to_line(to) + 1;
+    const std::size_t end = next < text.line_count() ? text.line_to_offset(next) : text.len();
+    std::string lines = text.slice_string(start, end);
+    for (char& c : lines) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lines.find("todo:") != std::string::npos;
+}
+
 }  // namespace
 
 std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view text, std::size_t base,
-                                                            std::size_t first_line) {
+                                                            std::size_t first_line, const org_syntax::Config& config) {
     std::vector<Piece> pieces;
     std::size_t piece_start = 0;
     std::size_t feeds = 0;
@@ -43,7 +65,7 @@ std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view tex
         const std::string_view body = text.substr(piece_start, end - piece_start);
         piece.level = heading_level_at(body, 0);
         auto parsed = std::make_shared<Parsed>();
-        parsed->tree = org_syntax::parse(body);
+        parsed->tree = org_syntax::parse(body, config);
         parsed->folds = tree_fold_ranges(parsed->tree, false);
         piece.parsed = std::move(parsed);
         pieces.push_back(std::move(piece));
@@ -84,7 +106,9 @@ SectionCache::Diff SectionCache::diff(const platform::Rope& text) const {
 void SectionCache::update(const platform::Rope& text, std::optional<Diff> known) {
     if (!valid_) {
         folds_.reset();
-        pieces_ = parse_pieces(text.to_string(), 0, 0);
+        const std::string whole = text.to_string();
+        config_ = keyword_config(whole);
+        pieces_ = parse_pieces(whole, 0, 0, config_);
         inner_folds_.clear();
         append_inner_folds(pieces_, inner_folds_);
         text_ = text;
@@ -99,8 +123,16 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
         text_ = text;
         return;
     }
-    folds_.reset();
     const std::size_t e0 = len0 - d.suffix;
+    if (may_touch_keyword_line(text_, p, e0) || may_touch_keyword_line(text, p, len1 - d.suffix)) {
+        org_syntax::Config config = keyword_config(text.to_string());
+        if (config.todo_keywords != config_.todo_keywords || config.done_keywords != config_.done_keywords) {
+            valid_ = false;
+            update(text);
+            return;
+        }
+    }
+    folds_.reset();
     const auto delta = static_cast<std::ptrdiff_t>(len1) - static_cast<std::ptrdiff_t>(len0);
     auto moved = [](std::size_t value, std::ptrdiff_t by) {
         return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(value) + by);
@@ -129,7 +161,7 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
     const std::size_t first_line = pieces_[first].first_line;
     std::vector<Piece> fresh;
     if (region_end > region_start)
-        fresh = parse_pieces(text.slice_string(region_start, region_end), region_start, first_line);
+        fresh = parse_pieces(text.slice_string(region_start, region_end), region_start, first_line, config_);
 
     std::size_t old_feeds = 0;
     for (std::size_t i = first; i < last; ++i) old_feeds += pieces_[i].line_feeds;
@@ -159,7 +191,7 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
     const auto at = pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
                                   pieces_.begin() + static_cast<std::ptrdiff_t>(last));
     pieces_.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0);
+    if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0, config_);
     text_ = text;
 }
 

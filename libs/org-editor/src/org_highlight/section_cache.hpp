@@ -16,6 +16,7 @@
 
 #include "component/highlighter/syntax_provider.hpp"
 #include "org_editor/tree_captures.hpp"
+#include "org_syntax/parser.hpp"
 #include "org_syntax/tree.hpp"
 #include "platform/rope.hpp"
 
@@ -58,12 +59,15 @@ private:
         std::shared_ptr<const Parsed> parsed;
     };
 
-    static std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line);
+    static std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line,
+                                           const org_syntax::Config& config);
     std::size_t piece_index_at(std::size_t offset) const;
 
     static void append_inner_folds(const std::vector<Piece>& pieces, std::vector<FoldLines>& out);
 
     platform::Rope text_;
+    // The TODO keywords the text declares; a change of them parses it anew.
+    org_syntax::Config config_;
     std::vector<Piece> pieces_;
     std::vector<FoldLines> inner_folds_;
     bool valid_ = false;

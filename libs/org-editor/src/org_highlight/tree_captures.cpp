@@ -93,8 +93,9 @@ public:
                 break;
             case Kind::stars: add(n, Pattern::stars, "keyword"); break;
             case Kind::todo_keyword:
-                if (tree_.source(id) == "TODO") add(n, Pattern::todo, "constant");
-                if (tree_.source(id) == "DONE") add(n, Pattern::done, "string.special");
+                // The parser knows the file's own keywords and which of them are done.
+                if (n.flags != 0) add(n, Pattern::done, "string.special");
+                else add(n, Pattern::todo, "constant");
                 break;
             case Kind::priority:
                 if (is_priority_word(tree_.source(id))) add(n, Pattern::priority, "label");

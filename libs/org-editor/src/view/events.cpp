@@ -100,6 +100,7 @@ void OrgEditor::on_date_picker_changed(Cx& cx) {
     if (date_picker_open_ && !date_picker_.read(cx.app()).open) {
         date_picker_open_ = false;
         date_picker_snapshot_.reset();
+        focus_back_from_date_picker(cx);
         cx.notify();
     }
 }
@@ -109,7 +110,18 @@ void OrgEditor::on_release_outside_date_picker(Cx& cx) {
     // (a month arrow) leaves the picker open, one outside both has closed it.
     if (!date_picker_open_ || date_picker_.read(cx.app()).open) return;
     date_picker_open_ = false;
+    focus_back_from_date_picker(cx);
     cx.notify();
+}
+
+void OrgEditor::focus_back_from_date_picker(Cx& cx) {
+    // The focus stays with whatever a click gave it to; the picker's own focus
+    // (no longer drawn) goes back to the text, where typing goes on.
+    if (!window_) return;
+    const component::DatePickerState& picker = date_picker_.read(cx.app());
+    const bool in_picker = picker.focus_handle.contains_focused(*window_) ||
+                           picker.calendar.read(cx.app()).focus_handle.contains_focused(*window_);
+    if (!window_->focused() || in_picker) focus(*window_, cx);
 }
 
 void OrgEditor::make_date_picker(platform::Window& window, Cx& cx) {

@@ -28,7 +28,7 @@ std::string remove_property_lines(std::string_view text) {
     return out.finish(lines::ends_with_newline(text));
 }
 
-std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text) {
+std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text, const org_ops::TodoKeywords& keywords) {
     static const platform::regex::Regex tags_re(R"(\s+:([\w@#%:]+):\s*$)");
     static const platform::regex::Regex keyword_re(
         R"(^(?:(?:TODO|DONE|NEXT|WAITING|CANCELLED|HOLD)\s+)?(?:\[#[A-Z]\]\s*)?)");
@@ -51,6 +51,9 @@ std::vector<HeadingTagRecord> collect_heading_tag_records(std::string_view text)
         std::vector<std::string> tag_list = tags::extract_tags(title);
         if (tag_list.empty()) continue;
         std::string clean = remove_first(tags_re, std::string(title));
+        const std::size_t space = clean.find(' ');
+        if (space != std::string::npos && keywords.is_keyword(std::string_view(clean).substr(0, space)))
+            clean.erase(0, space + 1);
         clean = remove_first(keyword_re, std::move(clean));
         clean = remove_first(cookie_re, std::move(clean));
         const std::string_view trimmed = lines::trim(clean);

@@ -76,6 +76,10 @@ void walk(const Path& root, const std::function<WalkAction(const DirEntry&)>& vi
 
 // The canonical path, or the path as given when it cannot be resolved.
 Path canonical_or_self(const Path& path);
+// One spelling for one place, without touching the disk beyond the working
+// folder: absolute, with "." and ".." steps and doubled separators taken out
+// (links are left as they are). Empty stays empty.
+Path normal_path(const Path& path);
 // Path text with ill-formed UTF-8 replaced by U+FFFD.
 std::string lossy(const Path& path);
 // The quoted form used in messages: "\"/home/a/notes.org\"" with quotes,

@@ -61,6 +61,14 @@ Path canonical_or_self(const Path& path) {
     return result;
 }
 
+Path normal_path(const Path& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    Path absolute = std::filesystem::absolute(path, ec);
+    if (ec) absolute = path;
+    return absolute.lexically_normal();
+}
+
 std::string lossy(const Path& path) { return unicode::to_valid_utf8_lossy(path.native()); }
 
 std::string quoted(const Path& path) {

@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -109,6 +111,7 @@ struct NativeWindow {
     Bounds shown;            // the bounds SDL last reported or was given
     bool shown_fullscreen = false;
     std::string shown_title;  // the title SDL was given
+    std::optional<std::chrono::steady_clock::time_point> last_frame;  // when a frame was last shown
 };
 
 struct SdlPlatform::Impl {
@@ -133,7 +136,9 @@ struct SdlPlatform::Impl {
         auto it = windows.find(id);
         return it == windows.end() ? nullptr : it->second.get();
     }
-    void handle(const SDL_Event& e);
+    // Whether the event came from the user or the window system (not a wake-up).
+    bool handle(const SDL_Event& e);
+    void handle_input(const SDL_Event& e);
     void present(NativeWindow& nw);
     bool update_text_input(NativeWindow& nw);
     void update_cursor(NativeWindow& nw);
@@ -205,8 +210,13 @@ void SdlPlatform::Impl::close(Uint32 id) {
     SDL_DestroyWindow(nw->sdl);
 }
 
-void SdlPlatform::Impl::handle(const SDL_Event& e) {
-    if (e.type == wake_event_type()) return;
+bool SdlPlatform::Impl::handle(const SDL_Event& e) {
+    if (e.type == wake_event_type()) return false;
+    handle_input(e);
+    return true;
+}
+
+void SdlPlatform::Impl::handle_input(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: quitting = true; return;
         case SDL_SYSWMEVENT:
@@ -219,6 +229,7 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     nw->shown.size = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
                     nw->window->set_window_bounds(nw->shown);
+                    nw->frame->show_all();
                     if (nw->observers.resized) nw->observers.resized(nw->window->viewport_size());
                     break;
                 case SDL_WINDOWEVENT_MOVED:
@@ -226,7 +237,10 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
                     nw->window->set_window_bounds(nw->shown);
                     if (nw->observers.moved) nw->observers.moved(nw->shown.origin);
                     break;
-                case SDL_WINDOWEVENT_EXPOSED: nw->painted_frame = 0; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    nw->frame->show_all();
+                    nw->painted_frame = 0;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     nw->window->activate();
                     if (nw->observers.focus) nw->observers.focus(true);
@@ -507,32 +521,52 @@ void SdlPlatform::quit() {
 void SdlPlatform::wake() { push_wake(); }
 
 void SdlPlatform::run() {
+    using Clock = std::chrono::steady_clock;
+    // Frames asked for by animations, timers and background results come at
+    // most once per display refresh; a frame after the user's input is drawn
+    // at once. Without the pacing an animation that steps once per frame (the
+    // caret gliding to its new place) would take a frame after every wake-up.
+    constexpr auto frame_interval = std::chrono::milliseconds(16);
     auto& im = *impl_;
-    bool animating = false;
+    std::optional<Clock::time_point> next_frame;  // when a window waits for its next frame
     // Work spawned before the loop starts (such as opening the first window)
     // runs on its first turn, so a program may open its windows from a task.
     im.dispatcher->inner.run_ready();
     while (!im.quitting && !im.windows.empty()) {
         SDL_Event e;
-        // Sleep in the event queue unless a frame is due; an animation is
-        // paced at about 60 frames a second.
-        bool got = animating ? SDL_WaitEventTimeout(&e, 16) : SDL_WaitEvent(&e);
-        if (got) im.handle(e);
-        while (!im.quitting && SDL_PollEvent(&e)) im.handle(e);
+        bool got = false;
+        if (!next_frame) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next_frame - Clock::now()).count();
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+        }
+        bool input = false;
+        if (got) input = im.handle(e) || input;
+        while (!im.quitting && SDL_PollEvent(&e)) input = im.handle(e) || input;
         im.dispatcher->inner.run_ready();
-        animating = false;
+        next_frame.reset();
         std::vector<Uint32> ids;
         for (auto& [id, nw] : im.windows) ids.push_back(id);
         bool text_input = false;
+        const auto now = Clock::now();
         for (Uint32 id : ids) {
             NativeWindow* nw = im.by_id(id);
             if (!nw) continue;
             im.sync_bounds(*nw);
+            bool due = input || !nw->last_frame || now >= *nw->last_frame + frame_interval;
+            bool drew = false;
             // A first pass that measured itself is drawn again before it is shown.
-            bool drew = draw_for_showing(*nw->window) > 0;
-            if (drew || nw->painted_frame != nw->window->frame_count()) im.present(*nw);
+            if (due) drew = draw_for_showing(*nw->window) > 0;
+            if (drew || nw->painted_frame != nw->window->frame_count()) {
+                im.present(*nw);
+                nw->last_frame = now;
+            }
             text_input = im.update_text_input(*nw) || text_input;
-            if (nw->window->is_dirty()) animating = true;
+            if (nw->window->is_dirty()) {
+                auto at = nw->last_frame ? *nw->last_frame + frame_interval : now;
+                next_frame = next_frame ? std::min(*next_frame, at) : at;
+            }
         }
         im.text_input.set(text_input);
     }

@@ -1,53 +1,76 @@
 #include "sdl/window_frame.hpp"
 
-#include <string>
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 
-WindowFrame::WindowFrame(SDL_Renderer* renderer, TextSystem* text, RasterOptions options,
-                         std::shared_ptr<Dispatcher> loader, std::function<void()> on_loaded)
-    : renderer_(renderer), raster_(text, std::move(options), std::move(loader), std::move(on_loaded)) {}
+namespace {
 
-WindowFrame::~WindowFrame() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+// Copies rectangle `r` of the raster into `surface`. The raster's ARGB32 words
+// are SDL's ARGB8888; an opaque frame is the same bytes in XRGB8888 (RGB888),
+// the usual format of a 24-bit visual. Other formats are converted.
+void copy_rect(const FrameRaster& raster, SDL_Surface* surface, const PixelRect& r) {
+    const auto* from = reinterpret_cast<const unsigned char*>(raster.row(r.y) + r.x);
+    auto* to = static_cast<unsigned char*>(surface->pixels) + static_cast<std::size_t>(r.y) * surface->pitch +
+               static_cast<std::size_t>(r.x) * surface->format->BytesPerPixel;
+    auto from_pitch = raster.stride_bytes();
+    Uint32 format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        for (int y = 0; y < r.height; ++y)
+            std::memcpy(to + static_cast<std::size_t>(y) * surface->pitch, from + y * from_pitch, r.width * 4u);
+        return;
+    }
+    SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_ARGB8888, from, static_cast<int>(from_pitch), format, to,
+                      surface->pitch);
 }
+
+}  // namespace
+
+WindowFrame::WindowFrame(SDL_Window* window, TextSystem* text, RasterOptions options,
+                         std::shared_ptr<Dispatcher> loader, std::function<void()> on_loaded)
+    : window_(window), raster_(text, std::move(options), std::move(loader), std::move(on_loaded)) {}
 
 Result<std::unique_ptr<WindowFrame>> WindowFrame::create(SDL_Window* window, TextSystem* text, RasterOptions options,
                                                          std::shared_ptr<Dispatcher> image_loader,
                                                          std::function<void()> on_image_loaded) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return Error(std::string("Failed to draw into the window: ") + SDL_GetError());
+    // SDL would otherwise back the surface with a texture of whatever GL it
+    // finds; without a GPU that is a software GL whose threads redraw the whole
+    // window for every frame. The environment variable of the same hint wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return std::unique_ptr<WindowFrame>(
-        new WindowFrame(renderer, text, std::move(options), std::move(image_loader), std::move(on_image_loaded)));
+        new WindowFrame(window, text, std::move(options), std::move(image_loader), std::move(on_image_loaded)));
 }
 
 FrameDamage WindowFrame::present(const Scene& scene, Size size) {
     FrameDamage damage = raster_.paint(scene, size);
-    int w = raster_.width(), h = raster_.height();
-    bool upload_all = false;
-    if (!texture_ || w != texture_width_ || h != texture_height_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        texture_width_ = texture_ ? w : 0;
-        texture_height_ = texture_ ? h : 0;
-        // The frame is opaque: copied as it is, never blended.
-        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-        upload_all = true;
-    }
-    if (!texture_ || !raster_.row(0)) return damage;
-    auto upload = [&](const PixelRect& r) {
-        SDL_Rect rect{r.x, r.y, r.width, r.height};
-        SDL_UpdateTexture(texture_, &rect, raster_.row(r.y) + r.x, static_cast<int>(raster_.stride_bytes()));
-    };
-    if (upload_all) upload({0, 0, w, h});
+    shown_.clear();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || !raster_.row(0)) return damage;
+    // SDL makes the surface again after a resize, possibly at the same address
+    // and size as the last one: a surface this frame has seen carries its mark.
+    bool new_surface = surface->userdata != this;
+    surface->userdata = this;
+    PixelRect whole{0, 0, std::min(surface->w, raster_.width()), std::min(surface->h, raster_.height())};
+    if (std::exchange(show_all_, false) || new_surface || damage.full) shown_.push_back(whole);
     else
-        for (auto& r : damage.rects) upload(r);
-    // The renderer's back buffer is undefined after a present: the whole
-    // texture is drawn each frame (a copy on the renderer's side, not a raster).
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+        for (auto& r : damage.rects)
+            if (auto cut = r.intersected(whole); !cut.empty()) shown_.push_back(cut);
+    if (shown_.empty()) return damage;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        show_all_ = true;
+        shown_.clear();
+        return damage;
+    }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(shown_.size());
+    for (auto& r : shown_) {
+        copy_rect(raster_, surface, r);
+        rects.push_back({r.x, r.y, r.width, r.height});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    // A failed update leaves the screen behind: the next frame shows it all.
+    if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) show_all_ = true;
     return damage;
 }
 

@@ -27,8 +27,9 @@ Edit move_subtree_down(std::string_view text, std::size_t cursor);
 // the subtree when the cursor is on the heading line, else after the cursor's line.
 Edit insert_heading_same_level(std::string_view text, std::size_t cursor);
 
-// No keyword -> "TODO" -> "DONE" -> no keyword, on the heading line at or before
-// the cursor (the heading the user is in, not the top of its tree).
+// No keyword -> the file's keywords in turn (see todo_keywords.hpp; "TODO",
+// "DONE" without a declaration) -> no keyword, on the heading line at or
+// before the cursor (the heading the user is in, not the top of its tree).
 Edit cycle_todo_keyword(std::string_view text, std::size_t cursor);
 
 }  // namespace org_ops

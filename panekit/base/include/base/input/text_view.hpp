@@ -112,7 +112,6 @@ public:
     std::shared_ptr<TextElementHooks> hooks;
 
     // ---- kept between frames by the element
-    platform::ScrollHandle scroll_handle;
     std::optional<ScrollbarRecord> scrollbar;
     std::optional<LastLayout> last_layout;
     std::optional<platform::Bounds> last_bounds;

@@ -38,6 +38,21 @@ float line_height_of(const EditorView& view, float row_height, std::size_t line,
     return row_height * float(view.display_map->visible_wrap_row_count_for_line(line)) * factor;
 }
 
+// The top of the view moved just enough that the row of `offset` shows, a
+// row of room kept above and below it when the viewport has room for that.
+float top_showing(const EditorView& view, const Rope& text, std::size_t offset, float row_height, float top) {
+    const float viewport = view.scroll_handle.bounds().size.height;
+    if (viewport <= 0) return top;
+    const DisplayMap& map = *view.display_map;
+    const std::size_t line = text.offset_to_line(offset);
+    float row_y = row_height * float(map.buffer_line_to_display_row(line));
+    if (map.is_prepared()) row_y += row_height * float(map.wrapper().offset_to_display_point(offset).local_row);
+    const float margin = viewport >= 3 * row_height ? row_height : 0;
+    if (row_y - margin < top) return std::max(0.0f, row_y - margin);
+    if (row_y + row_height + margin > top + viewport) return row_y + row_height + margin - viewport;
+    return top;
+}
+
 }  // namespace
 
 float FoldAnimation::height_factor(std::size_t line, Instant now) const {
@@ -103,6 +118,12 @@ ChangedSpan changed_span(const Rope& old_text, std::string_view new_text) {
     return {prefix, old_len - suffix, new_text.size() - suffix};
 }
 
+ScrollOffset current_scroll(const EditorView& view) {
+    if (view.pending_scroll) return *view.pending_scroll;
+    const platform::Point at = view.scroll_handle.offset();
+    return {at.x, at.y};
+}
+
 std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds) {
     std::vector<FoldedLines> out;
     out.reserve(folds.size());
@@ -116,7 +137,6 @@ void restore_view(EditorView& view, const UndoView& saved) {
         if (f.start_line <= f.end_line) folds.push_back({f.start_line, f.end_line});
     }
     view.display_map->restore_folds(std::move(folds));
-    view.scroll = saved.scroll_offset;
     view.pending_scroll = saved.scroll_offset;
     view.keep_scroll_position = true;
 }
@@ -136,7 +156,7 @@ void replace_value_undoable(InputCore& core, InputHost& host, EditorView& view, 
     if (core.disabled || core.read_only) return;
     DisplayMap& map = *view.display_map;
     const float row_height = view.line_height.value_or(24.0f);
-    const ScrollOffset scroll = view.pending_scroll.value_or(view.scroll);
+    const ScrollOffset scroll = current_scroll(view);
     const float top = -scroll.y;
     const std::vector<FoldRange> folds_before = map.save_folds();
     const Rope old_rope = core.text;
@@ -228,8 +248,8 @@ void replace_value_undoable(InputCore& core, InputHost& host, EditorView& view, 
     float new_top = 0;
     std::size_t counted = std::min(anchor_line, core.text.line_count() - 1);
     for (std::size_t line = 0; line < counted; ++line) new_top += line_height_of(view, row_height, line, now);
-    ScrollOffset new_scroll{scroll.x, -(new_top + inside)};
-    view.scroll = new_scroll;
+    // The first visible line keeps its place unless that leaves the cursor out of sight.
+    ScrollOffset new_scroll{scroll.x, -top_showing(view, core.text, offset, row_height, new_top + inside)};
     view.pending_scroll = new_scroll;
     if (changed) {
         core.undo_manager.record_view(UndoView{to_folded_lines(folds_before), scroll},
@@ -261,7 +281,7 @@ void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std:
 void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds) {
     view.display_map->restore_folds(std::move(folds));
     core.undo_manager.update_view_after(
-        UndoView{to_folded_lines(view.display_map->save_folds()), view.pending_scroll.value_or(view.scroll)});
+        UndoView{to_folded_lines(view.display_map->save_folds()), current_scroll(view)});
 }
 
 void toggle_fold_at_line(EditorView& view, std::size_t line, Instant now) {

@@ -258,6 +258,7 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
                      view.last_layout->line_height == ll.line_height;
     bool width_changed = view.last_element_bounds.size.width != bounds.size.width;
     view.last_layout = ll;
+    view.line_height = ll.line_height;  // the whole-text commands keep the view by it
     view.last_bounds = text_bounds;
     view.last_cursor_offset = core.cursor();
     view.last_element_bounds = bounds;

@@ -15,6 +15,7 @@
 
 #include "base/input/editor/display_map.hpp"
 #include "base/input/input_core.hpp"
+#include "platform/scroll.hpp"
 
 namespace input {
 
@@ -53,7 +54,9 @@ struct SwapAnimation {
 struct EditorView {
     DisplayMap* display_map = nullptr;
     std::optional<float> line_height;  // of the last layout; none before the first
-    ScrollOffset scroll;               // the scroll handle's offset
+    // Shared with the element that scrolls the text: its offset is where the
+    // view is now, its bounds the viewport of the last frame.
+    platform::ScrollHandle scroll_handle;
     std::optional<ScrollOffset> pending_scroll;
     bool keep_scroll_position = false;
     bool folding = true;
@@ -75,6 +78,10 @@ struct ChangedSpan {
 ChangedSpan changed_span(std::string_view old_text, std::string_view new_text);
 // The same against the rope's chunks, without copying the old text out.
 ChangedSpan changed_span(const Rope& old_text, std::string_view new_text);
+
+// Where the view is scrolled to: the offset the next layout applies when one
+// is pending, else the scroll handle's.
+ScrollOffset current_scroll(const EditorView& view);
 
 std::vector<FoldedLines> to_folded_lines(const std::vector<FoldRange>& folds);
 

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The Org editor of quorvel as a person writing notes meets it. The restored
+# note says "#+STARTUP: overview": its headings come up folded. Far down the
+# note ctrl-c ctrl-t marks a heading TODO without the view going back to the
+# top (the cursor's line is drawn); shift-alt-right demotes that subtree;
+# shift-left selects text; Return in a table goes to a new row; the date
+# picker closed with Escape gives the keys back to the text. A screenshot shows
+# the edited heading's line drawn.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   quorvel_editor_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+note="#+TITLE: A long note
+#+STARTUP: overview
+"
+for i in $(seq 1 120); do note+="* Heading $i
+body $i
+"; done
+start_quorvel "$1" "$note"
+
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+
+# The start-up visibility folds every heading of the note reopened at start.
+folded() { load_state; [[ " ${reported[folds]-} " == *" 2 "* && " ${reported[folds]-} " == *" 240 "* ]]; }
+wait_for folded || fail "the overview was not applied at start-up: folds '$(state folds)'"
+
+# Far down: the cursor on heading 60 (line 120), the command keeps it in view.
+xdotool key super+Up
+xdotool key --delay 15 --repeat 55 Down
+for _ in $(seq 1 20); do
+  sleep 0.1
+  (( $(state cursor_line) >= 120 )) && break
+  xdotool key Down
+done
+[[ "$(state cursor_line)" == 120 ]] || fail "the cursor did not reach heading 60: line $(state cursor_line)"
+xdotool key ctrl+c ctrl+t
+todo() { load_state; [[ "${reported[text]-}" == *'\n* TODO Heading 60\n'* ]]; }
+wait_for todo || fail "C-c C-t did not mark heading 60"
+in_view() {
+  load_state
+  local first end
+  IFS=, read -r first end <<<"${reported[drawn_lines]-0,0}"
+  (( first > 0 && first <= 120 && 120 < end ))
+}
+wait_for in_view || fail "the view left the cursor: drawn lines $(state drawn_lines), cursor line $(state cursor_line)"
+shot todo
+IFS=, read -r ex ey ew eh <<<"$(state editor)"
+inked "$work/todo.png" "$((wx + ex))" "$((wy + ey))" "$ew" "$eh" || fail "nothing drawn in the editor"
+
+# shift-alt-right on a heading demotes its subtree (the table command has the same keys).
+xdotool key shift+alt+Right
+demoted() { load_state; [[ "${reported[text]-}" == *'\n** TODO Heading 60\n'* ]]; }
+wait_for demoted || fail "shift-alt-right did not demote the subtree: $(state text | grep -o '.\{0,20\}Heading 60.\{0,5\}')"
+xdotool key shift+alt+Left
+promoted() { load_state; [[ "${reported[text]-}" == *'\n* TODO Heading 60\n'* ]]; }
+wait_for promoted || fail "shift-alt-left did not promote the subtree back"
+
+# shift-left outside a property line selects, as anywhere else.
+xdotool key End shift+Left shift+Left shift+Left
+selected() { load_state; local a b; IFS=, read -r a b <<<"${reported[selection]-0,0}"; (( b - a == 3 )); }
+wait_for selected || fail "shift-left did not select: selection $(state selection)"
+
+# Return in a table moves to the next row's field in the same column, adding the
+# row at the table's end.
+xdotool key super+Down
+xdotool type --delay 20 "| a | b |"
+xdotool key Return
+row() { load_state; [[ "${reported[text]-}" == *'\n| a | b |\n|   |   |' ]]; }
+wait_for row || fail "Return in the table did not add a row: $(state text | tail -c 60)"
+xdotool type --delay 20 "c"
+in_field() { load_state; [[ "${reported[text]-}" == *'\n| a | b |\n|   | c'* ]]; }
+wait_for in_field || fail "the cursor is not in the new row's field of the same column: $(state text | tail -c 60)"
+
+# The date picker, closed with Escape: the text has the keys again.
+xdotool key ctrl+c period
+picker() { load_state; [[ "${reported[date_picker]-}" == 1 ]]; }
+wait_for picker || fail "C-c . did not open the date picker"
+xdotool key Escape
+closed() { load_state; [[ "${reported[date_picker]-}" == 0 && "${reported[editor_focused]-}" == 1 ]]; }
+wait_for closed || fail "after Escape the picker is open ($(state date_picker)) or the text lost the keys ($(state editor_focused))"
+xdotool type --delay 20 "d"
+typed() { load_state; [[ "${reported[text]-}" == *'\n|   | cd'* ]]; }
+wait_for typed || fail "a key after Escape did not reach the text: $(state text | tail -c 60)"
+shot done
+echo "ok"
