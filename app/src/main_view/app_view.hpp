@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "llm/llm_task.hpp"
@@ -76,6 +77,9 @@ public:
     // The first half of a switch: a dirty document is saved (an untitled one
     // under a free name in the save folder); an error when it could not be.
     platform::Result<void> keep_current_edits(Cx& cx);
+    // A file that could not be shown (unreadable, not UTF-8 text): logged and
+    // said on the bottom line, so a person knows why the note did not change.
+    void report_open_failure(std::string_view what, const platform::Error& error, Cx& cx);
     // A click on a file row of the sidebar: images go to the image viewer.
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
     // The open document (or its folder) was moved in the sidebar: the editor follows it.

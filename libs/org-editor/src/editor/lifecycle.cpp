@@ -8,6 +8,7 @@
 #include "org_core/tags.hpp"
 #include "editor/folding.hpp"
 #include "org_editor/editor.hpp"
+#include "org_editor/line_limit.hpp"
 #include "platform/fs.hpp"
 #include "platform/fs_noreplace.hpp"
 #include "platform/log.hpp"
@@ -61,6 +62,8 @@ platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window&
     auto loaded = document::OrgDocument::has_autosave(path) ? document::OrgDocument::open_from_autosave(path)
                                                            : document::OrgDocument::open(path);
     if (!loaded.ok()) return loaded.error();
+    if (auto long_line = first_line_longer_than(loaded->text()))
+        return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
     show_document(std::move(loaded).value(), cx);
 
     const std::string text = document_.text();
