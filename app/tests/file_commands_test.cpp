@@ -95,6 +95,32 @@ TEST_F(FileCommandsTest, AFailedSaveAsksBeforeQuitting) {
     EXPECT_EQ(host.quits, 1);
 }
 
+// Unsaved edits found in a newer autosave are shown (and said so), but a
+// switch or quit does not write them into the note before the user touches them.
+TEST_F(FileCommandsTest, RecoveredEditsAreNeitherLostNorWrittenUnasked) {
+    auto a = home.write("notes/a.org", "* A\n");
+    auto b = home.write("notes/b.org", "* B\n");
+    home.write("notes/#a.org#", "* A\nrecovered\n");
+    std::filesystem::last_write_time(a, std::filesystem::last_write_time(a) - std::chrono::seconds(10));
+    open(a);
+    EXPECT_EQ(text(), "* A\nrecovered\n");
+    EXPECT_EQ(message(), "Unsaved edits of a.org recovered from #a.org#");
+    open(b);
+    EXPECT_EQ(file("notes/a.org"), "* A\n");
+    EXPECT_EQ(file("notes/#a.org#"), "* A\nrecovered\n");
+    // Offered again; once edited, the text is the user's and a switch saves it.
+    open(a);
+    EXPECT_EQ(text(), "* A\nrecovered\n");
+    host.quits = 0;
+    act<quorvel::Quit>();
+    EXPECT_EQ(host.quits, 1);
+    EXPECT_EQ(file("notes/a.org"), "* A\n");
+    edit("* A\nrecovered\nkept\n");
+    open(b);
+    EXPECT_EQ(file("notes/a.org"), "* A\nrecovered\nkept\n");
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/#a.org#"));
+}
+
 // ---- save
 
 TEST_F(FileCommandsTest, SaveReportsOnlyAfterTheWriteAndFadesTheDot) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/actions.hpp"
 #include "base/input/input_core.hpp"
 #include "llm/llm_action.hpp"
 #include "org_editor/actions.hpp"
@@ -369,6 +370,10 @@ TEST_F(OrgCommandsTest, ColumnViewCapture) {
 
 TEST_F(OrgCommandsTest, ColumnViewCellEdits) {
     note("a.org", "* A\n:PROPERTIES:\n:Effort: 1:00\n:END:\n* B\n");
+    window->dispatch_action(column_view::ToggleColumnView{});
+    t.run_until_parked();
+    ASSERT_EQ(columns->refreshes, 1);
+    auto shows_the_note = [&] { return columns->log.calls.back().starts_with("columns.refresh " + text() + "@"); };
     const std::string before = text();
     const std::size_t b = before.find("* B");
     ASSERT_TRUE(columns->on_change);
@@ -381,20 +386,38 @@ TEST_F(OrgCommandsTest, ColumnViewCellEdits) {
     t.run_until_parked();
     EXPECT_TRUE(text().ends_with("* B\n:PROPERTIES:\n:Effort: 2:00\n:END:\n")) << text();
     // A written value moves the headings after it: the panel reads the text again.
-    EXPECT_EQ(columns->refreshes, 1);
-    EXPECT_TRUE(columns->log.calls.back().starts_with("columns.refresh " + text() + "@")) << columns->log.calls.back();
+    EXPECT_TRUE(shows_the_note()) << columns->log.calls.back();
+    // So does any edit in the editor.
+    replace(0, 0, "x\n");
+    EXPECT_TRUE(shows_the_note()) << columns->log.calls.back();
+    // A row of the table before that edit: its offset no longer opens its
+    // heading, and nothing is written.
+    std::string kept = text();
+    columns->on_change(b, "Effort", "3:00", *window, t.app);
+    t.run_until_parked();
+    EXPECT_EQ(text(), kept);
+    EXPECT_EQ(said(), "Buffer changed; command cancelled");
     // An empty value goes to the drawer as it is.
-    columns->on_change(0, "Effort", "", *window, t.app);
+    columns->on_change(2, "Effort", "", *window, t.app);
     t.run_until_parked();
     EXPECT_EQ(text().find(":Effort: 1:00"), std::string::npos) << text();
-    EXPECT_EQ(columns->refreshes, 2);
     // A value that would split the drawer is refused, and the panel shows the note again.
-    const std::string kept = text();
-    columns->on_change(0, "Effort", "a\nb", *window, t.app);
+    kept = text();
+    const int refreshes = columns->refreshes;
+    columns->on_change(2, "Effort", "a\nb", *window, t.app);
     t.run_until_parked();
     EXPECT_EQ(text(), kept);
     EXPECT_EQ(said(), "A property value cannot span lines");
-    EXPECT_EQ(columns->refreshes, 3);
+    EXPECT_EQ(columns->refreshes, refreshes + 1);
+
+    // Another note shown meanwhile, even one with the same text: a row of the
+    // first note's table never writes into it.
+    with([&](AppView& v, AppView::Cx&) { v.show_column_view = false; });
+    note("b.org", kept);
+    columns->on_change(2, "Effort", "4:00", *window, t.app);
+    t.run_until_parked();
+    EXPECT_EQ(text(), kept);
+    EXPECT_EQ(said(), "Buffer changed; command cancelled");
 }
 
 // ---- links
@@ -504,16 +527,14 @@ TEST_F(OrgCommandsTest, FootnoteAndIdLinksFromThePreview) {
     EXPECT_EQ(name_of(*editor().document_path()), "a.org");
 }
 
-TEST_F(OrgCommandsTest, UnknownIdWarnsInTheLog) {
-    std::vector<std::string> warnings;
-    platform::log::set_sink([&](platform::log::Level l, std::string_view, std::string_view m) {
-        if (l == platform::log::Level::Warn) warnings.emplace_back(m);
-    });
+TEST_F(OrgCommandsTest, UnknownIdAndMissingNoteAreSaidInTheBottomLine) {
     note("a.org", "* A\n");
     EXPECT_TRUE(preview->on_link("org-id://nowhere", *window, t.app));
     t.run_until_parked();
-    platform::log::set_sink({});
-    EXPECT_EQ(warnings, (std::vector<std::string>{"id: link target not found: nowhere"}));
+    EXPECT_EQ(said(), "No note with ID nowhere");
+    EXPECT_TRUE(preview->on_link("file://" + (home.path() / "notes/gone.org").string(), *window, t.app));
+    EXPECT_EQ(said(), "No note " + (home.path() / "notes/gone.org").string());
+    EXPECT_EQ(name_of(*editor().document_path()), "a.org");
 }
 
 // ---- emphasis

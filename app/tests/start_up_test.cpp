@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "actions/actions.hpp"
+#include "commands/file_commands.hpp"
 #include "app_fixture.hpp"
 #include "component/theme/registry.hpp"
 #include "component/theme/theme.hpp"
@@ -120,17 +121,14 @@ TEST_F(StartUpTest, SettingsFontsReachTheTheme) {
     EXPECT_EQ(theme.mono_font_size, 17.0f);
 }
 
-TEST(StartUpDeathTest, MissingEmbeddedFontsStopStartUp) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            test_support::TempHome home;
-            ::setenv("QUORVEL_FONT_DIR", home.path().c_str(), 1);
-            platform::TestApp t;
-            HeadlessHost host(t);
-            quorvel::start_up(t.app, host);
-        },
-        "Failed to load embedded fonts");
+TEST_F(StartUpTest, MissingBundledFontsAreAWarningNotAStop) {
+    const char* old = std::getenv("QUORVEL_FONT_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("QUORVEL_FONT_DIR", home.path().c_str(), 1);
+    start();
+    if (old) ::setenv("QUORVEL_FONT_DIR", saved.c_str(), 1); else ::unsetenv("QUORVEL_FONT_DIR");
+    EXPECT_EQ(host.opened.size(), 1u) << "the window opens without the bundled fonts";
+    EXPECT_EQ(count_logs("The bundled fonts are missing from \"" + home.path().string() + "\""), 1);
 }
 
 TEST(MainWindowOptions, BoundsRule) {
@@ -219,8 +217,58 @@ TEST_F(StartUpTest, WindowGeometryReachesStateJsonAndCloseFlushes) {
     // A change just before closing is written by the close request.
     window().set_window_bounds({{130, 80}, {700, 500}});
     ASSERT_TRUE(host.close_hook);
-    EXPECT_TRUE(host.close_hook());
+    // A clean note: closing quits at once.
+    EXPECT_FALSE(host.close_hook());
+    EXPECT_EQ(host.quits, 1);
     EXPECT_EQ(settings::AppState::load().window_x, 130.0f);
+}
+
+// Closing the window runs the quit command: the note is saved, an untitled
+// one under its name in the save folder, and a failed save asks first.
+TEST_F(StartUpTest, ClosingTheWindowSavesTheNoteLikeQuit) {
+    home.write_config("settings.json", R"({"default_save_directory": "~/notes/"})");
+    auto note = home.write("notes/a.org", "* A\n");
+    settings::AppState::save_last_file(note);
+    start();
+    auto editor = main().view.read(t.app).editor();
+    auto type = [&](const std::string& text) {
+        editor.update(t.app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
+            e.apply_edit(text, text.size(), window(), cx);
+        });
+    };
+    ASSERT_EQ(open_document(), note);
+    type("* A\nclosed with edits\n");
+    ASSERT_TRUE(host.close_hook);
+    EXPECT_FALSE(host.close_hook());
+    EXPECT_EQ(host.quits, 1);
+    EXPECT_EQ(home.read(note), "* A\nclosed with edits\n");
+
+    // An untitled note is written into the save folder, never lost.
+    host.quits = 0;
+    main().view.update(t.app, [&](quorvel::AppView& v, quorvel::AppView::Cx& cx) { quorvel::handle_new_file(v, window(), cx); });
+    editor = main().view.read(t.app).editor();
+    type("* untitled\n");
+    const std::string name = editor.read(t.app).display_name();
+    EXPECT_FALSE(host.close_hook());
+    EXPECT_EQ(host.quits, 1);
+    EXPECT_EQ(home.read(home.path() / "notes" / (name + ".org")), "* untitled\n");
+
+    // A save that fails keeps the window and asks.
+    host.quits = 0;
+    auto opened = main().view.update(t.app, [&](quorvel::AppView& v, quorvel::AppView::Cx& cx) {
+        return v.switch_document(note, window(), cx);
+    });
+    ASSERT_TRUE(opened);
+    editor = main().view.read(t.app).editor();
+    type("* A\nunsavable\n");
+    std::filesystem::remove_all(home.path() / "notes");
+    home.write("notes", "not a folder");
+    EXPECT_FALSE(host.close_hook());
+    t.run_until_parked();
+    EXPECT_EQ(host.quits, 0);
+    const auto& mb = main().view.read(t.app).minibuffer().read(t.app);
+    EXPECT_TRUE(mb.active());
+    EXPECT_NE(mb.line_text(t.app).find("quit anyway? (y/n)"), std::string::npos) << mb.line_text(t.app);
 }
 
 TEST(LastFileRestore, OnlyARegularFileIsOpened) {

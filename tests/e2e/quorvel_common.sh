@@ -7,11 +7,13 @@
 #   quorvel_window            the program's X window id
 #   titled NAME               the program's X window of that title
 #   focus_window ID           raises the window and gives it the keyboard (there is no window manager)
+#   focus_editor              gives the program's window the keyboard; waits until its editor has the keys
 #   config FILE               the path of FILE in the configuration folder, $config_dir
 #   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
 #   inked FILE X Y W H        some pixel there is dark
 #   shot NAME                 a screenshot $work/NAME.png (uncompressed), copied
 #                             into $QUORVEL_E2E_SHOTS when that names a folder
+#   click_reported KEY        a left click in the middle of the reported bounds of KEY
 
 XVFB_SCREEN=1280x900x24
 source "$(dirname "${BASH_SOURCE[0]}")/demo_session.sh"
@@ -36,6 +38,15 @@ start_quorvel() {
   wait_for named || fail "quorvel did not show a.org"
 }
 
+click_reported() {
+  local wx wy bx by bw bh b
+  IFS=, read -r wx wy _ _ <<<"$(state window)"
+  b="$(state "$1")"
+  [[ -n "$b" ]] || return 1
+  IFS=, read -r bx by bw bh <<<"$b"
+  xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
+}
+
 quorvel_window() { xdotool search --pid "$demo_pid" 2>/dev/null | head -1; }
 titled() {
   local w
@@ -45,3 +56,7 @@ titled() {
   return 1
 }
 focus_window() { xdotool windowraise "$1"; xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+focus_editor() {
+  focus_window "$(quorvel_window)"
+  wait_for has_state editor_focus editor || fail "the editor does not have the keys: $(state editor_focus)"
+}

@@ -59,7 +59,9 @@ void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx) {
 void save_then_leave(AppView& view, platform::Window& window, AppView::Cx& cx, std::function<void(AppView&)> leave) {
     platform::App& app = cx.app();
     const OrgEditor& e = view.editor().read(app);
-    if (!e.document().dirty) {
+    // Recovered text not touched since stays in its autosave file, offered
+    // again at the next start, rather than being written into the note unasked.
+    if (!e.document().dirty || e.recovered_unedited()) {
         leave(view);
         return;
     }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "commands/sidebar_commands.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
@@ -13,6 +15,7 @@
 #include "org_commands/link_following.hpp"
 #include "org_core/link_resolver.hpp"
 #include "org_editor/link_commands.hpp"
+#include "org_editor/note_links.hpp"
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
 #include "startup/app_globals.hpp"
@@ -74,6 +77,16 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.on_pending_input(w, c); });
     }));
     v.editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
+    // A panel hidden while one of its fields has the focus (the sidebar's
+    // filter, the graph's) would leave the keys nowhere: the editor takes it.
+    // A prompt of the minibuffer keeps the keys (a single-key question takes
+    // them once its text field has gone).
+    v.subscriptions.push_back(window.on_focus_left_tree([weak](platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx&) {
+            if (s.minibuffer_.read(a).active()) return;
+            s.editor_.update(a, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(w, ecx); });
+        });
+    }));
 
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
@@ -97,17 +110,28 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.ports_.backlinks_panel->set_on_file_open([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_backlinks(path, w, c); });
     });
-    // One scan of the notes folder, off the UI thread, for both panels; they
-    // show their empty states until it arrives.
+    // The notes folder is read off the UI thread, for both panels and the
+    // editor's ID links; the panels show their empty states until it arrives.
     Path folder = link_resolver::expand_tilde(current_settings(app).default_save_directory);
     std::error_code ec;
     if (!folder.empty() && std::filesystem::is_directory(folder, ec))
-        v.graph_scan = scan_notes_graph(folder, app, [weak](const NotesGraph& graph, platform::App& a) {
+        v.notes_index = NotesIndex::start(folder, app, [weak](const NotesSnapshot& notes, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx&) {
-                s.ports_.backlinks_panel->set_graph(graph, a);
-                s.ports_.graph_view->set_graph(graph, a);
+                s.ports_.backlinks_panel->set_graph(notes.graph, a);
+                s.ports_.graph_view->set_graph(notes.graph, a);
             });
+            if (a.has_global<org_editor::NoteLinksGlobal>())
+                a.update_global<org_editor::NoteLinksGlobal>(
+                    [&](org_editor::NoteLinksGlobal& links, platform::App&) { links.ids = notes.ids; });
         });
+    org_editor::NoteLinksGlobal links;
+    if (v.notes_index) links.notes_folder = v.notes_index->folder();
+    links.show_message = [weak](std::string text, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx&) {
+            s.minibuffer_.update(a, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+        });
+    };
+    app.set_global(std::move(links));
     return v;
 }
 
@@ -117,9 +141,17 @@ void AppView::on_editor_changed(Cx& cx) {
     sync_preview(cx);
     sync_backlinks(cx);
     const OrgEditor& e = editor_.read(cx.app());
+    // Dirty to clean is a save (or edits undone): the notes may have changed.
+    if (was_dirty_ && !e.document().dirty) refresh_notes_index(cx);
+    was_dirty_ = e.document().dirty;
     auto path = e.document_path();
     if (path) ports_.sidebar->set_active_file(*path, cx.app());
     if (show_graph && path) ports_.graph_view->follow_file(*path, cx.app());
+    // The column view shows the note as it is now, never an older text or
+    // another note whose offsets its edits would write to.
+    if (show_column_view &&
+        (e.document_serial() != column_view_source_.document_serial || !(e.document().rope == std::string_view(column_view_source_.text))))
+        refresh_column_view(cx);
     // The header shows the dirty dot and the name: redraw only when they change.
     bool dirty = e.document().dirty;
     std::string name = e.display_name();
@@ -128,6 +160,14 @@ void AppView::on_editor_changed(Cx& cx) {
         header_name_ = std::move(name);
         cx.notify();
     }
+}
+
+void AppView::refresh_column_view(Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    column_view_source_.document_serial = e.document_serial();
+    column_view_source_.text = e.current_text(app);
+    ports_.column_view->refresh(column_view_source_.text, e.cursor_offset(app), app);
 }
 
 void AppView::on_pending_input(platform::Window& window, Cx& cx) {
@@ -169,6 +209,10 @@ void AppView::sync_preview(Cx& cx) {
                                    accent_color(), app);
 }
 
+void AppView::refresh_notes_index(Cx& cx) {
+    if (notes_index) notes_index->refresh(cx.app());
+}
+
 void AppView::sync_backlinks(Cx& cx) {
     if (!show_backlinks) return;
     if (auto path = editor_.read(cx.app()).document_path()) ports_.backlinks_panel->set_active_file(*path, cx.app());
@@ -205,12 +249,30 @@ platform::Result<void> AppView::switch_document(const Path& path, platform::Wind
     platform::App& app = cx.app();
     if (auto openable = openable_file(path); !openable) return openable.error();
     if (auto kept = keep_current_edits(cx); !kept) return kept.error();
-    return editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+    auto opened = editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
+    if (opened) say_if_recovered(cx);
+    return opened;
+}
+
+void AppView::say_if_recovered(Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    if (!e.recovered_unedited() || !e.document_path()) return;
+    std::string text = fmt::format("Unsaved edits of {} recovered from {}", e.display_name(),
+                                   platform::fs::lossy(document::autosave_path(*e.document_path()).filename()));
+    minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
 }
 
 platform::Result<void> AppView::keep_current_edits(Cx& cx) {
     platform::App& app = cx.app();
     const OrgEditor& current = editor_.read(app);
+    if (current.recovered_unedited()) {
+        // Recovered text nobody has touched yet stays where it was found: the
+        // autosave file, newer than the note, offers it again at the next open.
+        platform::log::info(app_view_log_target, "Recovered edits of {} left unsaved in their autosave file",
+                            current.display_name());
+        return {};
+    }
     if (current.document().dirty) {
         platform::Result<void> saved;
         std::optional<Path> saved_as;
@@ -262,6 +324,7 @@ void AppView::follow_moved_document(const Path& from, const Path& to, platform::
     if (!path || platform::fs::canonical_or_self(*path) != from) return;
     // The next save must reach the moved file, not recreate the old one.
     editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.follow_rename(to, ecx); });
+    refresh_notes_index(cx);
 }
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {

@@ -15,6 +15,8 @@
 // a dirty one with a file is saved first; a dirty untitled one is saved into
 // the save folder under a free name ("Saved untitled note as {}"); a failed
 // save stops the switch ("Not switched: {}"); only a regular file is opened.
+// Text recovered from an autosave file and not touched since is not written
+// into the note by a switch: it stays in the autosave file, offered again.
 //
 // Every callback acts on the editor the view holds at that moment and holds
 // the view weakly. UI thread only.
@@ -29,6 +31,7 @@
 #include "llm/llm_task.hpp"
 #include "main_view/panel_ports.hpp"
 #include "minibuffer/minibuffer.hpp"
+#include "notes_index/notes_index.hpp"
 #include "org_editor/editor.hpp"
 #include "org_update/manifest.hpp"
 #include "platform/context.hpp"
@@ -80,6 +83,8 @@ public:
     // A file that could not be shown (unreadable, not UTF-8 text): logged and
     // said on the bottom line, so a person knows why the note did not change.
     void report_open_failure(std::string_view what, const platform::Error& error, Cx& cx);
+    // After an open: tells the user when the text came from the autosave file.
+    void say_if_recovered(Cx& cx);
     // A click on a file row of the sidebar: images go to the image viewer.
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
     // The open document (or its folder) was moved in the sidebar: the editor follows it.
@@ -93,6 +98,17 @@ public:
 
     // The menu bar for the view's panel flags.
     void install_menus(Cx& cx);
+
+    // Rebuilds the column view from the editor's text, remembering which
+    // document and text it shows. The view follows every switch and edit.
+    void refresh_column_view(Cx& cx);
+    // The row heading at `offset` as the column view saw it, to be checked
+    // against the editor before a cell edit writes (`CapturedPlace::holds`).
+    struct ColumnViewSource {
+        std::uint64_t document_serial = 0;
+        std::string text;
+    };
+    const ColumnViewSource& column_view_source() const { return column_view_source_; }
 
     // ---- state (fields in the order they are built)
     std::vector<platform::Subscription> subscriptions;
@@ -133,8 +149,12 @@ public:
     bool update_downloading = false;
     // A new version is installed; a restart is due.
     bool update_ready = false;
-    // The notes folder's graph on the pool, for the backlinks panel and the graph view.
-    platform::Task<void> graph_scan;
+    // The notes folder's graph and ID index, kept current on the pool, for the
+    // backlinks panel, the graph view and the editor's `id:` links; none
+    // without an existing notes folder.
+    std::shared_ptr<NotesIndex> notes_index;
+    // Reads the notes folder again after the program wrote, added, moved or removed notes.
+    void refresh_notes_index(Cx& cx);
 
 private:
     AppView() = default;
@@ -155,6 +175,9 @@ private:
     // What the header showed last, so an edit that changes neither redraws nothing here.
     bool header_dirty_ = false;
     std::string header_name_;
+    // Whether the document was dirty at the last change: a save makes it clean.
+    bool was_dirty_ = false;
+    ColumnViewSource column_view_source_;
 };
 
 }  // namespace quorvel

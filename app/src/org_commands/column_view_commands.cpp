@@ -30,21 +30,20 @@ void handle_column_view_capture(const OrgCommandContext& context, bool column_vi
     if (captured) show_message(context, "Column view captured as dynamic block", app);
 }
 
-void apply_column_view_cell_edit(const OrgCommandContext& context, ColumnViewPort& column_view,
-                                 std::size_t heading_offset, const std::string& key, const std::string& value,
-                                 platform::App& app) {
-    bool stale = false, written = false;
+bool apply_column_view_cell_edit(const OrgCommandContext& context, const CapturedPlace& heading, const std::string& key,
+                                 const std::string& value, platform::App& app) {
+    bool written = false;
     std::optional<std::string> refused;
     (void)with_editor(context, app, [&](org_editor::OrgEditor& e, platform::Window& w, org_editor::OrgEditor::Cx& cx) {
         const std::string text = e.current_text(cx.app());
-        // The row was built from an earlier text: its offset must still open a
-        // heading line (a line start is always a character boundary).
-        auto heading = heading_offset <= text.size() ? properties::find_heading_line(text, heading_offset) : std::nullopt;
-        if (!heading || heading->start != heading_offset) {
-            stale = true;
+        // The row was built from a text the editor may no longer show: the
+        // same document must still hold the same heading line at its offset.
+        if (!heading.holds(e.document_serial(), text) || !properties::find_heading_line(text, heading.start) ||
+            properties::find_heading_line(text, heading.start)->start != heading.start) {
+            refused = std::string(buffer_changed_message);
             return;
         }
-        auto next = properties::set_property(text, heading_offset, key, value);
+        auto next = properties::set_property(text, heading.start, key, value);
         if (!next) {
             refused = next.error().message();
             return;
@@ -55,11 +54,18 @@ void apply_column_view_cell_edit(const OrgCommandContext& context, ColumnViewPor
         }
     });
     if (refused) show_message(context, *refused, app);
-    // A new drawer moves every heading after it: the panel reads the offsets
-    // again, or the next edit of a row below would find its heading gone.
-    if (stale || refused || written) {
-        if (auto now = snapshot_editor(context, app)) column_view.refresh(now->text, now->cursor, app);
-    }
+    return written;
+}
+
+std::optional<CapturedPlace> column_view_heading(std::uint64_t document_serial, const std::string& text,
+                                                 std::size_t heading_offset) {
+    if (heading_offset > text.size()) return std::nullopt;
+    auto line = properties::find_heading_line(text, heading_offset);
+    if (!line || line->start != heading_offset) return std::nullopt;
+    EditorSnapshot source;
+    source.text = text;
+    source.document_serial = document_serial;
+    return CapturedPlace::line(source, line->start, line->end);
 }
 
 }  // namespace quorvel

@@ -78,10 +78,20 @@ platform::Div with_org_command_listeners(platform::Div root, platform::WeakEntit
 }
 
 void receive_column_view_cell_edits(ColumnViewPort& column_view, platform::WeakEntity<AppView> view) {
-    column_view.set_on_property_change([view, &column_view](std::size_t offset, const std::string& key,
-                                                            const std::string& value, platform::Window& w,
-                                                            platform::App& app) {
-        apply_column_view_cell_edit(org_command_context(view, w.id(), app), column_view, offset, key, value, app);
+    column_view.set_on_property_change([view](std::size_t offset, const std::string& key, const std::string& value,
+                                              platform::Window& w, platform::App& app) {
+        auto strong = view.upgrade();
+        if (!strong) return;
+        const AppView::ColumnViewSource& source = strong->read(app).column_view_source();
+        auto heading = column_view_heading(source.document_serial, source.text, offset);
+        const OrgCommandContext context = org_command_context(view, w.id(), app);
+        bool written = false;
+        if (heading) written = apply_column_view_cell_edit(context, *heading, key, value, app);
+        else show_message(context, std::string(buffer_changed_message), app);
+        // A written value reaches the panel with the editor's change; an edit
+        // left unwritten has changed the panel's copy only, which goes back
+        // to the note.
+        if (!written) (void)view.update(app, [](AppView& v, AppView::Cx& cx) { v.refresh_column_view(cx); });
     });
 }
 

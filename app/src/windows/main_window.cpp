@@ -1,13 +1,16 @@
 #include "windows/main_window.hpp"
 
 #include <filesystem>
+#include <algorithm>
 
 #include "column_view/column_view_pane.hpp"
+#include "commands/file_commands.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "menu/menu_bar.hpp"
 #include "org_core/state.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "platform/app.hpp"
 #include "platform/div.hpp"
 #include "platform/menu.hpp"
@@ -19,6 +22,7 @@
 #include "graph/graph_pane.hpp"
 #include "graph/graph_report.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/editor_report.hpp"
 #include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
@@ -74,8 +78,11 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     });
     // The file is there but cannot be shown (not UTF-8 text, unreadable): the
     // window starts with a new note, and the bottom line says why.
-    if (!opened)
+    if (!opened) {
         view.update(app, [&](AppView& v, AppView::Cx& cx) { v.report_open_failure("last session file", opened.error(), cx); });
+        return;
+    }
+    view.update(app, [](AppView& v, AppView::Cx& cx) { v.say_if_recovered(cx); });
 }
 
 platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& app, WindowHost& host,
@@ -105,6 +112,11 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
+    // What the editor's commands refuse to do is said on the bottom line.
+    app.set_global(org_editor::EditorMessages{[minibuffer = built.minibuffer().downgrade()](std::string text,
+                                                                                           platform::App& a) {
+        (void)minibuffer.update(a, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+    }});
     app.update_global<UaGlobal>([&](UaGlobal& g, platform::App&) { g.editor = built.editor().downgrade(); });
     built.editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx&) {
         e.set_autosave_limits(autosave_limits_from_environment());
@@ -132,16 +144,23 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         platform::Window* report_window = &w;
         auto sidebar_entity = sidebar->sidebar();
         auto graph_entity = graph_pane->view();
-        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity](platform::App& a) {
+        auto backlinks_entity = backlinks_pane->panel();
+        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity, backlinks_entity](platform::App& a) {
             std::map<std::string, std::string> out = sidebar_report(sidebar_entity.read(a), *report_window);
             out.merge(graph_report(graph_entity.read(a), *report_window));
+            const BacklinksPanel& links = backlinks_entity.read(a);
+            out["backlinks"] = std::to_string(links.backlinks().size());
+            out["outgoing_links"] = std::to_string(links.outgoing().size());
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
+            out.merge(editor_overlay_report(e, *report_window, a));
             auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
+            out["menu_hints"] = bar.read(a).open_menu_hints(a, report_window->context_path());
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["title"] = e.display_name();
+            out["cursor"] = std::to_string(e.cursor_offset(a));
             const Minibuffer& m = v.minibuffer().read(a);
             out["minibuffer_line"] = m.line_text(a);
             out["pending_keys"] = m.pending_keys().value_or("");
@@ -153,6 +172,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                 for (char ch : e.current_text(a))
                     line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
+            const platform::Rope& rope = e.input().read(a).core().text;
+            std::string head = rope.slice_string(0, std::min<std::size_t>(rope.len(), 64));
+            out["text_head"] = head.substr(0, head.find('\n'));
             out["windows"] = std::to_string(a.windows().size());
             // Where the editor is: its selection, the cursor's line, the lines
             // drawn, the folds and whether it has the keys.
@@ -167,19 +189,22 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["folds"] = folds;
             out["editor_focused"] = input.focus_handle.is_focused(*report_window) ? "1" : "0";
             out["date_picker"] = e.date_picker_open() ? "1" : "0";
+            out.merge(v.ports().preview->report_values(rope, a));
             return out;
         };
     }
     std::weak_ptr<MainWindow> weak_main = main;
     host.on_close_request(w, [&app, weak_main] {
-        // Saving belongs to the quit command; until it exists, closing keeps
-        // the geometry and leaves unsaved edits in the autosave file beside the note.
+        // Closing the window is quitting: the geometry is kept, and the quit
+        // command saves the note (an untitled one under its name in the save
+        // folder) and quits, or asks whether to quit anyway when the save
+        // fails. The window stays until then.
         flush_main_window_bounds(app);
-        if (auto m = weak_main.lock(); m && m->view)
-            m->view.read(app).editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
-                e.do_autosave(cx);
-            });
-        return true;
+        auto m = weak_main.lock();
+        if (!m || !m->view || !m->window) return true;
+        platform::Window& window = *m->window;
+        m->view.update(app, [&](AppView& v, AppView::Cx& cx) { handle_quit(v, window, cx); });
+        return false;
     });
     auto editor = main->view.read(app).editor();
     editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });

@@ -236,6 +236,7 @@ TEST_F(DocumentTest, HasAutosaveComparesModificationTimes) {
         const char* name;
         bool file;
         bool autosave;
+        const char* autosave_text;
         std::int64_t file_s;
         long file_ns;
         std::int64_t autosave_s;
@@ -243,12 +244,14 @@ TEST_F(DocumentTest, HasAutosaveComparesModificationTimes) {
         bool expected;
     };
     const Case cases[] = {
-        {"no autosave", true, false, 100, 0, 0, 0, false},
-        {"only the autosave", false, true, 0, 0, 100, 0, true},
-        {"same time", true, true, 100, 500, 100, 500, false},
-        {"autosave newer by seconds", true, true, 100, 900, 101, 0, true},
-        {"autosave newer by nanoseconds", true, true, 100, 500, 100, 501, true},
-        {"autosave older", true, true, 200, 0, 100, 999999999, false},
+        {"no autosave", true, false, "autosave", 100, 0, 0, 0, false},
+        {"only the autosave", false, true, "autosave", 0, 0, 100, 0, true},
+        {"same time", true, true, "autosave", 100, 500, 100, 500, false},
+        {"autosave newer by seconds", true, true, "autosave", 100, 900, 101, 0, true},
+        {"autosave newer by nanoseconds", true, true, "autosave", 100, 500, 100, 501, true},
+        {"autosave older", true, true, "autosave", 200, 0, 100, 999999999, false},
+        // Edits typed and undone: the autosave holds nothing the note lacks.
+        {"newer autosave of the same text", true, true, "file", 100, 0, 200, 0, false},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -259,11 +262,25 @@ TEST_F(DocumentTest, HasAutosaveComparesModificationTimes) {
             set_mtime(path, c.file_s, c.file_ns);
         }
         if (c.autosave) {
-            write(document::autosave_path(path), "autosave");
+            write(document::autosave_path(path), c.autosave_text);
             set_mtime(document::autosave_path(path), c.autosave_s, c.autosave_ns);
         }
         EXPECT_EQ(OrgDocument::has_autosave(path), c.expected);
     }
+}
+
+TEST_F(DocumentTest, DiscardAutosaveRemovesItOnlyForACleanTitledDocument) {
+    write(at("a.org"), "* one\n");
+    write(at("#a.org#"), "* one\nundone\n");
+    auto doc = OrgDocument::open(at("a.org"));
+    ASSERT_TRUE(doc.ok());
+    doc->set_text("* one\nagain\n");
+    doc->discard_autosave();
+    EXPECT_TRUE(fs::exists(at("#a.org#")));
+    doc->set_text("* one\n");
+    doc->discard_autosave();
+    EXPECT_FALSE(fs::exists(at("#a.org#")));
+    EXPECT_EQ(read(at("a.org")), "* one\n");
 }
 
 TEST_F(DocumentTest, AutosaveOfADeletedFileReopensDirtyAndSavesWithoutBackup) {

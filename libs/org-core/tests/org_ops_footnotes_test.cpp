@@ -64,12 +64,13 @@ TEST(OrgOpsFootnotes, Jump) {
 TEST(OrgOpsFootnotes, Insert) {
     struct Case { const char* name; std::string text; std::size_t cursor; EditResult expected; };
     const Case cases[] = {
-        {"first", "Text.", 4, {"Text[fn:1].\n\n[fn:1] ", 20}},
-        {"after largest", "a[fn:1] b[fn:3] c[fn:note]\n", 0, {"[fn:4]a[fn:1] b[fn:3] c[fn:note]\n\n[fn:4] ", 41}},
-        {"empty text", "", 0, {"[fn:1]\n\n[fn:1] ", 15}},
+        // The note keeps ending in a line feed, after the new definition.
+        {"first", "Text.", 4, {"Text[fn:1].\n\n[fn:1] \n", 20}},
+        {"after largest", "a[fn:1] b[fn:3] c[fn:note]\n", 0, {"[fn:4]a[fn:1] b[fn:3] c[fn:note]\n\n[fn:4] \n", 41}},
+        {"empty text", "", 0, {"[fn:1]\n\n[fn:1] \n", 15}},
         // The largest label has no successor: the smallest free number is used.
         {"largest label", "a[fn:18446744073709551615] [fn:1]", 0,
-         {"[fn:2]a[fn:18446744073709551615] [fn:1]\n\n[fn:2] ", 48}},
+         {"[fn:2]a[fn:18446744073709551615] [fn:1]\n\n[fn:2] \n", 48}},
     };
     for (const auto& c : cases) {
         EditResult got = insert_footnote(c.text, c.cursor);

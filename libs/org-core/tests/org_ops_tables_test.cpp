@@ -113,7 +113,10 @@ TEST(OrgOpsTables, RealignIsIdempotent) {
     struct Case { std::string input; std::string expected; };
     const Case cases[] = {
         {"| a | bb |\n|-\n| ccc | d |\n", "| a   | bb |\n|-----+----|\n| ccc | d  |\n"},
-        {"before\n  | a |\n  | bb |\nafter", "before\n| a  |\n| bb |\nafter"},  // indentation goes
+        // The first line's indentation, for every line: a table in a list item stays in it.
+        {"before\n  | a |\n  | bb |\nafter", "before\n  | a  |\n  | bb |\nafter"},
+        {"- item\n  | a |\n    |-\n| bb |\n", "- item\n  | a  |\n  |----|\n  | bb |\n"},
+        {"\t| a |\n\t| bb |", "\t| a  |\n\t| bb |"},
         {"| a | b |  ", "| a | b |   |"},
         {"| <r> |\n| 1 |\n| 22 |\n| 333 |", "| <r> |\n|   1 |\n|  22 |\n| 333 |"},
         {"| <c> |\n| a |\n| abcd |", "| <c>  |\n|  a   |\n| abcd |"},
@@ -208,6 +211,8 @@ TEST(OrgOpsTables, CommandRoundTrips) {
         {"tab at the end of the text", table_next_field, "| a‸ |", "| a |\n| ‸  |"},
         {"tab keeps the text around", table_next_field, "x\n| a‸ | b |\ny", "x\n| a | ‸b |\ny"},
         {"tab outside a table", table_next_field, "text‸\n| a |", "absent"},
+        {"tab in a table of a list item", table_next_field, "- item\n  | ‸a | bb |\n  |-\n  | c | d |",
+         "- item\n  | a | ‸bb |\n  |---+----|\n  | c | d  |"},
         // S-TAB
         {"s-tab in the first field", table_previous_field, at(t1, 2), "absent"},
         {"s-tab wraps to the row above", table_previous_field, at(t1, 17),

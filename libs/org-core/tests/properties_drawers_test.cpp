@@ -83,6 +83,14 @@ TEST(PropertiesDrawers, CrLfDrawer) {
     EXPECT_EQ(set_property(t, 0, "A", "2").value(), "* H\r\n:PROPERTIES:\r\n:A: 2\r\n:END:\r\nBody\r\n");
 }
 
+TEST(PropertiesDrawers, AnIndentedDrawerKeepsItsIndentation) {
+    const std::string t = "* H\n  :PROPERTIES:\n  :A: 1\n  :END:\n  Body\n";
+    EXPECT_EQ(set_property(t, 0, "A", "2").value(), "* H\n  :PROPERTIES:\n  :A: 2\n  :END:\n  Body\n");
+    EXPECT_EQ(set_property(t, 0, "B", "3").value(), "* H\n  :PROPERTIES:\n  :A: 1\n  :B: 3\n  :END:\n  Body\n");
+    const std::string tabs = "* H\n\t:PROPERTIES:\n\t:A: 1\n\t:END:\n";
+    EXPECT_EQ(set_property(tabs, 0, "A", "x").value(), "* H\n\t:PROPERTIES:\n\t:A: x\n\t:END:\n");
+}
+
 TEST(PropertiesDrawers, PropertyLineAtCursor) {
     const std::string t = "x\n  :Effort: 1:00  \ny";
     EXPECT_EQ(property_line_at_cursor(t, 5), (PropertyLine{"Effort", "1:00", 2, 19}));
@@ -128,7 +136,8 @@ TEST(PropertiesDrawers, InsertBufferLevelDrawer) {
 TEST(PropertiesDrawers, SetProperty) {
     const std::vector<EditCase> cases = {
         {"new drawer", "* H", "* H\n:PROPERTIES:\n:ID: abc\n:END:\n"},
-        {"replace other case", "* H\n:PROPERTIES:\n  :id: old  \n:END:\n", "* H\n:PROPERTIES:\n:ID: abc\n:END:\n"},
+        // The line keeps the blanks it began with.
+        {"replace other case", "* H\n:PROPERTIES:\n  :id: old  \n:END:\n", "* H\n:PROPERTIES:\n  :ID: abc\n:END:\n"},
         {"first of two", "* H\n:PROPERTIES:\n:ID: 1\n:ID: 2\n:END:\n", "* H\n:PROPERTIES:\n:ID: abc\n:ID: 2\n:END:\n"},
         {"appended last", "* H\n:PROPERTIES:\n:A: 1\n:END:\n", "* H\n:PROPERTIES:\n:A: 1\n:ID: abc\n:END:\n"},
         {"before first end marker", "* H\n:PROPERTIES:\n  :NOTE: see :END: here\n:END:\n",

@@ -177,6 +177,44 @@ TEST_F(EditorSave, ACleanDocumentIsNotStampedNorAutosaved) {
     EXPECT_FALSE(doc().dirty);
 }
 
+// Typed, autosaved, then undone: the autosave holds only edits taken back and
+// must not return with the next open, nor be saved by it.
+TEST_F(EditorSave, UndoingBackToTheSavedTextTakesBackTheAutosave) {
+    const Path path = note("a.org", "* A\n");
+    const Path other = note("b.org", "* B\n");
+    ASSERT_TRUE(open(path).ok());
+    type("typed then undone");
+    t.advance_clock(30s);
+    ASSERT_TRUE(autosaved(path));
+    undo();
+    ASSERT_EQ(text(), "* A\n");
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_FALSE(autosaved(path));
+    ASSERT_TRUE(open(other).ok());
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_EQ(text(), "* A\n");
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_FALSE(editor->read(t.app).recovered_unedited());
+    EXPECT_EQ(on_disk(path), "* A\n");
+}
+
+TEST_F(EditorSave, RecoveredTextIsTheAutosavesUntilTheUserTouchesIt) {
+    const Path path = note("a.org", "* A\n");
+    note("#a.org#", "* A\nunsaved\n");
+    touch(path, -10);
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_EQ(text(), "* A\nunsaved\n");
+    EXPECT_TRUE(doc().dirty);
+    EXPECT_TRUE(editor->read(t.app).recovered_unedited());
+    type("x");
+    EXPECT_FALSE(editor->read(t.app).recovered_unedited());
+    // An autosave that holds the note's own text is nothing to recover.
+    note("#a.org#", "* A\n");
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_FALSE(editor->read(t.app).recovered_unedited());
+}
+
 }  // namespace
 
 }  // namespace editor_save_test

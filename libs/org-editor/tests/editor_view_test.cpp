@@ -133,6 +133,25 @@ TEST_F(EditorView, EnterKeepsWhatWasTypedSinceThePickerOpened) {
     EXPECT_FALSE(picker_open());
 }
 
+// Enter's event without a line break of its own (the key taken on the way):
+// the line break and blanks before the cursor are the note's, and stay.
+TEST_F(EditorView, EnterNeverTakesALineBreakItDidNotPutIn) {
+    set_text("a\nb\n", 2);
+    open_picker({2024, 3, 7});
+    type_at(2, "  ");  // blanks typed at the start of "b" while the picker is open
+    input().update(t.app, [](Input&, Input::Cx& cx) { cx.emit(input::InputEvent::press_enter(false, false)); });
+    t.run_until_parked();
+    EXPECT_EQ(text(), "a\n  <2024-03-07 Thu>b\n");
+    EXPECT_FALSE(picker_open());
+
+    // The same with no change at all since the picker opened.
+    set_text("one\ntwo", 4);
+    open_picker({2024, 3, 7});
+    input().update(t.app, [](Input&, Input::Cx& cx) { cx.emit(input::InputEvent::press_enter(false, false)); });
+    t.run_until_parked();
+    EXPECT_EQ(text(), "one\n<2024-03-07 Thu>two");
+}
+
 TEST_F(EditorView, APickedDateInsertsAndFocusesTheInput) {
     set_text("x\n", 1);
     open_picker({2028, 2, 29});
@@ -180,6 +199,33 @@ TEST_F(EditorView, TheDrawnEditorColoursHeadingStarsFromTheTheme) {
     };
     EXPECT_TRUE(coloured(0, 1)) << "the stars";
     EXPECT_FALSE(coloured(4, 8)) << "body text";
+}
+
+TEST_F(EditorView, AJumpIntoANoteJustOpenedShowsItsTarget) {
+    draw_editor = true;
+    window->draw();
+    t.run_until_parked();
+    // Long paragraphs wrap into many rows each, far more than a screen holds.
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "word ";
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += words + "\n";
+    text += "* Target\nbody\n";
+    const Path long_note = note("long.org", text);
+    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) {
+        ASSERT_TRUE(e.open_file(long_note, *window, cx).ok());
+        e.move_cursor_to(text.find("* Target"), *window, cx);
+    });
+    t.run_until_parked();
+    window->draw();
+    t.run_until_parked();
+    window->draw();
+    const Input& s = input_state();
+    ASSERT_TRUE(s.view.last_layout && s.view.last_layout->cursor_bounds);
+    const platform::Bounds cursor = *s.view.last_layout->cursor_bounds, shown = s.view.last_element_bounds;
+    // The test window gives the editor a line or so: the heading's row must be in it.
+    EXPECT_TRUE(cursor.bottom() > shown.top() && cursor.top() < shown.bottom())
+        << "cursor rows " << cursor.top() << ".." << cursor.bottom() << ", view " << shown.top() << ".." << shown.bottom();
 }
 
 TEST_F(EditorView, AnActionReachesItsListenerOnlyWithTheInputFocused) {

@@ -4,6 +4,7 @@
 
 #include "commands_fixture.hpp"
 
+#include "org_editor/editor_messages.hpp"
 #include "org_editor/outline_commands.hpp"
 #include "org_editor/prefix_arg.hpp"
 #include "org_editor/table_commands.hpp"
@@ -55,6 +56,21 @@ TEST_F(TableCommands, TabAndReturnRecalculateAsASecondUndoStep) {
             EXPECT_EQ(text(), c.moved) << c.name << ": undo takes the recalculation back first";
         }
     }
+}
+
+// A formula left on a deleted column: TAB moves, writes no result, and says why.
+TEST_F(TableCommands, AFormulaOnADeletedColumnWritesNothingAndSaysSo) {
+    std::vector<std::string> said;
+    t.app.set_global(EditorMessages{[&](std::string text, platform::App&) { said.push_back(std::move(text)); }});
+    load("| 2 | 3 | 0 |\n#+TBLFM: $3=$1*$2\n");
+    select(at("3 |"), at("3 |"));
+    run(handle_table_delete_column);
+    EXPECT_EQ(text(), "| 2 | 0 |\n#+TBLFM: $2=$1*$INVALID\n");
+    select(at("2 |"), at("2 |"));
+    run(handle_table_tab);
+    EXPECT_EQ(text(), "| 2 | 0 |\n#+TBLFM: $2=$1*$INVALID\n");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Formula $2=$1*$INVALID refers to a deleted column; the table is not recalculated");
 }
 
 TEST_F(TableCommands, OutsideATable) {

@@ -205,7 +205,26 @@ void Window::draw() {
     ++frames_;
     update_hover();
     drawing_ = false;
+    note_focus_drawn();
     app_.end_update();
+}
+
+bool Window::draws_focus(FocusId id) const {
+    for (const auto& node : dispatch_)
+        if (node.focus == id) return true;
+    return false;
+}
+
+void Window::note_focus_drawn() {
+    const bool drawn = focused_ && draws_focus(*focused_);
+    const bool left = focused_ && !drawn && focused_drawn_ == focused_;
+    focused_drawn_ = drawn ? focused_ : std::nullopt;
+    if (!left || focus_left_tree_listeners_.empty()) return;
+    app_.defer([this, alive = std::weak_ptr<bool>(alive_), lost = *focused_](App& app) {
+        if (alive.expired() || focused_ != lost || draws_focus(lost)) return;
+        auto listeners = focus_left_tree_listeners_;
+        for (auto& [id, f] : listeners) f(*this, app);
+    });
 }
 
 LayoutId Window::request_layout(const Style& style, std::vector<LayoutId> children) {
@@ -469,6 +488,14 @@ void Window::focus_prev() {
     auto old = focused_;
     focused_ = prev;
     if (old != focused_) fire_focus_change(old);
+}
+
+Subscription Window::on_focus_left_tree(std::function<void(Window&, App&)> f) {
+    auto hid = app_.fresh_id();
+    focus_left_tree_listeners_[hid] = std::move(f);
+    return Subscription([this, alive = std::weak_ptr<bool>(alive_), hid] {
+        if (!alive.expired()) focus_left_tree_listeners_.erase(hid);
+    });
 }
 
 Subscription Window::on_focus(const FocusHandle& handle, std::function<void(Window&, App&)> f) {
@@ -757,22 +784,25 @@ void Window::simulate_scroll(Point p, ScrollDelta delta) {
 // ---- queries
 
 namespace {
-bool path_ends_with(const std::string& path, const std::string& key) {
-    std::string tail = "/" + key;
-    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+// Whether `path` ends with "/" + `key`; asked for every drawn element, so
+// nothing is allocated.
+bool path_ends_with(std::string_view path, std::string_view key) {
+    return path.size() > key.size() && path.ends_with(key) && path[path.size() - key.size() - 1] == '/';
 }
 }  // namespace
 
 std::optional<Bounds> Window::bounds_of(const ElementId& id) const {
     std::optional<Bounds> out;
+    const std::string& key = id.key();
     for (auto& [path, b] : bounds_by_path_)
-        if (path_ends_with(path, id.key())) out = b;
+        if (path_ends_with(path, key)) out = b;
     return out;
 }
 
 std::optional<AccessibilityInfo> Window::accessibility_of(const ElementId& id) const {
+    const std::string& key = id.key();
     for (auto& [path, info] : a11y_)
-        if (path_ends_with(path, id.key())) return info;
+        if (path_ends_with(path, key)) return info;
     return std::nullopt;
 }
 

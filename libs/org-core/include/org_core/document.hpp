@@ -44,7 +44,8 @@ public:
     // cannot be read); dirty when the two differ.
     static platform::Result<OrgDocument> open_from_autosave(const Path& path);
     // True when the autosave file of `path` exists and is strictly newer than
-    // the file, or the file itself is missing.
+    // the file, or the file itself is missing; an autosave whose text is the
+    // file's own text is not offered.
     static bool has_autosave(const Path& path);
 
     // Backup (first save over an existing file), write, clean, remove the
@@ -58,6 +59,10 @@ public:
     // Writes the text to the autosave file when dirty and titled; the document
     // does not change. "Failed to write autosave {autosave path}".
     platform::Result<void> autosave() const;
+    // A titled document back at its saved text: removes its autosave file,
+    // which could only bring back edits the user has taken back. Does nothing
+    // while dirty or untitled; a missing file or a failed removal is ignored.
+    void discard_autosave() const;
 
     // Replaces the text unless it is unchanged; dirty = differs from saved_text.
     void set_text(std::string_view text);

@@ -49,7 +49,18 @@ bool OrgDocument::has_autosave(const Path& path) {
     if (!autosave_time.ok()) return false;
     auto file_time = fs::modified_time(path);
     if (!file_time.ok()) return true;
-    return *autosave_time > *file_time;
+    if (!(*autosave_time > *file_time)) return false;
+    // An autosave that holds the note's own text (edits typed and undone
+    // again) has nothing to recover: opening from it would only show the note
+    // as changed.
+    auto recovered = fs::read_to_string(autosave);
+    auto note = fs::read_to_string(path);
+    return !(recovered.ok() && note.ok() && *recovered == *note);
+}
+
+void OrgDocument::discard_autosave() const {
+    if (dirty || !file_path) return;
+    (void)fs::remove_file(autosave_path(*file_path));
 }
 
 Result<void> OrgDocument::save() {

@@ -229,7 +229,9 @@ EditResult insert_footnote(std::string_view text, std::size_t cursor) {
     out.insert(cursor, "[fn:" + label + "]");
     if (out.empty() || out.back() != '\n') out += '\n';
     out += "\n[fn:" + label + "] ";
+    // The cursor waits for the definition's text; the note still ends in a line feed.
     std::size_t c = out.size();
+    out += '\n';
     return {std::move(out), c};
 }
 

@@ -1,5 +1,6 @@
 // Row and column commands, transposition and sorting.
 #include "org_core/org_ops/table_editing.hpp"
+#include "org_core/org_ops/table_formulas.hpp"
 
 #include "table_util.hpp"
 #include "text_util.hpp"
@@ -20,63 +21,104 @@ using detail::table_at_cursor;
 
 }  // namespace
 
+namespace {
+
+using Axis = TableRenumbering::Axis;
+using Kind = TableRenumbering::Kind;
+
+// The formula number of the row on line `index`: rule rows are not counted.
+std::size_t row_number_of(const std::vector<std::string>& lines, std::size_t index) {
+    std::size_t n = 1;
+    for (std::size_t i = 0; i < index && i < lines.size(); ++i) n += !is_rule_row(lines[i]);
+    return n;
+}
+
+// The realigned table, its formula lines renumbered to follow the edit.
+EditResult realign_renumbered(std::string_view text, const detail::TableAtCursor& at,
+                              const std::vector<std::string>& lines, std::size_t row, std::size_t column,
+                              std::optional<TableRenumbering> change) {
+    EditResult result = realign_at(text, at, lines, row, column);
+    if (change) result.text = renumber_formulas_after_table(result.text, result.cursor, *change);
+    return result;
+}
+
+// Two lines trading places renumber rows only when both are counted.
+std::optional<TableRenumbering> row_swap(const std::vector<std::string>& lines, std::size_t upper) {
+    if (is_rule_row(lines[upper]) || is_rule_row(lines[upper + 1])) return std::nullopt;
+    const std::size_t n = row_number_of(lines, upper);
+    return TableRenumbering{Axis::Row, Kind::Swap, n, n + 1};
+}
+
+TableRenumbering column_change(Kind kind, std::size_t first, std::size_t second = 0) {
+    return TableRenumbering{Axis::Column, kind, first, second};
+}
+
+}  // namespace
+
 Edit table_insert_row(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at) return std::nullopt;
     std::vector<std::string> lines = at->extent.lines;
+    const TableRenumbering change{Axis::Row, Kind::Insert, row_number_of(lines, at->row)};
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at->row), detail::new_empty_row(lines, at->widths));
-    return realign_at(text, *at, lines, at->row, at->column);
+    return realign_renumbered(text, *at, lines, at->row, at->column, change);
 }
 
 Edit table_kill_row(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at || at->extent.lines.size() < 2) return std::nullopt;
     std::vector<std::string> lines = at->extent.lines;
+    std::optional<TableRenumbering> change;
+    if (!is_rule_row(lines[at->row])) change = TableRenumbering{Axis::Row, Kind::Delete, row_number_of(lines, at->row)};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at->row));
-    return realign_at(text, *at, lines, std::min(at->row, lines.size() - 1), at->column);
+    return realign_renumbered(text, *at, lines, std::min(at->row, lines.size() - 1), at->column, change);
 }
 
 Edit table_move_row_up(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at || at->row == 0) return std::nullopt;
     std::vector<std::string> lines = at->extent.lines;
+    const auto change = row_swap(lines, at->row - 1);
     std::swap(lines[at->row], lines[at->row - 1]);
-    return realign_at(text, *at, lines, at->row - 1, at->column);
+    return realign_renumbered(text, *at, lines, at->row - 1, at->column, change);
 }
 
 Edit table_move_row_down(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at || at->row + 1 >= at->extent.lines.size()) return std::nullopt;
     std::vector<std::string> lines = at->extent.lines;
+    const auto change = row_swap(lines, at->row);
     std::swap(lines[at->row], lines[at->row + 1]);
-    return realign_at(text, *at, lines, at->row + 1, at->column);
+    return realign_renumbered(text, *at, lines, at->row + 1, at->column, change);
 }
 
+// Column numbers of formulas count from 1; `at->column` from 0.
 Edit table_insert_column(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at) return std::nullopt;
-    return realign_at(text, *at, insert_table_column(at->extent.lines, at->column), at->row, at->column);
+    return realign_renumbered(text, *at, insert_table_column(at->extent.lines, at->column), at->row, at->column,
+                              column_change(Kind::Insert, at->column + 1));
 }
 
 Edit table_delete_column(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at || at->column_count() < 2) return std::nullopt;
-    return realign_at(text, *at, remove_table_column(at->extent.lines, at->column), at->row,
-                      std::min(at->column, at->column_count() - 2));
+    return realign_renumbered(text, *at, remove_table_column(at->extent.lines, at->column), at->row,
+                              std::min(at->column, at->column_count() - 2), column_change(Kind::Delete, at->column + 1));
 }
 
 Edit table_move_column_left(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at || at->column == 0) return std::nullopt;
-    return realign_at(text, *at, swap_table_columns(at->extent.lines, at->column, at->column - 1),
-                      at->row, at->column - 1);
+    return realign_renumbered(text, *at, swap_table_columns(at->extent.lines, at->column, at->column - 1), at->row,
+                              at->column - 1, column_change(Kind::Swap, at->column, at->column + 1));
 }
 
 Edit table_move_column_right(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at || at->column + 1 >= at->column_count()) return std::nullopt;
-    return realign_at(text, *at, swap_table_columns(at->extent.lines, at->column, at->column + 1),
-                      at->row, at->column + 1);
+    return realign_renumbered(text, *at, swap_table_columns(at->extent.lines, at->column, at->column + 1), at->row,
+                              at->column + 1, column_change(Kind::Swap, at->column + 1, at->column + 2));
 }
 
 Edit table_transpose(std::string_view text, std::size_t cursor) {

@@ -165,6 +165,9 @@ Edit table_recalculate(std::string_view text, std::size_t cursor, bool all_rows)
 
     auto formula_text = formula_line_after(text, extent->end);
     if (!formula_text) return std::nullopt;
+    // A formula left pointing at a deleted row or column would write its
+    // result somewhere the user never meant: nothing is written.
+    if (table_formula_refusal(text, cursor)) return std::nullopt;
     std::vector<Formula> formulas = parse_table_formulas(*formula_text, table.context);
     if (formulas.empty()) return std::nullopt;
 

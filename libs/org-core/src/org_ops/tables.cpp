@@ -241,6 +241,15 @@ CrEnds table_cr_ends(std::string_view text, std::size_t start, std::size_t end) 
     return {!first.empty() && first.back() == '\r', !body.empty() && body.back() == '\r'};
 }
 
+// The blanks before the first line's "|" as they stand in the text.
+std::string table_indent(std::string_view text, std::size_t start, std::size_t end) {
+    std::string_view body = text.substr(start, end - start);
+    std::string_view first = body.substr(0, std::min(body.find('\n'), body.size()));
+    std::string_view rest = detail::trim_start(first);
+    if (rest.empty() || rest[0] != '|') return {};
+    return std::string(first.substr(0, first.size() - rest.size()));
+}
+
 }  // namespace
 
 EditResult realign_table(std::string_view text, std::size_t table_start, std::size_t table_end,
@@ -254,6 +263,9 @@ EditResult realign_table(std::string_view text, std::size_t table_start, std::si
     const std::vector<ColumnAlign> alignments = alignments_of(parsed, columns);
     const std::vector<ColumnAlign> all_left(columns, ColumnAlign::Left);
     const CrEnds cr = table_cr_ends(text, table_start, table_end);
+    // Every line takes the first line's indentation: a table inside a list
+    // item stays in it.
+    const std::string indent = table_indent(text, table_start, table_end);
 
     std::vector<std::string> rebuilt;
     rebuilt.reserve(lines.size());
@@ -304,8 +316,9 @@ EditResult realign_table(std::string_view text, std::size_t table_start, std::si
                 for (std::size_t seen = 0; seen < column; ++seen) bar = rebuilt[i].find('|', bar + 1);
                 within = bar + 2;
             }
-            cursor_in_table = table.size() + within;
+            cursor_in_table = table.size() + indent.size() + within;
         }
+        table += indent;
         table += rebuilt[i];
         if (i + 1 < rebuilt.size() ? cr.lines : cr.last) table += '\r';
     }

@@ -28,12 +28,21 @@ std::string property_line(std::string_view key, std::string_view value) {
     return line;
 }
 
-// Adds the property before the drawer's first ":END:" line.
+// The blanks that open the line starting at `line_start`.
+std::string_view line_indent(std::string_view text, std::size_t line_start) {
+    std::size_t end = line_start;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+    return text.substr(line_start, end - line_start);
+}
+
+// Adds the property before the drawer's first ":END:" line, indented as the
+// drawer's ":PROPERTIES:" line is.
 std::string append_to_drawer(std::string_view text, const PropertyDrawer& drawer, std::string_view key,
                              std::string_view value) {
     const std::size_t end_marker = text.substr(drawer.start, drawer.end - drawer.start).find(":END:");
     const std::size_t at = line_start_at(text, drawer.start + end_marker);
     std::string out(text.substr(0, at));
+    out += line_indent(text, line_start_at(text, drawer.start));
     out += property_line(key, value);
     out += '\n';
     out.append(text.substr(at));
@@ -119,6 +128,8 @@ platform::Result<std::string> set_property(std::string_view text, std::size_t of
             // Keep the line's CR of a CR LF ending.
             if (b > a && b < text.size() && text[b - 1] == '\r') --b;
             std::string out(text.substr(0, a));
+            // An indented drawer stays indented.
+            out += line_indent(text, a);
             out += property_line(key, value);
             out.append(text.substr(b));
             return out;

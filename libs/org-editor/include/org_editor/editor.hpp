@@ -187,6 +187,11 @@ public:
     void focus(platform::Window& window, Cx& cx);
 
     const document::OrgDocument& document() const { return document_; }
+    // The text was opened from a newer autosave file and has been neither
+    // edited nor saved since: its changes are the autosave's, not the user's
+    // choice yet, so a switch or quit leaves them in the autosave file
+    // rather than writing them into the note unasked.
+    bool recovered_unedited() const { return recovered_unedited_; }
     const platform::Entity<Input>& input() const { return input_; }
     const std::vector<Mark>& mark_ring() const { return mark_ring_; }
     const std::map<Path, FileViewState>& file_view_states() const { return file_view_states_; }
@@ -256,7 +261,6 @@ private:
     void focus_back_from_date_picker(Cx& cx);
     // The picker's state, its event and its observer, kept in `subscriptions_`.
     void make_date_picker(platform::Window& window, Cx& cx);
-    void wire_context_menu(Cx& cx);
 
     document::OrgDocument document_;
     std::vector<Mark> mark_ring_;
@@ -267,6 +271,7 @@ private:
     std::uint64_t edit_count_ = 0;
     AutosaveLimits autosave_limits_;
     std::uint64_t document_serial_ = 0;
+    bool recovered_unedited_ = false;
     bool line_numbers_ = false;
     bool hide_emphasis_markers_ = false;
     bool pretty_entities_ = true;
@@ -276,6 +281,9 @@ private:
     DecorationState decorations_;
     platform::Entity<component::DatePickerState> date_picker_;
     std::optional<DatePickerSnapshot> date_picker_snapshot_;
+    // While the picker is open: the text before the input's latest change,
+    // so that Enter takes back exactly the line break it put in, nothing else.
+    std::optional<platform::Rope> text_before_last_change_;
     platform::Point date_picker_position_;
     bool date_picker_open_ = false;
     // The window the editor was made in: its event handlers have none of their own.

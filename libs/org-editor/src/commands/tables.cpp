@@ -4,6 +4,7 @@
 #include <string>
 
 #include "org_core/org_ops.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "org_editor/handler_pattern.hpp"
 #include "org_editor/outline_commands.hpp"
 #include "org_editor/prefix_arg.hpp"
@@ -128,6 +129,10 @@ void handle_table_recalculate_all(OrgEditor& editor, platform::Window& window, O
 }
 
 void recalculate_table(OrgEditor& editor, bool all, platform::Window& window, OrgEditor::Cx& cx) {
+    if (auto refusal = org_ops::table_formula_refusal(editor.current_text(cx.app()), editor.cursor_offset(cx.app()))) {
+        show_editor_message(cx.app(), std::move(*refusal));
+        return;
+    }
     run_edit_op(editor, window, cx, [all](std::string_view text, std::size_t cursor) {
         return org_ops::table_recalculate(text, cursor, all);
     });

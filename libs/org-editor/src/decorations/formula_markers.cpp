@@ -8,6 +8,7 @@
 #include "decorations/formula_icon.hpp"
 #include "org_core/org_ops.hpp"
 #include "org_editor/editor.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "platform/assets.hpp"
 #include "platform/services.hpp"
 
@@ -85,6 +86,11 @@ void OrgEditor::handle_tblfm_icon_click(std::size_t offset, Cx& cx) {
         }
     } else {
         decorations_.failed_formula_lines.insert(offset);
+        // The line break before the formula line ends the table's last line.
+        if (offset > 0) {
+            if (auto refusal = org_ops::table_formula_refusal(text, offset - 1))
+                show_editor_message(cx.app(), std::move(*refusal));
+        }
     }
     update_formula_gutter_markers(cx);
     cx.notify();

@@ -58,8 +58,13 @@ void OrgEditor::sync_from_editor(Cx& cx) {
     // The rope is shared, not copied; dirty is a comparison with the saved text.
     const platform::Rope& text = input_.read(cx.app()).core().text;
     if (!(document_.rope == text)) {
+        const bool was_dirty = document_.dirty;
         document_.rope = text;
         document_.dirty = !(document_.rope == std::string_view(document_.saved_text));
+        recovered_unedited_ = false;
+        // Undone back to the saved text: an autosave written meanwhile holds
+        // only edits taken back, and must not return with the next open.
+        if (was_dirty && !document_.dirty) document_.discard_autosave();
     }
     if (decorations_.journal->generation != decorations_.decorated_generation) refresh_decorations(false, cx);
 }
@@ -300,7 +305,7 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
             changed = true;
         }
 
-        std::vector<ByteRange> hidden = hidden_ranges_for_input(d.hidden_markers, d.marker_fade, d.lists.tag_padding);
+        std::vector<ByteRange> hidden = hidden_ranges_for_input(d.hidden_markers, d.marker_fade);
         if (hidden != s.view.concealed) {
             s.view.concealed = std::move(hidden);
             changed = true;

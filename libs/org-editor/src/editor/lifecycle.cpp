@@ -41,6 +41,7 @@ void OrgEditor::reset_autosave() {
 
 void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
     document_ = std::move(doc);
+    recovered_unedited_ = false;
     ++document_serial_;
     const std::string text = document_.text();
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
@@ -59,12 +60,13 @@ platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window&
 
     if (document_.file_path) file_view_states_[*document_.file_path] = FileViewState::capture(input_.read(cx.app()));
 
-    auto loaded = document::OrgDocument::has_autosave(path) ? document::OrgDocument::open_from_autosave(path)
-                                                           : document::OrgDocument::open(path);
+    const bool from_autosave = document::OrgDocument::has_autosave(path);
+    auto loaded = from_autosave ? document::OrgDocument::open_from_autosave(path) : document::OrgDocument::open(path);
     if (!loaded.ok()) return loaded.error();
     if (auto long_line = first_line_longer_than(loaded->text()))
         return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
     show_document(std::move(loaded).value(), cx);
+    recovered_unedited_ = from_autosave && document_.dirty;
 
     const std::string text = document_.text();
     const auto word = org_ops::parse_startup_visibility(text);
@@ -127,6 +129,7 @@ platform::Result<void> OrgEditor::save(Cx& cx) {
     if (auto stamped = org_ops::update_last_modified(document_.text())) replace_whole_text_keeping_cursor(*stamped, cx);
     auto written = document_.save();
     if (!written.ok()) return written;
+    recovered_unedited_ = false;
     reset_autosave();
     cx.notify();
     return {};
@@ -135,6 +138,7 @@ platform::Result<void> OrgEditor::save(Cx& cx) {
 platform::Result<void> OrgEditor::save_as(const Path& path, Cx& cx) {
     auto written = document_.save_as(path);
     if (!written.ok()) return written;
+    recovered_unedited_ = false;
     reset_autosave();
     settings::AppState::save_last_file(path);
     cx.notify();

@@ -1,7 +1,6 @@
 // How the editor reacts to its input and its timestamp picker.
 #include <algorithm>
 
-#include "org_editor/context_menu.hpp"
 #include "org_editor/editor.hpp"
 
 namespace org_editor {
@@ -34,8 +33,13 @@ bool only_a_line_break_at(std::string_view before, std::string_view now, std::si
 void OrgEditor::on_input_event(const input::InputEvent& event, Cx& cx) {
     switch (event.kind) {
         case input::InputEvent::Kind::Change:
+            // The document still holds the text before this change.
+            if (date_picker_open_) text_before_last_change_ = document_.rope;
             sync_from_editor(cx);
             on_edit(cx);
+            // Whoever shows the text (the column view, the preview) hears of
+            // every edit, also one that changes no decoration.
+            cx.notify();
             break;
         case input::InputEvent::Kind::PressEnter:
             if (date_picker_open_) commit_on_enter(cx);
@@ -51,14 +55,19 @@ void OrgEditor::commit_on_enter(Cx& cx) {
         if (only_a_line_break_at(snapshot->text, now, snapshot->cursor)) {
             // Nothing else changed since the picker opened: back to that text and cursor.
             apply_edit(snapshot->text, snapshot->cursor, *window_, cx);
-        } else {
-            // Something else was typed meanwhile; keep it and take back only Enter's line break.
+        } else if (text_before_last_change_) {
+            // Something else was typed meanwhile; keep it and take back only
+            // Enter's line break, when the latest change is provably just that:
+            // a line break of the note must never give way to the timestamp.
             const std::size_t cursor = cursor_offset(cx.app());
             std::size_t start = cursor;
             while (start > 0 && is_blank(now[start - 1])) --start;
-            if (start > 0 && now[start - 1] == '\n') replace_range(start - 1, cursor, "", *window_, cx);
+            if (start > 0 && now[start - 1] == '\n' &&
+                only_a_line_break_at(text_before_last_change_->to_string(), now, start - 1))
+                replace_range(start - 1, cursor, "", *window_, cx);
         }
     }
+    text_before_last_change_.reset();
     commit_date_picker(*window_, cx);
 }
 
@@ -67,6 +76,7 @@ void OrgEditor::commit_date_picker(platform::Window& window, Cx& cx) {
         if (auto stamp = active_timestamp(*date)) insert_text(*stamp, window, cx);
     date_picker_open_ = false;
     date_picker_snapshot_.reset();
+    text_before_last_change_.reset();
     cx.notify();
 }
 
@@ -133,16 +143,6 @@ void OrgEditor::make_date_picker(platform::Window& window, Cx& cx) {
         }));
     subscriptions_.push_back(
         cx.observe(date_picker_, [](OrgEditor& self, Cx& ecx) { self.on_date_picker_changed(ecx); }));
-}
-
-void OrgEditor::wire_context_menu(Cx& cx) {
-    input_.update(cx.app(), [&](Input& s, Input::Cx&) {
-        s.right_click_handler = std::make_shared<input::RightClickHandler>(
-            [](const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
-                // Read each time the menu opens: the selection, the flags and the clipboard of this moment.
-                show_code_editor_menu(request, window, app);
-            });
-    });
 }
 
 }  // namespace org_editor

@@ -136,9 +136,10 @@ struct SdlPlatform::Impl {
         auto it = windows.find(id);
         return it == windows.end() ? nullptr : it->second.get();
     }
-    // Whether the event came from the user or the window system (not a wake-up).
+    // Whether the event was one the windows act on (not a wake-up, nor a key
+    // release, which no binding sees).
     bool handle(const SDL_Event& e);
-    void handle_input(const SDL_Event& e);
+    void handle_event(const SDL_Event& e);
     void present(NativeWindow& nw);
     bool update_text_input(NativeWindow& nw);
     void update_cursor(NativeWindow& nw);
@@ -211,12 +212,12 @@ void SdlPlatform::Impl::close(Uint32 id) {
 }
 
 bool SdlPlatform::Impl::handle(const SDL_Event& e) {
-    if (e.type == wake_event_type()) return false;
-    handle_input(e);
+    if (e.type == wake_event_type() || e.type == SDL_KEYUP) return false;
+    handle_event(e);
     return true;
 }
 
-void SdlPlatform::Impl::handle_input(const SDL_Event& e) {
+void SdlPlatform::Impl::handle_event(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: quitting = true; return;
         case SDL_SYSWMEVENT:
@@ -369,6 +370,10 @@ SdlPlatform::~SdlPlatform() {
 Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A window's close request is answered by its observer, which may keep
+    // the window open (to ask a question first): closing the last window must
+    // not end the loop behind its back. The loop ends when no window is left.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Before SDL starts: SDL keeps the handler it finds, passes errors on to it
     // and puts it back when it quits, when the last wake-ups' errors arrive.
     drop_x_errors_of_late_wakes();
@@ -385,7 +390,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     // editor hands over regular, non-executable files that are no launchers).
     impl->app->services().url_opener =
         std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto", "file"});
-    impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
+    impl->app->services().file_dialogs = std::make_shared<DesktopFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
     impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
@@ -523,9 +528,10 @@ void SdlPlatform::wake() { push_wake(); }
 void SdlPlatform::run() {
     using Clock = std::chrono::steady_clock;
     // Frames asked for by animations, timers and background results come at
-    // most once per display refresh; a frame after the user's input is drawn
-    // at once. Without the pacing an animation that steps once per frame (the
-    // caret gliding to its new place) would take a frame after every wake-up.
+    // most once per display refresh; a frame after input the window acted on
+    // is drawn at once. Without the pacing an animation that steps once per
+    // frame (the caret gliding to its new place) would take a frame after every
+    // wake-up and every key release.
     constexpr auto frame_interval = std::chrono::milliseconds(16);
     auto& im = *impl_;
     std::optional<Clock::time_point> next_frame;  // when a window waits for its next frame
@@ -554,19 +560,17 @@ void SdlPlatform::run() {
             NativeWindow* nw = im.by_id(id);
             if (!nw) continue;
             im.sync_bounds(*nw);
-            bool due = input || !nw->last_frame || now >= *nw->last_frame + frame_interval;
+            auto due_at = nw->last_frame ? *nw->last_frame + frame_interval : now;
             bool drew = false;
             // A first pass that measured itself is drawn again before it is shown.
-            if (due) drew = draw_for_showing(*nw->window) > 0;
+            if (input || now >= due_at) drew = draw_for_showing(*nw->window) > 0;
             if (drew || nw->painted_frame != nw->window->frame_count()) {
                 im.present(*nw);
                 nw->last_frame = now;
+                due_at = now + frame_interval;
             }
             text_input = im.update_text_input(*nw) || text_input;
-            if (nw->window->is_dirty()) {
-                auto at = nw->last_frame ? *nw->last_frame + frame_interval : now;
-                next_frame = next_frame ? std::min(*next_frame, at) : at;
-            }
+            if (nw->window->is_dirty()) next_frame = next_frame ? std::min(*next_frame, due_at) : due_at;
         }
         im.text_input.set(text_input);
     }

@@ -40,7 +40,8 @@ std::vector<OrgFootnote> compute_footnote_ranges(std::string_view text);
 std::optional<std::size_t> footnote_jump(std::string_view text, std::size_t cursor);
 
 // A new "[fn:N]" at the cursor, N one more than the largest numeric label, and
-// its empty definition at the end; the cursor goes to the definition.
+// its empty definition on a line of its own at the end, the text still ending
+// in a line feed; the cursor goes to the definition.
 EditResult insert_footnote(std::string_view text, std::size_t cursor);
 
 // Removes the footnote at the cursor with its references and definition.

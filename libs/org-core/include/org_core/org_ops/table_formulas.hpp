@@ -65,6 +65,38 @@ Edit table_recalculate(std::string_view text, std::size_t cursor, bool all_rows)
 // Recalculates, for every row, the table above the formula line at `offset`.
 Edit table_recalculate_from_tblfm_line(std::string_view text, std::size_t offset);
 
+// ---- keeping formulas on their cells through row and column edits
+
+// How a row or column edit renumbers a table: numbers are those of the
+// formulas (rows counted without rule rows, both from 1).
+struct TableRenumbering {
+    enum class Axis { Row, Column };
+    enum class Kind {
+        Insert,  // a new one at `first`: those from `first` on move up by one
+        Delete,  // `first` is gone: those after it move down by one
+        Swap,    // `first` and `second` trade places
+    };
+    Axis axis = Axis::Column;
+    Kind kind = Kind::Insert;
+    std::size_t first = 0;
+    std::size_t second = 0;
+};
+// What a reference to a deleted row or column becomes ("$INVALID", "@INVALID").
+inline constexpr std::string_view deleted_reference_mark = "INVALID";
+// The formula text with every absolute reference of the axis ("@3", "$2", in
+// fields and ranges alike) renumbered; relative and hline references, "@<",
+// "@>", "$<", "$>", "@0", "$0" and names stay as written. A reference to a
+// deleted row or column becomes "@INVALID" or "$INVALID".
+std::string renumber_formula_references(std::string_view formula_text, const TableRenumbering& change);
+// The text with every formula line directly below the table around
+// `offset_in_table` renumbered.
+std::string renumber_formulas_after_table(std::string_view text, std::size_t offset_in_table,
+                                          const TableRenumbering& change);
+// Why the table around the cursor must not be recalculated: a formula of its
+// formula line refers to a deleted row or column. Absent when nothing is wrong.
+// `table_recalculate` refuses such a table (absent, nothing written).
+std::optional<std::string> table_formula_refusal(std::string_view text, std::size_t cursor);
+
 // The formulas of a formula text (the formula line after "#+TBLFM:"), in order;
 // pieces whose target does not parse or resolve are skipped.
 std::vector<Formula> parse_table_formulas(std::string_view formula_text, const TableContext& context);
