@@ -2,6 +2,8 @@
 
 #include "org_render/org_preview.hpp"
 
+#include <string_view>
+
 namespace quorvel {
 
 namespace {
@@ -28,6 +30,21 @@ public:
         preview_.update(app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) {
             p.update_content(std::move(text), path, font_size, accent_color, cx);
         });
+    }
+
+    std::map<std::string, std::string> report_values(const platform::Rope& editor_text,
+                                                     platform::App& app) const override {
+        const preview::OrgPreview& p = preview_.read(app);
+        const base::TextViewState& view = p.view_state().read(app);
+        std::map<std::string, std::string> out;
+        // Current: the newest text's HTML is the one shown and parsed.
+        const bool parsed = !view.parse_pending();
+        out["preview_current"] = p.shown_generation() == p.generation() && parsed ? "1" : "0";
+        out["preview_formulas_pending"] = std::to_string(p.formulas_pending());
+        out["preview_synced"] = editor_text == std::string_view(p.shown_text()) ? "1" : "0";
+        out["preview_blocks"] = std::to_string(view.blocks().size());
+        out["preview_scroll"] = std::to_string(static_cast<int>(view.list_state().scroll_px()));
+        return out;
     }
 
 private:

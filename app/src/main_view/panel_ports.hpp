@@ -11,6 +11,7 @@
 // UI thread only.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "graph/notes_graph.hpp"
+#include "platform/rope.hpp"
 #include "org_core/properties.hpp"
 #include "org_core/settings.hpp"
 #include "paths/paths.hpp"
@@ -50,6 +52,11 @@ public:
     virtual void set_on_link_click(LinkClick callback) = 0;
     virtual void update_content(std::string text, const std::optional<Path>& file_path, float font_size,
                                 platform::Hsla accent_color, platform::App& app) = 0;
+    // For the end-to-end tests' report: what the preview shows, and whether
+    // that is the editor's text.
+    virtual std::map<std::string, std::string> report_values(const platform::Rope&, platform::App&) const {
+        return {};
+    }
 };
 
 class SidebarPort : public PanePort {

@@ -1,6 +1,7 @@
 #include "windows/main_window.hpp"
 
 #include <filesystem>
+#include <algorithm>
 
 #include "column_view/column_view_pane.hpp"
 #include "commands/file_commands.hpp"
@@ -21,6 +22,7 @@
 #include "graph/graph_pane.hpp"
 #include "graph/graph_report.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/editor_report.hpp"
 #include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
@@ -140,16 +142,23 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         platform::Window* report_window = &w;
         auto sidebar_entity = sidebar->sidebar();
         auto graph_entity = graph_pane->view();
-        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity](platform::App& a) {
+        auto backlinks_entity = backlinks_pane->panel();
+        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity, backlinks_entity](platform::App& a) {
             std::map<std::string, std::string> out = sidebar_report(sidebar_entity.read(a), *report_window);
             out.merge(graph_report(graph_entity.read(a), *report_window));
+            const BacklinksPanel& links = backlinks_entity.read(a);
+            out["backlinks"] = std::to_string(links.backlinks().size());
+            out["outgoing_links"] = std::to_string(links.outgoing().size());
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
+            out.merge(editor_overlay_report(e, *report_window, a));
             auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
+            out["menu_hints"] = bar.read(a).open_menu_hints(a, report_window->context_path());
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["title"] = e.display_name();
+            out["cursor"] = std::to_string(e.cursor_offset(a));
             const Minibuffer& m = v.minibuffer().read(a);
             out["minibuffer_line"] = m.line_text(a);
             out["pending_keys"] = m.pending_keys().value_or("");
@@ -161,6 +170,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                 for (char ch : e.current_text(a))
                     line += ch == '\n' ? std::string("\\n") : ch == '\\' ? std::string("\\\\") : std::string(1, ch);
             out["text"] = line;
+            const platform::Rope& rope = e.input().read(a).core().text;
+            std::string head = rope.slice_string(0, std::min<std::size_t>(rope.len(), 64));
+            out["text_head"] = head.substr(0, head.find('\n'));
             out["windows"] = std::to_string(a.windows().size());
             // Where the editor is: its selection, the cursor's line, the lines
             // drawn, the folds and whether it has the keys.
@@ -175,6 +187,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["folds"] = folds;
             out["editor_focused"] = input.focus_handle.is_focused(*report_window) ? "1" : "0";
             out["date_picker"] = e.date_picker_open() ? "1" : "0";
+            out.merge(v.ports().preview->report_values(rope, a));
             return out;
         };
     }

@@ -69,6 +69,31 @@ TEST(OrgOpsInlineMarkup, LatexFragments) {
         {"unclosed then closed", "\\[ x \\(y\\)", {"\\(y\\)"}},
     };
     for (const auto& c : cases) EXPECT_EQ(fragment_sources(c.text), c.expected) << c.name;
+}
+
+// A delimiter inside verbatim, code or a link opens nothing, and no fragment
+// runs past its paragraph: a stray "$$" must not swallow the chapters after it.
+TEST(OrgOpsInlineMarkup, LatexFragmentsStayInTheirParagraph) {
+    using V = std::vector<std::string>;
+    struct Case { const char* name; std::string text; V expected; };
+    const Case cases[] = {
+        {"verbatim holding its own marker", "Use =@3 = 2 * remote(FOO, @1$$#)= here.\n\nLater $$x$$ text.",
+         {"$$x$$"}},
+        {"code holding dollars", "Type ~a$$b~ then\n$$c$$", {"$$c$$"}},
+        {"link", "See [[https://x.org/$$a][the $$ page]] and $$y$$.", {"$$y$$"}},
+        {"closing inside verbatim", "$$ a =b$$c= d", {}},
+        {"blank line ends the paragraph", "$$a\n\nb$$", {}},
+        {"white-space line ends it too", "\\[a\n \t\nb\\]", {}},
+        {"heading ends it", "\\(a\n* H\nb\\)", {}},
+        {"block line ends it", "$$a\n#+begin_example\nb$$\n#+end_example", {}},
+        {"inline over a blank line", "$a\n\nb$", {}},
+        {"display across lines of one paragraph", "$$a\nb$$", {"$$a\nb$$"}},
+        {"environment across a blank line", "\\begin{align}\na\n\nb\n\\end{align}",
+         {"\\begin{align}\na\n\nb\n\\end{align}"}},
+        {"environment not across a heading", "\\begin{align}\na\n* H\n\\end{align}", {}},
+        {"later fragment still found", "$$a\n\n$$b$$", {"$$b$$"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fragment_sources(c.text), c.expected) << c.name;
 
     auto env = compute_latex_fragment_ranges("\\begin{align}a\\end{align}");
     ASSERT_EQ(env.size(), 1u);

@@ -44,7 +44,7 @@ protected:
                                        cursor());
         Stored s;
         s.highlights = lists.highlights;
-        s.concealed = org_editor::hidden_ranges_for_input({}, std::nullopt, lists.tag_padding);
+        s.concealed = org_editor::hidden_ranges_for_input({}, std::nullopt);
         s.indents = lists.line_indents;
         s.padding = lists.tag_padding;
         if (!lists.line_alignments.empty()) s.alignments = lists.line_alignments;
@@ -119,6 +119,25 @@ TEST_F(EditorLargeText, MovedListsKeepTheirPlaceUntilTheAnswer) {
     EXPECT_TRUE(italic_entry(italic + 3));
     settle();
     EXPECT_TRUE(italic_entry(italic + 3));
+}
+
+// Whoever follows the document (the preview, the dirty dot) hears of each
+// edit at once, while the analysis of a large note is still out, and of the
+// last one of a burst too.
+TEST_F(EditorLargeText, EveryEditIsAnnouncedAtOnce) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    t.run_until_parked();
+    std::vector<std::string> heard;
+    auto sub = t.app.observe(editor->id(), [&](platform::App& app) {
+        heard.push_back(editor->read(app).current_text(app).substr(0, 16));
+        return true;
+    });
+    for (const char* typed : {"1", "2", "3"}) {
+        type_at(0, typed);
+        ASSERT_FALSE(heard.empty()) << typed;
+        EXPECT_EQ(heard.back().substr(0, 3), std::string(typed) + text().substr(1, 2)) << typed;
+    }
+    EXPECT_TRUE(editor->read(t.app).document().dirty);
 }
 
 TEST_F(EditorLargeText, ARunOfKeystrokesCostsOneAnalysisAfterItsPause) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "org_core/tags.hpp"
@@ -27,7 +28,10 @@ struct PreparedText {
 PreparedText run_org_text_passes(std::string_view input);
 // The writer knows the TODO keywords the note declares (its "#+TODO:" lines).
 std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywords);
+// With `pending` given, formulas come only from the caches (see postprocess_latex).
 std::string run_html_passes(std::string html, const PreparedText& tables, const std::optional<std::string>& base_folder,
-                            std::string_view color_hex, float font_size);
+                            std::string_view color_hex, float font_size,
+                            std::vector<PendingFormula>* pending = nullptr,
+                            const std::unordered_set<std::string>* failed = nullptr);
 
 }  // namespace preview

@@ -45,13 +45,14 @@ std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywo
 }
 
 std::string run_html_passes(std::string html, const PreparedText& t, const std::optional<std::string>& base_folder,
-                            std::string_view color_hex, float font_size) {
+                            std::string_view color_hex, float font_size, std::vector<PendingFormula>* pending,
+                            const std::unordered_set<std::string>* failed) {
     html = verse_blocks_to_pre(html);
     html = break_paragraphs_outside_pre(html);
     html = unicode_sub_superscripts(html);
     html = footnote_reference_links(html);
     html += footnote_section(t.footnotes);
-    html = postprocess_latex(html, t.formulas, latex_render::RENDERER(), color_hex, font_size);
+    html = postprocess_latex(html, t.formulas, latex_render::RENDERER(), color_hex, font_size, pending, failed);
     html = align_table_cells(html, t.alignments);
     html = image_links_to_images(html, base_folder);
     html = style_inline_images(html, base_folder);
@@ -71,6 +72,22 @@ std::string org_to_html(std::string_view input, const std::optional<std::string>
     const PreparedText prepared = run_org_text_passes(input);
     return run_html_passes(run_writer(prepared.text, org_ops::parse_todo_keywords(input)), prepared, base_folder,
                            color_hex, font_size);
+}
+
+CachedHtml org_to_html_from_caches(std::string_view input, const std::optional<std::string>& base_folder,
+                                   std::string_view color_hex, float font_size, const std::atomic<bool>* cancelled,
+                                   const std::unordered_set<std::string>* failed) {
+    CachedHtml out;
+    if (input.empty()) return out;
+    const auto stop = [&] { return out.cancelled = cancelled && cancelled->load(std::memory_order_relaxed); };
+    const PreparedText prepared = run_org_text_passes(input);
+    if (stop()) return out;
+    std::string html = run_writer(prepared.text, org_ops::parse_todo_keywords(input));
+    if (stop()) return out;
+    out.html = run_html_passes(std::move(html), prepared, base_folder, color_hex, font_size, &out.pending_formulas,
+                               failed);
+    if (stop()) out.html.clear();
+    return out;
 }
 
 }  // namespace preview

@@ -120,6 +120,29 @@ TEST_F(Dialect, TagFaceColoursAreEscaped) {
     EXPECT_NE(html.find("color: red&lt;script&gt;;"), std::string::npos) << html;
 }
 
+// A table formula in verbatim holds "$$": it opens no formula, so the example
+// block and the chapters after it keep their own text.
+TEST_F(Dialect, DollarsInVerbatimOpenNoFormula) {
+    const std::string note =
+        "* Remote references\n"
+        "For example =@3 = 2 * remote(FOO, @1$$#)= computes it.\n"
+        "\n"
+        "#+begin_example\n"
+        "a_b and c^d\n"
+        "#+end_example\n"
+        "\n"
+        "* Next chapter\n"
+        "Text with ~$$~ and a [[https://x.org/$$][link]].\n"
+        "\n"
+        "Closing $$ here.\n";
+    const std::string html = convert(note);
+    EXPECT_EQ(html.find("#3d1f1f"), std::string::npos) << html;  // no error block
+    EXPECT_NE(html.find("<code>@3 = 2 * remote(FOO, @1$$#)</code>"), std::string::npos) << html;
+    EXPECT_NE(html.find("a_b and c^d"), std::string::npos) << html;
+    EXPECT_NE(html.find("<h1>Next chapter</h1>"), std::string::npos) << html;
+    EXPECT_NE(html.find("Closing $$ here."), std::string::npos) << html;
+}
+
 }  // namespace
 
 }  // namespace dialect_test

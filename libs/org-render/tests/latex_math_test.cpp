@@ -144,6 +144,9 @@ TEST(PostprocessLatex, LeftoverDelimiters) {
         {"\\[x\\]", "<p><img src=\"/cache/f1.svg\"></p>", 1},
         {"\\[x", "\\[x", 0},
         {"a $$ b", "a $$ b", 0},
+        // An unmatched delimiter does not pair with one paragraphs later.
+        {"<p>a $$ b</p><h2>x</h2><p>c $$ d</p>", "<p>a $$ b</p><h2>x</h2><p>c $$ d</p>", 0},
+        {"<p>\\[ a</p><p>b \\]</p>", "<p>\\[ a</p><p>b \\]</p>", 0},
         {"\\(y\\) end$",
          "<img class=\"latex-inline\" width=\"10.500\" height=\"4.250\" data-baseline-ratio=\"0.750000000\" "
          "src=\"/cache/f1.svg\"> end$",

@@ -54,7 +54,13 @@ TEST(MarkdownExport, ListsAndTaskBoxes) {
         {"a ballot glyph later stays", "- [ ] a \u2611 b\n", "- [ ] a \u2611 b\n\n"},
         {"a box glyph typed first is a box too", "- \u2610 typed\n", "- [ ] typed\n\n"},
         {"ordered", "1. one\n2. two\n", "1. one\n2. two\n\n"},
-        {"nested", "- a\n  - b\n- c\n", "- a\n  - b\n\n- c\n\n"},
+        {"nested", "- a\n  - b\n- c\n", "- a\n  - b\n- c\n\n"},
+        {"nested under an ordered item at its column", "1. a\n   - b\n", "1. a\n   - b\n\n"},
+        // A fence glued to the text, or code lines outside the item, would end
+        // the list and let the closing fence swallow the rest of the document.
+        {"source block in an item", "- for which\n  #+begin_src emacs-lisp\n  (x)\n  #+end_src\n- next\n",
+         "- for which\n  ```emacs-lisp\n  (x)\n  ```\n- next\n\n"},
+        {"second paragraph of an item", "- one\n\n  two\n- three\n", "- one\n\n  two\n- three\n\n"},
         {"descriptive", "- term :: desc\n", "- **term** \u2014 desc\n\n"},
         {"continuation line kept", "- item\n  more\n", "- item\n  more\n\n"},
     });

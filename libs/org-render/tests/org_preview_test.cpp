@@ -7,6 +7,8 @@
 #include "base/init.hpp"
 #include "platform/test_app.hpp"
 
+#include <random>
+
 namespace org_preview_test {
 
 namespace {
@@ -121,6 +123,79 @@ TEST(OrgPreview, DeclinedLinksOpenOnlyWhenAllowed) {
         OrgPreview::follow_link(handler, target, *window, f.t.app);
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(f.t.url_opener().opened, std::vector<std::string>{"https://example.org"});
+}
+
+// Every text the view is handed, in order.
+struct ShownTexts {
+    std::vector<std::string> texts;
+    platform::Subscription subscription;
+    ShownTexts(Fixture& f) {
+        subscription = f.t.app.observe(f.read().view_state().id(), [this, &f](platform::App&) {
+            const std::string& now = f.html();
+            if (texts.empty() || texts.back() != now) texts.push_back(now);
+            return true;
+        });
+    }
+};
+
+// A formula never rendered before: the note shows before it is typeset, with
+// its approximation, and the picture replaces that when it is ready.
+TEST(OrgPreview, TheNoteShowsAtOnceAndFormulasFillIn) {
+    Fixture f;
+    ShownTexts shown(f);
+    const std::string formula = "x^{" + std::to_string(std::random_device{}()) + "}";
+    f.update("Energy $" + formula + "$ here.\n");
+    f.t.run_until_parked();
+    ASSERT_GE(shown.texts.size(), 1u);
+    EXPECT_NE(shown.texts.front().find("Energy"), std::string::npos);
+    EXPECT_NE(shown.texts.front().find("<i>x"), std::string::npos) << shown.texts.front();
+    EXPECT_EQ(f.read().formulas_pending(), 0u);
+    EXPECT_EQ(f.read().shown_generation(), f.read().generation());
+    // With the typesetter at hand the picture arrives in a later text.
+    if (shown.texts.size() > 1) EXPECT_NE(f.html().find("latex-inline"), std::string::npos) << f.html();
+}
+
+// A burst of edits ends with the last text shown, whatever order the
+// conversions finish in; an old conversion is told to stop.
+TEST(OrgPreview, ABurstEndsWithTheLastText) {
+    for (std::uint64_t seed = 0; seed < 4; ++seed) {
+        platform::TestApp t(seed);
+        base::init(t.app);
+        auto preview = OrgPreview::create(t.app);
+        for (int i = 0; i < 10; ++i) {
+            preview.update(t.app, [&](OrgPreview& p, Cx& cx) {
+                p.update_content("typed " + std::string(static_cast<std::size_t>(i + 1), 'q') + "!", std::nullopt, 14,
+                                 std::nullopt, cx);
+            });
+        }
+        t.run_until_parked();
+        const std::string& html = preview.read(t.app).view_state().read(t.app).text();
+        EXPECT_NE(html.find("typed qqqqqqqqqq!"), std::string::npos) << seed << html;
+        EXPECT_EQ(preview.read(t.app).shown_generation(), 10u);
+    }
+}
+
+// Another note opens at its top, not where the last one was scrolled to.
+TEST(OrgPreview, AnotherNoteOpensAtItsTop) {
+    Fixture f;
+    auto window = f.t.open_window(f.preview);
+    std::string long_note;
+    for (int i = 0; i < 400; ++i) long_note += "Paragraph " + std::to_string(i) + "\n\n";
+    f.update(long_note, "/notes/a.org");
+    f.t.run_until_parked();
+    f.read().view_state().update(f.t.app, [](base::TextViewState& s, base::TextViewState::Cx&) {
+        s.list_state().set_logical_scroll_top({200, 0});
+    });
+    f.t.run_until_parked();
+    const auto top = [&] { return f.read().view_state().read(f.t.app).list_state().logical_scroll_top().item_ix; };
+    ASSERT_EQ(top(), 200u);
+    // An edit of the same note keeps the place.
+    f.update(long_note + "More\n", "/notes/a.org");
+    f.t.run_until_parked();
+    EXPECT_EQ(top(), 200u);
+    f.update(long_note + "Other\n", "/notes/b.org");
+    f.t.run_until_parked();
+    EXPECT_EQ(top(), 0u);
 }
 
 }  // namespace

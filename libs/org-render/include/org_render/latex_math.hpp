@@ -15,12 +15,15 @@
 //
 // Safe on any thread; the cache lock is never held while a formula renders.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -40,11 +43,39 @@ struct LatexPlaceholder {
 // The marker of the fragment with this index.
 std::string latex_marker(std::size_t index);
 
+// A formula a conversion from the caches found no picture for yet: what the
+// renderer is to be asked for (`key_text` keys the finished-HTML cache).
+struct PendingFormula {
+    std::string key_text;
+    std::string render_text;
+    bool display = false;
+    org_ops::LatexDelimiter kind;
+    std::optional<std::string> number;
+    std::string key;  // its finished-HTML cache key
+};
+
 // The HTML with every placeholder's marker replaced by its mathematics, then
 // the leftover delimited mathematics rendered. A marker that is not in the
 // HTML changes nothing. `color` is six hex digits, `font_size` in points.
+//
+// With `pending` given nothing is typeset: a formula whose picture is neither
+// in the finished-HTML cache nor in the renderer's files shows its Unicode
+// approximation in italics (a paragraph of its own for display mathematics)
+// and is appended to `pending`, once per picture; one whose key is in
+// `failed` shows the fallback of a formula that could not be rendered.
 std::string postprocess_latex(std::string_view html, const std::vector<LatexPlaceholder>& placeholders,
-                              const latex_render::LatexRenderer& renderer, std::string_view color, float font_size);
+                              const latex_render::LatexRenderer& renderer, std::string_view color, float font_size,
+                              std::vector<PendingFormula>* pending = nullptr,
+                              const std::unordered_set<std::string>* failed = nullptr);
+
+// Renders pending formulas in order into the caches, until all are done, the
+// time is up (at least one is done) or `cancelled` is set; the keys of those
+// that could not be rendered go into `failed`. Returns how many it went through.
+std::size_t render_pending_formulas(const std::vector<PendingFormula>& formulas,
+                                    const latex_render::LatexRenderer& renderer, std::string_view color,
+                                    float font_size, std::chrono::steady_clock::time_point deadline,
+                                    std::unordered_set<std::string>& failed,
+                                    const std::atomic<bool>* cancelled = nullptr);
 
 // The font size rounded (halves away from zero, negatives 0) and clamped to 8..36.
 std::uint32_t math_size(float font_size);

@@ -68,6 +68,10 @@ public:
                                                 std::string_view color,
                                                 const std::optional<std::string>& equation_number) const;
 
+    // The picture of an earlier render still in the cache folder, without typesetting.
+    std::optional<RenderedLatex> cached(std::string_view latex, bool display, std::uint32_t math_size,
+                                        std::string_view color, const std::optional<std::string>& equation_number) const;
+
     const fs::Path& cache_dir() const { return cache_dir_; }
     const std::optional<LatexBackend>& backend() const { return backend_; }
 

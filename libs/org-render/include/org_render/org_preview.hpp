@@ -13,6 +13,7 @@
 // UI thread only; the conversion runs with owned copies of its inputs.
 
 #include "base/text/text_view_state.hpp"
+#include "org_render/preview.hpp"
 #include "platform/color.hpp"
 #include "platform/context.hpp"
 #include "platform/task.hpp"
@@ -57,13 +58,23 @@ public:
     std::optional<std::uint64_t> content_hash() const { return content_hash_; }
     std::uint64_t generation() const { return generation_; }
     std::optional<platform::Hsla> table_stripe_color() const { return table_stripe_color_; }
+    // The generation whose HTML the view shows (0: none yet), and how many of
+    // its formulas are still being rendered.
+    std::uint64_t shown_generation() const { return shown_generation_; }
+    std::size_t formulas_pending() const { return formulas_pending_; }
+    // The Org text whose HTML the view shows.
+    const std::string& shown_text() const;
 
     // What a click on a link does in the view: the handler, then the allow-listed opener.
     static void follow_link(const std::shared_ptr<const LinkClickFn>& handler, const std::string& target,
                             platform::Window& window, platform::App& app);
 
 private:
+    struct Request;
     OrgPreview() = default;
+    // Shows a conversion's HTML when its request is still the newest, and
+    // starts the next round of its pending formulas.
+    void apply(const std::shared_ptr<Request>& request, CachedHtml html, Cx& cx);
 
     std::optional<platform::Entity<base::TextViewState>> view_state_;
     std::optional<std::uint64_t> content_hash_;
@@ -71,6 +82,12 @@ private:
     std::optional<platform::Task<void>> conversion_task_;
     std::shared_ptr<const LinkClickFn> link_click_handler_;
     std::optional<platform::Hsla> table_stripe_color_;
+    std::shared_ptr<Request> request_;        // the newest
+    std::shared_ptr<Request> shown_request_;  // the one shown
+    std::optional<std::string> document_path_;
+    bool scroll_to_top_ = false;
+    std::uint64_t shown_generation_ = 0;
+    std::size_t formulas_pending_ = 0;
 };
 
 }  // namespace preview

@@ -66,6 +66,38 @@ std::string link_destination(std::string_view target) {
     return out;
 }
 
+// The fewest blanks that begin a non-blank line of a block's text.
+std::size_t common_indent(std::string_view text) {
+    std::size_t fewest = std::string_view::npos;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string_view::npos) nl = text.size();
+        const std::string_view line = text.substr(at, nl - at);
+        const std::size_t blanks = line.find_first_not_of(' ');
+        if (blanks != std::string_view::npos) fewest = std::min(fewest, blanks);
+        at = nl + 1;
+    }
+    return fewest == std::string_view::npos ? 0 : fewest;
+}
+
+// Up to `count` blanks taken from the start of every line (a piece of a block
+// starts at the start of a line).
+std::string without_indent(std::string_view text, std::size_t count) {
+    std::string out;
+    bool line_start = true;
+    std::size_t dropped = 0;
+    for (const char c : text) {
+        if (line_start && c == ' ' && dropped < count) {
+            ++dropped;
+            continue;
+        }
+        line_start = c == '\n';
+        dropped = 0;
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string md_escape(std::string_view text) {
@@ -128,13 +160,34 @@ struct MarkdownExporter::State {
     bool quote_open = false;
     bool code_open = false;
     bool after_line_break = false;
+    // Content columns of the open list items, innermost last: every line a
+    // block inside an item writes is indented to it, or a code fence or a
+    // table there would end the list (and an unclosed fence swallow the rest).
+    std::vector<std::size_t> item_columns;
+    bool indent_owed = false;  // a line inside an item began and has no indent yet
+    std::size_t code_dedent = 0;  // blanks the open block's lines lose (the item gives its own)
 
     // Into the open cell, else into the output; no quote marks.
     void direct(std::string_view text) {
-        if (table.cell_open)
+        if (table.cell_open) {
             table.cell += text;
-        else
-            out += text;
+            return;
+        }
+        while (!text.empty()) {
+            const std::size_t line_end = text.find('\n');
+            const std::string_view line = text.substr(0, line_end);
+            if (!line.empty() && indent_owed) out.append(item_columns.empty() ? 0 : item_columns.back(), ' ');
+            if (!line.empty()) indent_owed = false;
+            out += line;
+            if (line_end == std::string_view::npos) break;
+            out += '\n';
+            indent_owed = !item_columns.empty();
+            text.remove_prefix(line_end + 1);
+        }
+    }
+    // Ends the line being written, if any.
+    void end_line() {
+        if (!out.empty() && out.back() != '\n') direct("\n");
     }
 };
 
@@ -156,12 +209,10 @@ const std::optional<std::string>& MarkdownExporter::date() const { return state_
 
 void MarkdownExporter::push(std::string_view text) {
     State& s = *state_;
-    if (s.table.cell_open) {
-        s.table.cell += text;
-    } else if (s.quote_open) {
-        s.out += preview::lines::replace_literal(text, "\n", "\n> ");
+    if (s.quote_open && !s.table.cell_open) {
+        s.direct(preview::lines::replace_literal(text, "\n", "\n> "));
     } else {
-        s.out += text;
+        s.direct(text);
     }
 }
 
@@ -170,7 +221,7 @@ void MarkdownExporter::ensure_blank_line() {
     if (out.empty()) return;
     std::size_t newlines = 0;
     while (newlines < 2 && newlines < out.size() && out[out.size() - 1 - newlines] == '\n') ++newlines;
-    out.append(2 - newlines, '\n');
+    state_->direct(std::string(2 - newlines, '\n'));
 }
 
 // Element kinds not named below (section, planning line, fixed-width area,
@@ -193,6 +244,8 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             return Walk::into;
         }
         case Kind::paragraph:
+            // A further paragraph of an item: a blank line, then at the item's column.
+            if (s.item_depth > 0 && s.indent_owed) s.direct("\n");
             if (s.quote_open) push("> ");
             return Walk::into;
         case Kind::plain_list:
@@ -200,22 +253,29 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             if (s.item_depth == 0)
                 ensure_blank_line();
             else
-                push("\n");
+                s.end_line();
             return Walk::into;
         case Kind::item: {
             ++s.item_depth;
             const unsigned number = s.lists.next_item();
-            const std::string indent = s.lists.indent();
+            s.end_line();
+            std::string marker;
             if (s.lists.innermost_descriptive()) {
-                push(indent);
-                push("- **");
+                marker = "- ";
+            } else if (s.lists.innermost_ordered()) {
+                marker = fmt::format("{}. ", number);
+            } else {
+                marker = "- ";
+            }
+            // The marker stands at the enclosing item's column; the item's own
+            // lines are indented to just after it.
+            push(marker);
+            const std::size_t column = (s.item_columns.empty() ? 0 : s.item_columns.back()) + marker.size();
+            s.item_columns.push_back(column);
+            if (s.lists.innermost_descriptive()) {
+                push("**");
                 org_syntax::walk(tree, org_syntax::item_tag(tree, node), *this);
                 push("** \u2014 ");
-            } else if (s.lists.innermost_ordered()) {
-                push(fmt::format("{}{}. ", indent, number));
-            } else {
-                push(indent);
-                push("- ");
             }
             s.checkbox_pending = true;
             return Walk::into;
@@ -231,11 +291,16 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
         case Kind::verse_block:
         case Kind::example_block:
             s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
+            s.code_dedent = s.item_depth > 0 ? common_indent(org_syntax::block_value(tree, node)) : 0;
+            if (s.item_depth > 0) s.end_line();
             push(s.block_fence + "\n");
             s.code_open = true;
             return Walk::into;
         case Kind::src_block:
             s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
+            s.code_dedent = s.item_depth > 0 ? common_indent(org_syntax::block_value(tree, node)) : 0;
+            // A fence opens only at the start of a line.
+            if (s.item_depth > 0) s.end_line();
             s.direct(s.block_fence);
             s.direct(org_syntax::src_block_language(tree, node));
             s.direct("\n");
@@ -312,6 +377,7 @@ void MarkdownExporter::leave(const Tree& tree, NodeId node) {
     switch (tree.kind(node)) {
         case Kind::paragraph:
             if (s.item_depth == 0) push("\n\n");
+            else s.end_line();
             break;
         case Kind::plain_list:
             s.lists.close();
@@ -319,7 +385,9 @@ void MarkdownExporter::leave(const Tree& tree, NodeId node) {
             break;
         case Kind::item:
             if (s.item_depth > 0) --s.item_depth;
-            push("\n");
+            if (!s.item_columns.empty()) s.item_columns.pop_back();
+            s.end_line();
+            s.indent_owed = !s.item_columns.empty();
             break;
         case Kind::table: write_table(); break;
         case Kind::table_cell: s.table.end_cell(); break;
@@ -332,7 +400,8 @@ void MarkdownExporter::leave(const Tree& tree, NodeId node) {
         case Kind::example_block:
         case Kind::src_block:
             s.code_open = false;
-            push(s.block_fence + "\n\n");
+            s.end_line();
+            push(s.block_fence + (s.item_depth > 0 ? "\n" : "\n\n"));
             break;
         case Kind::verbatim:
         case Kind::code:
@@ -409,13 +478,33 @@ void MarkdownExporter::text(std::string_view text) {
             text = platform::unicode::trim_start(text.substr(box_empty.size()));
         }
     }
+    if (s.code_open && s.code_dedent > 0) {
+        push(without_indent(text, s.code_dedent));
+        return;
+    }
     if (s.code_open || s.table.cell_open) {
         push(text);
         return;
     }
     // Line ends inside a paragraph are kept: our tree puts the line end before
     // an object into the text before it, and the paragraph's last line end
-    // into a leaf of its own.
+    // into a leaf of its own. Inside an item the lines get the item's indent
+    // instead of their own.
+    if (s.item_depth > 0 && text.find('\n') != std::string_view::npos) {
+        std::string joined;
+        std::size_t at = 0;
+        while (true) {
+            const std::size_t nl = text.find('\n', at);
+            std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+            if (at > 0) line = platform::unicode::trim_start(line);
+            joined += line;
+            if (nl == std::string_view::npos) break;
+            joined += '\n';
+            at = nl + 1;
+        }
+        push(md_escape(joined));
+        return;
+    }
     push(md_escape(text));
 }
 

@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace preview {
 
@@ -66,14 +69,32 @@ struct Job {
     const latex_render::LatexRenderer& renderer;
     std::uint32_t size;
     std::string_view color;
+    // Set: nothing is typeset now; formulas without a picture are listed here.
+    std::vector<PendingFormula>* pending = nullptr;
+    // Keys of formulas that failed to render earlier in the same piece of work.
+    const std::unordered_set<std::string>* failed = nullptr;
+    std::unordered_set<std::string>* listed = nullptr;  // keys already in `pending`
 
     // The HTML of one formula: cached, rendered, or the fallback.
     // `key_text` keys the cache and feeds the fallback; `render_text` is typeset.
     std::string fragment(std::string_view key_text, std::string_view render_text, bool display,
                          const org_ops::LatexDelimiter& kind, const std::optional<std::string>& number) const {
-        const std::string key = fragment_cache_key(key_text, display, size, color, number);
+        std::string key = fragment_cache_key(key_text, display, size, color, number);
         if (auto hit = fragment_html_cache::lookup(key)) return *hit;
-        auto rendered = renderer.render(render_text, display, kind, size, color, number);
+        std::optional<latex_render::RenderedLatex> rendered;
+        if (!pending) {
+            rendered = renderer.render(render_text, display, kind, size, color, number);
+        } else if (!(failed && failed->count(key) != 0)) {
+            rendered = renderer.cached(render_text, display, size, color, number);
+            if (!rendered) {
+                if (listed->insert(key).second) {
+                    pending->push_back(
+                        {std::string(key_text), std::string(render_text), display, kind, number, std::move(key)});
+                }
+                if (!display) return inline_fallback(key_text);
+                return "<p>" + inline_fallback(trim(key_text)) + "</p>";
+            }
+        }
         if (display) {
             if (rendered) {
                 std::string html = fmt::format("<p><img src=\"{}\"></p>", html_escape(rendered->path.native()));
@@ -88,7 +109,11 @@ struct Job {
             fragment_html_cache::insert(key, html);
             return html;
         }
-        return "<i>" + html_escape(latex_to_unicode(key_text)) + "</i>";
+        return inline_fallback(key_text);
+    }
+
+    static std::string inline_fallback(std::string_view latex) {
+        return "<i>" + html_escape(latex_to_unicode(latex)) + "</i>";
     }
 };
 
@@ -120,6 +145,16 @@ std::string replace_markers(std::string_view html, const std::vector<std::string
     }
     out += html.substr(pos);
     return out;
+}
+
+// The closing delimiter of a formula left in the HTML: before the next tag,
+// since markup never stands inside a formula, so an unmatched delimiter in one
+// paragraph cannot pair with one paragraphs later.
+std::size_t closing(std::string_view html, std::string_view delimiter, std::size_t from) {
+    const std::size_t close = html.find(delimiter, from);
+    if (close == std::string_view::npos) return close;
+    const std::size_t tag = html.find('<', from);
+    return tag != std::string_view::npos && tag < close ? std::string_view::npos : close;
 }
 
 std::string render_leftovers(std::string_view html, const Job& job) {
@@ -159,7 +194,7 @@ std::string render_leftovers(std::string_view html, const Job& job) {
         }
         if (c == '\\' && i + 1 < html.size() && (html[i + 1] == '[' || html[i + 1] == '(')) {
             const bool is_display = html[i + 1] == '[';
-            const std::size_t close = html.find(is_display ? "\\]" : "\\)", i + 2);
+            const std::size_t close = closing(html, is_display ? "\\]" : "\\)", i + 2);
             if (close == std::string_view::npos) {
                 out += html.substr(i, 2);
                 i += 2;
@@ -173,7 +208,7 @@ std::string render_leftovers(std::string_view html, const Job& job) {
         }
         if (c == '$' && i + 1 < html.size()) {
             if (html[i + 1] == '$') {
-                const std::size_t close = html.find("$$", i + 2);
+                const std::size_t close = closing(html, "$$", i + 2);
                 if (close == std::string_view::npos) {
                     out += "$$";
                     i += 2;
@@ -234,8 +269,13 @@ std::string latex_inline_img(const latex_render::RenderedLatex& rendered) {
 }
 
 std::string postprocess_latex(std::string_view html, const std::vector<LatexPlaceholder>& placeholders,
-                              const latex_render::LatexRenderer& renderer, std::string_view color, float font_size) {
-    const Job job{renderer, math_size(font_size), color};
+                              const latex_render::LatexRenderer& renderer, std::string_view color, float font_size,
+                              std::vector<PendingFormula>* pending,
+                              const std::unordered_set<std::string>* failed) {
+    std::unordered_set<std::string> listed;
+    if (pending)
+        for (const PendingFormula& f : *pending) listed.insert(f.key);
+    const Job job{renderer, math_size(font_size), color, pending, failed, &listed};
 
     // Numbers first, for every placeholder in order, as LaTeX counts them.
     std::vector<std::optional<std::string>> numbers(placeholders.size());
@@ -263,6 +303,40 @@ std::string postprocess_latex(std::string_view html, const std::vector<LatexPlac
         out = replace_markers(out, fragments, placeholders);
     }
     return render_leftovers(out, job);
+}
+
+std::size_t render_pending_formulas(const std::vector<PendingFormula>& formulas,
+                                    const latex_render::LatexRenderer& renderer, std::string_view color,
+                                    float font_size, std::chrono::steady_clock::time_point deadline,
+                                    std::unordered_set<std::string>& failed, const std::atomic<bool>* cancelled) {
+    const Job job{renderer, math_size(font_size), color};
+    // Each formula is a typesetter process of its own, mostly waiting: a few
+    // side by side fill a long note in a fraction of the time.
+    const unsigned workers =
+        static_cast<unsigned>(std::clamp<std::size_t>(formulas.size(), 1, std::max(1u, std::thread::hardware_concurrency() / 2)));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex failed_mutex;
+    const auto work = [&] {
+        for (;;) {
+            if (cancelled && cancelled->load(std::memory_order_relaxed)) return;
+            if (done.load() > 0 && std::chrono::steady_clock::now() >= deadline) return;
+            const std::size_t i = next.fetch_add(1);
+            if (i >= formulas.size()) return;
+            const PendingFormula& f = formulas[i];
+            (void)job.fragment(f.key_text, f.render_text, f.display, f.kind, f.number);
+            if (!fragment_html_cache::lookup(f.key)) {
+                std::lock_guard lock(failed_mutex);
+                failed.insert(f.key);
+            }
+            done.fetch_add(1);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < std::min(workers, 4u); ++k) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    return done.load();
 }
 
 }  // namespace preview

@@ -115,6 +115,14 @@ const platform::typst::FontOptions& TYPST_ENGINE_CACHE() {
     return options;
 }
 
+std::optional<RenderedLatex> LatexRenderer::cached(std::string_view latex, bool display, std::uint32_t math_size,
+                                                   std::string_view color,
+                                                   const std::optional<std::string>& equation_number) const {
+    const fs::Path cache_file = cache_dir_ / (cache_key(latex, display, math_size, color, equation_number) + ".svg");
+    if (!fs::exists(cache_file)) return std::nullopt;
+    return RenderedLatex::from_path(cache_file);
+}
+
 std::optional<RenderedLatex> LatexRenderer::render(std::string_view latex, bool display,
                                                    const org_ops::LatexDelimiter& kind, std::uint32_t math_size,
                                                    std::string_view color,

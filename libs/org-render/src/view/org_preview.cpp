@@ -4,6 +4,7 @@
 #include "base/text/text_view.hpp"
 #include "base/theme.hpp"
 #include "component/theme/theme.hpp"
+#include "org_render/latex_render.hpp"
 #include "org_render/preview.hpp"
 #include "platform/div.hpp"
 #include "platform/log.hpp"
@@ -12,7 +13,11 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
+#include <unordered_set>
+#include <utility>
 #include <cmath>
 #include <filesystem>
 
@@ -77,6 +82,28 @@ void OrgPreview::set_on_link_click(LinkClickFn handler) {
     link_click_handler_ = handler ? std::make_shared<const LinkClickFn>(std::move(handler)) : nullptr;
 }
 
+namespace {
+
+// How long the first round of formula rendering runs before the preview shows
+// what it made; each later round runs twice as long, so a note with hundreds
+// of new formulas is converted again only a few times.
+constexpr auto first_formula_round = std::chrono::milliseconds(1000);
+
+}  // namespace
+
+// What one accepted update converts, shared by its conversion and the rounds
+// that fill its formulas in.
+struct OrgPreview::Request {
+    std::string text;
+    std::optional<std::string> folder;
+    std::string color;
+    float font_size = 0;
+    std::uint64_t generation = 0;
+    std::atomic<bool> cancelled{false};
+    std::unordered_set<std::string> failed;  // formula keys that could not be rendered
+    std::chrono::milliseconds round = first_formula_round;
+};
+
 void OrgPreview::update_content(std::string&& text, const std::optional<std::string>& file_path, float font_size,
                                 std::optional<platform::Hsla> accent_color, Cx& cx) {
     std::string color = hsl_to_hex(theme_colors(cx.app()).foreground);
@@ -86,20 +113,62 @@ void OrgPreview::update_content(std::string&& text, const std::optional<std::str
     content_hash_ = digest;
     table_stripe_color_.reset();
     if (accent_color) table_stripe_color_ = platform::Hsla{accent_color->h, accent_color->s, accent_color->l, 0.1f};
-    const std::uint64_t generation = ++generation_;
+    // Another note opens at its top.
+    if (file_path != document_path_) {
+        document_path_ = file_path;
+        scroll_to_top_ = true;
+    }
+    // The newest request wins: an older conversion still running stops at its
+    // next stage instead of holding a worker (and the CPU) for seconds.
+    if (request_) request_->cancelled.store(true, std::memory_order_relaxed);
+    auto request = std::make_shared<Request>();
+    request->text = std::move(text);
+    request->folder = std::move(folder);
+    request->color = std::move(color);
+    request->font_size = font_size;
+    request->generation = ++generation_;
+    request_ = request;
+    formulas_pending_ = 0;
     auto weak = cx.weak_entity();
     conversion_task_ = cx.app().background(
-        [text = std::move(text), folder = std::move(folder), color = std::move(color), font_size] {
-            return org_to_html(text, folder, color, font_size);
+        [request] {
+            return org_to_html_from_caches(request->text, request->folder, request->color, request->font_size,
+                                           &request->cancelled, &request->failed);
         },
-        [weak, generation](std::string html, platform::App& app) {
-            (void)weak.update(app, [&](OrgPreview& p, Cx&) {
-                if (p.generation_ != generation) return;
-                p.view_state_->update(app, [&](base::TextViewState& s, base::TextViewState::Cx& scx) {
-                    s.set_text(std::move(html), scx);
-                });
-            });
+        [weak, request](CachedHtml html, platform::App& app) {
+            (void)weak.update(app, [&](OrgPreview& p, Cx& pcx) { p.apply(request, std::move(html), pcx); });
         });
+}
+
+void OrgPreview::apply(const std::shared_ptr<Request>& request, CachedHtml html, Cx& cx) {
+    if (generation_ != request->generation || html.cancelled) return;
+    const bool to_top = std::exchange(scroll_to_top_, false);
+    view_state_->update(cx.app(), [&](base::TextViewState& s, base::TextViewState::Cx& scx) {
+        s.set_text(std::move(html.html), scx);
+        if (to_top) s.list_state().set_logical_scroll_top({});
+    });
+    shown_generation_ = request->generation;
+    shown_request_ = request;
+    formulas_pending_ = html.pending_formulas.size();
+    if (html.pending_formulas.empty()) return;
+    // Formulas fill in round by round; each round shows what it rendered.
+    auto weak = cx.weak_entity();
+    const auto round = std::exchange(request->round, request->round * 2);
+    conversion_task_ = cx.app().background(
+        [request, round, pending = std::move(html.pending_formulas)] {
+            render_pending_formulas(pending, latex_render::RENDERER(), request->color, request->font_size,
+                                    std::chrono::steady_clock::now() + round, request->failed, &request->cancelled);
+            return org_to_html_from_caches(request->text, request->folder, request->color, request->font_size,
+                                           &request->cancelled, &request->failed);
+        },
+        [weak, request](CachedHtml next, platform::App& app) {
+            (void)weak.update(app, [&](OrgPreview& p, Cx& pcx) { p.apply(request, std::move(next), pcx); });
+        });
+}
+
+const std::string& OrgPreview::shown_text() const {
+    static const std::string none;
+    return shown_request_ ? shown_request_->text : none;
 }
 
 void OrgPreview::follow_link(const std::shared_ptr<const LinkClickFn>& handler, const std::string& target,

@@ -130,6 +130,8 @@ public:
     const std::vector<const BlockNode*>& blocks() const { return blocks_->items; }
     const std::optional<std::string>& error() const { return error_; }
     std::uint64_t generation() const { return generation_; }
+    // Whether the newest text's parse has still to arrive.
+    bool parse_pending() const { return applied_generation_ != generation_; }
     std::uint64_t content_version() const { return content_version_; }
     bool is_html() const { return is_html_; }
     ListState& list_state() { return list_state_; }
@@ -179,6 +181,7 @@ private:
     std::shared_ptr<const ListedBlocks> blocks_ = std::make_shared<const ListedBlocks>();
     std::optional<std::string> error_;
     std::uint64_t generation_ = 0;
+    std::uint64_t applied_generation_ = 0;
     std::uint64_t content_version_ = 0;
     bool is_html_ = true;
     std::shared_ptr<const MarkdownExtensions> markdown_extensions_ = std::make_shared<const MarkdownExtensions>();

@@ -109,6 +109,7 @@ bool TextViewState::start_update(std::string text, Cx& cx) {
             error_.reset();
             if (!selecting_) clear_local_selection(cx, true);
         }
+        applied_generation_ = generation_;
     }
     if (worker_) (void)worker_->send(std::move(options));
     return now;
@@ -116,6 +117,7 @@ bool TextViewState::start_update(std::string text, Cx& cx) {
 
 void TextViewState::apply_update(ParsedUpdate update, Cx& cx) {
     if (update.generation != generation_ || update.parsed_inline) return;
+    applied_generation_ = update.generation;
     if (auto* message = std::get_if<std::string>(&update.result)) {
         error_ = std::move(*message);
     } else {

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The live preview of quorvel on a long note and a short one, as a reader
+# sees it: super-shift-p shows the preview of a 300 KB note; ten characters
+# typed 50 ms apart end with the preview showing the last text; the preview
+# scrolled down, a click on the short note in the sidebar shows that note at
+# once, at its top, while its formulas are still being rendered; a "$$" inside
+# verbatim there opens no formula (no red error block, the example block and
+# the chapter after it keep their text), and its formula is drawn once ready.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   quorvel_preview_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+
+notes="$work/home/notes"
+mkdir -p "$notes" "$config_dir"
+# The short note: a table formula in verbatim holding "$$", an example block
+# with characters that would be scripts, a later chapter and a formula.
+cat >"$notes/a.org" <<'EOF'
+* Remote references
+For example =@3 = 2 * remote(FOO, @1$$#)= computes the sum.
+
+#+begin_example
+a_b and c^d stay as they are
+#+end_example
+
+* Next chapter
+The energy \(E = m c^{2}\) of a body, and the closing $$ of nothing.
+EOF
+# The long note: about 300 KB of sections with emphasis, lists, a table, a
+# source block and formulas.
+{
+  echo "#+title: Long note"
+  for ((i = 0; i < 600; i++)); do
+    printf '* Section %d :work:\nSome *bold* and /italic/ text with =verbatim= and a [[https://example.org/%d][link]].\n' "$i" "$i"
+    printf 'More prose follows here with a formula $x_{%d}^2$ and words to fill the line out.\n\n' "$i"
+    printf -- '- [ ] first item\n- [X] second item\n\n| name | count |\n|------+-------|\n| a | %d |\n\n' "$i"
+    printf '#+begin_src python\ndef f(x):\n    return x * %d\n#+end_src\n\n' "$i"
+  done
+} >"$notes/long.org"
+printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
+printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
+  >"$(config state.json)"
+HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+opened() { load_state; [[ "${reported[document]-}" == "$1" ]]; }
+wait_for opened "$notes/long.org" || fail "quorvel did not show long.org"
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+focus_window "$wid"
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+
+# The preview shows the editor's text, its parse applied.
+synced() { load_state; [[ "${reported[preview_synced]-}" == 1 && "${reported[preview_current]-}" == 1 ]]; }
+xdotool key super+shift+p
+wait_for synced || fail "the preview did not show long.org"
+
+# A burst of typing: the preview ends with the last text, not the first keys.
+for c in q w e r t y u i o p; do
+  xdotool type --delay 0 "$c"
+  pause 0.05
+done
+typed() { load_state; [[ "${reported[text_head]-}" == "qwertyuiop#+title: Long note" ]] && synced; }
+wait_up_to 20 typed || fail "the preview did not follow the typing"
+# Nothing typed later: it stays with the text.
+pause 0.5
+synced || fail "the preview left the last text"
+
+# Scrolled down, then the short note from the sidebar.
+IFS=, read -r px py pw ph <<<"$(state preview-pane)"
+xdotool mousemove "$((wx + px + pw / 2))" "$((wy + py + ph / 2))"
+for ((i = 0; i < 8; i++)); do xdotool click 5; done
+scrolled() { load_state; [[ "${reported[preview_scroll]-0}" -gt 0 ]]; }
+wait_for scrolled || fail "the wheel did not scroll the preview"
+xdotool key super+1
+row() {
+  local i
+  load_state
+  for ((i = 0; ; i++)); do
+    [[ -v reported[sidebar_row.$i] ]] || return 1
+    [[ "${reported[sidebar_row.$i]}" == "$1|"* ]] && echo "${reported[sidebar_row.$i]#*|}" && return 0
+  done
+}
+slid_open() {
+  local slide pane
+  load_state
+  IFS=, read -r _ _ slide _ <<<"${reported[sidebar-slide]-}"
+  IFS=, read -r _ _ pane _ <<<"${reported[sidebar-pane]-}"
+  [[ -n "$slide" && "$slide" == "$((pane + 1))" ]] && row a.org >/dev/null
+}
+wait_for slid_open || fail "the sidebar shows no a.org"
+IFS=, read -r rx ry rw rh <<<"$(row a.org)"
+xdotool mousemove --sync "$((wx + rx + rw / 2))" "$((wy + ry + rh / 2))" click 1
+
+wait_for opened "$notes/a.org" || fail "the click did not open a.org"
+shown() { synced && [[ "${reported[preview_scroll]-}" == 0 ]]; }
+# At once: a short note's conversion takes milliseconds, its formulas longer.
+wait_up_to 10 shown || fail "the preview did not show a.org at its top: scroll $(state preview_scroll)"
+
+# No red error block anywhere in the preview, and the later chapter is drawn.
+IFS=, read -r px py pw ph <<<"$(state preview-pane)"
+shot short
+error_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black -opaque '#3d1f1f' -fill white +opaque black \
+    -format '%[fx:1-mean]' info:
+}
+[[ "$(error_share "$work/short.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph")" == 0 ]] ||
+  fail "the preview shows an error block"
+inked "$work/short.png" "$((wx + px))" "$((wy + py + 40))" "$pw" 80 || fail "no heading at the top of the preview"
+# The formula: rendered once its round ends (the machine may be busy).
+wait_up_to 60 has_state preview_formulas_pending 0 || fail "the formula was never rendered"
+echo "ok"
