@@ -178,6 +178,22 @@ TEST_F(KeymapTest, EditsChangeTheUsersFileInPlace) {
               "    }\n  }\n]\n");
 }
 
+// Resetting every binding keeps the comments around the list; a file broken
+// by hand gives way to the empty list but stays beside it.
+TEST_F(KeymapTest, ResetAllKeepsTheUsersText) {
+    make_config_dir();
+    write(keymap_file(), "// my keys\n[\n  {\"bindings\": {\"cmd-k\": \"Save\"}}\n]\n// the end\n");
+    ASSERT_TRUE(remove_all_user_bindings().ok());
+    EXPECT_EQ(read(keymap_file()), "// my keys\n[]\n// the end\n");
+    EXPECT_FALSE(fs::exists(config() / "keymap.json.bak"));
+
+    const std::string broken = "[{\"bindings\": {\"cmd-o\": \"OpenFile\",}}]\n";
+    write(keymap_file(), broken);
+    ASSERT_TRUE(remove_all_user_bindings().ok());
+    EXPECT_EQ(read(keymap_file()), "[]\n");
+    EXPECT_EQ(read(config() / "keymap.json.bak"), broken);
+}
+
 TEST_F(KeymapTest, RebindWithAndWithoutDisablingTheOldKeystroke) {
     ASSERT_TRUE(rebind_action("CycleTodo", "ctrl-c ctrl-t", "alt-t", input, true).ok());
     EXPECT_EQ(sections(), (std::vector<KeymapSection>{

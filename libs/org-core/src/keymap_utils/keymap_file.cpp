@@ -257,6 +257,26 @@ Result<void> remove_user_binding(const std::string& keystroke, const std::option
                        [&](std::string text) { return remove_in_text(std::move(text), keystroke, context); });
 }
 
-Result<void> remove_all_user_bindings() { return write_sections_to_file({}); }
+Result<void> remove_all_user_bindings() {
+    auto path = keymap_path();
+    if (!path) return Error("Could not determine keymap path");
+    // Whatever the file holds, broken or not, gives way: it is kept as the
+    // backup unless the empty list can take the place of the user's list.
+    std::optional<std::string> old_text;
+    if (fs::exists(*path)) {
+        if (auto text = fs::read_to_string(*path); text.ok()) old_text = std::move(*text);
+    }
+    std::optional<std::string> edited;
+    if (old_text) {
+        if (platform::unicode::trim(strip_json_comments(*old_text)).empty()) {
+            edited = *old_text;  // comments only: nothing is bound
+        } else if (auto sections = json::scan_text(*old_text); sections && sections->kind == json::TextSpan::Kind::array) {
+            edited = *old_text;
+            edited->replace(sections->start, sections->end - sections->start, "[]");
+        }
+    }
+    (void)fs::create_dir_all(path->parent_path());
+    return write_edited(*path, old_text, edited, {});
+}
 
 }  // namespace keymap_utils

@@ -46,18 +46,20 @@ std::optional<TextSpan> scan_text(std::string_view text);
 // The member set to `value`: replaced where it stands, or added after the last
 // member (or into the empty object), indented as its neighbours are.
 std::string set_member(std::string_view text, const TextSpan& object, std::string_view key, const Value& value);
-// The member removed with the comma and the line it stood on.
+// The member removed with the comma and the line it stood on; a container left
+// with nothing but white space inside closes up ("{}", "[]").
 std::string remove_member(std::string_view text, const TextSpan& object, std::size_t index);
 // `value` added after the last element.
 std::string append_element(std::string_view text, const TextSpan& array, const Value& value);
-// The element removed with its comma and line.
+// The element removed with its comma and line, the container closed up likewise.
 std::string remove_element(std::string_view text, const TextSpan& array, std::size_t index);
 
 // The text with the members of `target` set into its top-level object where
 // they differ from `current` (what the text reads as, defaults filled in).
 // Changed objects are edited member by member, so comments inside them stay;
-// members the text has and `target` lacks stay too. None when the text is no
-// object the scanner can follow.
+// a member `current` has and `target` lacks goes, while members `current` does
+// not know (keys the reader skips) stay. New lines break as the text's first
+// line does (LF or CR LF). None when the text is no object the scanner can follow.
 std::optional<std::string> patch_object_text(std::string_view text, const Value& current, const Value& target);
 
 }  // namespace platform::json

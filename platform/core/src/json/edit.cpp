@@ -154,14 +154,25 @@ std::size_t line_end(std::string_view s, std::size_t pos) {
     return lf > pos && s[lf - 1] == '\r' ? lf - 1 : lf;
 }
 
-// Pretty text of `value` whose lines after the first start with `indent`.
-std::optional<std::string> value_text(const Value& value, std::string_view indent) {
+// The line break the text uses: CR LF where its first line ends so, else LF.
+std::string_view line_break(std::string_view s) {
+    const std::size_t lf = s.find('\n');
+    return lf != std::string_view::npos && lf > 0 && s[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Pretty text of `value` whose lines after the first start with `indent`,
+// broken as the text around it is.
+std::optional<std::string> value_text(const Value& value, std::string_view indent, std::string_view eol) {
     auto written = write_pretty(value);
     if (!written.ok()) return std::nullopt;
     std::string out;
     for (char c : *written) {
-        out += c;
-        if (c == '\n') out += indent;
+        if (c != '\n') {
+            out += c;
+            continue;
+        }
+        out += eol;
+        out += indent;
     }
     return out;
 }
@@ -206,8 +217,9 @@ std::string add_entry(std::string_view s, std::size_t open, std::size_t close_en
         if (!text) return out;
         const std::size_t close = close_end - 1;
         const bool same_line = s.substr(open, close - open).find('\n') == std::string_view::npos;
-        std::string insert = "\n" + inner + *text;
-        if (same_line) insert += "\n" + open_indent;
+        const std::string eol(line_break(s));
+        std::string insert = eol + inner + *text;
+        if (same_line) insert += eol + open_indent;
         out.insert(open + 1, insert);
         return out;
     }
@@ -225,7 +237,7 @@ std::string add_entry(std::string_view s, std::size_t open, std::size_t close_en
     if (!text) return out;
     // After the last item's line, a comment ending it included.
     const std::size_t at = line_end(s, last_end);
-    out.insert(at, "\n" + *indent + *text);
+    out.insert(at, std::string(line_break(s)) + *indent + *text);
     out.insert(last_end, ",");
     return out;
 }
@@ -258,6 +270,16 @@ std::string remove_entry(std::string_view s, std::size_t start, std::size_t end,
     return out;
 }
 
+// After the removal that made `text` into `out`: a container [open, end) of
+// `text` left with nothing but white space inside closes up ("[]", "{}").
+std::string close_up_if_empty(std::string out, std::string_view text, std::size_t open, std::size_t end) {
+    const std::size_t close = end - 1 - (text.size() - out.size());
+    const std::string_view inside = std::string_view(out).substr(open + 1, close - open - 1);
+    if (std::all_of(inside.begin(), inside.end(), [](char c) { return is_blank(c) || c == '\n'; }))
+        out.erase(open + 1, close - open - 1);
+    return out;
+}
+
 }  // namespace
 
 const TextSpan* TextSpan::member(std::string_view key) const {
@@ -279,7 +301,7 @@ std::string set_member(std::string_view text, const TextSpan& object, std::strin
     for (const MemberSpan& m : object.members) {
         if (m.key != key) continue;
         const TextSpan& v = m.value.front();
-        auto replaced = value_text(value, indent_before(text, m.key_start).value_or(""));
+        auto replaced = value_text(value, indent_before(text, m.key_start).value_or(""), line_break(text));
         std::string out(text);
         if (replaced) out.replace(v.start, v.end - v.start, *replaced);
         return out;
@@ -287,7 +309,7 @@ std::string set_member(std::string_view text, const TextSpan& object, std::strin
     std::vector<std::pair<std::size_t, std::size_t>> items;
     for (const MemberSpan& m : object.members) items.emplace_back(m.key_start, m.value.front().end);
     return add_entry(text, object.start, object.end, items, [&](std::string_view indent) -> std::optional<std::string> {
-        auto v = value_text(value, indent);
+        auto v = value_text(value, indent, line_break(text));
         if (!v) return std::nullopt;
         return member_text(key, *v);
     });
@@ -298,14 +320,16 @@ std::string remove_member(std::string_view text, const TextSpan& object, std::si
     const MemberSpan& m = object.members[index];
     std::optional<std::size_t> previous_end;
     if (index > 0) previous_end = object.members[index - 1].value.front().end;
-    return remove_entry(text, m.key_start, m.value.front().end, previous_end, index + 1 == object.members.size());
+    return close_up_if_empty(
+        remove_entry(text, m.key_start, m.value.front().end, previous_end, index + 1 == object.members.size()), text,
+        object.start, object.end);
 }
 
 std::string append_element(std::string_view text, const TextSpan& array, const Value& value) {
     std::vector<std::pair<std::size_t, std::size_t>> items;
     for (const TextSpan& e : array.elements) items.emplace_back(e.start, e.end);
     return add_entry(text, array.start, array.end, items,
-                     [&](std::string_view indent) { return value_text(value, indent); });
+                     [&](std::string_view indent) { return value_text(value, indent, line_break(text)); });
 }
 
 std::string remove_element(std::string_view text, const TextSpan& array, std::size_t index) {
@@ -313,7 +337,8 @@ std::string remove_element(std::string_view text, const TextSpan& array, std::si
     const TextSpan& e = array.elements[index];
     std::optional<std::size_t> previous_end;
     if (index > 0) previous_end = array.elements[index - 1].end;
-    return remove_entry(text, e.start, e.end, previous_end, index + 1 == array.elements.size());
+    return close_up_if_empty(remove_entry(text, e.start, e.end, previous_end, index + 1 == array.elements.size()),
+                             text, array.start, array.end);
 }
 
 namespace {
@@ -348,6 +373,20 @@ bool patch_into(std::string& text, std::vector<std::string>& path, const Value& 
             continue;
         }
         text = set_member(text, *object, key, wanted);
+    }
+    // A value the reader knows and the target leaves out (an optional one
+    // cleared) goes; members the reader does not know stay.
+    if (!current.is_object()) return true;
+    for (const auto& [key, was] : current.items()) {
+        (void)was;
+        if (target.contains(key)) continue;
+        auto object = object_at(text, path);
+        if (!object) return false;
+        for (std::size_t i = 0; i < object->members.size(); ++i) {
+            if (object->members[i].key != key) continue;
+            text = remove_member(text, *object, i);
+            break;
+        }
     }
     return true;
 }
