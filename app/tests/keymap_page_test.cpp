@@ -22,8 +22,8 @@
 #include "platform/div.hpp"
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
-#include "startup/app_globals.hpp"
-#include "startup/kit_init.hpp"
+#include "globals/app_globals.hpp"
+#include "kit/kit_init.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace keymap_page_test {

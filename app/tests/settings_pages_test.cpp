@@ -27,7 +27,7 @@
 #include "settings_panel/setting_fields.hpp"
 #include "settings_panel/settings_panel.hpp"
 #include "settings_panel/theme_setters.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "test_support/loopback_server.hpp"
 
 namespace settings_pages_test {
