@@ -18,9 +18,9 @@
 #include "org_editor/note_links.hpp"
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/bounds_writer.hpp"
-#include "windows/window_host.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/bounds_writer.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

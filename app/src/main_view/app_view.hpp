@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "llm/llm_task.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "notes_index/notes_index.hpp"
 #include "org_editor/editor.hpp"
