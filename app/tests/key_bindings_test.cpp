@@ -13,7 +13,7 @@
 #include "minibuffer/minibuffer.hpp"
 #include "org_editor/actions.hpp"
 #include "platform/app.hpp"
-#include "startup/kit_init.hpp"
+#include "kit/kit_init.hpp"
 
 namespace key_bindings_test {
 

@@ -13,7 +13,7 @@
 #include "platform/app.hpp"
 #include "platform/fs.hpp"
 #include "platform/log.hpp"
-#include "startup/kit_init.hpp"
+#include "kit/kit_init.hpp"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include "minibuffer/minibuffer.hpp"
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "update/update_services.hpp"
 
 namespace quorvel {
