@@ -1,13 +1,13 @@
 #include "keymap/key_bindings.hpp"
 
 #include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "actions/actions.hpp"
 #include "base/input/actions.hpp"
 #include "keymap/keymap_watcher.hpp"
-#include "minibuffer/minibuffer.hpp"
 #include "org_core/keymap_utils.hpp"
 #include "org_editor/actions.hpp"
 #include "platform/app.hpp"
@@ -271,16 +271,13 @@ void reload_keybindings(platform::App& app) {
 }
 
 void say_keymap_problem(platform::App& app, std::string text) {
-    if (show_main_window_message(app, text)) return;
-    app.default_global<KeymapProblem>().unsaid = std::move(text);
+    app.default_global<KeymapProblem>();
+    app.update_global<KeymapProblem>([&](KeymapProblem& p, platform::App&) { p.unsaid = std::move(text); });
 }
 
-void say_unsaid_keymap_problem(platform::App& app) {
-    if (!app.has_global<KeymapProblem>()) return;
-    std::optional<std::string> text;
-    app.update_global<KeymapProblem>([&](KeymapProblem& p, platform::App&) { text.swap(p.unsaid); });
-    if (text && !show_main_window_message(app, *text))
-        app.update_global<KeymapProblem>([&](KeymapProblem& p, platform::App&) { p.unsaid = std::move(text); });
+std::optional<std::string> take_keymap_problem(platform::App& app) {
+    if (!app.has_global<KeymapProblem>()) return std::nullopt;
+    return std::exchange(app.default_global<KeymapProblem>().unsaid, std::nullopt);
 }
 
 std::string format_keystroke_emacs(const platform::Keystroke& k) {

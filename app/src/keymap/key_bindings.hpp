@@ -53,15 +53,15 @@ std::optional<std::string> register_keybindings(platform::App& app);
 // stay, and the bottom line says why the file was not used.
 void reload_keybindings(platform::App& app);
 
-// A keymap.json problem waiting for the main window's bottom line: the file is
-// read before that window opens.
+// A keymap.json problem for the main window's bottom line, which observes
+// this global (the file is also read before that window opens).
 struct KeymapProblem {
     std::optional<std::string> unsaid;
 };
-// Says `text` on the main window's bottom line, or keeps it in
-// `KeymapProblem` until `say_unsaid_keymap_problem` runs once the window is open.
+// Keeps `text` as the problem to say (observers of the global are told).
 void say_keymap_problem(platform::App& app, std::string text);
-void say_unsaid_keymap_problem(platform::App& app);
+// The problem not said yet, taken out (telling no one).
+std::optional<std::string> take_keymap_problem(platform::App& app);
 
 // "C-x", "C-M-f", "s-S-p", "tab": control, alt, super, shift, then the key.
 std::string format_keystroke_emacs(const platform::Keystroke& keystroke);
