@@ -62,7 +62,10 @@ public:
 
 private:
     void text(std::string_view text);
-    void math(std::string_view latex, bool display);
+    // `source` is the fragment as the note writes it, shown when the math is not understood.
+    void math(std::string_view latex, bool display, std::string_view source);
+    // A LaTeX environment: display math, numbered as LaTeX numbers it.
+    void environment(std::string_view source);
     org_syntax::Walk footnote_reference(const org_syntax::Tree& tree, org_syntax::NodeId node);
     void write_table();
 

@@ -83,4 +83,30 @@ std::string_view link_target(std::string_view path) {
     return path;
 }
 
+std::string unescape_block_lines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool line_start = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (line_start && (c == ' ' || c == '\t')) {
+            out += c;
+            continue;
+        }
+        if (line_start && c == ',' && (text.substr(i + 1, 1) == "*" || text.substr(i + 1, 2) == "#+")) {
+            line_start = false;
+            continue;
+        }
+        line_start = c == '\n';
+        out += c;
+    }
+    return out;
+}
+
+std::string inline_src_body(std::string_view source) {
+    const std::size_t open = source.find('{');
+    if (open == std::string_view::npos || !source.ends_with('}')) return std::string(source);
+    return std::string(source.substr(open + 1, source.size() - open - 2));
+}
+
 }  // namespace preview::export_walk

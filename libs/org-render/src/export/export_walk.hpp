@@ -58,6 +58,13 @@ struct TableCollector {
 // `minimum` long, one longer than the longest run in the content.
 std::string backtick_fence(std::string_view content, std::size_t minimum);
 
+// A block's lines with Org's escape taken off: a "," before "*" or "#+" at
+// the start of a line (after its indentation) goes.
+std::string unescape_block_lines(std::string_view text);
+
+// The code of an inline source block, "src_LANG[HEADERS]{CODE}".
+std::string inline_src_body(std::string_view source);
+
 // A link's path with every leading "file:" removed.
 std::string_view link_target(std::string_view path);
 

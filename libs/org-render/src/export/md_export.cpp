@@ -159,6 +159,7 @@ struct MarkdownExporter::State {
     bool checkbox_pending = false;
     bool quote_open = false;
     bool code_open = false;
+    bool block_open = false;  // a verse, example or source block (not a code span)
     bool after_line_break = false;
     // Content columns of the open list items, innermost last: every line a
     // block inside an item writes is indented to it, or a code fence or a
@@ -295,6 +296,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             if (s.item_depth > 0) s.end_line();
             push(s.block_fence + "\n");
             s.code_open = true;
+            s.block_open = true;
             return Walk::into;
         case Kind::src_block:
             s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
@@ -305,6 +307,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             s.direct(org_syntax::src_block_language(tree, node));
             s.direct("\n");
             s.code_open = true;
+            s.block_open = true;
             return Walk::into;
         case Kind::verbatim:
         case Kind::code: {
@@ -400,6 +403,7 @@ void MarkdownExporter::leave(const Tree& tree, NodeId node) {
         case Kind::example_block:
         case Kind::src_block:
             s.code_open = false;
+            s.block_open = false;
             s.end_line();
             push(s.block_fence + (s.item_depth > 0 ? "\n" : "\n\n"));
             break;
@@ -458,7 +462,15 @@ void MarkdownExporter::leaf(const Tree& tree, NodeId node) {
             // The blank line after the closing "$$" keeps the next paragraph out of the formula.
             s.direct(fmt::format("$$\n{}\n$$\n\n", preview::lines::trim(tree.source(node))));
             break;
-        default: break;  // timestamps, clocks, statistics cookies, macros, inline calls and sources
+        case Kind::timestamp: push(md_escape(tree.source(node))); break;
+        case Kind::inline_src_block: {
+            const std::string body = walk::inline_src_body(tree.source(node));
+            const std::string fence = walk::backtick_fence(body, 1);
+            const bool pad = body.starts_with('`') || body.ends_with('`');
+            s.direct(pad ? fence + " " + body + " " + fence : fence + body + fence);
+            break;
+        }
+        default: break;  // clocks, statistics cookies, macros, inline calls
     }
 }
 
@@ -478,8 +490,9 @@ void MarkdownExporter::text(std::string_view text) {
             text = platform::unicode::trim_start(text.substr(box_empty.size()));
         }
     }
-    if (s.code_open && s.code_dedent > 0) {
-        push(without_indent(text, s.code_dedent));
+    if (s.block_open) {
+        const std::string lines = walk::unescape_block_lines(text);
+        push(s.code_dedent > 0 ? without_indent(lines, s.code_dedent) : lines);
         return;
     }
     if (s.code_open || s.table.cell_open) {
