@@ -9,8 +9,10 @@ JOBS ?= $(shell nproc)
 TEST_SLOTS ?= $(shell echo $$(( 2 * $(JOBS) )))
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# Where `make install` puts the program; DESTDIR, when set, is put in front.
+PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean
+.PHONY: all deps configure build run test bench fuzz sanitize install uninstall clean
 
 all: build
 
@@ -28,6 +30,19 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_SLOTS)
+
+# bin/quorvel, share/quorvel/, libexec/quorvel/, the desktop entry and its icon.
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+
+# Removes what the last `make install` wrote (its list is kept in the build folder).
+uninstall:
+	@if [ -f $(BUILD_DIR)/install_manifest.txt ]; then \
+	  while IFS= read -r f; do rm -f -- "$$f"; done < $(BUILD_DIR)/install_manifest.txt; \
+	  sed -n 's|^\(.*/quorvel\)/.*|\1|p' $(BUILD_DIR)/install_manifest.txt | sort -u | \
+	    while IFS= read -r d; do find "$$d" -depth -type d -empty -delete 2>/dev/null || true; done; \
+	  echo "Removed the files listed in $(BUILD_DIR)/install_manifest.txt"; \
+	else echo "Nothing to remove: no $(BUILD_DIR)/install_manifest.txt (run make install first)"; fi
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)

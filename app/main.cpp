@@ -3,6 +3,7 @@
 // installed update's restart replaces the process once everything is closed.
 #include <cstdio>
 
+#include "platform/program_files.hpp"
 #include "platform/sdl_platform.hpp"
 #include "report/test_environment.hpp"
 #include "startup/start_up.hpp"
@@ -19,7 +20,10 @@ int run_application() {
         return 1;
     }
     platform::SdlPlatform& sdl = **platform;
-    quorvel::SdlWindowHost host(sdl, {QUORVEL_ICON_DIR_LUCIDE, QUORVEL_ICON_DIR_OWN});
+    // Icons not compiled in are looked up as "icons/<name>.svg" in the data folder.
+    std::vector<std::string> asset_dirs;
+    if (const auto data = platform::fs::data_dir()) asset_dirs.push_back(data->string());
+    quorvel::SdlWindowHost host(sdl, std::move(asset_dirs));
     quorvel::StartedApp started = quorvel::start_up(sdl.app(), host);
     sdl.run();
     quorvel::flush_main_window_bounds(sdl.app());

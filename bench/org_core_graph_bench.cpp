@@ -1,9 +1,12 @@
 // The note graph and its layout at the sizes a large notes folder reaches: a
 // scan of 5,000 notes with 20,000 links, community detection, and the force
 // layout on 2,000 nodes (one step, one step with the graph view's radii, and
-// a whole cool-down with the graph view's parameters).
+// a whole cool-down with the graph view's parameters), and the settled layout
+// of generated notes folders of 300 and 5,000 notes (hubs linked from every note).
 #include "org_core/force_layout.hpp"
 #include "org_core/graph.hpp"
+#include "platform/fs.hpp"
+#include "platform/process.hpp"
 
 #include "generated_notes.hpp"
 
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -95,6 +99,40 @@ void BM_GraphScan(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphScan)->Unit(benchmark::kMillisecond);
 
+// The program's notes index: the first read of the folder (graph and ID index
+// from one read of each file), then a refresh after one note was written.
+void BM_NotesIndexFirstRead(benchmark::State& state) {
+    const auto& folder = notes_folder();
+    std::size_t ids = 0;
+    for (auto _ : state) {
+        graph::FolderScan scan(folder.path());
+        scan.refresh();
+        benchmark::DoNotOptimize(scan.graph().links.size());
+        ids = scan.id_index().ids.size();
+    }
+    state.counters["ids"] = static_cast<double>(ids);
+}
+BENCHMARK(BM_NotesIndexFirstRead)->Unit(benchmark::kMillisecond);
+
+void BM_NotesIndexRefreshOneNote(benchmark::State& state) {
+    const auto& folder = notes_folder();
+    graph::FolderScan scan(folder.path());
+    scan.refresh();
+    const auto note = folder.path() / generated_notes::note_name(0);
+    const std::string text = platform::fs::read_to_string(note).value();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!platform::fs::write_atomic(note, text + fmt::format("Edit {}.\n", ++round)).ok()) std::abort();
+        state.ResumeTiming();
+        if (!scan.refresh()) std::abort();
+        benchmark::DoNotOptimize(scan.graph().links.size());
+        benchmark::DoNotOptimize(scan.id_index().ids.size());
+    }
+    (void)platform::fs::write_atomic(note, text);
+}
+BENCHMARK(BM_NotesIndexRefreshOneNote)->Unit(benchmark::kMillisecond);
+
 void BM_Communities5000(benchmark::State& state) {
     const auto& g = scanned_graph();
     for (auto _ : state) benchmark::DoNotOptimize(g.detect_communities());
@@ -153,6 +191,50 @@ void BM_LayoutCoolDown(benchmark::State& state) {
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_LayoutCoolDown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A folder written by the notes-folder generator: sub-folders, id:, file: and
+// heading links, and three hub notes linked from every other note.
+const graph::GraphData& generated_folder_graph(std::size_t notes) {
+    static std::map<std::size_t, graph::GraphData> graphs;
+    auto found = graphs.find(notes);
+    if (found != graphs.end()) return found->second;
+    auto dir = platform::fs::TempDir::create("graph-settle-bench").value();
+    platform::process::Command command;
+    command.program = "python3";
+    command.args = {QUORVEL_MAKE_NOTES_FOLDER, dir.path().string(), std::to_string(notes)};
+    const auto outcome = platform::process::run(command);
+    if (!outcome.ok() || !outcome.value().success()) std::abort();
+    return graphs.emplace(notes, graph::scan_directory(dir.path())).first->second;
+}
+
+// From a new layout to the frame where it stands still, as the graph view
+// builds it: every note, its links, discs grown by degree.
+void BM_SettledLayoutOfNotesFolder(benchmark::State& state) {
+    const auto& g = generated_folder_graph(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::pair<std::size_t, std::size_t>> links;
+    for (const auto& link : g.links) {
+        const auto a = g.node_index.find(link.source);
+        const auto b = g.node_index.find(link.target);
+        if (a != g.node_index.end() && b != g.node_index.end()) links.emplace_back(a->second, b->second);
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        force_layout::ForceSimulation sim(g.nodes.size(), links, graph_view_params());
+        for (std::size_t i = 0; i < g.nodes.size(); ++i)
+            sim.nodes[i].radius = 5.0f * (0.5f * static_cast<float>(g.degree(g.nodes[i].id)) + 1.0f);
+        steps = 0;
+        while (sim.alpha >= sim.params.alpha_min) {
+            sim.tick();
+            ++steps;
+        }
+        benchmark::DoNotOptimize(sim.nodes.data());
+    }
+    state.counters["nodes"] = static_cast<double>(g.nodes.size());
+    state.counters["links"] = static_cast<double>(links.size());
+    state.counters["max_degree"] = static_cast<double>(g.max_degree());
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_SettledLayoutOfNotesFolder)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace org_core_graph_bench

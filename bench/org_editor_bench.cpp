@@ -24,6 +24,7 @@
 #include "org_editor/editor.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/syntax_provider.hpp"
+#include "platform/accessibility.hpp"
 #include "platform/div.hpp"
 #include "platform/fs.hpp"
 #include "platform/pango_text_system.hpp"
@@ -298,6 +299,9 @@ struct EditorWindow {
                 return platform::view(*editor);
             },
             options);
+        // As the desktop backend's windows: no accessibility tree is recorded
+        // (a headless window records one, with the note's whole text in it).
+        platform::set_records_accessibility(*window, t.app, false);
         editor = t.app.new_entity<OrgEditor>([this](OrgEditor::Cx& cx) { return OrgEditor::make(*window, cx); });
         path = home->path() / "note.org";
         (void)platform::fs::write_atomic(path, generated_org(size));

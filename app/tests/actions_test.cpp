@@ -67,7 +67,7 @@ TEST(BuildMenus, AllFlagsOffAndOn) {
         "Export[HTML=quorvel::ExportHtml,PDF=quorvel::ExportPdf,Markdown=quorvel::ExportMarkdown,]";
     const std::string edit_menu =
         "Edit: Undo=input::Undo Redo=input::Redo - Cut=input::Cut Copy=input::Copy Paste=input::Paste - "
-        "Select All=input::SelectAll";
+        "Select All=input::SelectAll - Find…=input::Search Replace…=input::Replace";
     const std::string org_menu =
         "Org: Insert Heading=org_editor::InsertHeading Promote Heading=org_editor::PromoteHeading Demote "
         "Heading=org_editor::DemoteHeading Promote Subtree=org_editor::PromoteSubtree Demote "

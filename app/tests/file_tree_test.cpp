@@ -12,6 +12,7 @@
 
 #include "file_tree/content_cache.hpp"
 #include "file_tree/file_tree.hpp"
+#include "paths/paths.hpp"
 #include "platform/fs.hpp"
 
 namespace file_tree_test {
@@ -68,6 +69,20 @@ TEST_F(FileTreeTest, ScanListsOrgFilesAtTopAndEveryFileBelow) {
     EXPECT_EQ(shape(entries), (std::vector<std::string>{"sub@0", "image.png@1", "readme.md@1", "notes.org@0"}));
     EXPECT_TRUE(entries[0].is_dir);
     EXPECT_FALSE(entries[0].modified || entries[0].date_label || entries[0].summary);
+}
+
+// The default notes folder is written "~/Documents/": trailing separators
+// name the same folder.
+TEST_F(FileTreeTest, FolderWrittenWithTrailingSeparatorsGivesTheSameTree) {
+    write("notes.org", "x");
+    write("sub/readme.md", "x");
+    const auto plain = shape(scan(root()));
+    ASSERT_EQ(plain, (std::vector<std::string>{"sub@0", "readme.md@1", "notes.org@0"}));
+    EXPECT_EQ(shape(scan(Path(root().native() + "/"))), plain);
+    EXPECT_EQ(shape(scan(Path(root().native() + "//"))), plain);
+    EXPECT_EQ(quorvel::without_trailing_separators("/"), Path("/"));
+    EXPECT_EQ(quorvel::without_trailing_separators("/home/me/Documents/"), Path("/home/me/Documents"));
+    EXPECT_EQ(quorvel::without_trailing_separators("notes//"), Path("notes"));
 }
 
 // Names longer than a short string's inline room (15 bytes) are listed too,
@@ -161,8 +176,25 @@ TEST(Summary, Table) {
         {"CR LF", "first\r\n** second \r\n", "first second"},
         {"invalid UTF-8 midway", "one\ntw\xff" "o\nthree\n", "one"},
         {"last line without a line feed", "a\nb", "a b"},
+        {"the note's ID drawer", ":PROPERTIES:\n:ID: 4f1c\n:END:\n#+title: T\n\nFirst words\n", "First words"},
+        {"drawers under headings, any case, CR LF", "* H\r\n  :properties:\r\n  :ID: x\r\n  :end:\r\nbody\r\n", "H body"},
+        {"an unclosed drawer is text", ":PROPERTIES:\n:ID: x\n", ":PROPERTIES: :ID: x"},
     };
     for (const Case& c : cases) EXPECT_EQ(quorvel::summary_of_text(c.text), c.summary) << c.name;
+}
+
+TEST(Summary, Title) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> title;
+    } cases[] = {
+        {":PROPERTIES:\n:ID: x\n:END:\n#+title:  Garden Plans \n", "Garden Plans"},
+        {"#+TITLE: Upper\r\n#+title: second\n", "Upper"},
+        {"#+title:\n#+title: the first with a value\n", "the first with a value"},
+        {"#+titles: no\n  #+title: indented is no keyword\n* #+title: nor a heading\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quorvel::title_of_text(c.text), c.title) << c.text;
 }
 
 TEST_F(FileTreeTest, SummaryReadsAtMostTheCap) {

@@ -174,7 +174,7 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
     const std::string captured_tail = "  — Press another key for chord, Enter to confirm, Escape to cancel";
     const Case cases[] = {
         {"two keystrokes wait for more", nullptr, "cmd-s", "Save", {"cmd-k", "cmd-s"},
-         "Captured: ⌘K  ⌘S" + captured_tail, std::nullopt},
+         "Captured: Super+K Super+S" + captured_tail, std::nullopt},
         {"Enter writes the chord joined by one blank", nullptr, "cmd-s", "Save", {"cmd-k", "cmd-s", "enter"},
          std::nullopt, Entries{"cmd-k cmd-s=Save", "cmd-s=null"}},
         {"a third keystroke finalises", nullptr, "cmd-s", "Save", {"ctrl-x", "ctrl-y", "ctrl-z"}, std::nullopt,
@@ -185,7 +185,7 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
         {"modifiers alone add nothing", nullptr, "cmd-s", "Save", {"shift", "ctrl", "alt", "cmd"},
          "Press a key combination…", std::nullopt},
         {"a chord of another action asks on Enter", nullptr, "cmd-s", "Save", {"cmd-o", "enter"},
-         "⚠ ⌘O is already bound to OpenFile. Press Enter to override, Escape to cancel.", std::nullopt},
+         "⚠ Super+O is already bound to OpenFile. Press Enter to override, Escape to cancel.", std::nullopt},
         {"the conflict then Escape writes nothing", nullptr, "cmd-s", "Save", {"cmd-o", "enter", "escape"},
          std::nullopt, std::nullopt},
         {"the conflict then any other key cancels", nullptr, "cmd-s", "Save", {"cmd-o", "enter", "a"}, std::nullopt,
@@ -193,13 +193,13 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
         {"the conflict then Enter overrides", nullptr, "cmd-s", "Save", {"cmd-o", "enter", "enter"}, std::nullopt,
          Entries{"cmd-o=Save", "cmd-s=null"}},
         {"a third keystroke checks for conflicts too", nullptr, "cmd-o", "OpenFile", {"ctrl-c", "ctrl-x", "ctrl-c"},
-         "⚠ ⌃C  ⌃X  ⌃C is already bound to ToggleColumnView. Press Enter to override, Escape to cancel.",
+         "⚠ Ctrl+C Ctrl+X Ctrl+C is already bound to ToggleColumnView. Press Enter to override, Escape to cancel.",
          std::nullopt},
         // The keys name their modifiers in another order than the table does.
         {"the same keys in another spelling are the binding's own", nullptr, "cmd-shift-s", "SaveAs",
          {"shift-cmd-s", "enter"}, std::nullopt, Entries{"cmd-shift-s=SaveAs"}},
         {"the same keys in another spelling conflict", nullptr, "cmd-s", "Save", {"shift-cmd-s", "enter"},
-         "⚠ ⌘⇧S is already bound to SaveAs. Press Enter to override, Escape to cancel.", std::nullopt},
+         "⚠ Shift+Super+S is already bound to SaveAs. Press Enter to override, Escape to cancel.", std::nullopt},
         {"an override in another spelling replaces the table's keys", nullptr, "cmd-s", "Save",
          {"shift-cmd-s", "enter", "enter"}, std::nullopt, Entries{"cmd-shift-s=Save", "cmd-s=null"}},
         {"the binding's own chord is no conflict", nullptr, "cmd-s", "Save", {"cmd-s", "enter"}, std::nullopt,
@@ -318,7 +318,7 @@ TEST_F(KeymapPageTest, FilterInAnyCaseWithItsCount) {
         {"save", "3 keybindings", {"keyrow-cmd-s-Save", "keyrow-cmd-shift-s-SaveAs", "keyrow-ctrl-x ctrl-s-Save"}},
         {"SAVE", "3 keybindings", {"keyrow-cmd-s-Save"}},
         {"sAvE", "3 keybindings", {"keyrow-cmd-shift-s-SaveAs"}},
-        {"⌘⇧s", "1 keybinding", {"keyrow-cmd-shift-s-SaveAs"}},  // the key display text
+        {"shift+super+s", "1 keybinding", {"keyrow-cmd-shift-s-SaveAs"}},  // the key display text
         {"zzzz", "0 keybindings", {}},
     };
     for (const Case& c : cases) {

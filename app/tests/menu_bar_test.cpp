@@ -51,10 +51,35 @@ TEST_F(MenuBarTest, FileListsItsItemsWithTheirCurrentKeys) {
         {std::make_shared<quorvel::Save>(), keymap_utils::format_key_display("ctrl-x ctrl-s")},
         {std::make_shared<quorvel::ExportHtml>(), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(quorvel::menu_key_hint(t.app, *c.action), c.hint) << c.action->name();
+    for (const Case& c : cases)
+        EXPECT_EQ(quorvel::menu_key_hint(t.app, *c.action, window().context_path()), c.hint) << c.action->name();
     // A second click on the title closes the list.
     click("menu.File");
     EXPECT_EQ(open_menu(), std::nullopt);
+}
+
+// Super-Shift-F is the text input's own Replace wherever a text input has the
+// focus, and focus mode's elsewhere: each menu shows the keys that reach its
+// action from the focused element.
+TEST_F(MenuBarTest, KeyHintsAreTheKeysThatReachTheActionFromTheFocus) {
+    const std::vector<platform::KeyContext> in_editor = window().context_path();
+    ASSERT_FALSE(in_editor.empty());
+    ASSERT_TRUE(in_editor.back().contains("Input")) << "the editor has the focus";
+    const std::vector<platform::KeyContext> nothing_focused;
+    struct Case {
+        std::shared_ptr<platform::Action> action;
+        std::string in_editor, elsewhere;
+    };
+    const Case cases[] = {
+        {std::make_shared<input::Search>(), "Super+F", ""},
+        {std::make_shared<input::Replace>(), "Shift+Super+F", ""},
+        {std::make_shared<quorvel::ToggleFocusMode>(), "", "Shift+Super+F"},
+        {std::make_shared<quorvel::ToggleLineNumbers>(), "Shift+Super+L", "Shift+Super+L"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quorvel::menu_key_hint(t.app, *c.action, in_editor), c.in_editor) << c.action->name();
+        EXPECT_EQ(quorvel::menu_key_hint(t.app, *c.action, nothing_focused), c.elsewhere) << c.action->name();
+    }
 }
 
 TEST_F(MenuBarTest, EditCopyCopiesTheFocusedEditorsSelection) {
@@ -76,6 +101,20 @@ TEST_F(MenuBarTest, AClickElsewhereClosesTheList) {
     ASSERT_EQ(open_menu(), "View");
     click("editor");
     EXPECT_EQ(open_menu(), std::nullopt);
+}
+
+TEST_F(MenuBarTest, EscapeClosesTheListAndGoesNoFurther) {
+    auto editor_text = [&] { return main().view.read(t.app).editor().read(t.app).current_text(t.app); };
+    const std::string before = editor_text();
+    click("menu.Org");
+    ASSERT_EQ(open_menu(), "Org");
+    window().simulate_keystrokes("escape");
+    t.run_until_parked();
+    EXPECT_EQ(open_menu(), std::nullopt);
+    // With the list closed, keys reach the editor again; Escape no longer stops there.
+    window().simulate_keystrokes("x");
+    t.run_until_parked();
+    EXPECT_EQ(editor_text().size(), before.size() + 1);
 }
 
 }  // namespace

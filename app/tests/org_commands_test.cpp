@@ -527,16 +527,14 @@ TEST_F(OrgCommandsTest, FootnoteAndIdLinksFromThePreview) {
     EXPECT_EQ(name_of(*editor().document_path()), "a.org");
 }
 
-TEST_F(OrgCommandsTest, UnknownIdWarnsInTheLog) {
-    std::vector<std::string> warnings;
-    platform::log::set_sink([&](platform::log::Level l, std::string_view, std::string_view m) {
-        if (l == platform::log::Level::Warn) warnings.emplace_back(m);
-    });
+TEST_F(OrgCommandsTest, UnknownIdAndMissingNoteAreSaidInTheBottomLine) {
     note("a.org", "* A\n");
     EXPECT_TRUE(preview->on_link("org-id://nowhere", *window, t.app));
     t.run_until_parked();
-    platform::log::set_sink({});
-    EXPECT_EQ(warnings, (std::vector<std::string>{"id: link target not found: nowhere"}));
+    EXPECT_EQ(said(), "No note with ID nowhere");
+    EXPECT_TRUE(preview->on_link("file://" + (home.path() / "notes/gone.org").string(), *window, t.app));
+    EXPECT_EQ(said(), "No note " + (home.path() / "notes/gone.org").string());
+    EXPECT_EQ(name_of(*editor().document_path()), "a.org");
 }
 
 // ---- emphasis

@@ -12,6 +12,7 @@
 #include "actions/actions.hpp"
 #include "app_fixture.hpp"
 #include "platform/services.hpp"
+#include "startup/app_globals.hpp"
 #include "windows/secondary_windows.hpp"
 #include "windows/window_slot.hpp"
 
@@ -112,16 +113,19 @@ TEST_F(SecondaryWindowsTest, TheAboutWindowDrawsTheIconNameAndVersionAndOkCloses
 }
 
 TEST_F(SecondaryWindowsTest, FeedbackOpensWithTheCursorInTheSubjectAndSendsTheMailLink) {
-    EXPECT_EQ(quorvel::feedback_address(), "") << "a default build names no address";
+    EXPECT_EQ(quorvel::built_in_feedback_address(), "") << "a default build names no address";
+    t.app.update_global<quorvel::SettingsGlobal>(
+        [](quorvel::SettingsGlobal& g, platform::App&) { g.settings.feedback_address = "notes@example.org"; });
     struct Case {
         const char* subject;
         const char* body;
         const char* link;
     };
     const Case cases[] = {
-        {"Two words", "Line one\nLine two", "mailto:?subject=Two%20words&body=Line%20one%0ALine%20two"},
-        {"", "", "mailto:?subject=&body="},
-        {" é&+ ", "a~b_c", "mailto:?subject=%20%C3%A9%26%2B%20&body=a~b_c"},
+        {"Two words", "Line one\nLine two",
+         "mailto:notes@example.org?subject=Two%20words&body=Line%20one%0ALine%20two"},
+        {"", "", "mailto:notes@example.org?subject=&body="},
+        {" é&+ ", "a~b_c", "mailto:notes@example.org?subject=%20%C3%A9%26%2B%20&body=a~b_c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -146,6 +150,20 @@ TEST_F(SecondaryWindowsTest, FeedbackOpensWithTheCursorInTheSubjectAndSendsTheMa
     click(last(), "cancel");
     EXPECT_EQ(t.url_opener().opened.size(), opened) << "Cancel sends nothing";
     EXPECT_EQ(host.windows.size(), 1u);
+}
+
+TEST_F(SecondaryWindowsTest, FeedbackWithoutAnAddressSaysSoInsteadOfOpeningAnEmptyMail) {
+    act(quorvel::ShareFeedback{});
+    ASSERT_EQ(host.windows.size(), 2u);
+    platform::Window& feedback = last();
+    t.run_until_parked();
+    EXPECT_NE(feedback.scene().text().find("No feedback address is set"), std::string::npos) << feedback.scene().text();
+    feedback.simulate_input("Subject kept");
+    t.run_until_parked();
+    const std::size_t opened = t.url_opener().opened.size();
+    click(feedback, "send");
+    EXPECT_EQ(t.url_opener().opened.size(), opened) << "no mail without a recipient";
+    ASSERT_EQ(host.windows.size(), 2u) << "the window and what was typed stay";
 }
 
 }  // namespace

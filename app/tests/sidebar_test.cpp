@@ -460,10 +460,29 @@ TEST_F(SidebarTest, AFavouriteDraggedOntoAnotherMovesThere) {
     EXPECT_FALSE(window->bounds_of("drag-favorite"));
 }
 
+TEST_F(SidebarTest, NotesFolderShownAtStartWithoutFavourites) {
+    // The default folder is written "~/Documents/", with a trailing slash.
+    home.write_config("settings.json", "{\n  \"default_save_directory\": \"" + notes.string() + "/\"\n}");
+    t.app.set_global(quorvel::SettingsGlobal{settings::AppSettings::load()});
+    state_json("{}");
+    open();
+    EXPECT_EQ(s().root_dir, notes);
+    EXPECT_EQ(s().right_root, notes);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
+
+    // A new notes folder replaces the one shown.
+    auto settings = t.app.global<quorvel::SettingsGlobal>().settings;
+    settings.default_save_directory = (home.path() / "other").string() + "/";
+    t.app.set_global(quorvel::SettingsGlobal{settings});
+    draw();
+    EXPECT_EQ(s().right_root, home.path() / "other");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"far.org"}));
+}
+
 TEST_F(SidebarTest, FavouritesAddedOnceMovedAndRemoved) {
     state_json("{}");
     open();
-    EXPECT_FALSE(s().right_root);
+    EXPECT_EQ(s().right_root, notes);  // the notes folder, with no favourite to show
     std::filesystem::create_directory_symlink(notes, home.path() / "link");
     with([&](Sidebar& sb, Sidebar::Cx& cx) {
         sb.add_to_favorites(notes, cx);
@@ -517,9 +536,22 @@ TEST_F(SidebarTest, TagsAndFilterRules) {
     press("work");  // another tag takes the place of the first
     EXPECT_EQ(s().filter_tags, std::vector<std::string>{"work"});
     press("work");
-    press("head");  // on a heading only: no file carries it in #+FILETAGS
-    EXPECT_TRUE(rows().empty());
+    press("head");  // on a heading only: the list offers it, so it filters by it
+    EXPECT_EQ(rows(), std::vector<std::string>{"top.org"});
+    EXPECT_EQ(s().empty_filter_text(), std::nullopt);
     press("head");
+
+    // A tag that leaves no row says so in the pane.
+    press("home");
+    type("top");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(s().empty_filter_text(), "No notes with tag home");
+    draw();
+    EXPECT_TRUE(window->bounds_of("right-pane-empty"));
+    type("");
+    press("home");
+    draw();
+    EXPECT_FALSE(window->bounds_of("right-pane-empty"));
 
     // A match in the content alone shows the file, and folders open whatever the expansion.
     type("needle");

@@ -121,17 +121,14 @@ TEST_F(StartUpTest, SettingsFontsReachTheTheme) {
     EXPECT_EQ(theme.mono_font_size, 17.0f);
 }
 
-TEST(StartUpDeathTest, MissingEmbeddedFontsStopStartUp) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            test_support::TempHome home;
-            ::setenv("QUORVEL_FONT_DIR", home.path().c_str(), 1);
-            platform::TestApp t;
-            HeadlessHost host(t);
-            quorvel::start_up(t.app, host);
-        },
-        "Failed to load embedded fonts");
+TEST_F(StartUpTest, MissingBundledFontsAreAWarningNotAStop) {
+    const char* old = std::getenv("QUORVEL_FONT_DIR");
+    const std::string saved = old ? old : "";
+    ::setenv("QUORVEL_FONT_DIR", home.path().c_str(), 1);
+    start();
+    if (old) ::setenv("QUORVEL_FONT_DIR", saved.c_str(), 1); else ::unsetenv("QUORVEL_FONT_DIR");
+    EXPECT_EQ(host.opened.size(), 1u) << "the window opens without the bundled fonts";
+    EXPECT_EQ(count_logs("The bundled fonts are missing from \"" + home.path().string() + "\""), 1);
 }
 
 TEST(MainWindowOptions, BoundsRule) {

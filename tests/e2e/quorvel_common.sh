@@ -7,6 +7,7 @@
 #   quorvel_window            the program's X window id
 #   titled NAME               the program's X window of that title
 #   focus_window ID           raises the window and gives it the keyboard (there is no window manager)
+#   focus_editor              gives the program's window the keyboard; waits until its editor has the keys
 #   config FILE               the path of FILE in the configuration folder, $config_dir
 #   darkest FILE X Y W H      the darkest gray (0 to 1) in that part of an image
 #   inked FILE X Y W H        some pixel there is dark
@@ -55,3 +56,7 @@ titled() {
   return 1
 }
 focus_window() { xdotool windowraise "$1"; xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
+focus_editor() {
+  focus_window "$(quorvel_window)"
+  wait_for has_state editor_focus editor || fail "the editor does not have the keys: $(state editor_focus)"
+}

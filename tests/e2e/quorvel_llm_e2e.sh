@@ -45,7 +45,11 @@ wait_for inserted || fail "no insertion message: $(state minibuffer_line)"
 text=$(state text)
 [[ "$text" == *'#+BEGIN_AI\nAn AI summary.\n#+END_AI\n'* ]] || fail "no AI block in the text: $text"
 
-# One POST, carrying the whole note's first subtree after the instruction.
+# One POST, carrying the whole note's first subtree after the instruction. The
+# server writes its record after the reply has gone, so the program may show
+# the answer first.
+recorded() { file_holds "$work/requests.json" '"method": "POST"'; }
+wait_for recorded || fail "no POST recorded: $(cat "$work/requests.json" 2>/dev/null)"
 grep -c '"method": "POST"' "$work/requests.json" | grep -qx 1 || fail "not one POST: $(cat "$work/requests.json")"
 grep -q 'Summarize the following org-mode notes:' "$work/requests.json" || fail "no instruction sent"
 grep -q 'Heading one' "$work/requests.json" || fail "the subtree was not sent"

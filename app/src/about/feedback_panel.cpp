@@ -10,6 +10,7 @@
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "platform/system_services.hpp"
+#include "startup/app_globals.hpp"
 #include "windows/window_host.hpp"
 
 #ifndef QUORVEL_FEEDBACK_ADDRESS
@@ -32,7 +33,12 @@ platform::Div caption(const char* text, platform::Hsla color) {
 
 }  // namespace
 
-std::string_view feedback_address() { return QUORVEL_FEEDBACK_ADDRESS; }
+std::string_view built_in_feedback_address() { return QUORVEL_FEEDBACK_ADDRESS; }
+
+std::string feedback_address(const platform::App& app) {
+    const std::string& set = in_memory_settings(app).feedback_address;
+    return set.empty() ? std::string(built_in_feedback_address()) : set;
+}
 
 FeedbackPanel FeedbackPanel::make(WindowHost& host, platform::Window& window, Cx& cx) {
     window.set_title("Share Feedback");
@@ -52,7 +58,10 @@ FeedbackPanel FeedbackPanel::make(WindowHost& host, platform::Window& window, Cx
 }
 
 void FeedbackPanel::send(platform::App& app) const {
-    std::string link = feedback_mailto(feedback_address(), subject_input_.read(app).core().text.to_string(),
+    const std::string address = feedback_address(app);
+    // Nowhere to send to: the window says so and stays, the texts with it.
+    if (address.empty()) return;
+    std::string link = feedback_mailto(address, subject_input_.read(app).core().text.to_string(),
                                        body_input_.read(app).core().text.to_string());
     // Only a mail link goes to the opener, whatever the address built in holds.
     if (auto checked = platform::checked_open_target(link, {"mailto"}); !checked)
@@ -87,6 +96,7 @@ AnyElement FeedbackPanel::render(platform::Window&, Cx& cx) {
                        .child(AnyElement(caption("Feedback", c.muted_foreground)))
                        .child(AnyElement(platform::div().id("feedback-body").flex_grow(1).min_h(px(0)).child(
                            component::Textarea(body_input_).height(platform::percent(100)).into_element())));
+    const bool has_address = !feedback_address(cx.app()).empty();
     auto buttons = platform::div()
                        .flex_row()
                        .justify(platform::Justify::end)
@@ -108,8 +118,14 @@ AnyElement FeedbackPanel::render(platform::Window&, Cx& cx) {
                     .gap(rems(0.75f))
                     .child(AnyElement(std::move(title)))
                     .child(AnyElement(std::move(subject)))
-                    .child(AnyElement(std::move(message)))
-                    .child(AnyElement(std::move(buttons)));
+                    .child(AnyElement(std::move(message)));
+    if (!has_address)
+        root = std::move(root).child(AnyElement(platform::div()
+                                                    .id("feedback-no-address")
+                                                    .text_size(12)
+                                                    .text_color(c.muted_foreground)
+                                                    .child(AnyElement(std::string(no_feedback_address_message)))));
+    root = std::move(root).child(AnyElement(std::move(buttons)));
     root.style().padding_top = px(36);
     return AnyElement(std::move(root));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The feedback window's view: a subject line and a message, sent by opening a
 // "mailto:" link in the user's mail program (nothing is sent or kept by the
-// application; the texts go with the window). The address is a build option;
-// without one the mail program asks for the recipient. The window closes
-// after Send whether or not the mail program could start, and on Cancel.
-// UI thread only.
+// application; the texts go with the window). The address is the
+// "feedback_address" setting, by default the one the build names. Without an
+// address the window says so and Send opens nothing; otherwise the window
+// closes after Send whether or not the mail program could start, and on
+// Cancel. UI thread only.
 #include <string_view>
 
 #include "component/input/text_input_state.hpp"
@@ -18,7 +19,12 @@ namespace quorvel {
 class WindowHost;
 
 // The address built in (empty unless the build names one).
-std::string_view feedback_address();
+std::string_view built_in_feedback_address();
+// The address Send writes to: the setting when it names one, else the built-in one.
+std::string feedback_address(const platform::App& app);
+// What the window says when there is no address.
+inline constexpr std::string_view no_feedback_address_message =
+    "No feedback address is set: add \"feedback_address\" to settings.json to send feedback by mail.";
 
 class FeedbackPanel {
 public:

@@ -32,6 +32,10 @@ void with_view(const platform::WeakEntity<AppView>& weak, platform::Window& wind
     (void)weak.update(app, [&](AppView& v, AppView::Cx& cx) { step(v, window, cx); });
 }
 
-void refresh_sidebar(const AppView& view, platform::App& app) { view.ports().sidebar->refresh(app); }
+void refresh_sidebar(const AppView& view, platform::App& app) {
+    view.ports().sidebar->refresh(app);
+    // What changed the folder on disk changes the notes' links and IDs too.
+    if (view.notes_index) view.notes_index->refresh(app);
+}
 
 }  // namespace quorvel

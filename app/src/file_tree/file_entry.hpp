@@ -27,6 +27,8 @@ struct FileEntry {
     std::optional<std::string> date_label;
     // The first lines' text; files only, absent when nothing was collected.
     std::optional<std::string> summary;
+    // The note's "#+title:"; files only, absent without one.
+    std::optional<std::string> title;
     std::size_t id = 0;
     std::size_t depth = 0;
     bool is_dir = false;

@@ -40,14 +40,23 @@ std::vector<FileEntry> sort_tree(const std::vector<FileEntry>& entries, SortMode
 std::string date_label(std::uint64_t seconds);
 
 // The summary of a file's text: non-blank lines that are neither keyword
-// ("#+…") nor comment ("# …") lines, stripped of leading stars and blanks,
-// joined by one blank; reading stops before a line once more than 499 bytes
-// were collected, and at the first line that is not valid UTF-8.
+// ("#+…") nor comment ("# …") lines nor inside a property drawer (from a
+// ":PROPERTIES:" line to its ":END:" line; an unclosed one is text), stripped
+// of leading stars and blanks, joined by one blank; reading stops before a
+// line once more than 499 bytes were collected, and at the first line that is
+// not valid UTF-8.
 std::optional<std::string> summary_of_text(std::string_view text);
+// The value of the first "#+title:" line (any letter case) that has one, trimmed.
+std::optional<std::string> title_of_text(std::string_view text);
 
-// The summary of the file at `path`: none for anything but a regular file or
-// when it cannot be read; at most `summary_read_cap` bytes are read. The
-// file's modification time goes to `mtime_seconds` when it could be opened.
+// The title and summary of the file at `path`: none for anything but a
+// regular file or when it cannot be read; at most `summary_read_cap` bytes are
+// read. The file's modification time goes to `mtime_seconds` when it could be opened.
+struct NoteHead {
+    std::optional<std::string> title;
+    std::optional<std::string> summary;
+};
+NoteHead read_note_head(const platform::fs::Path& path, std::int64_t* mtime_seconds = nullptr);
 std::optional<std::string> read_summary(const platform::fs::Path& path, std::int64_t* mtime_seconds = nullptr);
 
 // At most `max` bytes from the start of a regular file; none for other kinds

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "paths/paths.hpp"
 #include "platform/unicode.hpp"
 
 namespace quorvel {
@@ -31,7 +32,9 @@ FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id) {
     std::optional<std::int64_t> seconds;
     if (e.is_file) {
         std::int64_t t = -1;
-        f.summary = read_summary(e.path, &t);
+        NoteHead head = read_note_head(e.path, &t);
+        f.title = std::move(head.title);
+        f.summary = std::move(head.summary);
         if (t != -1) seconds = t;
     }
     if (!seconds)
@@ -69,7 +72,9 @@ void emit(const Path& dir, std::size_t depth, const Children& children, std::vec
 
 }  // namespace
 
-void scan_directory(const Path& dir, std::size_t depth, std::vector<FileEntry>& entries, std::size_t& next_id) {
+void scan_directory(const Path& folder, std::size_t depth, std::vector<FileEntry>& entries, std::size_t& next_id) {
+    // Written "notes/", the folder would match no entry's parent path.
+    const Path dir = without_trailing_separators(folder);
     // The walk enters every folder once by device and inode, so a link back to
     // an ancestor ends; a folder reached again shows as an empty folder.
     Children children;

@@ -39,19 +39,49 @@ std::string date_label(std::uint64_t seconds) {
     return two(month) + "/" + two(day) + "/" + two(static_cast<unsigned>(year % 100));
 }
 
+namespace {
+
+// The line at `pos` without its terminator (and a CR before it); `pos` moves past it.
+std::string_view next_line(std::string_view text, std::size_t& pos) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+bool is_line(std::string_view line, std::string_view lower_word) {
+    return platform::unicode::ascii_lower(platform::unicode::trim(line)) == lower_word;
+}
+
+// Where the text goes on after the property drawer whose ":PROPERTIES:" line
+// ended at `pos`: after its ":END:" line; none when it is never closed.
+std::optional<std::size_t> after_drawer(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+        if (is_line(next_line(text, pos), ":end:")) return pos;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> summary_of_text(std::string_view text) {
     std::string summary;
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (summary.size() > summary_stop_after) break;
-        std::size_t nl = text.find('\n', pos);
-        std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view line = next_line(text, pos);
         if (!platform::unicode::is_valid_utf8(line)) break;
         line = platform::unicode::trim(line);
         if (line.empty()) continue;
         if (line.size() > 1 && (line.starts_with("#+") || line.starts_with("# "))) continue;
+        // Properties are no text: a note's ID drawer would open every summary.
+        if (is_line(line, ":properties:")) {
+            if (auto after = after_drawer(text, pos)) {
+                pos = *after;
+                continue;
+            }
+        }
         std::size_t start = line.find_first_not_of("* ");
         if (start == std::string_view::npos) continue;
         if (!summary.empty()) summary += ' ';
@@ -59,6 +89,19 @@ std::optional<std::string> summary_of_text(std::string_view text) {
     }
     if (summary.empty()) return std::nullopt;
     return summary;
+}
+
+std::optional<std::string> title_of_text(std::string_view text) {
+    constexpr std::string_view keyword = "#+title:";
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::string_view line = next_line(text, pos);
+        if (line.size() < keyword.size() || platform::unicode::ascii_lower(line.substr(0, keyword.size())) != keyword)
+            continue;
+        std::string_view title = platform::unicode::trim(line.substr(keyword.size()));
+        if (!title.empty() && platform::unicode::is_valid_utf8(title)) return std::string(title);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max,
@@ -95,14 +138,18 @@ std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& pa
     return out;
 }
 
-std::optional<std::string> read_summary(const platform::fs::Path& path, std::int64_t* mtime_seconds) {
+NoteHead read_note_head(const platform::fs::Path& path, std::int64_t* mtime_seconds) {
     auto head = read_regular_file_prefix(path, summary_read_cap, mtime_seconds);
-    if (!head) return std::nullopt;
+    if (!head) return {};
     if (head->size() == summary_read_cap) {
         // The cap may cut the last character in two; that is not bad text.
         if (auto bad = platform::unicode::first_invalid_utf8(*head); bad && head->size() - *bad < 4) head->resize(*bad);
     }
-    return summary_of_text(*head);
+    return NoteHead{title_of_text(*head), summary_of_text(*head)};
+}
+
+std::optional<std::string> read_summary(const platform::fs::Path& path, std::int64_t* mtime_seconds) {
+    return read_note_head(path, mtime_seconds).summary;
 }
 
 }  // namespace quorvel

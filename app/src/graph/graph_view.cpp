@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "component/theme/theme.hpp"
@@ -115,12 +116,37 @@ GraphView GraphView::make(platform::Window& window, Cx& cx) {
 }
 
 void GraphView::set_graph(const NotesGraph& scanned, Cx& cx) {
+    // A graph that follows one already shown (a note was written or added):
+    // the nodes it kept stay where they are, and the filter and local mode stay.
+    const bool follows_shown = graph && !graph->nodes.empty();
+    std::unordered_map<std::string, force_layout::ForceNode> placed;
+    if (follows_shown)
+        for (std::size_t i = 0; i < shown_count() && i < simulation.nodes.size(); ++i)
+            placed.emplace(graph->nodes[graph_index(i)].id, simulation.nodes[i]);
     graph = scanned.data ? scanned.data : empty_graph();
     notes_dir = scanned.folder;
     tag_rank.clear();
     std::size_t rank = 0;
     for (const std::string& tag : graph->all_tags_by_frequency()) tag_rank.emplace(tag, rank++);
     communities = graph->detect_communities();
+    if (follows_shown) {
+        hovered.reset();
+        dragged.reset();
+        if (local_scope && !std::all_of(local_scope->centers.begin(), local_scope->centers.end(),
+                                        [&](const std::string& id) { return graph->node_index.contains(id); }))
+            local_scope.reset();
+        apply_filter(cx);
+        for (std::size_t i = 0; i < shown_count() && i < simulation.nodes.size(); ++i) {
+            auto kept = placed.find(graph->nodes[graph_index(i)].id);
+            if (kept == placed.end()) continue;
+            simulation.nodes[i].x = kept->second.x;
+            simulation.nodes[i].y = kept->second.y;
+        }
+        // Settles gently around what moved instead of laying everything out anew.
+        simulation.alpha = std::min(simulation.alpha, 0.3f);
+        cx.notify();
+        return;
+    }
     visible.reset();
     local_scope.reset();
     rebuild_simulation();

@@ -15,6 +15,7 @@
 #include "org_commands/link_following.hpp"
 #include "org_core/link_resolver.hpp"
 #include "org_editor/link_commands.hpp"
+#include "org_editor/note_links.hpp"
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
 #include "startup/app_globals.hpp"
@@ -76,6 +77,16 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.on_pending_input(w, c); });
     }));
     v.editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
+    // A panel hidden while one of its fields has the focus (the sidebar's
+    // filter, the graph's) would leave the keys nowhere: the editor takes it.
+    // A prompt of the minibuffer keeps the keys (a single-key question takes
+    // them once its text field has gone).
+    v.subscriptions.push_back(window.on_focus_left_tree([weak](platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx&) {
+            if (s.minibuffer_.read(a).active()) return;
+            s.editor_.update(a, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(w, ecx); });
+        });
+    }));
 
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
@@ -99,17 +110,28 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.ports_.backlinks_panel->set_on_file_open([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_backlinks(path, w, c); });
     });
-    // One scan of the notes folder, off the UI thread, for both panels; they
-    // show their empty states until it arrives.
+    // The notes folder is read off the UI thread, for both panels and the
+    // editor's ID links; the panels show their empty states until it arrives.
     Path folder = link_resolver::expand_tilde(current_settings(app).default_save_directory);
     std::error_code ec;
     if (!folder.empty() && std::filesystem::is_directory(folder, ec))
-        v.graph_scan = scan_notes_graph(folder, app, [weak](const NotesGraph& graph, platform::App& a) {
+        v.notes_index = NotesIndex::start(folder, app, [weak](const NotesSnapshot& notes, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx&) {
-                s.ports_.backlinks_panel->set_graph(graph, a);
-                s.ports_.graph_view->set_graph(graph, a);
+                s.ports_.backlinks_panel->set_graph(notes.graph, a);
+                s.ports_.graph_view->set_graph(notes.graph, a);
             });
+            if (a.has_global<org_editor::NoteLinksGlobal>())
+                a.update_global<org_editor::NoteLinksGlobal>(
+                    [&](org_editor::NoteLinksGlobal& links, platform::App&) { links.ids = notes.ids; });
         });
+    org_editor::NoteLinksGlobal links;
+    if (v.notes_index) links.notes_folder = v.notes_index->folder();
+    links.show_message = [weak](std::string text, platform::App& a) {
+        (void)weak.update(a, [&](AppView& s, Cx&) {
+            s.minibuffer_.update(a, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+        });
+    };
+    app.set_global(std::move(links));
     return v;
 }
 
@@ -119,6 +141,9 @@ void AppView::on_editor_changed(Cx& cx) {
     sync_preview(cx);
     sync_backlinks(cx);
     const OrgEditor& e = editor_.read(cx.app());
+    // Dirty to clean is a save (or edits undone): the notes may have changed.
+    if (was_dirty_ && !e.document().dirty) refresh_notes_index(cx);
+    was_dirty_ = e.document().dirty;
     auto path = e.document_path();
     if (path) ports_.sidebar->set_active_file(*path, cx.app());
     if (show_graph && path) ports_.graph_view->follow_file(*path, cx.app());
@@ -182,6 +207,10 @@ void AppView::sync_preview(Cx& cx) {
     const OrgEditor& e = editor_.read(app);
     ports_.preview->update_content(e.current_text(app), e.document_path(), current_settings(app).buffer_font_size,
                                    accent_color(), app);
+}
+
+void AppView::refresh_notes_index(Cx& cx) {
+    if (notes_index) notes_index->refresh(cx.app());
 }
 
 void AppView::sync_backlinks(Cx& cx) {
@@ -289,6 +318,7 @@ void AppView::follow_moved_document(const Path& from, const Path& to, platform::
     if (!path || platform::fs::canonical_or_self(*path) != from) return;
     // The next save must reach the moved file, not recreate the old one.
     editor_.update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.follow_rename(to, ecx); });
+    refresh_notes_index(cx);
 }
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {

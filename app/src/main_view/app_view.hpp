@@ -30,6 +30,7 @@
 #include "llm/llm_task.hpp"
 #include "main_view/panel_ports.hpp"
 #include "minibuffer/minibuffer.hpp"
+#include "notes_index/notes_index.hpp"
 #include "org_editor/editor.hpp"
 #include "org_update/manifest.hpp"
 #include "platform/context.hpp"
@@ -144,8 +145,12 @@ public:
     bool update_downloading = false;
     // A new version is installed; a restart is due.
     bool update_ready = false;
-    // The notes folder's graph on the pool, for the backlinks panel and the graph view.
-    platform::Task<void> graph_scan;
+    // The notes folder's graph and ID index, kept current on the pool, for the
+    // backlinks panel, the graph view and the editor's `id:` links; none
+    // without an existing notes folder.
+    std::shared_ptr<NotesIndex> notes_index;
+    // Reads the notes folder again after the program wrote, added, moved or removed notes.
+    void refresh_notes_index(Cx& cx);
 
 private:
     AppView() = default;
@@ -166,6 +171,8 @@ private:
     // What the header showed last, so an edit that changes neither redraws nothing here.
     bool header_dirty_ = false;
     std::string header_name_;
+    // Whether the document was dirty at the last change: a save makes it clean.
+    bool was_dirty_ = false;
     ColumnViewSource column_view_source_;
 };
 

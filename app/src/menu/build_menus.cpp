@@ -41,7 +41,8 @@ std::vector<platform::Menu> build_menus(bool focus_mode, bool line_numbers, bool
     menus.push_back({"Edit",
                      {item<input::Undo>("Undo"), item<input::Redo>("Redo"), MenuItem::separator(),
                       item<input::Cut>("Cut"), item<input::Copy>("Copy"), item<input::Paste>("Paste"),
-                      MenuItem::separator(), item<input::SelectAll>("Select All")}});
+                      MenuItem::separator(), item<input::SelectAll>("Select All"), MenuItem::separator(),
+                      item<input::Search>("Find…"), item<input::Replace>("Replace…")}});
     menus.push_back({"Org",
                      {item<oe::InsertHeading>("Insert Heading"),
                       item<oe::PromoteHeading>("Promote Heading"),

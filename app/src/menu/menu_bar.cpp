@@ -18,7 +18,42 @@ MenuBar MenuBar::make(Cx& cx) {
     return bar;
 }
 
-AnyElement MenuBar::render(platform::Window&, Cx& cx) {
+void MenuBar::set_open_menu(std::optional<std::string> name, Cx& cx) {
+    open_menu = std::move(name);
+    escape_closes_ = {};
+    if (open_menu) {
+        auto weak = cx.weak_entity();
+        escape_closes_ = cx.app().intercept_keystrokes([weak](const platform::Keystroke& k, platform::Window& w) {
+            const auto& m = k.modifiers;
+            if (k.key != "escape" || m.control || m.alt || m.shift || m.platform) return false;
+            bool closed = false;
+            (void)weak.update(w.app(), [&](MenuBar& b, Cx& c) {
+                closed = b.open_menu.has_value();
+                b.set_open_menu(std::nullopt, c);
+                c.notify();
+            });
+            return closed;
+        });
+    }
+    cx.notify();
+}
+
+std::string MenuBar::open_menu_hints(const platform::App& app, const std::vector<platform::KeyContext>& focus) const {
+    std::string out;
+    for (const platform::Menu& menu : platform::app_menus(app)) {
+        if (menu.name != open_menu) continue;
+        auto add = [&](const platform::MenuItem& item) {
+            if (item.kind == platform::MenuItem::Kind::action) out += menu_key_hint(app, *item.action, focus) + "|";
+        };
+        for (const platform::MenuItem& item : menu.items) {
+            add(item);
+            for (const platform::MenuItem& sub : item.items) add(sub);
+        }
+    }
+    return out;
+}
+
+AnyElement MenuBar::render(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     const component::Theme& theme = component::Theme::global(app);
     auto weak = cx.weak_entity();
@@ -43,8 +78,7 @@ AnyElement MenuBar::render(platform::Window&, Cx& cx) {
                          .items(platform::Align::center)
                          .on_click([weak, name](const platform::ClickEvent&, platform::Window&, platform::App& a) {
                              (void)weak.update(a, [&](MenuBar& b, Cx& c) {
-                                 b.open_menu = b.open_menu == name ? std::nullopt : std::optional<std::string>(name);
-                                 c.notify();
+                                 b.set_open_menu(b.open_menu == name ? std::nullopt : std::optional<std::string>(name), c);
                              });
                          })
                          .child(AnyElement(name));
@@ -54,10 +88,7 @@ AnyElement MenuBar::render(platform::Window&, Cx& cx) {
         popup::Popup item(platform::ElementId("menu." + name), AnyElement(std::move(title)));
         if (open) {
             auto choose = [weak](const platform::Action& action, platform::Window& w, platform::App& a) {
-                (void)weak.update(a, [](MenuBar& b, Cx& c) {
-                    b.open_menu.reset();
-                    c.notify();
-                });
+                (void)weak.update(a, [](MenuBar& b, Cx& c) { b.set_open_menu(std::nullopt, c); });
                 // The bar never takes the focus: the action goes to the element focused before.
                 auto copy = std::shared_ptr<platform::Action>(action.boxed_clone());
                 a.defer([&w, copy](platform::App&) { w.dispatch_action(*copy); });
@@ -66,12 +97,9 @@ AnyElement MenuBar::render(platform::Window&, Cx& cx) {
                             .on_mouse_down_out([weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
                                 // Clicks on the bar's titles toggle by themselves.
                                 if (e.position.y < height) return;
-                                (void)weak.update(a, [](MenuBar& b, Cx& c) {
-                                    b.open_menu.reset();
-                                    c.notify();
-                                });
+                                (void)weak.update(a, [](MenuBar& b, Cx& c) { b.set_open_menu(std::nullopt, c); });
                             })
-                            .child(menu_dropdown(menu, app, choose));
+                            .child(menu_dropdown(menu, app, window.context_path(), choose));
             item = std::move(item).content(AnyElement(std::move(list)));
         }
         row = std::move(row).child(std::move(item).into_element());

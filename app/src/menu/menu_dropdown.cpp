@@ -13,10 +13,17 @@ namespace quorvel {
 using platform::AnyElement;
 using platform::px;
 
-std::string menu_key_hint(const platform::App& app, const platform::Action& action) {
-    auto bindings = const_cast<platform::App&>(app).keymap().bindings_for_action(action);
-    if (bindings.empty()) return {};
-    return keymap_utils::format_key_display(platform::keystrokes_to_string(bindings.front()->keystrokes));
+std::string menu_key_hint(const platform::App& app, const platform::Action& action,
+                          const std::vector<platform::KeyContext>& focus) {
+    const platform::Keymap& keymap = const_cast<platform::App&>(app).keymap();
+    for (const platform::KeyBinding* binding : keymap.bindings_for_action(action)) {
+        const platform::KeyMatch match = keymap.match(binding->keystrokes, focus);
+        if (match.bindings.empty()) continue;
+        const platform::KeyBinding* first = match.bindings.front();
+        if (first->action && first->action->equals(action))
+            return keymap_utils::format_key_display(platform::keystrokes_to_string(binding->keystrokes));
+    }
+    return {};
 }
 
 namespace {
@@ -59,7 +66,8 @@ AnyElement rule(const component::Theme& theme) {
 
 }  // namespace
 
-AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, Choose choose) {
+AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, const std::vector<platform::KeyContext>& focus,
+                         Choose choose) {
     const component::Theme& theme = component::Theme::global(app);
     auto list = padded(platform::div(), 4, 0, 4, 0)
                     .id(platform::ElementId("menu-dropdown"))
@@ -76,7 +84,7 @@ AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, Choose 
     // shown beside the first of them only.
     std::set<std::string> shown;
     auto row = [&](const platform::MenuItem& item, float indent) {
-        std::string hint = menu_key_hint(app, *item.action);
+        std::string hint = menu_key_hint(app, *item.action, focus);
         if (!hint.empty() && !shown.insert(hint).second) hint.clear();
         return item_row(item, indent, theme, std::move(hint), choose, index++);
     };

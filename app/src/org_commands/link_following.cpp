@@ -3,6 +3,7 @@
 #include "org_core/link_resolver.hpp"
 #include "org_core/org_ops/footnotes.hpp"
 #include "org_editor/link_commands.hpp"
+#include "org_editor/note_links.hpp"
 #include "platform/app.hpp"
 #include "platform/log.hpp"
 
@@ -57,28 +58,16 @@ void follow_id_link(const OrgCommandContext& context, const std::string& id, pla
         move_to(context, *at, app);
         return;
     }
-    if (!snap->document_path || !snap->document_path->has_parent_path()) {
-        platform::log::warn(link_following_log_target, "id: link target not found: {}", id);
-        return;
-    }
-    const Path folder = snap->document_path->parent_path();
     const std::uint64_t serial = snap->document_serial;
-    // The tree may be large: it is scanned off the UI thread, and the answer
-    // counts only while the editor still shows the note the link was in.
-    auto task = app.background(
-        [folder] { return link_resolver::OrgIdIndex::scan_directory(folder); },
-        [context, id, serial](link_resolver::OrgIdIndex index, platform::App& app) {
-            auto now = snapshot_editor(context, app);
-            if (!now || now->document_serial != serial) return;
-            auto entry = index.resolve_id(id);
-            if (!entry) {
-                platform::log::warn(link_following_log_target, "id: link target not found: {}", id);
-                return;
-            }
-            if (!open_other(context, entry->file, "Failed to open id: link target", app)) return;
-            if (auto at = link_resolver::resolve_id_link_in_document(current_text(context, app), id))
-                move_to(context, *at, app);
-        });
+    // The answer counts only while the editor still shows the note the link was in.
+    auto task = org_editor::locate_id(id, snap->document_path, app,
+                                      [context, id, serial](const link_resolver::OrgIdEntry& entry, platform::App& a) {
+                                          auto now = snapshot_editor(context, a);
+                                          if (!now || now->document_serial != serial) return;
+                                          if (!open_other(context, entry.file, "Failed to open id: link target", a)) return;
+                                          if (auto at = link_resolver::resolve_id_link_in_document(current_text(context, a), id))
+                                              move_to(context, *at, a);
+                                      });
     // A newer lookup replaces (and so cancels) one still running.
     (void)context.editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx&) {
         e.set_id_lookup(std::move(task));
@@ -88,6 +77,10 @@ void follow_id_link(const OrgCommandContext& context, const std::string& id, pla
 bool follow_org_file_link(const OrgCommandContext& context, const Path& path, const std::optional<std::string>& search,
                           platform::App& app) {
     if (path.extension() != ".org") return false;
+    if (!platform::fs::exists(path)) {
+        org_editor::show_link_message(org_editor::no_note_message(platform::fs::lossy(path)), app);
+        return true;
+    }
     if (!open_other(context, path, "Failed to open org link", app)) return true;
     if (search) {
         if (auto at = link_resolver::resolve_file_search(current_text(context, app),

@@ -2,11 +2,11 @@
 // Links clicked in the preview that move the editor: "org-fnote://def/L" and
 // "org-fnote://ref/L" to a footnote's definition or first reference (the
 // cursor's old place goes on the mark ring), "org-internal://T" ("%20" as
-// blanks) to a target of the note, "org-id://I" to the heading holding that
-// ID (in the note, else anywhere in the note's folder tree, scanned on the
-// background pool), and "file://P[::search]" into another ".org" file. Other
-// files open through the main view's `switch_document`, so the note left is
-// never lost; a failure or an unknown ID only goes to the log. Anything else
+// blanks) to a target of the note, "org-id://I" to the heading or note holding
+// that ID (in the note, else where the editor's `locate_id` finds it), and
+// "file://P[::search]" into another ".org" file. Other files open through the
+// main view's `switch_document`, so the note left is never lost; an unknown ID
+// or a missing note is said in the bottom line, other failures go to the log. Anything else
 // is left to the preview's own handling (the result is false).
 #include <optional>
 #include <string>

@@ -9,6 +9,11 @@ namespace quorvel {
 
 Path expand_tilde(std::string_view text) { return link_resolver::expand_tilde(text); }
 
+Path without_trailing_separators(Path folder) {
+    while (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
+    return folder;
+}
+
 std::string collapse_home_path(const Path& path) {
     auto home = platform::fs::home_dir();
     if (home && !home->empty()) {

@@ -22,6 +22,11 @@ using Path = platform::fs::Path;
 // the home folder rather than becoming the root path "/x".
 Path expand_tilde(std::string_view text);
 
+// The folder's path without trailing separators ("/notes/" → "/notes"; "/"
+// stays), so that its entries' parent paths and its last component compare
+// and show as they would for the path written without them.
+Path without_trailing_separators(Path folder);
+
 // A path inside the home folder (compared by whole components) as "~/" and the
 // rest; the home folder itself is "~/". Any other path as its display text.
 std::string collapse_home_path(const Path& path);

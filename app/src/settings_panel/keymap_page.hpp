@@ -11,7 +11,7 @@
 //
 // While a chord is being recorded the page takes every keystroke of its
 // window in front of the application's interceptor and the key bindings, so
-// a recorded ⌘Q, C-u or C-x is captured and does nothing else. The recording
+// a recorded Super+Q, C-u or C-x is captured and does nothing else. The recording
 // ends without a write when the page loses the focus.
 // UI thread only.
 #include <memory>

@@ -34,7 +34,7 @@ std::optional<std::pair<float, float>> divider_drag_widths(float start_width, fl
 Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
     Sidebar s;
     platform::App& app = cx.app();
-    s.root_dir = expand_tilde(settings::AppSettings::load().default_save_directory);
+    s.root_dir = without_trailing_separators(expand_tilde(settings::AppSettings::load().default_save_directory));
     s.filter_input = app.new_entity<FilterInput>(
         [&](FilterInput::Cx& icx) -> FilterInput { return FilterInput::make(window, icx).with_placeholder("Filter…"); });
     s.subscriptions_.push_back(cx.subscribe<input::InputEvent>(
@@ -52,7 +52,12 @@ Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
     s.focus_handle = window.focus_handle();
     s.window_active = window.is_active();
     s.refresh_tags();
-    if (!s.favorite_folders.empty()) s.select_favorite(s.favorite_folders.front(), cx);
+    // The first favourite folder, else the notes folder itself: the pane is
+    // never empty at start while there is a folder to show.
+    if (!s.favorite_folders.empty())
+        s.select_favorite(s.favorite_folders.front(), cx);
+    else if (platform::fs::is_dir(s.root_dir))
+        s.select_favorite(s.root_dir, cx);
 
     auto weak = cx.weak_entity();
     s.subscriptions_.push_back(window.observe_activation([weak](platform::Window& w, platform::App& a) {
@@ -63,10 +68,14 @@ Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
         });
     }));
     s.subscriptions_.push_back(cx.observe_global<SettingsGlobal>([](Sidebar& self, Cx& c) {
-        Path folder = expand_tilde(c.app().global<SettingsGlobal>().settings.default_save_directory);
+        Path folder = without_trailing_separators(
+            expand_tilde(c.app().global<SettingsGlobal>().settings.default_save_directory));
         if (folder == self.root_dir) return;
+        // A pane showing the old notes folder goes on to the new one.
+        const bool showing_root = self.right_root && *self.right_root == self.root_dir;
         self.root_dir = std::move(folder);
         self.refresh_tags();
+        if (showing_root && !self.selected_favorite_file) self.select_favorite(self.root_dir, c);
         c.notify();
     }));
     return s;

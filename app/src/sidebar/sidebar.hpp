@@ -77,6 +77,8 @@ public:
     void set_sort_mode(SortMode mode, Cx& cx);
     // Shows `folder` in the folder pane and reveals the active file in it; no redraw.
     void select_favorite(const Path& folder, Cx& cx);
+    // "No notes with tag …" while a tag filter leaves no row, else nothing.
+    std::optional<std::string> empty_filter_text() const;
     void apply_tag_filter();
     void refresh_tags();
 

@@ -441,6 +441,13 @@ AnyElement Sidebar::render_sort_toolbar(platform::Window& window, Cx& cx) {
     return AnyElement(std::move(bar));
 }
 
+std::optional<std::string> Sidebar::empty_filter_text() const {
+    if (filter_tags.empty() || !visible_entries.empty()) return std::nullopt;
+    std::string joined;
+    for (const std::string& tag : filter_tags) joined += (joined.empty() ? "" : ", ") + tag;
+    return "No notes with tag " + joined;
+}
+
 AnyElement Sidebar::render_right_pane(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     const theme::ThemeColor& c = component::Theme::global(app).colors;
@@ -492,6 +499,19 @@ AnyElement Sidebar::render_right_pane(platform::Window& window, Cx& cx) {
                     .child(AnyElement(std::move(list)))
                     .child(AnyElement(scrollbar::Scrollbar(handle).id("right-pane-scrollbar").vertical()));
     area.style().position = platform::Position::relative;
+    if (auto empty = empty_filter_text()) {
+        auto note = platform::div()
+                        .id("right-pane-empty")
+                        .text_size(0.8125f * window.rem_size())
+                        .text_color(c.muted_foreground)
+                        .child(AnyElement(std::move(*empty)));
+        note.style().padding_left = note.style().padding_right = px(12);
+        note.style().padding_top = px(12);
+        note.style().position = platform::Position::absolute;
+        note.style().top = px(0);
+        note.style().left = px(0);
+        area = std::move(area).child(AnyElement(std::move(note)));
+    }
 
     auto pane = platform::div()
                     .id("right-pane")

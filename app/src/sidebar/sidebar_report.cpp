@@ -21,6 +21,9 @@ std::map<std::string, std::string> sidebar_report(const Sidebar& s, const platfo
     for (std::size_t i = 0; i < s.tags.size(); ++i)
         if (auto b = window.bounds_of(platform::ElementId("tag-" + std::to_string(i))))
             out["sidebar_tag." + s.tags[i].name] = bounds_text(*b);
+    if (auto b = window.bounds_of(platform::ElementId("filter-input"))) out["sidebar_filter"] = bounds_text(*b);
+    out["sidebar_empty"] = s.empty_filter_text().value_or("");
+    out["sidebar_filter_focused"] = s.filter_focused ? "1" : "0";
     if (auto b = window.bounds_of(platform::ElementId("sort-btn"))) out["sidebar_sort_button"] = bounds_text(*b);
     if (auto b = window.bounds_of(platform::ElementId("sort-alpha"))) out["sidebar_sort_alpha"] = bounds_text(*b);
     if (auto b = window.bounds_of(platform::ElementId("new-entry-chevron"))) out["sidebar_new_entry"] = bounds_text(*b);

@@ -74,7 +74,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                     .overflow_hidden()
                     .whitespace_nowrap()
                     .text_size(0.875f * rem)
-                    .child(ellipsis_text(entry.name));
+                    .child(ellipsis_text(entry.title && is_org_row(entry) ? *entry.title : entry.name));
     name.style().text.font_weight = platform::FontWeight{500};
 
     platform::Div content = platform::div();

@@ -62,7 +62,7 @@ std::vector<FileEntry> filter_rows(const std::vector<FileEntry>& entries, const 
     if (!filter_tags.empty()) {
         for (const tags::FileTagEntry& f : file_tags) {
             bool all = std::all_of(filter_tags.begin(), filter_tags.end(),
-                                   [&](const std::string& t) { return contains_tag(f.filetags, t); });
+                                   [&](const std::string& t) { return contains_tag(f.tags, t); });
             if (all) by_tag.insert(f.path.native());
         }
     }

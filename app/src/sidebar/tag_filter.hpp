@@ -17,7 +17,8 @@ namespace quorvel {
 
 // Without a filter: the entries in order, leaving out what lies inside a
 // folder not in `expanded`. With filter tags and/or a text: the files whose
-// `#+FILETAGS` hold every filter tag (ASCII case ignored) and whose name,
+// tags (`#+FILETAGS` and those of their headings, the tags the sidebar lists)
+// hold every filter tag (ASCII case ignored) and whose name,
 // summary or content (lower-cased) holds the trimmed, lower-cased text, with
 // every folder above a match, shown open whatever `expanded` says.
 std::vector<FileEntry> filter_rows(const std::vector<FileEntry>& entries, const std::set<std::size_t>& expanded,

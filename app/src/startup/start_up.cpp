@@ -97,9 +97,13 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
     app.set_global(SettingsWindowGlobal{});
     app.set_global(WindowHostGlobal{&host});
 
-    // The backend registered the bundled faces with the text system; without
-    // them the editor's font would silently be another one.
-    if (!embedded_fonts_present(platform::bundled_font_dir())) platform::fatal("Failed to load embedded fonts");
+    // The backend registered the bundled faces with the text system. Without
+    // them the text system falls back to the desktop's monospace and interface
+    // fonts; the log says so, since the editor then looks different.
+    if (const std::string fonts = platform::bundled_font_dir(); !embedded_fonts_present(fonts))
+        platform::log::warn(start_up_log_target,
+                            "The bundled fonts are missing from \"{}\"; using the system's monospace and interface fonts",
+                            fonts);
 
     init_widget_kit(app);
     load_user_themes(app);

@@ -7,8 +7,8 @@
 // bindings and their watcher, the menu bar, the application-level action
 // handlers, and finally the main window's options from the saved state,
 // handed to the start-up task that opens the window on the executor's next
-// turn. Nothing here fails towards the caller except the two fatal stops:
-// "Failed to load embedded fonts" and "Failed to open window".
+// turn. Nothing here fails towards the caller except the fatal stop "Failed
+// to open window"; missing bundled fonts are a warning in the log.
 #include <memory>
 #include <optional>
 #include <string>

@@ -88,6 +88,8 @@ void handle_toggle_backlinks(AppView& view, platform::Window&, AppView::Cx& cx) 
         view.preview_closing.clear();
         show_pane(view, &AppView::show_backlinks, &AppView::backlinks_closing);
         view.sync_backlinks(cx);
+        // Notes moved or written outside the program since the last look.
+        view.refresh_notes_index(cx);
         cx.notify();
     }
     view.install_menus(cx);
@@ -96,6 +98,7 @@ void handle_toggle_backlinks(AppView& view, platform::Window&, AppView::Cx& cx) 
 void handle_toggle_graph(AppView& view, platform::Window&, AppView::Cx& cx) {
     view.show_graph = !view.show_graph;
     if (view.show_graph) {
+        view.refresh_notes_index(cx);
         if (auto path = view.editor().read(cx.app()).document_path()) view.ports().graph_view->follow_file(*path, cx.app());
     }
     view.install_menus(cx);

@@ -22,6 +22,7 @@
 #include "graph/graph_pane.hpp"
 #include "graph/graph_report.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/editor_report.hpp"
 #include "main_view/org_preview_port.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
@@ -141,16 +142,23 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         platform::Window* report_window = &w;
         auto sidebar_entity = sidebar->sidebar();
         auto graph_entity = graph_pane->view();
-        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity](platform::App& a) {
+        auto backlinks_entity = backlinks_pane->panel();
+        main->report->extra = [view, bar, report_window, sidebar_entity, graph_entity, backlinks_entity](platform::App& a) {
             std::map<std::string, std::string> out = sidebar_report(sidebar_entity.read(a), *report_window);
             out.merge(graph_report(graph_entity.read(a), *report_window));
+            const BacklinksPanel& links = backlinks_entity.read(a);
+            out["backlinks"] = std::to_string(links.backlinks().size());
+            out["outgoing_links"] = std::to_string(links.outgoing().size());
             const AppView& v = view.read(a);
             const org_editor::OrgEditor& e = v.editor().read(a);
+            out.merge(editor_overlay_report(e, *report_window, a));
             auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
+            out["menu_hints"] = bar.read(a).open_menu_hints(a, report_window->context_path());
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["title"] = e.display_name();
+            out["cursor"] = std::to_string(e.cursor_offset(a));
             const Minibuffer& m = v.minibuffer().read(a);
             out["minibuffer_line"] = m.line_text(a);
             out["pending_keys"] = m.pending_keys().value_or("");

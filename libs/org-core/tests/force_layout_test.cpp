@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -196,7 +199,6 @@ void reference_step(std::vector<ForceNode>& nodes, const ForceParams& p, float a
     }
     std::uint64_t counter = 13;
     for (std::size_t j = 0; j < n; ++j, counter = 13 + 20 * j) {
-        if (nodes[j].pinned) continue;
         for (std::size_t k = j + 1; k < n; ++k, counter += 13) {
             float dx = copy[j].x - copy[k].x, dy = copy[j].y - copy[k].y;
             float l = sqrtf(dx * dx + dy * dy);
@@ -206,14 +208,20 @@ void reference_step(std::vector<ForceNode>& nodes, const ForceParams& p, float a
                 l = sqrtf(dx * dx + dy * dy);
             }
             const float m = std::max(l, 0.01f);
-            const float o = (copy[j].radius + p.collide_padding) + (copy[k].radius + p.collide_padding);
+            const float rj = copy[j].radius + p.collide_padding, rk = copy[k].radius + p.collide_padding;
+            const float o = rj + rk;
             if (!(m < o)) continue;
-            const float s = (o - m) / m * 0.5f;
-            nodes[j].vx += dx * s;
-            nodes[j].vy += dy * s;
+            const float s = (o - m) / m;
+            float share_j = rk * rk / (rj * rj + rk * rk);
+            if (nodes[j].pinned) share_j = 0.0f;
+            if (nodes[k].pinned) share_j = 1.0f;
+            if (!nodes[j].pinned) {
+                nodes[j].vx += dx * (s * share_j);
+                nodes[j].vy += dy * (s * share_j);
+            }
             if (!nodes[k].pinned) {
-                nodes[k].vx -= dx * s;
-                nodes[k].vy -= dy * s;
+                nodes[k].vx -= dx * (s * (1.0f - share_j));
+                nodes[k].vy -= dy * (s * (1.0f - share_j));
             }
         }
     }
@@ -252,6 +260,147 @@ TEST(ForceLayout, MatchesThePairByPairDefinitionBitForBit) {
         alpha = sim.alpha;
     }
     expect_same_nodes(sim.nodes, expected);
+}
+
+
+// The layout must settle for any graph a notes folder can give: stars with one
+// note linked from everywhere, cliques, long chains and random graphs with
+// hubs, laid out with the graph view's parameters and its degree-sized discs.
+namespace {
+
+struct Graph {
+    std::string name;
+    std::size_t nodes = 0;
+    Links links;
+};
+
+Graph star(std::size_t leaves) {
+    Graph g{"star of " + std::to_string(leaves), leaves + 1, {}};
+    for (std::size_t i = 1; i <= leaves; ++i) g.links.emplace_back(i, 0);
+    return g;
+}
+
+Graph clique(std::size_t n) {
+    Graph g{"clique of " + std::to_string(n), n, {}};
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) g.links.emplace_back(i, j);
+    return g;
+}
+
+Graph chain(std::size_t n) {
+    Graph g{"chain of " + std::to_string(n), n, {}};
+    for (std::size_t i = 1; i < n; ++i) g.links.emplace_back(i - 1, i);
+    return g;
+}
+
+// A notes folder's shape: a few hubs linked from many notes, random links
+// between the others, some notes without any link, repeated links.
+Graph hubs(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Graph g{"hubs, " + std::to_string(n) + " nodes, seed " + std::to_string(seed), n, {}};
+    const std::size_t hub_count = 1 + rng() % 4;
+    for (std::size_t i = hub_count; i < n; ++i) {
+        if (rng() % 4 != 0) g.links.emplace_back(i, rng() % hub_count);
+        const std::size_t extra = rng() % 3;
+        for (std::size_t e = 0; e < extra; ++e) g.links.emplace_back(i, rng() % n);
+    }
+    return g;
+}
+
+// The simulation the graph view builds: its parameters, discs sized by degree.
+ForceSimulation graph_view_layout(const Graph& g) {
+    ForceSimulation sim(g.nodes, g.links, graph_view_params());
+    std::vector<float> degree(g.nodes, 0.0f);
+    for (const auto& [a, b] : g.links) {
+        if (a == b) continue;
+        degree[a] += 1.0f;
+        degree[b] += 1.0f;
+    }
+    for (std::size_t i = 0; i < g.nodes; ++i) sim.nodes[i].radius = 5.0f * (0.5f * degree[i] + 1.0f);
+    return sim;
+}
+
+// Steps until the layout stands still, checking that every position stays finite.
+void settle(ForceSimulation& sim) {
+    int steps = 0;
+    while (sim.alpha >= sim.params.alpha_min) {
+        sim.tick();
+        ++steps;
+        for (const auto& node : sim.nodes)
+            ASSERT_TRUE(std::isfinite(node.x) && std::isfinite(node.y)) << "step " << steps;
+    }
+    EXPECT_EQ(steps, 135);
+}
+
+void expect_compact_and_apart(const ForceSimulation& sim) {
+    // About as large as its discs laid side by side, padding included, so the
+    // camera's fit shows it whole.
+    double disc_area = 0.0;
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const auto& node : sim.nodes) {
+        const double padded = node.radius + sim.params.collide_padding;
+        disc_area += padded * padded * 4.0;
+        x0 = std::min(x0, node.x - node.radius);
+        x1 = std::max(x1, node.x + node.radius);
+        y0 = std::min(y0, node.y - node.radius);
+        y1 = std::max(y1, node.y + node.radius);
+    }
+    const double packed_side = std::sqrt(disc_area);
+    EXPECT_LT(x1 - x0, 3.0 * packed_side);
+    EXPECT_LT(y1 - y0, 3.0 * packed_side);
+
+    // Nodes stand apart: no disc covers another's centre, and hardly any two
+    // discs touch.
+    std::size_t touching = 0;
+    std::size_t pairs = 0;
+    for (std::size_t j = 0; j < sim.nodes.size(); ++j) {
+        for (std::size_t k = j + 1; k < sim.nodes.size(); ++k) {
+            const auto& a = sim.nodes[j];
+            const auto& b = sim.nodes[k];
+            const float d = std::hypot(a.x - b.x, a.y - b.y);
+            EXPECT_GT(d, std::max(a.radius, b.radius)) << "nodes " << j << " and " << k;
+            if (d < a.radius + b.radius) ++touching;
+            ++pairs;
+        }
+    }
+    EXPECT_LE(touching, 1 + pairs / 1000);
+}
+
+void expect_settles(const Graph& g) {
+    SCOPED_TRACE(g.name);
+    ForceSimulation sim = graph_view_layout(g);
+    settle(sim);
+    expect_compact_and_apart(sim);
+}
+
+}  // namespace
+
+TEST(ForceLayoutSettles, StarsSettleWhateverTheirDegree) {
+    // Up to 36 leaves the plain springs settled; from about 40 they diverged.
+    for (std::size_t leaves : {1u, 2u, 36u, 40u, 100u, 300u}) expect_settles(star(leaves));
+}
+
+TEST(ForceLayoutSettles, CliquesAndChainsSettle) {
+    for (std::size_t n : {3u, 12u, 41u}) expect_settles(clique(n));
+    for (std::size_t n : {2u, 50u, 250u}) expect_settles(chain(n));
+}
+
+TEST(ForceLayoutSettles, RandomGraphsWithHubsSettle) {
+    for (unsigned seed = 1; seed <= 12; ++seed) expect_settles(hubs(20 + seed * 23, seed));
+}
+
+TEST(ForceLayoutSettles, DraggingANodeOfASettledLayoutKeepsItTogether) {
+    // A drag pins the node under the pointer and restarts the layout at alpha 1.
+    for (const Graph& g : {hubs(150, 7), star(60), chain(80)}) {
+        SCOPED_TRACE(g.name);
+        ForceSimulation sim = graph_view_layout(g);
+        settle(sim);
+        sim.alpha = 1.0f;
+        sim.nodes[1].pinned = true;
+        sim.nodes[1].x += 60.0f;
+        settle(sim);
+        expect_compact_and_apart(sim);
+    }
 }
 
 }  // namespace force_layout_test

@@ -94,7 +94,7 @@ TEST(GraphScan, FixtureFolderLinks) {
         {id("a.org"), id("meeting notes.org"), graph::LinkType::Reference},  // the file stem as title
         {id("a.org"), id("c.org"), graph::LinkType::Reference},              // id: of a heading's drawer
         {id("sub/b.org"), id("a.org"), graph::LinkType::Reference},          // relative to the source's folder
-        {id("sub/b.org"), id("meeting notes.org"), graph::LinkType::Reference},  // a heading title, once
+        // b's [[Project X]] and [[*project x]] search b itself, not the note with that heading.
     };
     EXPECT_EQ(g.links, expected);
 
@@ -105,8 +105,7 @@ TEST(GraphScan, FixtureFolderLinks) {
     EXPECT_EQ(g.outgoing_links_for_file(notes.file("a.org")),
               (Entries{entry(notes, "b", "sub/b.org"), entry(notes, "meeting notes", "meeting notes.org"),
                        entry(notes, "c", "c.org")}));
-    EXPECT_EQ(g.backlinks_for_file(notes.file("meeting notes.org")),
-              (Entries{entry(notes, "Alpha", "a.org"), entry(notes, "b", "sub/b.org")}));
+    EXPECT_EQ(g.backlinks_for_file(notes.file("meeting notes.org")), (Entries{entry(notes, "Alpha", "a.org")}));
     EXPECT_TRUE(g.backlinks_for_file(notes.file("bad.org")).empty());
     EXPECT_TRUE(g.outgoing_links_for_file(notes.file("nowhere.org")).empty());
 
@@ -115,6 +114,25 @@ TEST(GraphScan, FixtureFolderLinks) {
     EXPECT_EQ(g.degree(id("a.org")), 5u);
     EXPECT_EQ(g.degree("unknown"), 0u);
     EXPECT_EQ(g.max_degree(), 5u);
+}
+
+TEST(GraphScan, LinksWithoutAFilePartStayInTheirNote) {
+    // Every note has a heading "Plan"; links to it from inside a note, in any
+    // of the forms without a file part, are no links between notes.
+    const auto dir = platform::fs::TempDir::create("graph-own-headings").value();
+    const auto root = platform::fs::canonical_or_self(dir.path());
+    const auto write = [&](const char* name, const char* text) {
+        ASSERT_TRUE(platform::fs::write_atomic(root / name, text).ok());
+    };
+    write("a.org", "* Plan\n* Notes\n:PROPERTIES:\n:CUSTOM_ID: notes\n:END:\n");
+    write("b.org", "* Plan\nSee [[Plan]], [[*Plan]], [[ plan ]], [[*Plan][the plan]] and [[#notes]].\n");
+    write("c.org", "#+TITLE: Plan\n* Other\nSee [[file:a.org::*Plan]] and [[Plan]], its own title.\n");
+    const GraphData g = graph::scan_directory(root);
+    const auto id = [&](const char* name) { return graph::file_node_id(root / name); };
+    EXPECT_EQ(g.links, (std::vector<graph::GraphLink>{{id("c.org"), id("a.org"), graph::LinkType::Reference}}));
+    EXPECT_TRUE(g.backlinks_for_file(root / "a.org").size() == 1);
+    EXPECT_TRUE(g.outgoing_links_for_file(root / "b.org").empty());
+    EXPECT_TRUE(g.backlinks_for_file(root / "c.org").empty());
 }
 
 TEST(GraphQueries, HopsAndLinkKinds) {

@@ -274,34 +274,38 @@ TEST(KeymapDisplay, Conflicts) {
     EXPECT_TRUE(find_conflicts_in("cmd-s", global, std::nullopt, rows).empty());
 }
 
-TEST(KeymapDisplay, KeyDisplayWithSymbols) {
+TEST(KeymapDisplay, KeysInTheDesktopsWords) {
     struct Case {
         const char* keys;
         const char* shown;
     };
     const Case cases[] = {
-        {"ctrl-c ctrl-x p", "⌃C  ⌃X  P"},
-        {"cmd-shift-s", "⌘⇧S"},
-        {"shift-alt-left", "⇧⌥←"},
-        {"alt-shift-left", "⌥⇧←"},
-        {"cmd-,", "⌘,"},
-        {"ctrl-", "⌃"},
-        {"cmd--", "⌘"},
+        {"ctrl-c ctrl-x p", "Ctrl+C Ctrl+X P"},
+        {"cmd-shift-s", "Shift+Super+S"},
+        {"cmd-1", "Super+1"},
+        // One order for the modifiers, whatever order they are written in.
+        {"shift-alt-left", "Shift+Alt+Left"},
+        {"alt-shift-left", "Shift+Alt+Left"},
+        {"ctrl-shift-p", "Ctrl+Shift+P"},
+        {"cmd-,", "Super+,"},
+        {"ctrl-", "Ctrl"},
+        {"cmd--", "Super+-"},
         {"f5", "F5"},
         {"a-b", "B"},
-        {"ctrl-c  \t ctrl-x\u00a0D", "⌃C  ⌃X  D"},
+        {"ctrl-c  \t ctrl-x\u00a0D", "Ctrl+C Ctrl+X D"},
         {"  ", ""},
-        {"up down left right", "↑  ↓  ←  →"},
-        {"enter tab space escape delete backspace", "↩  ⇥  ␣  ⎋  ⌦  ⌫"},
-        {"ctrl-é", "⌃É"},
-        {"ctrl-ß", "⌃SS"},
+        {"up down left right", "Up Down Left Right"},
+        {"enter tab space escape delete backspace", "Enter Tab Space Esc Delete Backspace"},
+        {"shift-pagedown", "Shift+Page Down"},
+        {"ctrl-é", "Ctrl+É"},
+        {"ctrl-ß", "Ctrl+SS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         EXPECT_EQ(format_key_display(c.keys), c.shown);
     }
-    EXPECT_EQ(format_single_key("ctrl-c ctrl-t"), "⌃T") << "split at dashes only: the last key piece wins";
-    EXPECT_EQ(format_main_key("Left"), "LEFT");
+    EXPECT_EQ(format_single_key("ctrl-c ctrl-t"), "Ctrl+T") << "split at dashes only: the last key piece wins";
+    EXPECT_EQ(format_main_key("left"), "Left");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,33 @@ TEST(LinkResolverResolve, CustomIdAndIdNeedAHeadingAbove) {
     EXPECT_EQ(lr::resolve_internal_link(text, "#x"), two);
     EXPECT_EQ(lr::find_parent_heading(text, 3), std::nullopt);
     EXPECT_EQ(lr::find_parent_heading(text, text.size()), two);
+}
+
+TEST(LinkResolverResolve, NotesOwnDrawerHoldsItsId) {
+    struct Case {
+        const char* text;
+        std::optional<std::size_t> found;  // of "n"
+    };
+    const Case cases[] = {
+        {":PROPERTIES:\n:ID: n\n:END:\n#+title: Note\n* One\n", 0u},
+        {"\n# a comment\n#+title: Note\n  :properties:\r\n:id:   n\r\n:end:\r\n* One\n", 0u},
+        // Under a heading, the heading wins even when the note's drawer has it too.
+        {":PROPERTIES:\n:ID: n\n:END:\n* One\n:PROPERTIES:\n:ID: n\n:END:\n", 26u},
+        // Not the note's drawer: text above it, or never closed before a heading.
+        {"Some words\n:PROPERTIES:\n:ID: n\n:END:\n", std::nullopt},
+        {":PROPERTIES:\n:ID: n\n* One\n:END:\n", std::nullopt},
+        // A second ID of the note's drawer, and a value that only starts with the ID.
+        {":PROPERTIES:\n:ID: other\n:ID: n\n:END:\n", 0u},
+        {":PROPERTIES:\n:ID: nn\n:END:\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lr::resolve_id_link_in_document(c.text, "n"), c.found) << c.text;
+
+    const std::string text = "#+title: T\n:PROPERTIES:\n:ID: n\n:END:\nbody\n";
+    EXPECT_EQ(lr::file_property_drawer(text), (lr::ByteRange{11, 36}));
+    EXPECT_EQ(lr::file_property_drawer(":PROPERTIES:\n:ID: n\n"), std::nullopt);  // no ":END:"
+    // Custom IDs keep needing a heading: a note's drawer names no target inside it.
+    EXPECT_EQ(lr::resolve_custom_id_link(":PROPERTIES:\n:CUSTOM_ID: c\n:END:\n", "c"), std::nullopt);
 }
 
 TEST(LinkResolverHeadings, DecorationsAndCompletion) {

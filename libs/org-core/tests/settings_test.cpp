@@ -55,6 +55,7 @@ constexpr std::string_view default_file = R"({
   "graph_show_parent_links": false,
   "graph_show_arrows": false,
   "default_save_directory": "~/Documents/",
+  "feedback_address": "",
   "ai": {
     "provider": "ollama",
     "ollama_url": "http://localhost:11434",

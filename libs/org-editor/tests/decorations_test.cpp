@@ -118,15 +118,13 @@ TEST(Decorations, FadeEasesOutOverItsTime) {
     }
 }
 
-TEST(Decorations, HiddenListLeavesOutAHidingFadeAndAddsTagPadding) {
+TEST(Decorations, HiddenListLeavesOutAHidingFade) {
     const std::vector<ByteRange> markers{{2, 3}, {7, 8}, {20, 21}};
-    const std::vector<ByteRange> padding{{10, 14}};
     const MarkerFade hiding{{{7, 8}}, {}, true};
     const MarkerFade showing{{{30, 31}}, {}, false};
-    EXPECT_EQ(hidden_ranges_for_input(markers, std::nullopt, padding),
-              (std::vector<ByteRange>{{2, 3}, {7, 8}, {10, 14}, {20, 21}}));
-    EXPECT_EQ(hidden_ranges_for_input(markers, hiding, padding), (std::vector<ByteRange>{{2, 3}, {10, 14}, {20, 21}}));
-    EXPECT_EQ(hidden_ranges_for_input(markers, showing, {}), markers);
+    EXPECT_EQ(hidden_ranges_for_input(markers, std::nullopt), markers);
+    EXPECT_EQ(hidden_ranges_for_input(markers, hiding), (std::vector<ByteRange>{{2, 3}, {20, 21}}));
+    EXPECT_EQ(hidden_ranges_for_input(markers, showing), markers);
 }
 
 TEST(Decorations, LinksBareAndDescribed) {

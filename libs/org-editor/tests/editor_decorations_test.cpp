@@ -213,7 +213,8 @@ TEST_F(EditorDecorations, BlocksRulesFoldAndTagPaddingReachTheInput) {
     EXPECT_EQ(view.extra_fold_ranges, (std::vector<input::FoldRange>{{0, 3}}));
     const auto& padding = view.map().wrapper().tag_padding_ranges();
     ASSERT_EQ(padding.size(), 1u);
-    EXPECT_TRUE(hides(padding[0]));
+    EXPECT_FALSE(hides(padding[0])) << "the blanks before the tags keep their caret places";
+    EXPECT_EQ(view.tags_column, std::optional<std::size_t>(77)) << "drawn where saving aligns the tags";
 
     set_text("plain\n", 0);
     EXPECT_FALSE(input_state().view.line_alignments.has_value());

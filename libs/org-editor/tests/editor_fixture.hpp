@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,8 @@ protected:
         (void)settings::AppSettings::write_defaults_if_missing();
         org_highlight::register_language();
         // Tests of the view set `draw_editor` and draw the window; the others never draw it.
-        window = t.open_window([this](platform::Window&, platform::App&) -> platform::AnyElement {
+        window = t.open_window([this](platform::Window& w, platform::App& a) -> platform::AnyElement {
+            if (draw) return draw(w, a);
             // Beside the editor, a focusable panel of another kind.
             if (draw_editor && editor)
                 return platform::div()
@@ -127,6 +129,8 @@ protected:
 
     platform::TestApp t;
     bool draw_editor = false;
+    // What a view test draws instead, around the editor (the kit's root, say).
+    std::function<platform::AnyElement(platform::Window&, platform::App&)> draw;
     platform::FocusHandle other_panel;
     std::unique_ptr<platform::Window> window;
     std::optional<platform::Entity<OrgEditor>> editor;

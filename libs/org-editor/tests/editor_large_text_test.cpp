@@ -44,7 +44,7 @@ protected:
                                        cursor());
         Stored s;
         s.highlights = lists.highlights;
-        s.concealed = org_editor::hidden_ranges_for_input({}, std::nullopt, lists.tag_padding);
+        s.concealed = org_editor::hidden_ranges_for_input({}, std::nullopt);
         s.indents = lists.line_indents;
         s.padding = lists.tag_padding;
         if (!lists.line_alignments.empty()) s.alignments = lists.line_alignments;

@@ -201,6 +201,33 @@ TEST_F(EditorView, TheDrawnEditorColoursHeadingStarsFromTheTheme) {
     EXPECT_FALSE(coloured(4, 8)) << "body text";
 }
 
+TEST_F(EditorView, AJumpIntoANoteJustOpenedShowsItsTarget) {
+    draw_editor = true;
+    window->draw();
+    t.run_until_parked();
+    // Long paragraphs wrap into many rows each, far more than a screen holds.
+    std::string words;
+    for (int i = 0; i < 80; ++i) words += "word ";
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += words + "\n";
+    text += "* Target\nbody\n";
+    const Path long_note = note("long.org", text);
+    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) {
+        ASSERT_TRUE(e.open_file(long_note, *window, cx).ok());
+        e.move_cursor_to(text.find("* Target"), *window, cx);
+    });
+    t.run_until_parked();
+    window->draw();
+    t.run_until_parked();
+    window->draw();
+    const Input& s = input_state();
+    ASSERT_TRUE(s.view.last_layout && s.view.last_layout->cursor_bounds);
+    const platform::Bounds cursor = *s.view.last_layout->cursor_bounds, shown = s.view.last_element_bounds;
+    // The test window gives the editor a line or so: the heading's row must be in it.
+    EXPECT_TRUE(cursor.bottom() > shown.top() && cursor.top() < shown.bottom())
+        << "cursor rows " << cursor.top() << ".." << cursor.bottom() << ", view " << shown.top() << ".." << shown.bottom();
+}
+
 TEST_F(EditorView, AnActionReachesItsListenerOnlyWithTheInputFocused) {
     draw_editor = true;
     set_text("* A\n", 2);

@@ -5,7 +5,9 @@
 #include "commands_fixture.hpp"
 
 #include "org_editor/link_commands.hpp"
+#include "org_core/graph.hpp"
 #include "org_editor/link_targets.hpp"
+#include "org_editor/note_links.hpp"
 #include "platform/log.hpp"
 
 namespace link_commands_test {
@@ -142,6 +144,51 @@ TEST_F(LinkCommands, TheIdIndexIsBuiltInTheBackground) {
     run(handle_follow_link_at_point);
     EXPECT_EQ(editor->read(t.app).document_path(), start);
     EXPECT_EQ(cursor(), 3u);
+}
+
+TEST_F(LinkCommands, TheNotesFolderIndexAnswersForEveryFolderOfIt) {
+    std::filesystem::create_directories(home() / "projects");
+    std::filesystem::create_directories(home() / "reading");
+    const Path notes = platform::fs::canonical_or_self(home());
+    const Path alpha = note("projects/alpha.org",
+                            ":PROPERTIES:\n:ID: alpha\n:END:\n#+title: Alpha\nwords\n* Plan\n:PROPERTIES:\n:ID: plan\n:END:\n");
+    graph::FolderScan scan(notes);
+    ASSERT_TRUE(scan.refresh());
+    std::vector<std::string> said;
+    t.app.set_global(NoteLinksGlobal{notes, std::make_shared<const link_resolver::OrgIdIndex>(scan.id_index()),
+                                     [&](std::string message, platform::App&) { said.push_back(std::move(message)); }});
+    const std::string links = "[[id:alpha][Alpha]] [[id:plan]] [[id:nowhere]] [[file:../gone.org]]\n";
+    const auto follow = [&](std::string_view link) {
+        load(links, 0, "reading/beta.org");
+        select(at(link) + 2, at(link) + 2);
+        run(handle_follow_link_at_point);
+    };
+
+    // A note's own ID, in a sibling folder, opens the note at its top (not where it was left).
+    ASSERT_TRUE(open(alpha).ok());
+    select(at("words"), at("words"));
+    follow("[[id:alpha]");
+    EXPECT_EQ(editor->read(t.app).document_path(), notes / "projects/alpha.org");
+    EXPECT_EQ(cursor(), 0u);
+    // A heading's ID: the heading.
+    follow("[[id:plan]");
+    EXPECT_EQ(editor->read(t.app).document_path(), notes / "projects/alpha.org");
+    EXPECT_EQ(cursor(), at("* Plan"));
+    EXPECT_TRUE(said.empty());
+
+    // What leads nowhere is said, and the note stays.
+    follow("[[id:nowhere]");
+    follow("[[file:../gone.org]");
+    EXPECT_EQ(editor->read(t.app).document_path(), home() / "reading/beta.org");
+    EXPECT_EQ(said, (std::vector<std::string>{"No note with ID nowhere", "No note ../gone.org"}));
+
+    // A note outside the notes folder looks in its own folder only.
+    t.app.set_global(NoteLinksGlobal{notes / "projects", std::make_shared<const link_resolver::OrgIdIndex>(scan.id_index()),
+                                     [&](std::string message, platform::App&) { said.push_back(std::move(message)); }});
+    load("[[id:alpha]]\n", 3, "reading/beta.org");
+    run(handle_follow_link_at_point);
+    EXPECT_EQ(editor->read(t.app).document_path(), home() / "reading/beta.org");
+    EXPECT_EQ(said.back(), "No note with ID alpha");
 }
 
 TEST_F(LinkCommands, AnUnsavedNoteIsSavedBeforeAnotherReplacesIt) {

@@ -163,6 +163,16 @@ platform::Result<Path> find_bundle(const Path& unpacked) {
     return entries.front();
 }
 
+namespace {
+
+// One swap done, to be undone when a later one fails.
+struct Moved {
+    Path from;
+    Path to;
+};
+
+}  // namespace
+
 platform::Result<void> install_update(const Path& zip_path, std::string_view signature_base64,
                                       std::string_view public_key_base64, const Path& bundle_root,
                                       const InstallOptions& options) {
@@ -177,8 +187,7 @@ platform::Result<void> install_update(const Path& zip_path, std::string_view sig
     std::error_code ec;
     const Path root = stdfs::canonical(bundle_root, ec);
     if (ec) return platform::Error(fmt::format("Cannot resolve {}: {}", quoted(bundle_root), ec.message()));
-    const Path name = root.filename();
-    auto staging = PrivateFolder::create(root.parent_path() / ("." + name.string() + ".staging-"));
+    auto staging = PrivateFolder::create(root / ".quorvel-update-");
     if (!staging) return staging.error();
     if (auto unpacked = unpack_archive(archive->bytes(), staging->path(), options.limits); !unpacked)
         return unpacked.error();
@@ -186,22 +195,41 @@ platform::Result<void> install_update(const Path& zip_path, std::string_view sig
     if (!bundle) return bundle.error();
 
     const auto rename = options.rename ? options.rename : [](const char* from, const char* to) { return ::rename(from, to); };
-    // An empty folder of a free name, which the rename then replaces.
-    auto old = PrivateFolder::create(root.parent_path() / (name.string() + ".old-"));
+    // The old entries wait here until every new one is in place.
+    auto old = PrivateFolder::create(root / ".quorvel-old-");
     if (!old) return old.error();
-    if (rename(root.c_str(), old->path().c_str()) != 0)
-        return platform::Error(fmt::format("Cannot move {} aside: {}", quoted(root), os_error()));
-    if (rename(bundle->c_str(), root.c_str()) != 0) {
-        const std::string why = os_error();
-        if (rename(old->path().c_str(), root.c_str()) != 0) {
-            // Nothing is removed: the old installation stays where it is.
-            const Path kept = old->path();
-            old->release();
-            return platform::Error(fmt::format("Cannot put the update in place ({}), and the old installation "
-                                               "stays at {}: {}", why, quoted(kept), os_error()));
+    std::vector<Moved> done;
+    const auto undo = [&](const std::string& why) -> platform::Result<void> {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            if (rename(it->to.c_str(), it->from.c_str()) != 0) {
+                // Nothing more is removed: what was moved aside stays there.
+                const Path kept = old->path();
+                old->release();
+                return platform::Error(fmt::format("Cannot put the update in place ({}), and the old installation "
+                                                   "stays in {}: {}", why, quoted(kept), os_error()));
+            }
         }
-        old->release();
         return platform::Error(fmt::format("Cannot put the update in place: {}", why));
+    };
+    int index = 0;
+    for (std::string_view entry : installed_entries) {
+        const Path current = root / entry;
+        const Path incoming = *bundle / entry;
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) == 0) {
+            const Path aside = old->path() / std::to_string(index);
+            if (rename(current.c_str(), aside.c_str()) != 0)
+                return undo(fmt::format("cannot move {} aside: {}", quoted(current), os_error()));
+            done.push_back({current, aside});
+        }
+        if (::lstat(incoming.c_str(), &st) == 0) {
+            stdfs::create_directories(current.parent_path(), ec);
+            if (ec) return undo(fmt::format("cannot create {}: {}", quoted(current.parent_path()), ec.message()));
+            if (rename(incoming.c_str(), current.c_str()) != 0)
+                return undo(fmt::format("cannot move {} into place: {}", quoted(current), os_error()));
+            done.push_back({incoming, current});
+        }
+        ++index;
     }
     platform::log::info(install_log_target, "Update installed successfully to {}", quoted(root));
     return platform::success();

@@ -41,19 +41,24 @@ std::vector<std::string> tree(const stdfs::path& root) {
     return out;
 }
 
-// The new release's entries under the top folder `top`.
+// The new release's entries under the top folder `top`: a prefix of its own,
+// with a file that is not the program's (never installed).
 std::vector<Entry> release(const std::string& top = "quorvel-0.1.12") {
-    return {file(top + "/quorvel-install.json", "{}"), exe(top + "/bin/quorvel", "new program"),
-            file(top + "/share/readme.txt", "new notes")};
+    return {file(top + "/share/quorvel/quorvel-install.json", "{}"), exe(top + "/bin/quorvel", "new program"),
+            file(top + "/share/quorvel/readme.txt", "new notes"), exe(top + "/libexec/quorvel/typst", "new typst"),
+            file(top + "/share/stray.txt", "not the program's")};
 }
 
-// An installation R in a folder of its own, with a signed archive beside it.
+// An installation under a prefix R that holds another program's files too,
+// with a signed archive beside it.
 struct Installed {
     Installed() : dir(std::move(platform::fs::TempDir::create("update-install-test")).value()) {
-        root = dir.path() / "apps" / "quorvel";
-        write(root / "quorvel-install.json", "{}");
+        root = dir.path() / "apps" / "local";
+        write(root / "share" / "quorvel" / "quorvel-install.json", "{}");
         write(root / "bin" / "quorvel", "old program", stdfs::perms::owner_all);
-        write(root / "share" / "old-only.txt", "gone after the update");
+        write(root / "share" / "quorvel" / "old-only.txt", "gone after the update");
+        write(root / "bin" / "other", "another program", stdfs::perms::owner_all);
+        write(root / "share" / "other" / "data.txt", "another program's data");
         zip = dir.path() / "update.zip";
     }
     // Writes the archive and returns its signature by `key`.
@@ -65,11 +70,19 @@ struct Installed {
                                    const update::InstallOptions& options = {}) {
         return update::install_update(zip, signature, public_key, root, options);
     }
-    // What lies beside R and beside the test's folder: no staging or R.old left.
+    // What lies beside R and beside the test's folder: no staging or old entries left.
     std::vector<std::string> beside() const { return tree(root.parent_path()); }
     std::vector<std::string> old_tree() const {
-        return {"quorvel", "quorvel/bin", "quorvel/bin/quorvel", "quorvel/quorvel-install.json", "quorvel/share",
-                "quorvel/share/old-only.txt"};
+        return {"local",
+                "local/bin",
+                "local/bin/other",
+                "local/bin/quorvel",
+                "local/share",
+                "local/share/other",
+                "local/share/other/data.txt",
+                "local/share/quorvel",
+                "local/share/quorvel/old-only.txt",
+                "local/share/quorvel/quorvel-install.json"};
     }
     platform::fs::TempDir dir;
     stdfs::path root;
@@ -77,18 +90,30 @@ struct Installed {
     update_test::SigningKey key;
 };
 
-TEST(UpdateInstall, AGoodSignedArchiveReplacesTheInstallation) {
+TEST(UpdateInstall, AGoodSignedArchiveReplacesTheProgramsOwnEntriesOnly) {
     Installed r;
     const std::string signature = r.put(make_archive(release()), r.key);
     auto done = r.install(signature, r.key.public_base64());
     ASSERT_TRUE(done.ok()) << done.error().message();
     EXPECT_EQ(read(r.root / "bin" / "quorvel"), "new program");
-    EXPECT_EQ(read(r.root / "share" / "readme.txt"), "new notes");
-    EXPECT_FALSE(stdfs::exists(r.root / "share" / "old-only.txt"));
+    EXPECT_EQ(read(r.root / "share" / "quorvel" / "readme.txt"), "new notes");
+    EXPECT_FALSE(stdfs::exists(r.root / "share" / "quorvel" / "old-only.txt"));
     EXPECT_NE(stdfs::status(r.root / "bin" / "quorvel").permissions() & stdfs::perms::owner_exec, stdfs::perms::none);
-    EXPECT_EQ(r.beside(), (std::vector<std::string>{"quorvel", "quorvel/bin", "quorvel/bin/quorvel",
-                                                    "quorvel/quorvel-install.json", "quorvel/share",
-                                                    "quorvel/share/readme.txt"}));
+    // A folder the old installation lacked is made; the other program's files stay;
+    // what is not the program's in the archive is not installed.
+    EXPECT_EQ(r.beside(), (std::vector<std::string>{"local",
+                                                    "local/bin",
+                                                    "local/bin/other",
+                                                    "local/bin/quorvel",
+                                                    "local/libexec",
+                                                    "local/libexec/quorvel",
+                                                    "local/libexec/quorvel/typst",
+                                                    "local/share",
+                                                    "local/share/other",
+                                                    "local/share/other/data.txt",
+                                                    "local/share/quorvel",
+                                                    "local/share/quorvel/quorvel-install.json",
+                                                    "local/share/quorvel/readme.txt"}));
 }
 
 TEST(UpdateInstall, NothingIsTouchedUnlessTheSignatureVerifies) {
@@ -127,7 +152,7 @@ TEST(UpdateInstall, EntriesThatReachOutsideRefuseTheWholeArchive) {
         {"dot-dot", file("quorvel-0.1.12/../../x", "escaped")},
         {"dot-dot at the start", file("../x", "escaped")},
         {"absolute", file("/tmp/quorvel-update-abs-test", "escaped")},
-        {"symbolic link", {"quorvel-0.1.12/share/link", "/etc/passwd", Entry::Kind::symlink}},
+        {"symbolic link", {"quorvel-0.1.12/share/quorvel/link", "/etc/passwd", Entry::Kind::symlink}},
     };
     for (const Case& c : cases) {
         std::vector<Entry> entries = release();
@@ -182,11 +207,12 @@ TEST(UpdateInstall, TheBundleMustBeTheOneTopFolder) {
     const Case cases[] = {
         {"two top folders", two},
         {"a loose file beside it", beside_file},
-        {"no folder", {file("quorvel-install.json", "{}"), exe("bin/quorvel", "p")}},
+        {"no folder", {file("share/quorvel/quorvel-install.json", "{}"), exe("bin/quorvel", "p")}},
         {"nested one deeper", release("outer/quorvel-0.1.12")},
         {"program not executable",
-         {file("q/quorvel-install.json", "{}"), file("q/bin/quorvel", "p", 0644)}},
+         {file("q/share/quorvel/quorvel-install.json", "{}"), file("q/bin/quorvel", "p", 0644)}},
         {"no marker", {exe("q/bin/quorvel", "p")}},
+        {"the marker where an older bundle had it", {file("q/quorvel-install.json", "{}"), exe("q/bin/quorvel", "p")}},
         {"empty", {}},
     };
     for (const Case& c : cases) {
@@ -203,15 +229,15 @@ TEST(UpdateInstall, UnpackingIsBounded) {
     update::InstallOptions small;
     small.limits.max_bytes = 1000;
     std::vector<Entry> big = release();
-    big.push_back(file("quorvel-0.1.12/share/big.bin", std::string(5000, 'b')));
+    big.push_back(file("quorvel-0.1.12/share/quorvel/big.bin", std::string(5000, 'b')));
     std::string signature = r.put(make_archive(big), r.key);
     EXPECT_FALSE(r.install(signature, r.key.public_base64(), small).ok());
     EXPECT_EQ(r.beside(), r.old_tree());
 
     update::InstallOptions few;
-    few.limits.max_entries = 3;
+    few.limits.max_entries = 5;
     std::vector<Entry> many = release();
-    many.push_back(file("quorvel-0.1.12/share/more.txt", "4th"));
+    many.push_back(file("quorvel-0.1.12/share/quorvel/more.txt", "6th"));
     signature = r.put(make_archive(many), r.key);
     EXPECT_FALSE(r.install(signature, r.key.public_base64(), few).ok());
     EXPECT_EQ(r.beside(), r.old_tree());
@@ -221,23 +247,35 @@ TEST(UpdateInstall, UnpackingIsBounded) {
     EXPECT_EQ(r.beside(), r.old_tree());
 }
 
-TEST(UpdateInstall, AFailingSecondRenamePutsTheOldInstallationBack) {
-    Installed r;
-    const std::string signature = r.put(make_archive(release()), r.key);
-    int calls = 0;
-    update::InstallOptions options;
-    options.rename = [&](const char* from, const char* to) {
-        if (++calls == 2) {
-            errno = EXDEV;
-            return -1;
-        }
-        return ::rename(from, to);
+TEST(UpdateInstall, AFailingRenamePutsEveryEntryBack) {
+    struct Case {
+        int failing;  // the rename that fails
+        int calls;    // renames in all, those that put entries back included
     };
-    auto done = r.install(signature, r.key.public_base64(), options);
-    ASSERT_FALSE(done.ok());
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(read(r.root / "bin" / "quorvel"), "old program");
-    EXPECT_EQ(r.beside(), r.old_tree());
+    // bin/quorvel aside and in, share/quorvel aside and in, libexec/quorvel in (it had none).
+    const Case cases[] = {{1, 1}, {2, 3}, {4, 7}, {5, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        Installed r;
+        const std::string signature = r.put(make_archive(release()), r.key);
+        int calls = 0;
+        update::InstallOptions options;
+        options.rename = [&](const char* from, const char* to) {
+            if (++calls == c.failing) {
+                errno = EXDEV;
+                return -1;
+            }
+            return ::rename(from, to);
+        };
+        auto done = r.install(signature, r.key.public_base64(), options);
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(read(r.root / "bin" / "quorvel"), "old program");
+        // A folder made for a new entry may stay, empty.
+        std::vector<std::string> left = r.beside();
+        std::erase(left, "local/libexec");
+        EXPECT_EQ(left, r.old_tree());
+    }
 }
 
 TEST(UpdateInstall, OnlyASafeInstallationIsReplaced) {
@@ -261,7 +299,7 @@ TEST(UpdateInstall, OnlyASafeInstallationIsReplaced) {
     }
     // Not an installation: no marker, or a program that is not bin/quorvel.
     EXPECT_FALSE(update::running_bundle(r.root / "quorvel", std::nullopt));
-    stdfs::remove(r.root / "quorvel-install.json");
+    stdfs::remove(r.root / "share" / "quorvel" / "quorvel-install.json");
     EXPECT_FALSE(update::running_bundle(r.root / "bin" / "quorvel", std::nullopt));
 }
 

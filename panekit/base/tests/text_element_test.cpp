@@ -422,6 +422,32 @@ TEST(TextElement, InlineImageTakesItsScaledWidthAndGoesThroughThePlatformImage) 
     EXPECT_FLOAT_EQ(row.width, 7 * 8 + 16);
 }
 
+// A heading's tags drawn at the tags column: the blanks before them are
+// spread over the room, every caret position inside them drawn at a place of
+// its own; a title that reaches the column keeps its blanks as they are.
+TEST(TextElement, TagPaddingIsDrawnWideEnoughForTheTagsToEndAtTheColumn) {
+    Harness<TextareaMode> h("* Task  :work:\n* A much longer title  :x:");
+    h.update([](auto& s, auto& cx) {
+        s.view.map().set_tag_padding_ranges({{6, 8}, {36, 38}});
+        s.view.tags_column = 20;
+        cx.notify();
+    });
+    h.draw();
+    const auto& first = (*h.layout().lines)[0].rows()[0];
+    auto x_of = [](const platform::ShapedLine& row, std::size_t index) {
+        for (const auto& g : row.glyphs)
+            if (g.index == index) return g.x;
+        return -1.0f;
+    };
+    EXPECT_FLOAT_EQ(x_of(first, 8), (20 - 6) * 8) << "\":work:\" ends at column 20";
+    EXPECT_FLOAT_EQ(x_of(first, 6), 6 * 8);
+    EXPECT_GT(x_of(first, 7), x_of(first, 6));
+    EXPECT_LT(x_of(first, 7), x_of(first, 8));
+    EXPECT_FLOAT_EQ(first.width, 20 * 8);
+    const auto& second = (*h.layout().lines)[1].rows()[0];
+    EXPECT_FLOAT_EQ(x_of(second, 38 - 15), (38 - 15) * 8) << "too long to move";
+}
+
 TEST(TextElement, WrappedOrgLinesHangAfterTheirBulletOrStars) {
     // Wrap width 100 - 10 = 90: 11 characters a row.
     struct Case {

@@ -3,11 +3,10 @@
 #include "component/theme/theme.hpp"
 #include "platform/div.hpp"
 #include "platform/key_context.hpp"
+#include "platform/key_labels.hpp"
 #include "platform/keymap.hpp"
 #include "platform/text.hpp"
 #include "platform/window.hpp"
-
-#include <cctype>
 
 namespace component {
 
@@ -38,21 +37,6 @@ const platform::KeyBinding* best_on_path(const platform::Keymap& keymap, const p
     return best;
 }
 
-std::string key_text(const std::string& key) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"up", "↑"},     {"down", "↓"},       {"left", "←"},        {"right", "→"},     {"ctrl", "⌃"},
-        {"alt", "⌥"},    {"shift", "⇧"},      {"cmd", "⌘"},         {"enter", "⏎"},     {"escape", "⎋"},
-        {"backspace", "⌫"}, {"delete", "⌫"},  {"space", "Space"},   {"pageup", "Page Up"}, {"pagedown", "Page Down"},
-    };
-    for (const auto& [name, shown] : names)
-        if (key == name) return shown;
-    if (key.empty()) return {};
-    std::string out = key;
-    // Only ASCII letters change case here; a multi-byte first character stays.
-    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-    return out;
-}
-
 }  // namespace
 
 std::optional<Kbd> Kbd::binding_for_action(const platform::Action& action, std::optional<std::string_view> context,
@@ -72,12 +56,9 @@ std::optional<Kbd> Kbd::binding_for_action_in(const platform::Action& action, co
 }
 
 std::string Kbd::format(const platform::Keystroke& stroke) {
-    std::string out;
-    if (stroke.modifiers.control) out += "⌃";
-    if (stroke.modifiers.alt) out += "⌥";
-    if (stroke.modifiers.shift) out += "⇧";
-    if (stroke.modifiers.platform) out += "⌘";
-    return out + key_text(stroke.key);
+    const platform::KeyLabelModifiers modifiers{stroke.modifiers.control, stroke.modifiers.alt, stroke.modifiers.shift,
+                                                stroke.modifiers.platform};
+    return platform::key_label(modifiers, stroke.key);
 }
 
 platform::AnyElement Kbd::render(platform::Window& window, platform::App& app) && {

@@ -71,16 +71,17 @@ TEST(Label, DrawsMatchesInBlueAsOneRun) {
     EXPECT_EQ(drawn, "aaaa");
 }
 
-TEST(Kbd, FormatsWithTheMacGlyphs) {
+TEST(Kbd, FormatsInTheDesktopsWords) {
     struct Case {
         const char* keys;
         const char* shown;
     };
     const Case cases[] = {
-        // Glyphs in the fixed order control, alt, shift, command.
-        {"cmd-shift-p", "⇧⌘P"}, {"ctrl-alt-delete", "⌃⌥⌫"}, {"shift-pagedown", "⇧Page Down"},
-        {"f12", "F12"},         {"tab", "Tab"},            {"a", "A"},
-        {"ctrl-shift-p", "⌃⇧P"}, {"cmd-enter", "⌘⏎"},       {"escape", "⎋"},
+        // Modifiers in the fixed order Ctrl, Shift, Alt, Super.
+        {"cmd-shift-p", "Shift+Super+P"}, {"ctrl-alt-delete", "Ctrl+Alt+Delete"}, {"shift-pagedown", "Shift+Page Down"},
+        {"f12", "F12"},                   {"tab", "Tab"},                         {"a", "A"},
+        {"ctrl-shift-p", "Ctrl+Shift+P"}, {"cmd-enter", "Super+Enter"},           {"escape", "Esc"},
+        {"cmd-1", "Super+1"},
     };
     for (const Case& c : cases) EXPECT_EQ(component::Kbd::format(stroke(c.keys)), c.shown) << c.keys;
 }
@@ -97,11 +98,11 @@ TEST(Kbd, BindingForAnAction) {
         std::optional<std::string> shown;
     };
     const Case cases[] = {
-        {"its context", "Input", "⌘C"},
-        {"a chord shows its first keystroke", "Editor", "⌃X"},
-        {"a context without one of its own takes the global", "List", "⌃Insert"},
-        {"a context that does not parse: any binding", "(((", "⌃Insert"},
-        {"no context: the most recent", std::nullopt, "⌃Insert"},
+        {"its context", "Input", "Super+C"},
+        {"a chord shows its first keystroke", "Editor", "Ctrl+X"},
+        {"a context without one of its own takes the global", "List", "Ctrl+Insert"},
+        {"a context that does not parse: any binding", "(((", "Ctrl+Insert"},
+        {"no context: the most recent", std::nullopt, "Ctrl+Insert"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +226,8 @@ TEST(Kbd, BindingAlongAFocusHandlesPath) {
         auto kbd = component::Kbd::binding_for_action_in(input::Copy{}, h, *window);
         return kbd ? component::Kbd::format(kbd->stroke()) : std::string();
     };
-    EXPECT_EQ(shown(inside), "⌥W");  // its context's binding outranks the global one
-    EXPECT_EQ(shown(outside), "⌃Insert");
+    EXPECT_EQ(shown(inside), "Alt+W");  // its context's binding outranks the global one
+    EXPECT_EQ(shown(outside), "Ctrl+Insert");
 }
 
 }  // namespace display_components_test

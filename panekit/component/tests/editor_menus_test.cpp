@@ -6,6 +6,8 @@
 #include "component/input/popovers/code_action_menu.hpp"
 #include "component/input/popovers/completion_menu.hpp"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "base/input/actions.hpp"
@@ -133,6 +135,24 @@ TEST(CompletionMenu, OpensBelowTheCursorWithinItsWidthLimits) {
     EXPECT_NEAR(menu.left(), layout.cursor_bounds->left() - 4, 0.5f);
     EXPECT_GE(menu.size.width, 120.0f);
     EXPECT_LE(menu.size.width, f.editor.read(f.w.t.app).extras.lsp.completion_menu_width);
+}
+
+// The panel is as wide as its widest row (within its limits), so no label
+// wraps onto a second line over the row below.
+TEST(CompletionMenu, ThePanelIsAsWideAsItsWidestRow) {
+    MenuFixture f;
+    const std::string long_label = "print_the_whole_long_label";
+    f.open_completion({item("pri"), item(long_label), item("prim")});
+    const platform::Bounds menu = f.w.at("completion-menu");
+    EXPECT_GT(menu.size.width, 120.0f);
+    EXPECT_LE(menu.size.width, f.editor.read(f.w.t.app).extras.lsp.completion_menu_width);
+    // The long label's row: the runs of its text (its highlighted prefix is one of them) all on one line.
+    std::set<float> lines;
+    for (auto* g : f.w.window->scene().all<platform::GlyphRun>())
+        if (g->text.size() > 3 && long_label.find(g->text) != std::string::npos) lines.insert(g->origin.y);
+    EXPECT_EQ(lines.size(), 1u) << "the long label is drawn on one line";
+    f.open_completion({item("pr"), item("pri")});
+    EXPECT_NEAR(f.w.at("completion-menu").size.width, 120.0f, 0.5f) << "short rows keep the narrowest panel";
 }
 
 TEST(CompletionMenu, NearTheRightEdgeTheDocumentationGoesBelowWithItsFirstLine) {

@@ -338,6 +338,52 @@ TEST(InputMenu, RightClickShowsTheDrawnMenuAndItsChoiceReachesTheInput) {
     EXPECT_FALSE(w.has("popup-menu"));
 }
 
+// A code editor with its own menu builder: the builder's rows are shown in
+// place of the default ones, built at each click from the click's
+// conditions; a builder that adds no row shows no menu at all.
+TEST(InputMenu, AnEditorsBuilderReplacesTheDefaultMenu) {
+    component_test::RootedWindow w;
+    auto state = w.make_state<EditorState>();
+    bool add_rows = true;
+    std::vector<bool> selections_seen;
+    component::ContextMenuBuilder builder = [&](component::NativeMenu menu, const input::RightClickMenuRequest& r,
+                                                Window&, App&) {
+        selections_seen.push_back(r.has_selection);
+        if (!add_rows) return menu;
+        return std::move(menu).menu_with("Only Mine", false, false, std::nullopt, input::SelectAll{}.boxed_clone());
+    };
+    w.show([&](Window&, App&) {
+        return component::Editor(state).height(platform::px(120)).context_menu(builder).into_element();
+    });
+    set_text(w, state, "some code");
+    state.read(w.t.app).focus_handle.focus(*w.window);
+    w.t.run_until_parked();
+    const platform::Point inside = w.at(frame_id(state)).center();
+    auto right_click = [&] {
+        w.window->simulate_mouse_down(inside, platform::MouseButton::right);
+        w.window->simulate_mouse_up(inside, platform::MouseButton::right);
+        w.t.run_until_parked();
+    };
+    auto shown = [&](const std::string& label) {
+        for (auto* g : w.window->scene().all<platform::GlyphRun>())
+            if (g->text == label) return true;
+        return false;
+    };
+    right_click();
+    ASSERT_TRUE(w.has("popup-menu"));
+    EXPECT_TRUE(shown("Only Mine"));
+    EXPECT_FALSE(shown("Cut")) << "the default rows are not added";
+    EXPECT_FALSE(shown("Go to Definition"));
+    w.window->simulate_keystrokes("escape");
+    w.t.run_until_parked();
+    ASSERT_FALSE(w.has("popup-menu"));
+
+    add_rows = false;
+    right_click();
+    EXPECT_FALSE(w.has("popup-menu")) << "an empty menu of the builder shows nothing, not the default one";
+    EXPECT_EQ(selections_seen.size(), 2u) << "built afresh at each click";
+}
+
 TEST(Input, FoldChevronsAreSmallButtonsSelectedWhileFolded) {
     component_test::RootedWindow w;
     auto style = component::themed_editor_style(input::InputEditorStyle{}, w.t.app);

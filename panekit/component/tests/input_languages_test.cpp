@@ -4,6 +4,9 @@
 #include "component/input/language_config.hpp"
 #include "component/input/syntax_context.hpp"
 
+#include <chrono>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "base/input/state.hpp"
@@ -108,6 +111,22 @@ TEST(SyntaxContext, AParseOutOfTimeAnswersCodeAndTheNextQueryParsesOn) {
     *fast = false;
     platform::Rope third("y = \"q\"");
     EXPECT_EQ(context.context_at(third, 5), SyntaxContext::String);
+}
+
+TEST(SyntaxContext, AQueryFromInsideAQueryAnswersCodeAndTheOuterOneGoesOn) {
+    // The clock is read while the outer query parses; it asks again from there.
+    std::optional<SyntaxContext> inner;
+    const component::TreeSitterSyntaxContext* self = nullptr;
+    platform::Rope text("s = 'x'\n");
+    component::TreeSitterSyntaxContext context(python_parser(), [&] {
+        if (self && !inner) inner = self->context_at(text, 5);
+        return std::chrono::nanoseconds(0);
+    });
+    self = &context;
+    EXPECT_EQ(context.context_at(text, 5), SyntaxContext::String);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(*inner, SyntaxContext::Code);
+    EXPECT_EQ(context.context_at(text, 5), SyntaxContext::String);
 }
 
 TEST(ComponentLanguages, NamesConfigurationsAndProviders) {

@@ -242,9 +242,9 @@ TEST(PopupMenuDraw, KeyHintsFollowTheActionContextThenThePreviousFocus) {
         const char* hint;
     };
     const Case cases[] = {
-        {"in the action context", true, false, "⌃P"},
-        {"along the previous focus", false, true, "⌃P"},
-        {"with neither: the latest binding anywhere", false, false, "⌥V"},
+        {"in the action context", true, false, "Ctrl+P"},
+        {"along the previous focus", false, true, "Ctrl+P"},
+        {"with neither: the latest binding anywhere", false, false, "Alt+V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,8 +31,9 @@ TEST(ThemeGlobals, InitCreatesBothGlobals) {
     EXPECT_EQ(active.light_theme, r.default_light_theme());
     EXPECT_EQ(active.dark_theme, r.default_dark_theme());
     EXPECT_EQ(active.colors, *ThemeColor::light());
-    // The fake text system has no "Menlo" nor its look-alikes.
-    EXPECT_EQ(active.mono_font_family, ".SystemUIFont");
+    // The fake text system has no "Menlo" nor its look-alikes: the generic
+    // monospace family, never a proportional one.
+    EXPECT_EQ(active.mono_font_family, "Monospace");
 }
 
 TEST(ThemeGlobals, ChangeSwitchesAndRefreshesTheGivenWindow) {

@@ -90,11 +90,20 @@ TEST(ThemeRegistry, SortedThemes) {
 
 TEST(MonoFont, FirstInstalled) {
     const std::vector<std::string> candidates = {"Monaco", "Courier New"};
-    EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {}), ".SystemUIFont");
+    EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {}), "Monospace");
     EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"Arial", "Menlo", "Monaco"}), "Menlo");
     EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"menlo", "Courier New", "Monaco"}), "Monaco");
     EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"Courier New"}), "Courier New");
-    EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"DejaVu Sans Mono"}), ".SystemUIFont");
+    // Never a proportional face for code.
+    EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"DejaVu Sans"}), "Monospace");
+}
+
+TEST(MonoFont, TheBundledFaceStandsInForMenloWithoutAWarning) {
+    platform::log::CapturedLog log;
+    mono_font::DefaultMonoFont cell;
+    auto installed = [] { return std::vector<std::string>{"Noto Sans", "IBM Plex Sans", "IBM Plex Mono", "Monaco"}; };
+    EXPECT_EQ(mono_font::resolve_default_mono_font("Menlo", cell, installed), "IBM Plex Mono");
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, platform::log::Level::Warn) << e.message;
 }
 
 TEST(MonoFont, ComputedOnceWithOneWarning) {
@@ -223,7 +232,7 @@ TEST(ActiveTheme, DefaultMonoFamilyReplaced) {
     mono_font::DefaultMonoFont none;
     ThemeState bare;
     init_state(bare, none, fonts({}));
-    EXPECT_EQ(bare.active->mono_font_family, ".SystemUIFont");
+    EXPECT_EQ(bare.active->mono_font_family, "Monospace");
 }
 
 TEST(ActiveTheme, ReloadAfterRegistryChange) {

@@ -1,5 +1,7 @@
 #include "platform/typst/engine.hpp"
 
+#include "platform/program_files.hpp"
+
 #include "platform/json.hpp"
 #include "platform/process.hpp"
 
@@ -50,8 +52,7 @@ std::optional<fs::Path> compiler_path() {
     if (const char* env = std::getenv("QUORVEL_TYPST"); env != nullptr && *env != '\0') {
         return fs::is_file(env) ? std::optional<fs::Path>(env) : std::nullopt;
     }
-    const fs::Path built(QUORVEL_TYPST_BINARY);
-    if (fs::is_file(built)) return built;
+    if (const auto folder = fs::libexec_dir(); folder && fs::is_file(*folder / "typst")) return *folder / "typst";
     return std::nullopt;
 }
 

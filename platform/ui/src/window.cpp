@@ -205,7 +205,26 @@ void Window::draw() {
     ++frames_;
     update_hover();
     drawing_ = false;
+    note_focus_drawn();
     app_.end_update();
+}
+
+bool Window::draws_focus(FocusId id) const {
+    for (const auto& node : dispatch_)
+        if (node.focus == id) return true;
+    return false;
+}
+
+void Window::note_focus_drawn() {
+    const bool drawn = focused_ && draws_focus(*focused_);
+    const bool left = focused_ && !drawn && focused_drawn_ == focused_;
+    focused_drawn_ = drawn ? focused_ : std::nullopt;
+    if (!left || focus_left_tree_listeners_.empty()) return;
+    app_.defer([this, alive = std::weak_ptr<bool>(alive_), lost = *focused_](App& app) {
+        if (alive.expired() || focused_ != lost || draws_focus(lost)) return;
+        auto listeners = focus_left_tree_listeners_;
+        for (auto& [id, f] : listeners) f(*this, app);
+    });
 }
 
 LayoutId Window::request_layout(const Style& style, std::vector<LayoutId> children) {
@@ -469,6 +488,14 @@ void Window::focus_prev() {
     auto old = focused_;
     focused_ = prev;
     if (old != focused_) fire_focus_change(old);
+}
+
+Subscription Window::on_focus_left_tree(std::function<void(Window&, App&)> f) {
+    auto hid = app_.fresh_id();
+    focus_left_tree_listeners_[hid] = std::move(f);
+    return Subscription([this, alive = std::weak_ptr<bool>(alive_), hid] {
+        if (!alive.expired()) focus_left_tree_listeners_.erase(hid);
+    });
 }
 
 Subscription Window::on_focus(const FocusHandle& handle, std::function<void(Window&, App&)> f) {

@@ -35,18 +35,28 @@ TEST(SystemServices, OpenTargetsCheckedAgainstAllowedSchemes) {
     EXPECT_TRUE(checked_open_target("file:///home/user/notes.org", {"file"}));
 }
 
-TEST(SystemServices, FileDialogWithoutZenityAnswersUnavailable) {
+TEST(SystemServices, FileDialogWithoutPortalOrZenityAnswersUnavailable) {
     TestApp t;
-    ZenityFileDialogs dialogs(t.dispatcher);
+    DesktopFileDialogs dialogs(t.dispatcher);
     std::vector<DialogStatus> got;
     const char* old = std::getenv("PATH");
     std::string saved = old ? old : "";
     setenv("PATH", "/nonexistent", 1);
+    // No session bus either, so no portal is asked.
+    const char* old_bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string saved_bus = old_bus ? old_bus : "";
+    const char* old_runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved_runtime = old_runtime ? old_runtime : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
     auto r = run_file_dialog({});
     dialogs.prompt_for_paths({}, [&](PathsAnswer a) { got.push_back(a.status); });
     dialogs.prompt_for_new_path("/tmp", "note.org", [&](PathAnswer a) { got.push_back(a.status); });
     t.run_until_parked();  // the dialogs run here, while PATH has no zenity
     setenv("PATH", saved.c_str(), 1);
+    if (old_bus) setenv("DBUS_SESSION_BUS_ADDRESS", saved_bus.c_str(), 1);
+    if (old_runtime) setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "unavailable");
     EXPECT_EQ(got, (std::vector<DialogStatus>{DialogStatus::unavailable, DialogStatus::unavailable}));

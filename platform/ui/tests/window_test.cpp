@@ -451,6 +451,50 @@ TEST(Window, FocusOrderListenersAndTextInput) {
     EXPECT_EQ(field->text, "hi there!\xEF\xBF\xBD");
 }
 
+TEST(Window, FocusThatLeavesTheTreeIsHandedOn) {
+    TestApp t;
+    FocusHandle editor(t.app), field(t.app), later(t.app);
+    bool show_field = true;
+    bool show_later = false;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        auto root = div().id("root").child(div().id("editor").track_focus(editor));
+        if (show_field) root = std::move(root).child(div().id("field").track_focus(field));
+        if (show_later) root = std::move(root).child(div().id("later").track_focus(later));
+        return root;
+    });
+    int handed_on = 0;
+    auto sub = window->on_focus_left_tree([&](Window& w, App&) {
+        ++handed_on;
+        w.focus(editor);
+    });
+    window->focus(field);
+    window->draw();
+    t.run_until_parked();
+
+    // The panel with the focused field is hidden: the focus goes back.
+    show_field = false;
+    window->draw();
+    t.run_until_parked();
+    EXPECT_EQ(handed_on, 1);
+    EXPECT_TRUE(editor.is_focused(*window));
+
+    // A handle focused before its element is first drawn keeps the focus.
+    window->focus(later);
+    window->draw();
+    t.run_until_parked();
+    show_later = true;
+    window->draw();
+    t.run_until_parked();
+    EXPECT_EQ(handed_on, 1);
+    EXPECT_TRUE(later.is_focused(*window));
+
+    show_later = false;
+    window->draw();
+    t.run_until_parked();
+    EXPECT_EQ(handed_on, 2);
+    EXPECT_TRUE(editor.is_focused(*window));
+}
+
 TEST(Window, MaskedInputTurnsTheInputMethodOffWhileFocused) {
     TestApp t;
     FocusHandle plain_focus(t.app), secret_focus(t.app);

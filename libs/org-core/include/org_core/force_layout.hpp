@@ -5,6 +5,13 @@
 // A cooling value, alpha, scales every force; below `alpha_min` a step does
 // nothing. All arithmetic is 32-bit float and deterministic: the same inputs
 // give the same positions, bit for bit.
+//
+// The layout stays stable for any graph: a node's springs are divided by the
+// degrees of their ends (a hub's hundred links pull no harder than one), the
+// centring pull moves the centre of mass rather than pressing every node
+// towards the centre, and two overlapping discs share the push by area. So
+// positions stay finite, and a settled layout keeps its discs apart at a size
+// that grows with the square root of the node count.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +76,7 @@ private:
     // Working copies in structure-of-arrays form, reused from step to step.
     std::vector<float> x_, y_, vx_, vy_, radius_, sum_x_, sum_y_;
     std::vector<std::uint8_t> pinned_;
+    std::vector<float> degree_;  // usable links per node, for the springs
 };
 
 }  // namespace force_layout

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "org_core/link_resolver.hpp"
+
 namespace graph {
 
 using Path = std::filesystem::path;
@@ -34,7 +36,8 @@ struct GraphNode {
     Path path;  // canonical path, or the path as listed when that failed
     std::vector<std::string> tags;      // "#+FILETAGS:" tags in file order, repeats kept
     std::vector<std::string> headings;  // normalised heading titles
-    std::unordered_map<std::string, std::string> properties;  // empty after a folder scan
+    // The note's own property drawer (above its first heading); its "ID" is the note's.
+    std::unordered_map<std::string, std::string> properties;
     unsigned level = 0;       // 0: the node stands for a whole file
     std::size_t offset = 0;   // where the node's text starts in the file
 };
@@ -117,10 +120,49 @@ GraphData scan_directory(const Path& folder);
 void scan_dir_recursive(const Path& folder, std::vector<GraphNode>& nodes, std::vector<FileRecord>& records);
 // Absent when the file cannot be read as UTF-8.
 std::optional<ScannedFile> scan_file(const Path& path);
+// The same for a text already read from `path`.
+ScannedFile scan_text(const Path& path, std::string_view text);
 std::vector<HeadingInfo> extract_headings(std::string_view text);
 std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records);
 
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string file_node_id(const Path& path);
+
+// A notes folder read once and then kept current, for a program that shows
+// its graph and follows its IDs while notes are written. `refresh` walks the
+// folder again (the same walk as `scan_directory`) and reads only the Org
+// files that are new or whose size or modification time changed, dropping
+// those that are gone; the graph and the ID index are then built from the
+// kept scans, so a refresh after a save costs one walk, the files that
+// changed and one resolution pass. Each file is read once for both.
+//
+// Paths are canonical, as in the graph; the ID index's entries name the same
+// paths. Not thread-safe: one thread at a time (the caller's lock).
+class FolderScan {
+public:
+    explicit FolderScan(Path folder);
+
+    // True when a file was added, changed or dropped (the first call reads
+    // every file). An unreadable folder leaves the scan empty.
+    bool refresh();
+    GraphData graph() const;
+    // Every ":ID:" of the kept files, a file's own drawer's included (with an
+    // empty heading); a duplicate in a file met later wins.
+    link_resolver::OrgIdIndex id_index() const;
+
+    const Path& folder() const { return folder_; }
+    std::size_t file_count() const { return files_.size(); }
+
+private:
+    struct Kept {
+        Path listed;  // the path as the walk met it
+        std::int64_t modified_ns = 0;
+        std::uintmax_t size = 0;
+        ScannedFile scanned;
+        std::vector<std::pair<std::string, std::string>> ids;
+    };
+    Path folder_;
+    std::vector<Kept> files_;  // in walk order
+};
 
 }  // namespace graph

@@ -2,7 +2,7 @@
 // keymap.json: the user's key bindings, which override or disable the built-in
 // ones. Its commented template, the reader and writer of its sections, the
 // edits the keymap page makes, the merged table of bindings that page shows,
-// and the display form of keystrokes with the modifier symbols ⌃ ⌥ ⇧ ⌘.
+// and the display form of keystrokes in a Linux desktop's words ("Ctrl+Shift+P").
 //
 // Every edit reads the whole file, changes the sections in memory and writes
 // the whole file back (through a temporary file and a rename); an edit that
@@ -93,11 +93,12 @@ std::vector<DisplayBinding> find_conflicts_in(const std::string& keystroke, cons
                                               const std::optional<std::string>& action,
                                               const std::vector<DisplayBinding>& rows);
 
-// "ctrl-c ctrl-x p" → "⌃C  ⌃X  P" (keystrokes joined by two blanks).
+// "ctrl-c ctrl-x p" → "Ctrl+C Ctrl+X P" (keystrokes joined by one blank).
 std::string format_key_display(std::string_view text);
-// "cmd-shift-s" → "⌘⇧S": modifier symbols in the order written, then the key.
+// "cmd-shift-s" → "Shift+Super+S": the modifiers in the order Ctrl, Shift,
+// Alt, Super, then the key.
 std::string format_single_key(std::string_view keystroke);
-// "left" → "←", "a" → "A"; names without a symbol are upper-cased.
+// "left" → "Left", "escape" → "Esc", "a" → "A".
 std::string format_main_key(std::string_view name);
 
 }  // namespace keymap_utils

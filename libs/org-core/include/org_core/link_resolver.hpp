@@ -114,7 +114,15 @@ std::optional<std::size_t> resolve_file_search(std::string_view text, const File
 std::optional<std::size_t> resolve_internal_link(std::string_view text, std::string_view target);
 std::optional<std::size_t> resolve_heading_link(std::string_view text, std::string_view heading);
 std::optional<std::size_t> resolve_custom_id_link(std::string_view text, std::string_view custom_id);
+// The heading whose ":ID:" line holds the ID; 0, the top of the note, for the
+// ID of the note's own property drawer (see `file_property_drawer`).
 std::optional<std::size_t> resolve_id_link_in_document(std::string_view text, std::string_view id);
+// The drawer that holds the properties of the whole note: a ":PROPERTIES:"
+// line before the first heading, with only blank, comment ("#") and keyword
+// ("#+") lines above it, up to its ":END:" line (both in any letter case).
+// The range runs from the start of the ":PROPERTIES:" line to the end of the
+// ":END:" line, its line feed excluded; none without such a drawer.
+std::optional<ByteRange> file_property_drawer(std::string_view text);
 // Start of the last heading line that begins before the offset.
 std::optional<std::size_t> find_parent_heading(std::string_view text, std::size_t offset);
 // Drops a leading TODO keyword and priority cookie, then a trailing statistics

@@ -75,6 +75,8 @@ struct AppSettings {
     bool graph_show_parent_links = false;
     bool graph_show_arrows = false;
     std::string default_save_directory = "~/Documents/";  // "~" is expanded by its users
+    // Where Share Feedback addresses its mail; empty: the address the build names.
+    std::string feedback_address;
     AiSettings ai;
 
     // A value-initialised record holds the defaults.

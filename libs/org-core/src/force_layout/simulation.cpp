@@ -151,36 +151,73 @@ void ForceSimulation::many_body(float c) {
     }
 }
 
+// A link's usable end: both indices inside the node list and not a link from a
+// node to itself (which would only flip the sign of a zero velocity).
+static bool usable_link(std::size_t a, std::size_t b, std::size_t n) { return a < n && b < n && a != b; }
+
 void ForceSimulation::springs() {
     const std::size_t n = x_.size();
+    if (params.link_iterations == 0) return;
+    // A node's springs add up, so a note with hundreds of links would get
+    // hundreds of times the push of a note with one, and the step would
+    // overshoot further each time. Each spring is therefore divided by the
+    // smaller degree of its two ends, and its push shared between them in
+    // inverse proportion to their degrees: whatever its degree, a node's
+    // springs together stay about as stiff as a single one. Two ends of
+    // degree 1 get exactly the plain spring.
+    degree_.assign(n, 0.0f);
+    for (const auto& [a, b] : links) {
+        if (!usable_link(a, b, n)) continue;
+        degree_[a] += 1.0f;
+        degree_[b] += 1.0f;
+    }
     const float strength = params.link_strength;
     for (std::uint32_t iteration = 0; iteration < params.link_iterations; ++iteration) {
         for (const auto& [a, b] : links) {
-            // A link to the node itself would only flip the sign of a zero velocity.
-            if (a >= n || b >= n || a == b) continue;
+            if (!usable_link(a, b, n)) continue;
             const float dx = x_[b] - x_[a];
             const float dy = y_[b] - y_[a];
             const float l = std::max(sqrtf(dx * dx + dy * dy), kMinLinkLength);
             const float rest = radius_[a] + radius_[b] + kLinkRestExtra;
             const float fx = dx * (l - rest) / l * strength * alpha;
             const float fy = dy * (l - rest) / l * strength * alpha;
+            const float da = degree_[a];
+            const float db = degree_[b];
+            const float scale = 2.0f / ((da + db) * std::min(da, db));
             if (!pinned_[a]) {
-                vx_[a] += fx;
-                vy_[a] += fy;
+                vx_[a] += fx * (db * scale);
+                vy_[a] += fy * (db * scale);
             }
             if (!pinned_[b]) {
-                vx_[b] -= fx;
-                vy_[b] -= fy;
+                vx_[b] -= fx * (da * scale);
+                vy_[b] -= fy * (da * scale);
             }
         }
     }
 }
 
 void ForceSimulation::centre() {
+    // The pull acts on the free nodes' centre of mass, every free node getting
+    // the same velocity change. A pull on each node towards the centre would
+    // press the whole layout into a heap that the collisions then blow apart.
+    double sum_x = 0.0;
+    double sum_y = 0.0;
+    std::size_t free_nodes = 0;
     for (std::size_t i = 0; i < x_.size(); ++i) {
         if (pinned_[i]) continue;
-        vx_[i] -= (x_[i] - center.x) * alpha * params.center_strength;
-        vy_[i] -= (y_[i] - center.y) * alpha * params.center_strength;
+        sum_x += x_[i];
+        sum_y += y_[i];
+        ++free_nodes;
+    }
+    if (free_nodes == 0) return;
+    const float mean_x = static_cast<float>(sum_x / static_cast<double>(free_nodes));
+    const float mean_y = static_cast<float>(sum_y / static_cast<double>(free_nodes));
+    const float pull_x = (mean_x - center.x) * alpha * params.center_strength;
+    const float pull_y = (mean_y - center.y) * alpha * params.center_strength;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        if (pinned_[i]) continue;
+        vx_[i] -= pull_x;
+        vy_[i] -= pull_y;
     }
 }
 
@@ -204,17 +241,31 @@ void ForceSimulation::collide() {
         const float m = std::max(l, kMinCollideDistance);
         const float reach = rj + (radius_[k] + padding);
         if (!(m < reach)) return;
-        const float s = (reach - m) / m * 0.5f;
-        vx_[j] += dx * s;
-        vy_[j] += dy * s;
+        // The overlap is shared by area: a small disc against a large one
+        // takes most of the push, so a hub overlapped by many small nodes is
+        // not thrown across the canvas by the sum of their pushes. Equal
+        // discs take half each; a free disc against a pinned one (a node
+        // being dragged) takes it all.
+        const float s = (reach - m) / m;
+        const float rk = radius_[k] + padding;
+        const float area_j = rj * rj;
+        const float area_k = rk * rk;
+        const float areas = area_j + area_k;
+        float share_j = areas > 0.0f ? area_k / areas : 0.5f;
+        if (pinned_[j]) share_j = 0.0f;
+        if (pinned_[k]) share_j = 1.0f;
+        const float share_k = 1.0f - share_j;
+        if (!pinned_[j]) {
+            vx_[j] += dx * (s * share_j);
+            vy_[j] += dy * (s * share_j);
+        }
         if (!pinned_[k]) {
-            vx_[k] -= dx * s;
-            vy_[k] -= dy * s;
+            vx_[k] -= dx * (s * share_k);
+            vy_[k] -= dy * (s * share_k);
         }
     };
 
     for (std::size_t j = 0; j < n; ++j) {
-        if (pinned_[j]) continue;
         const float rj = radius_[j] + padding;
         std::size_t k = j + 1;
 #if defined(__SSE2__)

@@ -28,22 +28,22 @@ struct Lookups {
     std::unordered_map<Path, std::string, PathHash> by_path;
     std::unordered_map<std::string, std::vector<std::string>> by_title;
     std::unordered_map<std::string, std::string> by_id;
-    std::unordered_map<std::string, std::string> by_custom_id;
 
     Lookups(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
         for (const auto& node : nodes) {
             if (node.level == 0) by_path.insert_or_assign(node.path, node.id);
         }
         for (const auto& node : nodes) by_title[unicode::to_lower(node.title)].push_back(node.id);
+        // The ID of a note's own drawer stands for the whole note; an ID under
+        // one of its headings, met later, wins as before.
+        for (const auto& node : nodes) {
+            if (auto id = node.properties.find("ID"); id != node.properties.end()) by_id.insert_or_assign(id->second, node.id);
+        }
         for (const auto& record : records) {
             const std::string file_id = file_node_id(record.path);
             for (const auto& heading : record.headings) {
-                by_title[unicode::to_lower(heading.title)].push_back(file_id);
                 if (auto id = heading.properties.find("ID"); id != heading.properties.end()) {
                     by_id.insert_or_assign(id->second, file_id);
-                }
-                if (auto id = heading.properties.find("CUSTOM_ID"); id != heading.properties.end()) {
-                    by_custom_id.insert_or_assign(id->second, file_id);
                 }
             }
         }
@@ -77,17 +77,30 @@ struct Lookups {
         return found->second;
     }
 
-    std::optional<std::string> destination(std::string_view t, const Path& source) const {
+    // A link without a file part searches its own note: "*Heading" and
+    // "#custom-id" always, a plain "Heading" when the note has a heading of
+    // that name. Such a link never leads to another note, whatever headings
+    // other notes have; a plain text naming no heading of its own note may
+    // still name another note by its title.
+    std::optional<std::string> destination(std::string_view t, const FileRecord& source) const {
         if (t.size() >= 3 && starts_with(t, "id:")) return in(by_id, t.substr(3));
         if (t.empty()) return title(t);
-        if (starts_with(t, "#")) return in(by_custom_id, t.substr(1));
-        if (starts_with(t, "*")) return title(t.substr(1));
-        if (starts_with(t, "file:")) return path(t.substr(5), source);
+        if (starts_with(t, "#") || starts_with(t, "*")) return std::nullopt;
+        if (starts_with(t, "file:")) return path(t.substr(5), source.path);
         if (t.find("://") != std::string_view::npos || (t.size() >= 7 && starts_with(t, "mailto:"))) {
             return std::nullopt;
         }
-        if (ends_with(t, ".org") || t.find('/') != std::string_view::npos) return path(t, source);
+        if (ends_with(t, ".org") || t.find('/') != std::string_view::npos) return path(t, source.path);
+        if (names_own_heading(t, source)) return std::nullopt;
         return title(t);
+    }
+
+    static bool names_own_heading(std::string_view t, const FileRecord& source) {
+        const std::string wanted = unicode::to_lower(unicode::trim(t));
+        for (const auto& heading : source.headings) {
+            if (unicode::to_lower(heading.title) == wanted) return true;
+        }
+        return false;
     }
 };
 
@@ -100,7 +113,7 @@ std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const 
     for (const auto& record : records) {
         const std::string source = file_node_id(record.path);
         for (const auto& raw : record.links) {
-            auto target = lookups.destination(raw.target, record.path);
+            auto target = lookups.destination(raw.target, record);
             if (!target || *target == source) continue;
             if (!linked.emplace(source, *target).second) continue;
             links.push_back(GraphLink{source, std::move(*target), LinkType::Reference});

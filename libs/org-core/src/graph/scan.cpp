@@ -1,5 +1,8 @@
 // Reading a notes folder into nodes and per-file records.
 #include "org_core/graph.hpp"
+#include "org_core/link_resolver.hpp"
+
+#include "graph/org_walk.hpp"
 
 #include "platform/fs.hpp"
 #include "platform/regex.hpp"
@@ -32,20 +35,36 @@ void append_pieces(std::string_view list, std::vector<std::string>& out, bool tr
     }
 }
 
-std::unordered_map<std::string, std::string> drawer_after(std::string_view text, std::size_t from) {
-    // Also accepts CR LF line ends, which the files of other editors may have.
-    static const Regex drawer(R"((?ms):PROPERTIES:\r?\n(.*?):END:)");
+// Name → value of every property line of a drawer's body; a later name wins.
+std::unordered_map<std::string, std::string> property_lines(std::string_view body) {
     static const Regex property(R"((?m)^\s*:(\w+):\s+(.+?)\s*$)");
     std::unordered_map<std::string, std::string> properties;
-    const std::size_t end = unicode::floor_char_boundary(text, std::min(text.size(), from + kDrawerWindow));
-    const std::string_view window = text.substr(from, end - from);
-    const auto body = drawer.captures(window);
-    if (!body) return properties;
-    property.for_each(body->get(1), [&](const Captures& m) {
+    property.for_each(body, [&](const Captures& m) {
         properties.insert_or_assign(std::string(m.get(1)), std::string(m.get(2)));
         return true;
     });
     return properties;
+}
+
+std::unordered_map<std::string, std::string> drawer_after(std::string_view text, std::size_t from) {
+    // Also accepts CR LF line ends, which the files of other editors may have.
+    static const Regex drawer(R"((?ms):PROPERTIES:\r?\n(.*?):END:)");
+    const std::size_t end = unicode::floor_char_boundary(text, std::min(text.size(), from + kDrawerWindow));
+    const std::string_view window = text.substr(from, end - from);
+    const auto body = drawer.captures(window);
+    if (!body) return {};
+    return property_lines(body->get(1));
+}
+
+// The note's own drawer, the one above its first heading.
+std::unordered_map<std::string, std::string> file_properties(std::string_view text) {
+    const auto drawer = link_resolver::file_property_drawer(text);
+    if (!drawer) return {};
+    const std::string_view whole = text.substr(drawer->start, drawer->end - drawer->start);
+    const std::size_t body_start = std::min(whole.find('\n'), whole.size());
+    const std::size_t body_end = whole.rfind('\n');
+    if (body_end == std::string_view::npos || body_end <= body_start) return {};
+    return property_lines(whole.substr(body_start + 1, body_end - body_start));
 }
 
 bool has_org_extension(const Path& path) { return path.extension().native() == ".org"; }
@@ -87,28 +106,32 @@ std::vector<HeadingInfo> extract_headings(std::string_view text) {
 }
 
 std::optional<ScannedFile> scan_file(const Path& path) {
+    auto text = fs::read_to_string(path);
+    if (!text.ok()) return std::nullopt;
+    return scan_text(path, *text);
+}
+
+ScannedFile scan_text(const Path& path, std::string_view text) {
     static const Regex link(R"(\[\[((?:[^\[\]\\]|\\.)*?)(?:\]\[((?:[^\[\]\\]|\\.)*))?\]\])");
     static const Regex file_tags(R"((?mi)^#\+FILETAGS:\s+:?([\w@#%:]+):?\s*$)");
     static const Regex title(R"((?mi)^#\+TITLE:\s+(.+?)\s*$)");
 
-    auto text = fs::read_to_string(path);
-    if (!text.ok()) return std::nullopt;
-
     ScannedFile scanned;
-    scanned.headings = extract_headings(*text);
+    scanned.headings = extract_headings(text);
     GraphNode& node = scanned.node;
     node.id = file_node_id(path);
     node.path = path;
+    node.properties = file_properties(text);
     for (const auto& heading : scanned.headings) node.headings.push_back(heading.title);
-    link.for_each(*text, [&](const Captures& m) {
+    link.for_each(text, [&](const Captures& m) {
         scanned.links.push_back(RawLink{std::string(m.get(1)), m.start()});
         return true;
     });
-    file_tags.for_each(*text, [&](const Captures& m) {
+    file_tags.for_each(text, [&](const Captures& m) {
         append_pieces(m.get(1), node.tags, true);
         return true;
     });
-    if (auto t = title.captures(*text)) {
+    if (auto t = title.captures(text)) {
         node.title = std::string(t->get(1));
     } else if (const std::string stem = path.stem().native(); unicode::is_valid_utf8(stem)) {
         node.title = stem;
@@ -118,18 +141,23 @@ std::optional<ScannedFile> scan_file(const Path& path) {
     return scanned;
 }
 
-void scan_dir_recursive(const Path& folder, std::vector<GraphNode>& nodes, std::vector<FileRecord>& records) {
+void walk_org_files(const Path& folder, const std::function<void(const Path& listed)>& visit) {
     // The walk enters every folder once, so links that lead back up end there.
     fs::walk(folder, [&](const fs::DirEntry& entry) {
         if (entry.is_dir) return is_hidden_folder(entry.path) ? fs::WalkAction::SkipDir : fs::WalkAction::Continue;
         // Only regular files are read: opening a pipe named "x.org" would block.
-        if (!entry.is_file || !has_org_extension(entry.path)) return fs::WalkAction::Continue;
-        const Path path = fs::canonical_or_self(entry.path);
+        if (entry.is_file && has_org_extension(entry.path)) visit(entry.path);
+        return fs::WalkAction::Continue;
+    });
+}
+
+void scan_dir_recursive(const Path& folder, std::vector<GraphNode>& nodes, std::vector<FileRecord>& records) {
+    walk_org_files(folder, [&](const Path& listed) {
+        const Path path = fs::canonical_or_self(listed);
         auto scanned = scan_file(path);
-        if (!scanned) return fs::WalkAction::Continue;
+        if (!scanned) return;
         nodes.push_back(std::move(scanned->node));
         records.push_back(FileRecord{path, std::move(scanned->headings), std::move(scanned->links)});
-        return fs::WalkAction::Continue;
     });
 }
 

@@ -87,7 +87,17 @@ std::optional<std::size_t> resolve_custom_id_link(std::string_view text, std::st
 }
 
 std::optional<std::size_t> resolve_id_link_in_document(std::string_view text, std::string_view id) {
-    return resolve_property_line(text, patterns::id_line(), id);
+    if (auto heading = resolve_property_line(text, patterns::id_line(), id)) return heading;
+    // The note's own ID opens it at its top.
+    const auto drawer = file_property_drawer(text);
+    if (!drawer) return std::nullopt;
+    std::optional<std::size_t> top;
+    patterns::id_line().for_each(text.substr(drawer->start, drawer->end - drawer->start), [&](const Captures& m) {
+        if (m.get(1) != id) return true;
+        top = 0;
+        return false;
+    });
+    return top;
 }
 
 std::optional<std::size_t> resolve_file_search(std::string_view text, const FileSearchOption& option) {

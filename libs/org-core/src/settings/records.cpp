@@ -123,6 +123,7 @@ const json::Record<AppSettings>& json_record(json::Tag<AppSettings>) {
                                    .field("graph_show_parent_links", &AppSettings::graph_show_parent_links)
                                    .field("graph_show_arrows", &AppSettings::graph_show_arrows)
                                    .field("default_save_directory", &AppSettings::default_save_directory)
+                                   .field("feedback_address", &AppSettings::feedback_address)
                                    .field("ai", &AppSettings::ai);
     return record;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The code editor's context menu: which items it offers and when they are
-// enabled (a pure table of the input's flags), and showing them through the
-// kit's menu, whose chosen item is dispatched along the focus path.
+// enabled (a pure table of the input's flags), and the kit menu built from
+// them at each right click, whose chosen item is dispatched along the focus
+// path.
 
 #include <string>
 #include <vector>
 
 #include "base/input/pointer.hpp"
+#include "component/native_menu/native_menu.hpp"
 
 namespace platform {
 class App;
@@ -28,8 +30,9 @@ struct ContextMenuItem {
 std::vector<ContextMenuItem> code_editor_menu_items(const input::RightClickMenuRequest& request,
                                                     bool clipboard_has_item);
 
-// Reads the clipboard now and shows the items at the request's window point
-// (the window root's drawn menu; a window without a root shows none).
-void show_code_editor_menu(const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app);
+// The editor's right-click menu builder: `menu` with the items appended,
+// the clipboard read now.
+component::NativeMenu code_editor_menu(component::NativeMenu menu, const input::RightClickMenuRequest& request,
+                                       platform::Window& window, platform::App& app);
 
 }  // namespace org_editor

@@ -115,10 +115,10 @@ inline constexpr std::chrono::milliseconds marker_fade_duration{150};
 std::optional<float> marker_fade_amount(const MarkerFade& fade, std::chrono::steady_clock::time_point now);
 
 // What the input hides: the hidden markers without those a hiding fade still
-// shows, plus the tag padding; sorted, without duplicates.
+// shows; sorted, without duplicates. (The blanks before a heading's tags stay:
+// the input draws them wider to align the tags, each with a caret place.)
 std::vector<ByteRange> hidden_ranges_for_input(const std::vector<ByteRange>& hidden_markers,
-                                               const std::optional<MarkerFade>& running_fade,
-                                               const std::vector<ByteRange>& tag_padding);
+                                               const std::optional<MarkerFade>& running_fade);
 
 // ---- moving lists through an edit ([replaced) became `new_len` bytes)
 

@@ -261,7 +261,6 @@ private:
     void focus_back_from_date_picker(Cx& cx);
     // The picker's state, its event and its observer, kept in `subscriptions_`.
     void make_date_picker(platform::Window& window, Cx& cx);
-    void wire_context_menu(Cx& cx);
 
     document::OrgDocument document_;
     std::vector<Mark> mark_ring_;

@@ -3,16 +3,18 @@
 //
 // FollowLinkAtPoint pushes a mark, then follows the bracket link under the
 // cursor: to a heading, custom id, target or radio target of the text; to an
-// ID (in the text, else through the ID index of the note's folder, built on
-// the background pool); to another Org file, with an optional search; or out
+// ID (in the text, where the note's own drawer's ID is its top; else in the
+// notes folder's ID index, or the note's folder for a note outside it, see
+// note_links.hpp); to another Org file, with an optional search; or out
 // to the desktop. Only safe targets leave the editor: http, https and mailto
 // links ("www." as https), DOIs through the public resolver, and files that
 // exist as regular files, are not executable and are not desktop launchers,
 // as percent-encoded file URLs. Anything else is refused with a warning in
 // the log. Before another file replaces the document, a dirty document with
 // a file is saved; an untitled one, or one whose save fails, is kept and the
-// link is not followed (a warning says why). No command writes to the
-// minibuffer. UI thread; the ID scan runs in the background and a newer
+// link is not followed (a warning says why). An ID no note holds and an Org
+// file that does not exist are said in the bottom line ("No note with ID {}",
+// "No note {}"). UI thread; the ID scan runs in the background and a newer
 // FollowLinkAtPoint supersedes a pending one.
 
 #include <cstddef>

@@ -7,7 +7,9 @@
 #include "org_core/link_resolver.hpp"
 #include "org_editor/handler_pattern.hpp"
 #include "org_editor/link_targets.hpp"
+#include "org_editor/note_links.hpp"
 #include "org_editor/outline_commands.hpp"
+#include "platform/fs.hpp"
 #include "platform/log.hpp"
 
 namespace org_editor {
@@ -51,24 +53,20 @@ platform::Result<void> open_org_file(OrgEditor& editor, const Path& path, platfo
     return {};
 }
 
-// The ID index of the note's folder, built on the background pool; the file
-// opens only if the editor still shows the note the link was followed in.
-void look_up_id_in_folder(OrgEditor& editor, const Path& document, std::string id, platform::Window& window,
-                          OrgEditor::Cx& cx) {
-    const Path folder = document.parent_path();
+// The note that holds the ID, from the notes folder's index or a scan; the
+// file opens only if the editor still shows the note the link was followed in.
+void look_up_id_beyond_note(OrgEditor& editor, const std::optional<Path>& document, std::string id,
+                            platform::Window& window, OrgEditor::Cx& cx) {
     platform::Window* const window_ptr = &window;
-    auto task = cx.app().background(
-        [folder] { return link_resolver::OrgIdIndex::scan_directory(folder); },
-        [weak = cx.weak_entity(), document, id = std::move(id), window_ptr](link_resolver::OrgIdIndex index,
-                                                                            platform::App& app) {
-            const auto entry = index.resolve_id(id);
-            if (!entry) return;
+    const std::uint64_t serial = editor.document_serial();
+    auto task = locate_id(id, document, cx.app(),
+        [weak = cx.weak_entity(), serial, id, window_ptr](const link_resolver::OrgIdEntry& entry, platform::App& app) {
             bool window_open = false;
             for (platform::Window* w : app.windows()) window_open = window_open || w == window_ptr;
             if (!window_open) return;
             (void)weak.update(app, [&](OrgEditor& self, OrgEditor::Cx& ecx) {
-                if (self.document_path() != document) return;
-                auto opened = open_org_file(self, entry->file, *window_ptr, ecx, [&](std::string_view text) {
+                if (self.document_serial() != serial) return;
+                auto opened = open_org_file(self, entry.file, *window_ptr, ecx, [&](std::string_view text) {
                     return link_resolver::resolve_id_link_in_document(text, id);
                 });
                 if (!opened.ok())
@@ -84,6 +82,10 @@ void follow_file_link(OrgEditor& editor, std::string_view target, platform::Wind
     // Exactly "org": a note of ours; anything else (".ORG" included) belongs to the desktop.
     if (path.extension() != ".org") {
         open_outside(file_link_url(path), target, cx);
+        return;
+    }
+    if (!platform::fs::exists(path)) {
+        show_link_message(no_note_message(path_text), cx.app());
         return;
     }
     auto opened = open_org_file(editor, path, window, cx, [&](std::string_view text) -> std::optional<std::size_t> {
@@ -130,8 +132,7 @@ void handle_follow_link_at_point(OrgEditor& editor, platform::Window& window, Or
             editor.move_cursor_to(*at, window, cx);
             return;
         }
-        const auto document = editor.document_path();
-        if (document && document->has_parent_path()) look_up_id_in_folder(editor, *document, special->rest, window, cx);
+        look_up_id_beyond_note(editor, editor.document_path(), special->rest, window, cx);
         return;
     }
 

@@ -33,22 +33,18 @@ std::optional<float> marker_fade_amount(const MarkerFade& fade, std::chrono::ste
 }
 
 std::vector<ByteRange> hidden_ranges_for_input(const std::vector<ByteRange>& hidden_markers,
-                                               const std::optional<MarkerFade>& running_fade,
-                                               const std::vector<ByteRange>& tag_padding) {
-    std::vector<ByteRange> markers;
-    const std::vector<ByteRange>* shown = &hidden_markers;
+                                               const std::optional<MarkerFade>& running_fade) {
+    std::vector<ByteRange> out;
     if (running_fade && running_fade->hiding && !running_fade->ranges.empty()) {
         // The fading markers are few; the list stays sorted as they leave it.
         std::vector<ByteRange> fading = running_fade->ranges;
         std::sort(fading.begin(), fading.end(), range_less);
-        markers.reserve(hidden_markers.size());
+        out.reserve(hidden_markers.size());
         for (const auto& m : hidden_markers)
-            if (!std::binary_search(fading.begin(), fading.end(), m, range_less)) markers.push_back(m);
-        shown = &markers;
+            if (!std::binary_search(fading.begin(), fading.end(), m, range_less)) out.push_back(m);
+    } else {
+        out = hidden_markers;
     }
-    std::vector<ByteRange> out;
-    out.reserve(shown->size() + tag_padding.size());
-    std::merge(shown->begin(), shown->end(), tag_padding.begin(), tag_padding.end(), std::back_inserter(out), range_less);
     if (!std::is_sorted(out.begin(), out.end(), range_less)) std::sort(out.begin(), out.end(), range_less);
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -305,7 +305,7 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
             changed = true;
         }
 
-        std::vector<ByteRange> hidden = hidden_ranges_for_input(d.hidden_markers, d.marker_fade, d.lists.tag_padding);
+        std::vector<ByteRange> hidden = hidden_ranges_for_input(d.hidden_markers, d.marker_fade);
         if (hidden != s.view.concealed) {
             s.view.concealed = std::move(hidden);
             changed = true;

@@ -59,6 +59,9 @@ void OrgEditor::move_cursor_to(std::size_t offset, platform::Window& window, Cx&
             core.move_to_with_affinity(input::position_to_offset(core.text, position), false);
             core.update_preferred_column();
         });
+        // The jump may follow an open: only the next frame's layout knows where
+        // the offset lies once soft wrap has been applied.
+        s.view.reveal_offset = s.core().selections.active().head();
         window.focus(s.focus_handle);
         (void)s.blink_cursor.update(icx.app(), [](input::BlinkCursor& b, input::BlinkCursor::Cx& bcx) { b.start(bcx); });
     });

@@ -34,6 +34,8 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
         s.view.focus_mode = settings.focus_mode;
         input::set_animations_value(s.view, settings.animations);
         s.view.syntax_highlighting = settings.syntax_highlighting;
+        // Tags are shown where saving aligns them.
+        if (settings.tags_column != 0) s.view.tags_column = static_cast<std::size_t>(settings.tags_column);
         s.fold_node_types = fold_node_kinds();
         s.extras.lsp.completion_provider = std::make_shared<OrgCompletionProvider>();
         s.extras.lsp.completion_menu_width = 400.0f;
@@ -46,7 +48,6 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
         editor.input_,
         [](OrgEditor& self, const input::InputEvent& event, Cx& ecx) { self.on_input_event(event, ecx); }));
     editor.make_date_picker(window, cx);
-    editor.wire_context_menu(cx);
     editor.subscriptions_.push_back(
         cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.on_input_notified(ecx); }));
     editor.watch_input_edits(cx);

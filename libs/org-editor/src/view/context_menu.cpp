@@ -1,6 +1,5 @@
 #include "org_editor/context_menu.hpp"
 
-#include "component/native_menu/native_menu.hpp"
 #include "platform/app.hpp"
 #include "platform/services.hpp"
 
@@ -18,10 +17,10 @@ std::vector<ContextMenuItem> code_editor_menu_items(const input::RightClickMenuR
     };
 }
 
-void show_code_editor_menu(const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
+component::NativeMenu code_editor_menu(component::NativeMenu menu, const input::RightClickMenuRequest& request,
+                                       platform::Window&, platform::App& app) {
     const auto& clipboard = app.services().clipboard;
     const bool has_item = clipboard && clipboard->read_text().has_value();
-    component::NativeMenu menu;
     for (const ContextMenuItem& item : code_editor_menu_items(request, has_item)) {
         if (item.separator()) {
             menu = std::move(menu).separator();
@@ -31,7 +30,7 @@ void show_code_editor_menu(const input::RightClickMenuRequest& request, platform
         if (!action.ok()) continue;
         menu = std::move(menu).menu_with(item.label, !item.enabled, false, std::nullopt, std::move(action).value());
     }
-    native_menu::show(std::move(menu), nullptr, window, app, {request.x, request.y});
+    return menu;
 }
 
 }  // namespace org_editor

@@ -1,7 +1,6 @@
 // How the editor reacts to its input and its timestamp picker.
 #include <algorithm>
 
-#include "org_editor/context_menu.hpp"
 #include "org_editor/editor.hpp"
 
 namespace org_editor {
@@ -144,16 +143,6 @@ void OrgEditor::make_date_picker(platform::Window& window, Cx& cx) {
         }));
     subscriptions_.push_back(
         cx.observe(date_picker_, [](OrgEditor& self, Cx& ecx) { self.on_date_picker_changed(ecx); }));
-}
-
-void OrgEditor::wire_context_menu(Cx& cx) {
-    input_.update(cx.app(), [&](Input& s, Input::Cx&) {
-        s.right_click_handler = std::make_shared<input::RightClickHandler>(
-            [](const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
-                // Read each time the menu opens: the selection, the flags and the clipboard of this moment.
-                show_code_editor_menu(request, window, app);
-            });
-    });
 }
 
 }  // namespace org_editor

@@ -1,7 +1,7 @@
 #pragma once
-// A key-binding hint such as ⌘⇧P, drawn as a small key cap (or as plain text).
-// The modifier glyphs are the macOS ones in the fixed order ⌃ ⌥ ⇧ ⌘, whatever
-// the platform; the binding lookups show only the first keystroke of a chord.
+// A key-binding hint such as Ctrl+Shift+P, drawn as a small key cap (or as
+// plain text), in a Linux desktop's words (platform/key_labels.hpp); the
+// binding lookups show only the first keystroke of a chord.
 // A render-once component; the caller's style is applied last.
 
 #include "platform/action.hpp"
@@ -31,7 +31,8 @@ public:
     // The highest-precedence binding of `action` along the dispatch path of `focus`.
     static std::optional<Kbd> binding_for_action_in(const platform::Action& action, const platform::FocusHandle& focus,
                                                     platform::Window& window);
-    // Modifier glyphs, then the key: "⌘⇧P", "⌃⌥⌫", "⇧Page Down", "F12".
+    // The modifiers in words, then the key: "Shift+Super+P", "Ctrl+Alt+Delete",
+    // "Shift+Page Down", "F12".
     static std::string format(const platform::Keystroke& stroke);
 
     Kbd style(platform::StyleRefinement s) && { style_ = std::move(s); return std::move(*this); }

@@ -14,6 +14,7 @@ Input FramedTextOptions<Self>::apply(Input input) const {
                 .read_only(read_only_)
                 .role(role_);
     if (accessibility_label_) input = std::move(input).accessibility_label(*accessibility_label_);
+    if (context_menu_) input = std::move(input).context_menu(context_menu_);
     return input;
 }
 

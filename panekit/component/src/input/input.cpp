@@ -169,7 +169,9 @@ platform::AnyElement Input::render(Window& window, App& app) && {
     bool focused = sync_focused_input_registry(state_, window, app);
 
     auto menu_hook = std::make_shared<input::RightClickHandler>(
-        [](const input::RightClickMenuRequest& request, Window& w, App& a) { show_input_menu(request, w, a); });
+        [builder = context_menu_](const input::RightClickMenuRequest& request, Window& w, App& a) {
+            show_input_menu(request, builder.get(), w, a);
+        });
     std::uint8_t align = align_of(style_);
     state_.visit([&](const auto& entity) {
         entity.update(app, [&](auto& s, auto& cx) {

@@ -1,7 +1,6 @@
 #include "component/input/input_menu.hpp"
 
 #include "component/i18n.hpp"
-#include "component/native_menu/native_menu.hpp"
 #include "base/input/actions.hpp"
 #include "platform/app.hpp"
 #include "platform/services.hpp"
@@ -32,17 +31,21 @@ std::vector<InputMenuItem> default_input_menu(const input::RightClickMenuRequest
     return items;
 }
 
-void show_input_menu(const input::RightClickMenuRequest& request, platform::Window& window, platform::App& app) {
-    bool clipboard_has_item = false;
-    if (auto& clipboard = app.services().clipboard) clipboard_has_item = clipboard->read_text().has_value();
-    std::vector<InputMenuItem> items = default_input_menu(request, clipboard_has_item);
-    if (items.empty()) return;
+void show_input_menu(const input::RightClickMenuRequest& request, const ContextMenuBuilder* builder,
+                     platform::Window& window, platform::App& app) {
     NativeMenu menu;
-    for (const InputMenuItem& item : items) {
-        if (item.separator) menu = std::move(menu).separator();
-        else menu = std::move(menu).menu_with(i18n::translate(item.label_key), !item.enabled, false, std::nullopt,
-                                              item.action->boxed_clone());
+    if (builder && *builder) {
+        menu = (*builder)(NativeMenu{}, request, window, app);
+    } else {
+        bool clipboard_has_item = false;
+        if (auto& clipboard = app.services().clipboard) clipboard_has_item = clipboard->read_text().has_value();
+        for (const InputMenuItem& item : default_input_menu(request, clipboard_has_item)) {
+            if (item.separator) menu = std::move(menu).separator();
+            else menu = std::move(menu).menu_with(i18n::translate(item.label_key), !item.enabled, false, std::nullopt,
+                                                  item.action->boxed_clone());
+        }
     }
+    if (menu.items.empty()) return;
     native_menu::show(std::move(menu), nullptr, window, app, {request.x, request.y});
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
+
+#include "platform/log.hpp"
 
 namespace component {
 
@@ -77,7 +78,13 @@ std::optional<SyntaxContext> comment_ending_at(TSNode root, const platform::Rope
 }  // namespace
 
 SyntaxContext TreeSitterSyntaxContext::context_at(const platform::Rope& text, std::size_t offset) const {
-    if (busy_) std::abort();  // a query re-entered from inside a query
+    // A query started from inside a running one (through the clock, say) would
+    // reparse under the running parse's feet: it answers as if no provider
+    // were set, and the running query goes on undisturbed.
+    if (busy_) {
+        platform::log::warn("component::input::syntax_context", "syntax context queried from inside a query");
+        return SyntaxContext::Code;
+    }
     busy_ = true;
     struct Done {
         bool& b;

@@ -8,19 +8,22 @@ namespace theme::mono_font {
 
 std::string first_installed(std::string_view preferred, const std::vector<std::string>& candidates,
                             const std::vector<std::string>& installed) {
-    if (installed.empty()) return std::string(kSystemUiFont);
+    if (installed.empty()) return std::string(kGenericMonoFamily);
     auto has = [&](std::string_view name) { return std::find(installed.begin(), installed.end(), name) != installed.end(); };
     if (has(preferred)) return std::string(preferred);
     for (const auto& candidate : candidates)
         if (has(candidate)) return candidate;
-    return std::string(kSystemUiFont);
+    return std::string(kGenericMonoFamily);
 }
 
 const std::string& DefaultMonoFont::get(const InstalledFamilies& installed) {
     std::call_once(once_, [&] {
         const std::vector<std::string> families = installed ? installed() : std::vector<std::string>{};
-        family_ = first_installed(kDefaultMonoFamily, {"Monaco", "Courier New"}, families);
-        if (family_ != kDefaultMonoFamily)
+        family_ = first_installed(kDefaultMonoFamily,
+                                  {std::string(kBundledMonoFamily), "Monaco", "Courier New", "DejaVu Sans Mono",
+                                   "Liberation Mono"},
+                                  families);
+        if (family_ != kDefaultMonoFamily && family_ != kBundledMonoFamily)
             platform::log::warn("component::theme::mono_font", "Monospace font \"{}\" is not installed, using \"{}\" instead.",
                                 kDefaultMonoFamily, family_);
     });

@@ -18,9 +18,9 @@ namespace platform {
 // folder's files are registered; a missing folder adds none.
 std::size_t register_font_folder(const std::string& dir);
 
-// Registers the bundled faces (IBM Plex Mono and Sans) from the folder the
-// build converted them into, or from $QUORVEL_FONT_DIR when set. Missing
-// faces leave the system fonts in charge.
+// Registers the bundled faces (IBM Plex Mono and Sans) from the fonts/ folder
+// of the program's data folder (platform/program_files.hpp), or from
+// $QUORVEL_FONT_DIR when set. Missing faces leave the system fonts in charge.
 std::size_t register_bundled_fonts();
 // The folder register_bundled_fonts reads.
 std::string bundled_font_dir();

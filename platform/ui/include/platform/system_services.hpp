@@ -46,17 +46,26 @@ struct FileDialogOptions {
 // when zenity is not installed, so the caller can prompt in the minibuffer.
 Result<std::vector<std::string>> run_file_dialog(const FileDialogOptions& options);
 
+// Shows the desktop portal's file chooser (org.freedesktop.portal.FileChooser
+// on the session bus) and waits for the answer (off the UI thread). The
+// chosen local paths; none when cancelled. Fails with "unavailable" when there
+// is no session bus (none is started for it) or no portal with a file
+// chooser answers, so the caller can try zenity.
+Result<std::vector<std::string>> run_portal_file_dialog(const FileDialogOptions& options);
+
+// The portal's chooser first, then zenity's, else "unavailable".
+Result<std::vector<std::string>> run_desktop_file_dialog(const FileDialogOptions& options);
+
 // A dialog's outcome as an answer: "unavailable" (and any failure to run
 // the dialog program) as unavailable, no paths as a cancel.
 PathsAnswer dialog_answer(Result<std::vector<std::string>> result);
 
-// The dialogs through zenity, run off the UI thread, answered on it. Without
-// zenity every prompt answers unavailable, and the caller prompts in the
-// minibuffer instead.
-class ZenityFileDialogs final : public FileDialogs {
+// The desktop's dialogs (run_desktop_file_dialog), run off the UI thread,
+// answered on it. Without a portal or zenity every prompt answers
+// unavailable, and the caller prompts in the minibuffer instead.
+class DesktopFileDialogs final : public FileDialogs {
 public:
-    explicit ZenityFileDialogs(std::shared_ptr<Dispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}
-    static bool available();
+    explicit DesktopFileDialogs(std::shared_ptr<Dispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}
     void prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) override;
     void prompt_for_new_path(std::string directory, std::string suggested_name,
                              std::function<void(PathAnswer)> done) override;

@@ -222,6 +222,11 @@ public:
     void focus_prev();
     Subscription on_focus(const FocusHandle& handle, std::function<void(Window&, App&)> f);
     Subscription on_blur(const FocusHandle& handle, std::function<void(Window&, App&)> f);
+    // Called after a frame that no longer draws the focused element although
+    // the frame before drew it (its panel was hidden or closed), unless the
+    // focus moved meanwhile: the owner gives the focus to what should have
+    // it. Without a listener the focus stays, and keys go to the root.
+    Subscription on_focus_left_tree(std::function<void(Window&, App&)> f);
     void activate();
     void deactivate();
     bool is_active() const { return active_; }
@@ -324,6 +329,8 @@ private:
     std::vector<std::size_t> focus_path() const { return focus_path(focused_); }
     std::vector<std::size_t> focus_path(std::optional<FocusId> focus) const;
     void fire_focus_change(std::optional<FocusId> old_focus);
+    bool draws_focus(FocusId id) const;
+    void note_focus_drawn();
     template <class E>
     void dispatch_mouse(const E& e);
     void update_hover();
@@ -372,6 +379,8 @@ private:
     std::unordered_set<std::uint64_t> views_, next_views_;
 
     std::optional<FocusId> focused_;
+    std::optional<FocusId> focused_drawn_;  // the focus, when the last frame drew it
+    std::map<std::uint64_t, std::function<void(Window&, App&)>> focus_left_tree_listeners_;
     std::multimap<FocusId, std::pair<std::uint64_t, std::function<void(Window&, App&)>>> focus_listeners_, blur_listeners_;
     std::map<std::uint64_t, std::function<void(Window&, App&)>> activation_listeners_, pending_listeners_, bounds_listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

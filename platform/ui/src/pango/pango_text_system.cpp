@@ -11,6 +11,7 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "platform/program_files.hpp"
 #include "platform/unicode.hpp"
 
 namespace platform {
@@ -109,7 +110,9 @@ std::size_t register_font_folder(const std::string& dir) {
 
 std::string bundled_font_dir() {
     const char* env = std::getenv("QUORVEL_FONT_DIR");
-    return env && *env ? env : QUORVEL_FONT_DIR;
+    if (env && *env) return env;
+    const auto data = fs::data_dir();
+    return data ? (*data / "fonts").string() : std::string();
 }
 
 std::size_t register_bundled_fonts() { return register_font_folder(bundled_font_dir()); }

@@ -390,7 +390,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     // editor hands over regular, non-executable files that are no launchers).
     impl->app->services().url_opener =
         std::make_shared<SystemUrlOpener>(std::vector<std::string>{"http", "https", "mailto", "file"});
-    impl->app->services().file_dialogs = std::make_shared<ZenityFileDialogs>(impl->dispatcher);
+    impl->app->services().file_dialogs = std::make_shared<DesktopFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
     impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));

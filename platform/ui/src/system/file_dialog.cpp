@@ -39,7 +39,11 @@ Result<std::vector<std::string>> run_file_dialog(const FileDialogOptions& option
 
 namespace platform {
 
-bool ZenityFileDialogs::available() { return process::find_program("zenity").has_value(); }
+Result<std::vector<std::string>> run_desktop_file_dialog(const FileDialogOptions& options) {
+    auto portal = run_portal_file_dialog(options);
+    if (portal || portal.error().message() != "unavailable") return portal;
+    return run_file_dialog(options);
+}
 
 PathsAnswer dialog_answer(Result<std::vector<std::string>> result) {
     if (!result) {
@@ -51,19 +55,19 @@ PathsAnswer dialog_answer(Result<std::vector<std::string>> result) {
     return PathsAnswer::chosen(std::move(*result));
 }
 
-void ZenityFileDialogs::prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) {
+void DesktopFileDialogs::prompt_for_paths(OpenDialogOptions options, std::function<void(PathsAnswer)> done) {
     FileDialogOptions o;
     o.kind = options.directories && !options.files ? FileDialogKind::open_folder
              : options.multiple                    ? FileDialogKind::open_files
                                                    : FileDialogKind::open_file;
     auto dispatcher = dispatcher_;
     dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
-        auto answer = dialog_answer(run_file_dialog(o));
+        auto answer = dialog_answer(run_desktop_file_dialog(o));
         dispatcher->post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
     });
 }
 
-void ZenityFileDialogs::prompt_for_new_path(std::string directory, std::string suggested_name,
+void DesktopFileDialogs::prompt_for_new_path(std::string directory, std::string suggested_name,
                                             std::function<void(PathAnswer)> done) {
     FileDialogOptions o;
     o.kind = FileDialogKind::save_file;
@@ -72,7 +76,7 @@ void ZenityFileDialogs::prompt_for_new_path(std::string directory, std::string s
     o.start_path = start + suggested_name;
     auto dispatcher = dispatcher_;
     dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
-        auto paths = dialog_answer(run_file_dialog(o));
+        auto paths = dialog_answer(run_desktop_file_dialog(o));
         PathAnswer answer{paths.status, paths.is_chosen() ? paths.value.front() : std::string()};
         dispatcher->post([done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); });
     });

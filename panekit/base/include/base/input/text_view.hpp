@@ -97,6 +97,11 @@ public:
     std::optional<std::size_t> empty_bottom_lines;
     std::optional<std::size_t> cursor_surrounding_lines;
     std::vector<std::size_t> horizontal_rule_lines;
+    // Where the text after a tag padding range ends, in characters: the blank
+    // run is drawn wider (never narrower) so that what follows it, a heading's
+    // tags, ends at this column; each blank keeps a place of its own for the
+    // caret. None: drawn as it is.
+    std::optional<std::size_t> tags_column;
     HighlightList extra_highlights;
     std::vector<ByteRange> concealed;
     std::optional<std::vector<std::uint32_t>> line_indent_chars;
@@ -120,6 +125,12 @@ public:
     std::optional<std::size_t> last_cursor_offset;
     std::optional<Selection> last_selection;
     std::optional<platform::Point> smoothed_cursor;
+    // A byte offset the next prepaint scrolls into view (with the cursor's
+    // surrounding padding), placed by that frame's display map, soft wrap and
+    // folds included: for a jump made before the text was ever laid out, as
+    // when a note has just been opened, where the last layout describes
+    // another text. Cleared once applied.
+    std::optional<std::size_t> reveal_offset;
 
     const TextElementHooks& extras() const;
 

@@ -79,6 +79,71 @@ std::optional<std::size_t> heading_stars(std::string_view line) {
     return n;
 }
 
+// Scrolls `view.reveal_offset` into view by this frame's display map and clears it.
+void reveal_in_view(const InputCore& core, TextViewState& view, float element_h, float lh, std::size_t rows,
+                    bool editor_mode) {
+    const std::size_t offset = std::min(*view.reveal_offset, core.text.len());
+    view.reveal_offset.reset();
+    if (view.keep_scroll_position) return;
+    DisplayMap& map = view.map();
+    const std::size_t line = core.text.offset_to_line(offset);
+    const float row_y = lh * float(map.buffer_line_to_display_row(line) +
+                                   map.wrapper().offset_to_display_point(offset).local_row);
+    const std::size_t visible_rows = std::size_t(std::max(0.0f, element_h / lh));
+    const float margin = cursor_surrounding_padding(view.mode.auto_grow_layout() != nullptr,
+                                                    view.cursor_surrounding_lines, visible_rows, lh);
+    ScrollOffset next = view.pending_scroll.value_or(
+        ScrollOffset{view.scroll_handle.offset().x, view.scroll_handle.offset().y});
+    if (row_y - margin < -next.y) next.y = -(row_y - margin);
+    else if (row_y + lh + margin > -next.y + element_h) next.y = -(row_y + lh + margin - element_h);
+    const float content = lh * float(rows) + empty_bottom_height(editor_mode, view.empty_bottom_lines, element_h, lh);
+    next.y = std::clamp(next.y, std::min(0.0f, element_h - content), 0.0f);
+    view.pending_scroll = next;
+}
+
+// A row offset (bytes from the row's start in the buffer) as an index into
+// the row's shown text, or none inside a concealed range.
+std::optional<std::size_t> shown_index(std::size_t offset, const std::vector<ByteRange>& concealed) {
+    std::size_t removed = 0;
+    for (const auto& c : concealed) {
+        if (c.end <= offset) removed += c.len();
+        else if (c.start < offset) return std::nullopt;
+    }
+    return offset - removed;
+}
+
+// The blank run before a heading's tags drawn wide enough that the tags end
+// at `column` characters: the blanks share the extra room, so each keeps a
+// place of its own for the caret and the pointer.
+void stretch_tag_padding(platform::ShapedLine& sl, std::string_view row_text, std::size_t row_offset,
+                         const std::vector<ByteRange>& concealed, const std::vector<ByteRange>& paddings,
+                         std::size_t column) {
+    for (const ByteRange& p : paddings) {
+        if (p.start <= row_offset || p.end <= p.start) continue;
+        const auto start = shown_index(p.start - row_offset, concealed);
+        const auto end = shown_index(p.end - row_offset, concealed);
+        if (!start || !end || *end <= *start || *end >= row_text.size()) continue;
+        std::string_view tags = row_text.substr(*end);
+        while (!tags.empty() && (tags.back() == ' ' || tags.back() == '\t' || tags.back() == '\r')) tags.remove_suffix(1);
+        std::size_t chars = 0;
+        for (unsigned char c : tags) chars += (c & 0xC0) != 0x80;
+        auto blank = std::find_if(sl.glyphs.begin(), sl.glyphs.end(),
+                                  [&](const platform::ShapedGlyph& g) { return g.index == *start; });
+        auto first_tag = std::find_if(sl.glyphs.begin(), sl.glyphs.end(),
+                                      [&](const platform::ShapedGlyph& g) { return g.index >= *end; });
+        if (blank == sl.glyphs.end() || first_tag == sl.glyphs.end() || chars >= column) return;
+        const float delta = float(column - chars) * blank->advance - first_tag->x;
+        if (delta <= 0) return;
+        const float run = float(*end - *start);
+        for (auto& g : sl.glyphs) {
+            if (g.index >= *end) g.x += delta;
+            else if (g.index > *start) g.x += delta * float(g.index - *start) / run;
+        }
+        sl.width += delta;
+        return;
+    }
+}
+
 }  // namespace
 
 PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFrameInputs& in, Bounds bounds,
@@ -163,6 +228,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     // Visible range.
     const float element_h = bounds.size.height;
     const std::size_t rows = map.display_row_count();
+    if (view.reveal_offset && !single && rows > 0 && lh > 0) reveal_in_view(core, view, element_h, lh, rows, editor_mode);
     Pt scroll = view.pending_scroll ? Pt{view.pending_scroll->x, view.pending_scroll->y}
                                        : view.scroll_handle.offset();
     std::vector<std::size_t> visible;
@@ -459,6 +525,9 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
                         if (g.index >= sp.end) g.x += delta;
                     sl.width += delta;
                 }
+                if (view.tags_column && row_ranges.size() == 1)
+                    stretch_tag_padding(sl, row_text, ls + row_start, row_concealed, map.wrapper().tag_padding_ranges(),
+                                        *view.tags_column);
                 shaped.push_back(std::move(sl));
             }
             float wrap_indent_x = 0;

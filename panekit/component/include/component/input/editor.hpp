@@ -24,6 +24,11 @@ public:
     Self disabled(bool on) && { disabled_ = on; return self(); }
     Self read_only(bool on) && { read_only_ = on; return self(); }
     Self role(input::RoleOverride r) && { role_ = std::move(r); return self(); }
+    // The right-click menu in place of the default one (replaces an earlier builder).
+    Self context_menu(ContextMenuBuilder builder) && {
+        context_menu_ = std::make_shared<const ContextMenuBuilder>(std::move(builder));
+        return self();
+    }
 
 protected:
     Self self() { return std::move(static_cast<Self&>(*this)); }
@@ -37,6 +42,7 @@ protected:
     bool disabled_ = false;
     bool read_only_ = false;
     input::RoleOverride role_;
+    std::shared_ptr<const ContextMenuBuilder> context_menu_;
 };
 
 class Editor : public FramedTextOptions<Editor> {

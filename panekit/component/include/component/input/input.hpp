@@ -26,6 +26,7 @@
 #include "base/input/input_base.hpp"
 #include "platform/accessibility.hpp"
 #include "component/input/content_type.hpp"
+#include "component/input/input_menu.hpp"
 #include "component/input/text_input_state.hpp"
 #include "component/size.hpp"
 #include "platform/div.hpp"
@@ -73,6 +74,16 @@ public:
     Input focus_bordered(bool on) && { focus_bordered_ = on; return std::move(*this); }
     Input content_type(ContentType t) && { content_type_ = t; return std::move(*this); }
     Input role(input::RoleOverride r) && { role_ = std::move(r); return std::move(*this); }
+    // The right-click menu, built afresh at each right click in place of the
+    // default one (replaces an earlier builder).
+    Input context_menu(ContextMenuBuilder builder) && {
+        context_menu_ = std::make_shared<const ContextMenuBuilder>(std::move(builder));
+        return std::move(*this);
+    }
+    Input context_menu(std::shared_ptr<const ContextMenuBuilder> builder) && {
+        context_menu_ = std::move(builder);
+        return std::move(*this);
+    }
 
     // The set-value action of assistive technology: a string replaces the
     // whole text, the caret goes to its end and the view back to the origin;
@@ -102,6 +113,7 @@ private:
     bool focus_bordered_ = true;
     ContentType content_type_ = ContentType::Plain;
     input::RoleOverride role_;
+    std::shared_ptr<const ContextMenuBuilder> context_menu_;
 };
 
 }  // namespace component

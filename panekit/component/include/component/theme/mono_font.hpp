@@ -1,6 +1,7 @@
 #pragma once
 // The monospace font choice: the default family "Menlo" is replaced by the
-// first installed of a few look-alikes; a family a theme names stays as named.
+// first installed of the bundled IBM Plex Mono and a few look-alikes, else by
+// the desktop's monospace face; a family a theme names stays as named.
 
 #include <functional>
 #include <mutex>
@@ -13,9 +14,13 @@ namespace theme::mono_font {
 
 inline constexpr std::string_view kSystemUiFont = ".SystemUIFont";
 inline constexpr std::string_view kDefaultMonoFamily = "Menlo";
+inline constexpr std::string_view kBundledMonoFamily = "IBM Plex Mono";
+// Fontconfig's generic family: always a fixed-width face, whatever is installed.
+inline constexpr std::string_view kGenericMonoFamily = "Monospace";
 
 // `preferred` when installed (exact bytes), else the first installed candidate,
-// else ".SystemUIFont" (also when nothing is installed).
+// else "Monospace" (also when nothing is installed): code never falls back to
+// a proportional face.
 std::string first_installed(std::string_view preferred, const std::vector<std::string>& candidates,
                             const std::vector<std::string>& installed);
 
@@ -23,7 +28,8 @@ std::string first_installed(std::string_view preferred, const std::vector<std::s
 using InstalledFamilies = std::function<std::vector<std::string>()>;
 
 // The installed replacement of "Menlo", computed on first use and then kept:
-// later calls neither ask `installed` again nor warn again.
+// later calls neither ask `installed` again nor warn again. Only a replacement
+// other than the bundled face is worth a warning.
 class DefaultMonoFont {
 public:
     const std::string& get(const InstalledFamilies& installed);

@@ -126,6 +126,7 @@ std::size_t CompletionMenu::row_to_measure(const std::vector<lsp::CompletionItem
 
 void CompletionMenu::show(std::vector<lsp::CompletionItem> items, Window& window, Cx& cx) {
     const std::size_t measured = row_to_measure(items);
+    measured_row_ = measured;
     auto query = query_;
     list_.update(cx.app(), [&](ListState& l, ListState::Cx& lcx) {
         auto& d = static_cast<ContextMenuDelegate&>(l.delegate());
@@ -221,10 +222,27 @@ platform::AnyElement CompletionMenu::render(Window& window, Cx& cx) {
     });
     ListOptions options;
     options.max_height = platform::px(240);
+    // The list's rows share one size and give the panel no width of their
+    // own: it is as wide as the widest row, laid out alone, within its limits.
+    const float max_width = std::max(0.0f, std::min(window_width - origin->x, width));
+    platform::Div panel = editor_popover("completion-menu", app);
+    if (auto row = d.row(measured_row_)) {
+        platform::AnyElement measured = std::move(*row).into_element();
+        const platform::LayoutId id = measured.request_layout(window, app);
+        // In a row, the row takes the width of its content rather than all there is.
+        platform::Style in_a_row;
+        in_a_row.display = platform::Display::flex;
+        in_a_row.flex_direction = platform::FlexDirection::row;
+        const platform::LayoutId around = window.request_layout(in_a_row, {id});
+        window.compute_layout(around, platform::Size{max_width, window.viewport_size().height}, {});
+        const float padding = 2 * 0.25f * window.rem_size() + 2;  // the panel's padding and border
+        const float wanted = window.layout_bounds(id).size.width + padding;
+        panel = std::move(panel).w(platform::px(std::min(std::max(wanted, 120.0f), std::max(max_width, 120.0f))));
+    }
     outer = std::move(outer).child(platform::AnyElement(
-        editor_popover("completion-menu", app)
+        std::move(panel)
             .min_w(platform::px(120))
-            .max_w(platform::px(std::max(0.0f, std::min(window_width - origin->x, width))))
+            .max_w(platform::px(max_width))
             .child(List(list_).options(std::move(options)).into_element())));
     if (doc && !doc->empty()) {
         outer = std::move(outer).child(platform::AnyElement(

@@ -55,6 +55,7 @@ platform::Div menu_row(std::size_t ix, bool selected, const platform::Window& wi
                             .gap(platform::rems(0.5f))
                             .text_size(text)
                             .line_height(platform::LineHeight{text, false})
+                            .whitespace_nowrap()  // rows share one height: a wrapped label would overlap the next
                             .rounded(theme.radius / 2);
     if (selected) {
         row = std::move(row)

@@ -6,8 +6,9 @@
 // (mode 0700) that is also the compiler's project root, so the markup can read
 // no file outside it; the folder goes when the engine does. Every operation is
 // one run of the compiler, killed with its process group when the time-out
-// passes. The compiler is `$QUORVEL_TYPST` when set, else the one the build
-// found; without either every operation fails with "Typst compiler not found".
+// passes. The compiler is `$QUORVEL_TYPST` when set, else "typst" in the
+// program's libexec/quorvel/ folder (platform/program_files.hpp); without
+// either every operation fails with "Typst compiler not found".
 //
 // Fonts: the compiler's embedded faces are always there. 0.10 has no switch to
 // leave the system's fonts out, so an engine without them runs the compiler
@@ -82,7 +83,8 @@ private:
 std::string position_marker(std::string_view label);
 
 // The compiler the engine runs: `$QUORVEL_TYPST` when set and not empty, else
-// the build's; absent when that file does not exist.
+// the one beside the program (libexec/quorvel/typst); absent when that file
+// does not exist.
 std::optional<fs::Path> compiler_path();
 
 }  // namespace platform::typst

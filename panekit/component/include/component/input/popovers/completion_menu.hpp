@@ -111,6 +111,8 @@ private:
     platform::WeakEntity<EditorState> editor_;
     platform::Entity<ListState> list_;
     std::size_t cursor_ = 0;
+    // The row of `row_to_measure` among the items shown.
+    std::size_t measured_row_ = 0;
     bool open_ = false;
 };
 

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Notes that carry their ID in their own property drawer and link to each
+# other by it across sub-folders, as a grown notes folder does (written by
+# tests/support/make-notes-folder.py; its in-note heading links are taken out, they link no
+# notes). The graph's header counts the notes and the links between them as
+# this script counts them from the files; the backlinks panel lists every note
+# that links to the hub; C-c C-o on an id: link in a sub-folder opens the note
+# of a sibling folder at its top; an ID no note holds is said in the bottom
+# line; a link written and saved in the program reaches the panel and the
+# graph without a restart. The notes folder is set with a trailing "/".
+#   quorvel_note_ids_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+
+notes="$work/home/notes"
+mkdir -p "$config_dir"
+python3 "$(dirname "$0")/../support/make-notes-folder.py" "$notes" 60 >/dev/null
+find "$notes" -name '*.org' -exec sed -i '/ in this note\.$/d' {} +
+notes=$(realpath "$notes")
+
+# The script's own count, and where to follow a link: a note in "projects"
+# whose first id: link leads into another sub-folder.
+python3 - "$notes" >"$work/expected" <<'EOF'
+import os, re, sys
+root = sys.argv[1]
+files, ids = {}, {}
+for folder, _, names in os.walk(root):
+    for name in names:
+        if name.endswith(".org"):
+            path = os.path.join(folder, name)
+            files[path] = open(path).read()
+            ids[re.search(r"\A:PROPERTIES:\n:ID: (\S+)\n:END:\n", files[path]).group(1)] = path
+pairs, to_hub = set(), set()
+hub = os.path.join(root, "index.org")
+jump = None
+for path, text in files.items():
+    for m in re.finditer(r"\[\[(id|file):([^\]]*?)(?:::[^\]]*)?\](?:\[[^\]]*\])?\]", text):
+        kind, target = m.group(1), m.group(2)
+        dest = ids.get(target) if kind == "id" else os.path.normpath(os.path.join(os.path.dirname(path), target))
+        if dest in files and dest != path:
+            pairs.add((path, dest))
+            if dest == hub:
+                to_hub.add(path)
+            to = os.path.relpath(dest, root)
+            if (jump is None and kind == "id" and os.path.relpath(path, root).startswith("projects/")
+                    and "/" in to and not to.startswith("projects/")):
+                jump = (path, m.start() + 2, dest)
+print("files=%d" % len(files))
+print("links=%d" % len(pairs))
+print("hub_backlinks=%d" % len(to_hub))
+print("jump_from=%s" % jump[0])
+print("jump_at=%d" % jump[1])
+print("jump_to=%s" % jump[2])
+out = {d for (a, d) in pairs if a == jump[2]}
+print("jump_to_outgoing=%d" % len(out))
+new = next(p for p in sorted(files) if p != jump[2] and p not in out)
+print("new_link_id=%s" % next(i for i, p in ids.items() if p == new))
+EOF
+expect() { sed -n "s/^$1=//p" "$work/expected"; }
+files=$(expect files) links=$(expect links)
+jump_from=$(expect jump_from) jump_to=$(expect jump_to) jump_at=$(expect jump_at)
+# A link to no note at the end of the note the jump starts from.
+printf 'Nowhere: [[id:no-such-note]]\n' >>"$jump_from"
+
+printf '{\n  "default_save_directory": "%s/",\n  "animations": false\n}' "$notes" >"$config_dir/settings.json"
+printf '{\n  "last_opened_file": "%s"\n}' "$notes/index.org" >"$config_dir/state.json"
+HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+named() { load_state; [[ "${reported[document]-}" == "$1" ]]; }
+wait_for named "$notes/index.org" || fail "quorvel did not show index.org"
+wid=$(quorvel_window)
+[[ -n "$wid" ]] || fail "no window of the program"
+focus_window "$wid"
+IFS=, read -r wx wy _ _ <<<"$(state window)"
+
+# The hub's backlinks: every note that links to it.
+xdotool key super+shift+b
+listed() { load_state; [[ "${reported[backlinks]-}" == "$1" ]]; }
+listed_out() { load_state; [[ "${reported[outgoing_links]-}" == "$1" ]]; }
+wait_for listed "$(expect hub_backlinks)" || fail "backlinks of index.org: $(state backlinks), not $(expect hub_backlinks)"
+pause 0.3
+shot backlinks
+IFS=, read -r px py pw ph <<<"$(state backlinks-panel)"
+inked "$work/backlinks.png" $((wx + px)) $((wy + py + 40)) "$pw" 120 || fail "no backlink entries drawn"
+xdotool key super+shift+b
+
+# The graph's header against the script's count.
+xdotool key super+shift+g
+counted() { load_state; [[ "${reported[graph_count]-}" == "$1" ]]; }
+wait_for counted "$files files · $links links" || fail "graph count: $(state graph_count), not $files files · $links links"
+xdotool key super+shift+g
+
+# The cursor to a byte offset of the note shown: down to the start of its
+# line, then right to it.
+cursor_at() { load_state; [[ "${reported[cursor]-}" == "$1" ]]; }
+cursor_moved() { load_state; [[ "${reported[cursor]-}" != "$1" ]]; }
+step() {
+  local was=${reported[cursor]:-0}
+  xdotool key "$1"
+  wait_up_to 2 cursor_moved "$was" || true
+}
+move_to() {
+  local line_start tries=0
+  line_start=$(python3 -c 'import sys; print(open(sys.argv[1]).read().rfind("\n", 0, int(sys.argv[2])) + 1)' "$(state document)" "$1")
+  xdotool key super+Up
+  wait_for cursor_at 0 || fail "super+Up did not reach the top"
+  while load_state; ((${reported[cursor]:-0} < line_start && tries++ < 400)); do step Down; done
+  while load_state; ((${reported[cursor]:-0} < $1 && tries++ < 400)); do step Right; done
+  wait_for cursor_at "$1" || fail "the cursor did not reach $1: $(state cursor)"
+}
+
+# C-c C-o across sub-folders: from the hub's list to the note in "projects",
+# where an ID no note holds is said, then on to a note of another folder,
+# which opens at its top.
+offset_of() { python3 -c 'import sys; print(open(sys.argv[1]).read().rindex(sys.argv[2]) + 2)' "$1" "$2"; }
+move_to "$(offset_of "$notes/index.org" "[[id:$(sed -n '2s/^:ID: //p' "$jump_from")]")"
+xdotool key ctrl+c ctrl+o
+wait_for named "$jump_from" || fail "C-c C-o on the hub's link did not open $jump_from: $(state document)"
+move_to "$(offset_of "$jump_from" "[[id:no-such-note]")"
+xdotool key ctrl+c ctrl+o
+said() { load_state; [[ "${reported[minibuffer_line]-}" == "$1" ]]; }
+wait_for said "No note with ID no-such-note" || fail "the bottom line says: $(state minibuffer_line)"
+[[ "$(state document)" == "$jump_from" ]] || fail "a link to no note left $jump_from"
+move_to "$jump_at"
+xdotool key ctrl+c ctrl+o
+wait_for named "$jump_to" || fail "C-c C-o did not open $jump_to from $jump_from: $(state document)"
+wait_for cursor_at 0 || fail "the note did not open at its top: $(state cursor)"
+
+# A link written and saved in the program: one more outgoing link in the
+# panel, one more link in the graph, without a restart.
+xdotool key super+shift+b
+wait_for listed_out "$(expect jump_to_outgoing)" || fail "outgoing links of $jump_to: $(state outgoing_links)"
+xdotool key super+Down
+xdotool type --delay 20 "See [[id:$(expect new_link_id)][a new link]]."
+xdotool key ctrl+x ctrl+s
+wait_for listed_out "$(($(expect jump_to_outgoing) + 1))" || fail "the saved link is not among the outgoing links: $(state outgoing_links)"
+grep -q "a new link" "$jump_to" || fail "the link was not written"
+xdotool key super+shift+b
+xdotool key super+shift+g
+wait_for counted "$files files · $((links + 1)) links" || fail "graph count after the save: $(state graph_count)"
+pause 0.3
+shot graph
+IFS=, read -r tx ty tw th <<<"$(state graph-count)"
+awk -v d="$(darkest "$work/graph.png" $((wx + tx)) $((wy + ty)) "$tw" "$th")" 'BEGIN { exit !(d < 0.8) }' ||
+  fail "the graph's count text is not drawn"
+echo "ok"
