@@ -7,8 +7,10 @@
 #include "commands/command_steps.hpp"
 #include "commands/dialog_steps.hpp"
 #include "org_render/md_export.hpp"
+#include "org_render/prepasses.hpp"
 #include "org_render/preview.hpp"
 #include "org_render/typst_export.hpp"
+#include "platform/unicode.hpp"
 #include "startup/app_globals.hpp"
 
 namespace quorvel {
@@ -22,6 +24,10 @@ constexpr std::string_view page_text_color = "1a1a1a";
 
 void run_export(ExportJob job, AppView& view, AppView::Cx& cx) {
     view.export_running = true;
+    // A PDF is a typesetting run of some seconds on a long note.
+    if (job.format == ExportFormat::pdf) {
+        view.minibuffer().update(cx.app(), [](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_status("Exporting PDF\u2026", mcx); });
+    }
     auto weak = cx.weak_entity();
     cx.app()
         .background([job]() { return write_export(job, convert_export(job)); },
@@ -64,6 +70,21 @@ void start_export(ExportFormat format, AppView& view, platform::Window& window, 
 
 }  // namespace
 
+std::string first_line_of_many(std::string_view text) {
+    std::size_t lines = 0;
+    std::string_view first;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = platform::unicode::trim(text.substr(at, end - at));
+        at = end + 1;
+        if (line.empty()) continue;
+        if (lines++ == 0) first = line;
+    }
+    if (lines <= 1) return std::string(first);
+    return fmt::format("{} (and {} more)", first, lines - 1);
+}
+
 ExportJob export_job(ExportFormat format, const AppView& view, const platform::App& app) {
     const OrgEditor& e = view.editor().read(app);
     const settings::AppSettings& held = in_memory_settings(app);
@@ -75,7 +96,7 @@ ExportJob export_job(ExportFormat format, const AppView& view, const platform::A
     // An untitled note's folder comes from the settings file as it is now.
     job.target = path ? export_target(path, name, held, format)
                       : export_target(path, name, settings::AppSettings::load(), format);
-    job.title = export_title(path, name);
+    job.title = export_title(path, name, job.text);
     job.font_size = held.buffer_font_size;
     job.paper = held.pdf_page_size;
     job.margin_cm = held.pdf_margin_cm;
@@ -87,7 +108,9 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
         case ExportFormat::html: {
             std::optional<std::string> base;
             if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
-            return html_page(job.title, preview::org_to_html(job.text, base, page_text_color, job.font_size));
+            // The preview shows what is not for export; the page leaves it out.
+            return html_page(job.title, preview::org_to_html(preview::remove_unexported_subtrees(job.text), base,
+                                                             page_text_color, job.font_size));
         }
         case ExportFormat::pdf: return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm);
         case ExportFormat::markdown: return md_export::org_to_markdown(job.text);
@@ -97,8 +120,8 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
 
 ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes) {
     if (!bytes) {
-        std::string text = "PDF export failed: " + bytes.error().full_message();
-        return {false, text, text};
+        const std::string full = "PDF export failed: " + bytes.error().full_message();
+        return {false, first_line_of_many(full), full};
     }
     const std::string_view kind = export_format_name(job.format);
     const Path& output = job.target.output;

@@ -4,6 +4,7 @@
 // link targets. Everything else in the two walks is their own.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@
 namespace preview::export_walk {
 
 // The pre-passes both exports run, in their order; the Markdown export adds
-// the checkbox pass after them.
+// the checkbox pass after them. Entity names and dashes inside LaTeX
+// fragments stay as written: they belong to the formula.
 std::string run_export_prepasses(std::string_view text);
 
 // One entry per open list, innermost last.
@@ -53,6 +55,12 @@ struct TableCollector {
     // The number of cells in the longest row.
     std::size_t widest_row() const;
 };
+
+// When every cell of the row is empty or an alignment cookie ("<l>", "<c10>",
+// "<r>", a backslash before a bracket allowed) and one is a cookie: per cell
+// 'l', 'c', 'r' or 0 for none. Such a row says how columns align; it is no
+// content.
+std::optional<std::vector<char>> alignment_row(const std::vector<std::string>& row);
 
 // A run of backticks that no run inside `content` can close: at least
 // `minimum` long, one longer than the longest run in the content.

@@ -10,6 +10,7 @@
 #include "export_walk.hpp"
 #include "html_passes.hpp"
 #include "org_render/latex_math.hpp"
+#include "org_render/prepasses.hpp"
 #include "org_syntax/accessors.hpp"
 #include "org_syntax/parser.hpp"
 #include "platform/typst/engine.hpp"
@@ -41,26 +42,6 @@ std::string footnote_label_name(std::string_view label) {
             out += fmt::format("_{:02X}", u);
     }
     return out;
-}
-
-// "<l>", "<c10>", "<r>": a cell of a table's alignment row.
-bool is_alignment_cookie(std::string_view cell) {
-    return cell.size() >= 3 && cell.front() == '<' && cell.back() == '>' &&
-           (cell[1] == 'l' || cell[1] == 'c' || cell[1] == 'r');
-}
-
-// A row whose cells are all cookies or empty, with at least one cookie (the
-// cells hold escaped text: "<" is written "\<").
-bool is_alignment_row(const std::vector<std::string>& row) {
-    bool cookie = false;
-    for (const std::string& cell : row) {
-        std::string plain(preview::lines::trim(cell));
-        plain.erase(std::remove(plain.begin(), plain.end(), '\\'), plain.end());
-        if (plain.empty() || plain == "\u200B") continue;
-        if (!is_alignment_cookie(plain)) return false;
-        cookie = true;
-    }
-    return cookie;
 }
 
 }  // namespace
@@ -130,7 +111,7 @@ void TypstExporter::push(std::string_view text) {
         w.out += text;
 }
 
-// Element kinds not named below (the document, section, planning line,
+// Element kinds not named below (the document, section,
 // fixed-width area, dynamic block, special block, target, radio target)
 // write nothing of their own and their content is walked.
 Walk TypstExporter::enter(const Tree& tree, NodeId node) {
@@ -221,6 +202,10 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             push(fmt::format("#link({})", target));
             return Walk::skip;
         }
+        case Kind::planning:
+            push(typst_escape(preview::lines::trim(tree.source(node))));
+            push("\n\n");
+            return Walk::skip;
         case Kind::footnote_reference: return footnote_reference(tree, node);
         case Kind::keyword: {
             const std::string key = platform::unicode::ascii_upper(org_syntax::keyword_key(tree, node));
@@ -428,7 +413,7 @@ void TypstExporter::write_table() {
     push(fmt::format("#table(\n  columns: {},\n", columns));
     for (const auto& row : table.rows) {
         // A row of alignment cookies says how columns align; it is no content.
-        if (is_alignment_row(row)) continue;
+        if (walk::alignment_row(row)) continue;
         for (std::size_t i = 0; i < columns; ++i)
             push(fmt::format("  [{}],\n", i < row.size() ? preview::lines::trim(row[i]) : std::string_view{}));
     }
@@ -438,11 +423,19 @@ void TypstExporter::write_table() {
 
 std::string org_to_typst(std::string_view input, std::string_view paper, float margin_cm) {
     if (input.empty()) return {};
-    const Tree tree = org_syntax::parse(walk::run_export_prepasses(input));
+    // The compiler refuses a file that is not UTF-8: a broken byte becomes U+FFFD.
+    std::string valid;
+    if (!platform::unicode::is_valid_utf8(input)) {
+        valid = platform::unicode::to_valid_utf8_lossy(input);
+        input = valid;
+    }
+    const Tree tree = org_syntax::parse(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));
     TypstExporter exporter(tree);
     org_syntax::walk(tree, exporter);
     std::string out = fmt::format("#set page(paper: {}, margin: {}cm)\n", platform::typst::string_literal(paper), margin_cm);
-    out += "#set text(size: 11pt)\n#set heading(numbering: none)\n#set par(justify: true)\n\n";
+    // Justified with the simple line breaker: the optimising one takes half of
+    // a long note's compile time.
+    out += "#set text(size: 11pt)\n#set heading(numbering: none)\n#set par(justify: true, linebreaks: \"simple\")\n\n";
     out += platform::typst::MATH_PRELUDE;
     out += "\n";
     if (exporter.author()) out += fmt::format("#set document(author: {})\n", platform::typst::string_literal(*exporter.author()));

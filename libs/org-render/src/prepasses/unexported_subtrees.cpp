@@ -22,8 +22,8 @@ bool is_word_start(std::string_view text, std::string_view word) {
 }
 
 // Whether a heading's title (after the stars) marks its subtree as not for export.
-bool unexported(std::string_view title) {
-    title = platform::unicode::trim_start(title);
+bool unexported(std::string_view heading) {
+    std::string_view title = platform::unicode::trim_start(heading);
     // An optional keyword (an upper-case word) and priority stand before COMMENT.
     for (int part = 0; part < 2 && !is_word_start(title, "COMMENT"); ++part) {
         const std::size_t end = title.find_first_of(" \t");
@@ -35,7 +35,7 @@ bool unexported(std::string_view title) {
         title = platform::unicode::trim_start(title.substr(end));
     }
     if (is_word_start(title, "COMMENT")) return true;
-    const std::vector<std::string> tags = tags::extract_tags(title);
+    const std::vector<std::string> tags = tags::extract_tags(heading);
     return std::find(tags.begin(), tags.end(), "noexport") != tags.end();
 }
 
@@ -63,7 +63,7 @@ std::string remove_unexported_subtrees(std::string_view text) {
         } else if (!in_block) {
             if (const std::size_t level = heading_level(line)) {
                 if (skip_below != 0 && level <= skip_below) skip_below = 0;
-                if (skip_below == 0 && unexported(line.substr(level))) skip_below = level;
+                if (skip_below == 0 && unexported(platform::unicode::trim_end(line.substr(level)))) skip_below = level;
             }
         }
         if (skip_below == 0) out += line;
