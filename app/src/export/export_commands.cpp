@@ -10,7 +10,7 @@
 #include "org_render/prepasses.hpp"
 #include "org_render/preview.hpp"
 #include "org_render/typst_export.hpp"
-#include "platform/unicode.hpp"
+#include "minibuffer/minibuffer.hpp"
 #include "startup/app_globals.hpp"
 
 namespace quorvel {
@@ -71,18 +71,10 @@ void start_export(ExportFormat format, AppView& view, platform::Window& window, 
 }  // namespace
 
 std::string first_line_of_many(std::string_view text) {
-    std::size_t lines = 0;
-    std::string_view first;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = platform::unicode::trim(text.substr(at, end - at));
-        at = end + 1;
-        if (line.empty()) continue;
-        if (lines++ == 0) first = line;
-    }
-    if (lines <= 1) return std::string(first);
-    return fmt::format("{} (and {} more)", first, lines - 1);
+    const std::vector<std::string_view> lines = trimmed_lines(text);
+    if (lines.empty()) return {};
+    if (lines.size() == 1) return std::string(lines.front());
+    return fmt::format("{} (and {} more)", lines.front(), lines.size() - 1);
 }
 
 ExportJob export_job(ExportFormat format, const AppView& view, const platform::App& app) {

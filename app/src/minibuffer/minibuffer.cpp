@@ -35,12 +35,7 @@ std::string cut_to_length(std::string text) {
 std::string one_line(std::string_view text) {
     if (text.find_first_of("\r\n") == std::string_view::npos) return cut_to_length(std::string(text));
     std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = platform::unicode::trim(text.substr(at, end - at));
-        at = end + 1;
-        if (line.empty()) continue;
+    for (const std::string_view line : trimmed_lines(text)) {
         if (!out.empty()) out += "; ";
         out += line;
         if (out.size() > longest_message) break;
@@ -49,6 +44,18 @@ std::string one_line(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> trimmed_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = platform::unicode::trim(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
 
 Minibuffer Minibuffer::make(platform::Window& window, Cx& cx) {
     Minibuffer m;

@@ -66,6 +66,9 @@ struct Completion {
     bool operator==(const Completion&) const = default;
 };
 
+// The lines of a text, white space trimmed, the empty ones left out.
+std::vector<std::string_view> trimmed_lines(std::string_view text);
+
 class Minibuffer {
 public:
     using Cx = platform::Context<Minibuffer>;
