@@ -8,7 +8,7 @@
 #include "platform/app.hpp"
 #include "platform/unicode.hpp"
 #include "platform/window.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

@@ -5,6 +5,7 @@
 
 #include "column_view/column_view_pane.hpp"
 #include "commands/file_commands.hpp"
+#include "windows/main_view_commands.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
@@ -17,7 +18,7 @@
 #include "platform/log.hpp"
 #include "report/test_environment.hpp"
 #include "report/test_report.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "backlinks/backlinks_pane.hpp"
 #include "graph/graph_pane.hpp"
 #include "graph/graph_report.hpp"
@@ -27,9 +28,9 @@
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
 #include "sidebar/sidebar_report.hpp"
-#include "windows/bounds_writer.hpp"
+#include "window_host/bounds_writer.hpp"
 #include "paths/paths.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 
@@ -76,8 +77,10 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     auto opened = editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
         return e.open_file(path, window, cx);
     });
+    // The file is there but cannot be shown (not UTF-8 text, unreadable): the
+    // window starts with a new note, and the bottom line says why.
     if (!opened) {
-        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", opened.error().message());
+        view.update(app, [&](AppView& v, AppView::Cx& cx) { v.report_open_failure("last session file", opened.error(), cx); });
         return;
     }
     view.update(app, [](AppView& v, AppView::Cx& cx) { v.say_if_recovered(cx); });
@@ -107,7 +110,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     auto backlinks_pane = BacklinksPane::create(w, app);
     ports.backlinks_panel = backlinks_pane;
     main->view = app.new_entity<AppView>(
-        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
+        [&](AppView::Cx& cx) {
+            return AppView::make(w, host, main->writer, std::move(ports), main_view_commands(), cx);
+        });
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
     // What the editor's commands refuse to do is said on the bottom line.
@@ -120,7 +125,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         e.set_autosave_limits(autosave_limits_from_environment());
     });
     restore_last_file(app, w, main->view);
-    cell.set(main->view.downgrade());
+    cell.set(AppView::weak_view(main->view.downgrade()));
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);
     if (main->report) {
         main->report->window = w.id();
@@ -201,12 +206,16 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         auto m = weak_main.lock();
         if (!m || !m->view || !m->window) return true;
         platform::Window& window = *m->window;
-        m->view.update(app, [&](AppView& v, AppView::Cx& cx) { handle_quit(v, window, cx); });
+        m->view.update(app, [&](AppView& v, AppView::Cx& cx) {
+            AppViewContext context(cx);
+            handle_quit(v, window, context);
+        });
         return false;
     });
     auto editor = main->view.read(app).editor();
     editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });
     app.set_global(MainWindowGlobal{main});
+    app.set_global(MainReportGlobal{main->report});
     w.refresh();
     return main;
 }

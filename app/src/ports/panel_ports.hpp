@@ -1,0 +1,129 @@
+#pragma once
+// What the main view needs of the live preview and of the four navigation
+// panels, as small interfaces. The views that fill them (the preview, the
+// sidebar, the graph view, the column view and the backlinks panel) come
+// with their own issues; until then `PanelPorts::placeholders()` gives
+// stand-ins that keep nothing and draw an empty pane, and the panes stay
+// hidden because nothing shows them yet.
+//
+// Every callback a port receives takes the window and the application; a
+// port keeps at most one callback of each kind (a new one replaces the old).
+// UI thread only.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/notes_graph.hpp"
+#include "platform/rope.hpp"
+#include "org_core/properties.hpp"
+#include "org_core/settings.hpp"
+#include "paths/paths.hpp"
+#include "platform/color.hpp"
+#include "platform/element.hpp"
+
+namespace platform {
+class App;
+class Window;
+}  // namespace platform
+
+namespace quorvel {
+
+using FileCallback = std::function<void(const Path& path, platform::Window& window, platform::App& app)>;
+// A file or folder moved in the sidebar that held the open document: the
+// document's old and new path.
+using EntryMovedCallback =
+    std::function<void(const Path& from, const Path& to, platform::Window& window, platform::App& app)>;
+
+class PanePort {
+public:
+    virtual ~PanePort() = default;
+    virtual platform::AnyElement render(platform::Window& window, platform::App& app) = 0;
+};
+
+class PreviewPort : public PanePort {
+public:
+    // True when the URL was handled; the preview handles the rest itself.
+    using LinkClick = std::function<bool(std::string_view url, platform::Window& window, platform::App& app)>;
+    virtual void set_on_link_click(LinkClick callback) = 0;
+    virtual void update_content(std::string text, const std::optional<Path>& file_path, float font_size,
+                                platform::Hsla accent_color, platform::App& app) = 0;
+    // For the end-to-end tests' report: what the preview shows, and whether
+    // that is the editor's text.
+    virtual std::map<std::string, std::string> report_values(const platform::Rope&, platform::App&) const {
+        return {};
+    }
+};
+
+class SidebarPort : public PanePort {
+public:
+    virtual void set_on_file_select(FileCallback callback) = 0;
+    virtual void set_on_entry_moved(EntryMovedCallback) {}
+    // The context actions: each receives the folder (new file, new folder) or
+    // the entry (rename, delete) it was chosen on.
+    virtual void set_on_new_file_in_dir(FileCallback callback) = 0;
+    virtual void set_on_new_folder_in_dir(FileCallback callback) = 0;
+    virtual void set_on_rename_entry(FileCallback callback) = 0;
+    virtual void set_on_delete_entry(FileCallback callback) = 0;
+    // Reads the notes folder again.
+    virtual void refresh(platform::App& app) = 0;
+    // The visible file after the entry, or the one before when it is the last;
+    // none for a folder or the only file.
+    virtual std::optional<Path> next_visible_file(const Path& entry) const = 0;
+    virtual void set_active_file(const Path& path, platform::App& app) = 0;
+    // The widths of the left pane and of the folder pane.
+    virtual std::pair<float, float> pane_widths() const = 0;
+    virtual void set_pane_widths(float left, float folder, platform::App& app) = 0;
+};
+
+class GraphPort : public PanePort {
+public:
+    // The node's file and its byte offset (0 when the node has no position).
+    using NodeClick = std::function<void(const Path& path, std::size_t offset, platform::Window&, platform::App&)>;
+    virtual void set_on_node_click(NodeClick callback) = 0;
+    virtual void follow_file(const Path& path, platform::App& app) = 0;
+    virtual void apply_settings(const settings::AppSettings& settings, platform::App& app) = 0;
+    // The notes folder's graph, once its scan on the pool has finished.
+    virtual void set_graph(const NotesGraph& graph, platform::App& app) = 0;
+    // Leaves local mode (the Escape key while the graph is shown).
+    virtual void exit_local_mode(platform::App&) {}
+};
+
+class ColumnViewPort : public PanePort {
+public:
+    // A committed cell edit: the row's heading offset, the column's key, the new value.
+    using PropertyChange = std::function<void(std::size_t heading_offset, const std::string& key,
+                                              const std::string& value, platform::Window&, platform::App&)>;
+    virtual void set_on_property_change(PropertyChange callback) = 0;
+    // The table as the panel shows it now.
+    virtual std::vector<properties::ColumnDef> columns() const = 0;
+    virtual std::vector<properties::ColumnViewRow> rows() const = 0;
+    // Reads the headings again from the editor's text; `cursor` is a byte offset.
+    virtual void refresh(const std::string& text, std::size_t cursor, platform::App& app) = 0;
+};
+
+class BacklinksPort : public PanePort {
+public:
+    virtual void set_on_file_open(FileCallback callback) = 0;
+    virtual void set_active_file(const Path& path, platform::App& app) = 0;
+    // The notes folder's graph, once its scan on the pool has finished.
+    virtual void set_graph(const NotesGraph& graph, platform::App& app) = 0;
+};
+
+struct PanelPorts {
+    std::shared_ptr<PreviewPort> preview;
+    std::shared_ptr<SidebarPort> sidebar;
+    std::shared_ptr<GraphPort> graph_view;
+    std::shared_ptr<ColumnViewPort> column_view;
+    std::shared_ptr<BacklinksPort> backlinks_panel;
+    // Makes a further preview of its own, such as the two of the pop-out.
+    std::function<std::shared_ptr<PreviewPort>(platform::App& app)> make_preview;
+
+    static PanelPorts placeholders();
+};
+
+}  // namespace quorvel

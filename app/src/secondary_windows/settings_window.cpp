@@ -1,0 +1,37 @@
+#include "secondary_windows/settings_window.hpp"
+
+#include "settings_panel/settings_panel.hpp"
+#include "globals/app_globals.hpp"
+#include "secondary_windows/secondary_windows.hpp"
+#include "secondary_windows/view_window.hpp"
+
+namespace quorvel {
+
+namespace {
+
+WindowSlot& settings_slot(platform::App& app) { return app.default_global<SettingsWindowGlobal>().slot; }
+
+}  // namespace
+
+platform::NativeWindowOptions settings_window_options() { return auxiliary_window_options({900, 556}, {900, 556}); }
+
+void open_settings_window(platform::App& app) {
+    WindowHost* host = global_host(app, "settings");
+    if (!host) return;
+    auto build = [](WindowHost&, platform::Window& w, platform::App& a) {
+        w.set_title("Settings");
+        auto panel = a.new_entity<SettingsPanel>([&](SettingsPanel::Cx& cx) { return SettingsPanel(w, cx); });
+        w.focus(panel.read(a).focus_handle());
+        return panel;
+    };
+    auto values = [](const SettingsPanel& p) {
+        return std::map<std::string, std::string>{{"settings_models", std::to_string(p.ollama_models().size())}};
+    };
+    open_once_with_view<SettingsPanel>(app, *host, &settings_slot, settings_window_options(), build,
+                                       {"settings",
+                                        {"app-settings", "change_default_dir", "0-2", "item-0", "0-4", "edit-cmd-s-Save",
+                                         "keymap-recording-banner"},
+                                        values});
+}
+
+}  // namespace quorvel
