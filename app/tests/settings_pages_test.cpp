@@ -23,6 +23,7 @@
 #include "org_core/state.hpp"
 #include "platform/div.hpp"
 #include "platform/services.hpp"
+#include "platform/text_system.hpp"
 #include "settings_panel/apply_settings.hpp"
 #include "settings_panel/setting_fields.hpp"
 #include "settings_panel/settings_panel.hpp"
@@ -336,6 +337,7 @@ TEST_F(SettingsPagesTest, AFailedSaveStillAppliesTheFontsAndKeepsTheFile) {
     EXPECT_EQ(count_logs("Failed to save settings: "), 1);
 
     // The buffer family reaches only the theme's monospace family.
+    static_cast<platform::FakeTextSystem&>(t.app.text_system()).families = {"Sans", "Mono", "Menlo"};
     const component::Theme before_theme = component::Theme::global(t.app);
     field("Buffer Font Family")->downcast<std::string>()->set("Menlo", t.app);
     const component::Theme& after = component::Theme::global(t.app);
@@ -346,7 +348,56 @@ TEST_F(SettingsPagesTest, AFailedSaveStillAppliesTheFontsAndKeepsTheFile) {
     EXPECT_EQ(after.mode, before_theme.mode);
 }
 
+TEST_F(SettingsPagesTest, AFamilyThatIsNotInstalledIsMarkedAndTheEditorStaysMonospace) {
+    static_cast<platform::FakeTextSystem&>(t.app.text_system()).families = {"Sans", "IBM Plex Mono", "Menlo", "Inter"};
+    open_panel();
+    auto labels = [&](const char* title) {
+        std::map<std::string, std::string> out;
+        const auto ps = pages();
+        for (const auto& [value, label] : find(ps, title)->field()->field_type().choices())
+            out[value.str()] = label.str();
+        return out;
+    };
+    auto buffer = labels("Buffer Font Family");
+    EXPECT_EQ(buffer["Menlo"], "Menlo");
+    EXPECT_EQ(buffer["IBM Plex Mono"], "IBM Plex Mono");
+    EXPECT_EQ(buffer["Fira Code"], "Fira Code (not installed)");
+    EXPECT_EQ(buffer["Inconsolata"], "Inconsolata (not installed)");
+    auto ui = labels("UI Font Family");
+    EXPECT_EQ(ui["Inter"], "Inter");
+    EXPECT_EQ(ui["Roboto"], "Roboto (not installed)");
+
+    auto field = [&](const char* title) { return find(pages(), title)->field(); };
+    struct Case {
+        const char* chosen;
+        const char* drawn;
+    };
+    const Case cases[] = {{"Fira Code", "IBM Plex Mono"}, {"Menlo", "Menlo"}, {"Cascadia Code", "IBM Plex Mono"}};
+    for (const Case& c : cases) {
+        field("Buffer Font Family")->downcast<std::string>()->set(c.chosen, t.app);
+        EXPECT_EQ(component::Theme::global(t.app).mono_font_family, c.drawn) << c.chosen;
+        EXPECT_EQ(settings_json()["buffer_font_family"], c.chosen) << "settings.json keeps the name written";
+    }
+}
+
 // ---- theme setters
+
+// The settings window draws the change at once, not at the next pointer move.
+TEST_F(SettingsPagesTest, AThemeOrFontChangeRepaintsTheSettingsWindow) {
+    open_panel();
+    auto settled = [&] {
+        panel_window->draw();
+        t.advance_clock(std::chrono::seconds(2));
+        panel_window->draw();
+        return !panel_window->is_dirty();
+    };
+    ASSERT_TRUE(settled());
+    quorvel::set_theme_mode("dark", t.app);
+    EXPECT_TRUE(panel_window->is_dirty()) << "theme mode";
+    ASSERT_TRUE(settled());
+    find(pages(), "Buffer Font Size")->field()->downcast<double>()->set(20, t.app);
+    EXPECT_TRUE(panel_window->is_dirty()) << "font size";
+}
 
 TEST_F(SettingsPagesTest, SystemModeFollowsTheAppearanceAndAHiddenModesThemeWaits) {
     theme::ThemeRegistry::global_mut(t.app, [](theme::ThemeRegistry& r) {

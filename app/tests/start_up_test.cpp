@@ -14,6 +14,7 @@
 #include "menu/build_menus.hpp"
 #include "org_core/settings.hpp"
 #include "org_core/state.hpp"
+#include "platform/text_system.hpp"
 #include "platform/menu.hpp"
 #include "globals/app_globals.hpp"
 #include "main_view/app_view.hpp"
@@ -113,6 +114,7 @@ TEST_F(StartUpTest, KeymapErrorIsLoggedAndStartUpContinues) {
 TEST_F(StartUpTest, SettingsFontsReachTheTheme) {
     home.write_config("settings.json",
                       R"({"ui_font_family": "IBM Plex Sans", "ui_font_size": 15, "buffer_font_family": "IBM Plex Mono", "buffer_font_size": 17})");
+    static_cast<platform::FakeTextSystem&>(t.app.text_system()).families.push_back("IBM Plex Mono");
     start();
     const component::Theme& theme = component::Theme::global(t.app);
     EXPECT_EQ(theme.font_family, "IBM Plex Sans");

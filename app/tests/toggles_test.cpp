@@ -265,6 +265,7 @@ TEST_F(TogglesTest, TheThemeToggleStoresTheModeAndKeepsTheFonts) {
     chosen.buffer_font_size = 19;
     chosen.buffer_font_family = "Chosen Mono";
     ASSERT_TRUE(chosen.save());
+    static_cast<platform::FakeTextSystem&>(t.app.text_system()).families.push_back("Chosen Mono");
     std::string settings_mode = settings::AppSettings::load().theme.mode;
     bool dark = component::Theme::global(t.app).mode == component::ThemeMode::dark;
     for (int round = 0; round < 2; ++round) {

@@ -1,4 +1,5 @@
 #include "component/setting/fields/number_options.hpp"
+#include "kit/theme_fonts.hpp"
 #include "settings_panel/pages.hpp"
 #include "settings_panel/setting_fields.hpp"
 #include "settings_panel/theme_setters.hpp"
@@ -30,7 +31,17 @@ SettingItem theme_item(const char* title, const char* description, component::Th
 
 }  // namespace
 
-component::SettingPage appearance_page(const platform::App& app) {
+// The families offered, each marked when the text system cannot draw it (the
+// editor then shows the bundled monospace face, the interface the desktop's).
+DropdownChoices font_choices(const std::vector<const char*>& families, platform::App& app) {
+    const auto drawable = drawable_family(app);
+    DropdownChoices out = same_label_choices(families);
+    for (auto& [value, label] : out)
+        if (!drawable(value.str())) label = component::SharedString(label.str() + " (not installed)");
+    return out;
+}
+
+component::SettingPage appearance_page(platform::App& app) {
     const component::NumberFieldOptions font_size{std::nullopt, 8, 72, 1};
     SettingItem mode("Mode",
                      SettingField<std::string>(
@@ -56,13 +67,15 @@ component::SettingPage appearance_page(const platform::App& app) {
             .title("Font")
             .item(
                 dropdown_item("Buffer Font Family", "Font for the editor buffer", &AppSettings::buffer_font_family,
-                              same_label_choices({"SF Mono", "Menlo", "Monaco", "Fira Code", "JetBrains Mono",
-                                                  "Source Code Pro", "IBM Plex Mono", "Cascadia Code", "Inconsolata"})))
+                              font_choices({"SF Mono", "Menlo", "Monaco", "Fira Code", "JetBrains Mono", "Source Code Pro",
+                                            "IBM Plex Mono", "Cascadia Code", "Inconsolata"},
+                                           app)))
             .item(number_item("Buffer Font Size", "Font size for buffer text (px)", &AppSettings::buffer_font_size,
                               font_size))
             .item(dropdown_item("UI Font Family", "Font for UI elements", &AppSettings::ui_font_family,
-                                same_label_choices({"SF Pro Text", "SF Pro Display", "Helvetica Neue", "Inter",
-                                                    "IBM Plex Sans", "Segoe UI", "Roboto", "Open Sans", "Noto Sans"})))
+                                font_choices({"SF Pro Text", "SF Pro Display", "Helvetica Neue", "Inter", "IBM Plex Sans",
+                                              "Segoe UI", "Roboto", "Open Sans", "Noto Sans"},
+                                             app)))
             .item(number_item("UI Font Size", "Font size for UI text (px)", &AppSettings::ui_font_size, font_size))
             .item(number_item("Minibuffer Font Size", "Font size for the minibuffer (px)",
                               &AppSettings::minibuffer_font_size, font_size));

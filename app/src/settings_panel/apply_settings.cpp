@@ -12,6 +12,9 @@ void save_and_apply_settings(platform::App& app) {
     if (auto saved = copy.save(); !saved)
         platform::log::error("quorvel::settings_panel", "Failed to save settings: {}", saved.error().message());
     apply_theme_fonts(app, copy);
+    // Every window draws with the theme and fonts just changed, the settings
+    // window as well: repaint them now, not at the next pointer move.
+    app.refresh_windows();
 }
 
 void change_settings(platform::App& app, const std::function<void(settings::AppSettings&)>& change) {

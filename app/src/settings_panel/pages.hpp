@@ -18,7 +18,8 @@ namespace quorvel {
 // The default-folder row, drawn by the panel, and the animations switch.
 component::SettingPage general_page(component::SettingItem default_folder_row);
 // Theme mode and names, the font families and sizes.
-component::SettingPage appearance_page(const platform::App& app);
+// A font family that is not installed is listed as "Fira Code (not installed)".
+component::SettingPage appearance_page(platform::App& app);
 component::SettingPage editor_page();
 component::SettingPage graph_view_page();
 // Not resettable: its one custom row is the key-binding editor.

@@ -146,16 +146,18 @@ TEST(SettingsScreen, GroupEntryRevealsItsGroupOnce) {
     EXPECT_EQ(s.list(0).scroll_px(), 0);
 }
 
-TEST(SettingsScreen, SelectionBeyondThePagesShownLeavesThePaneEmpty) {
+TEST(SettingsScreen, ASearchThatLeavesOutThePageShownShowsTheFirstResult) {
     Screen s;
     s.click("0-2");  // Advanced
     EXPECT_EQ(s.state().read(s.w.t.app).selected_page, 2u);
     EXPECT_TRUE(s.w.has("group-0"));
     s.search("font");
     EXPECT_EQ(s.sidebar_text(), "General|");
+    EXPECT_EQ(s.state().read(s.w.t.app).selected_page, 0u);
+    EXPECT_TRUE(s.w.has("group-0"));
+    EXPECT_TRUE(s.w.has("item-1"));  // Font Size, without a click
+    s.search("nothing like it");
     EXPECT_FALSE(s.w.has("group-0"));
-    s.click("0-0");
-    EXPECT_TRUE(s.w.has("item-1"));
 }
 
 TEST(SettingsScreen, ResetAllIsShownWhileSomethingDiffersAndResetsWhatIsShown) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,27 @@ TEST(MonoFont, FirstInstalled) {
     EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"Courier New"}), "Courier New");
     // Never a proportional face for code.
     EXPECT_EQ(mono_font::first_installed("Menlo", candidates, {"DejaVu Sans"}), "Monospace");
+}
+
+TEST(MonoFont, TheEditorFamilyIsNeverAMissingOne) {
+    struct Case {
+        const char* chosen;
+        std::vector<std::string> drawable;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Fira Code", {"Fira Code", "IBM Plex Mono"}, "Fira Code"},
+        {"Fira Code", {"IBM Plex Mono", "DejaVu Sans"}, "IBM Plex Mono"},
+        {"Fira Code", {"DejaVu Sans"}, "Monospace"},
+        {"", {"IBM Plex Mono"}, "IBM Plex Mono"},
+    };
+    for (const Case& c : cases) {
+        auto drawable = [&](std::string_view f) {
+            return std::find(c.drawable.begin(), c.drawable.end(), f) != c.drawable.end();
+        };
+        EXPECT_EQ(mono_font::editor_mono_family(c.chosen, drawable), c.expected) << c.chosen;
+    }
+    EXPECT_EQ(mono_font::editor_mono_family("Fira Code", nullptr), "Monospace");
 }
 
 TEST(MonoFont, TheBundledFaceStandsInForMenloWithoutAWarning) {

@@ -205,6 +205,13 @@ AnyElement Settings::render(platform::Window& window, platform::App& app) && {
     for (SettingPage& page : pages_)
         if (auto p = filter_page(std::move(page), query, app)) shown.push_back(std::move(*p));
 
+    // A search that leaves out the page in view shows the first page it keeps,
+    // not an empty pane until a result is clicked.
+    if (!shown.empty() && st.read(app).selected_page >= shown.size())
+        st.update(app, [](SettingsState& s, platform::Context<SettingsState>&) {
+            s.selected_page = 0;
+            s.selected_group.reset();
+        });
     auto& memo = window.element_state_at<std::shared_ptr<PaneWidth>>(id_ + "/pane-width",
                                                                     [] { return std::make_shared<PaneWidth>(); });
     const bool horizontal = memo->width && *memo->width > wide_page;

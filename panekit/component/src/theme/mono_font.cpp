@@ -30,6 +30,12 @@ const std::string& DefaultMonoFont::get(const InstalledFamilies& installed) {
     return family_;
 }
 
+std::string editor_mono_family(std::string_view chosen, const FamilyAvailable& available) {
+    if (available && available(chosen)) return std::string(chosen);
+    if (available && available(kBundledMonoFamily)) return std::string(kBundledMonoFamily);
+    return std::string(kGenericMonoFamily);
+}
+
 DefaultMonoFont& process_default_mono_font() {
     static DefaultMonoFont cell;
     return cell;

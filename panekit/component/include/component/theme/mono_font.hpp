@@ -42,6 +42,14 @@ private:
 // The process-wide cell.
 DefaultMonoFont& process_default_mono_font();
 
+// Whether the text system draws a family: installed, or one it gives an
+// installed stand-in of its own.
+using FamilyAvailable = std::function<bool(std::string_view family)>;
+// The editor's family: `chosen` when available, else the bundled IBM Plex
+// Mono, else "Monospace". A chosen face that is not installed never turns the
+// editor proportional (tables would no longer line up).
+std::string editor_mono_family(std::string_view chosen, const FamilyAvailable& available);
+
 // `family` when it is anything but "Menlo", else the installed replacement.
 std::string resolve_default_mono_font(std::string_view family, DefaultMonoFont& cell,
                                       const InstalledFamilies& installed);
