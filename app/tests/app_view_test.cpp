@@ -139,6 +139,8 @@ TEST_F(AppViewTest, PendingKeysAndTheUniversalArgumentLine) {
     t.run_until_parked();
     EXPECT_EQ(read().minibuffer().read(t.app).line_text(t.app), "C-c-");
     ASSERT_TRUE(window->bounds_of("minibuffer-line"));
+    t.advance_clock(std::chrono::milliseconds(200));  // it has slid into place
+    window->draw();
     // The minibuffer lies over the bottom of the content, taking no room.
     EXPECT_EQ(window->bounds_of("minibuffer-line")->origin.y + 28, 676);
     window->simulate_keystrokes("escape ctrl-u");
@@ -411,7 +413,9 @@ TEST_F(AppViewTest, BodyModesInTheirOrderWithTheSidePaneAtItsShare) {
 }
 
 // The divider drag through the window: the pane follows the mouse within
-// 15 % and 85 % of the width, and the release ends the drag.
+// 15 % and 85 % of the width, and the release ends the drag. The line is 1 px;
+// a press a few pixels beside it still takes it, over the panes on either
+// side, and the pointer shows that it would.
 TEST_F(AppViewTest, DraggingThePanelDividerThroughTheWindow) {
     with([](AppView& v, AppView::Cx& cx) {
         v.show_graph = true;
@@ -421,6 +425,18 @@ TEST_F(AppViewTest, DraggingThePanelDividerThroughTheWindow) {
     auto divider = window->bounds_of("panel-divider");
     ASSERT_TRUE(divider);
     const float x = divider->origin.x, y = divider->origin.y + 100;
+    for (float dx : {-3.0f, 3.0f}) {
+        const platform::Point at{x + dx, y};
+        EXPECT_EQ(window->cursor_style_at(at), platform::CursorStyle::resize_left_right) << dx;
+        window->simulate_mouse_down(at);
+        EXPECT_TRUE(read().dragging_side_divider) << dx;
+        window->simulate_mouse_up(at);
+        t.run_until_parked();
+        EXPECT_FALSE(read().dragging_side_divider);
+    }
+    window->simulate_mouse_down({x + 8, y});  // further off, the press is the pane's own
+    EXPECT_FALSE(read().dragging_side_divider);
+    window->simulate_mouse_up({x + 8, y});
     window->simulate_mouse_down({x, y});
     EXPECT_TRUE(read().dragging_side_divider);
     struct Step {

@@ -249,6 +249,28 @@ TEST_F(ColumnViewTest, EnterWithoutCallbackStoresInTheTableOnly) {
     EXPECT_TRUE(committed.empty());
 }
 
+// Once an edit ends, or after a click on a cell that does not edit, the panel
+// no longer holds the keys: its focus leaves the tree, and the main view then
+// gives them back to the editor.
+TEST_F(ColumnViewTest, TheKeysLeaveThePanelWhenNoCellIsEdited) {
+    int left = 0;
+    auto listening = window->on_focus_left_tree([&](platform::Window&, platform::App&) { ++left; });
+    refresh(outline);
+    window->simulate_click(window->bounds_of("cv-0-1")->center());  // TODO: not edited here
+    draw();
+    EXPECT_FALSE(v().focus_handle.is_focused(*window));
+    for (const char* end : {"enter", "escape"}) {
+        window->simulate_click(window->bounds_of("cv-1-4")->center());
+        draw();
+        ASSERT_TRUE(v().focus_handle.is_focused(*window)) << end;
+        const int before = left;
+        window->simulate_keystrokes(end);
+        draw();
+        draw();
+        EXPECT_EQ(left, before + 1) << end;
+    }
+}
+
 // A thousand headings: the frame builds only the rows in view, and the list scrolls to the last one.
 TEST_F(ColumnViewTest, LongBufferDrawsTheRowsInView) {
     std::string text = "#+COLUMNS: %ITEM %Effort\n";

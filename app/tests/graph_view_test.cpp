@@ -234,6 +234,52 @@ TEST_F(GraphViewTest, TypingFiltersOnce150msAfterTheLastKey) {
     EXPECT_EQ(v().rebuilds, rebuilds + 1);
 }
 
+// The search icon slides out over 100 ms when the field takes the focus, and
+// back when it loses it; the bar first shows it in place.
+TEST_F(GraphViewTest, TheSearchIconSlidesOutAndBack) {
+    load_default();
+    settle();
+    draw();
+    auto width = [&] {
+        auto b = window->bounds_of("graph-search-icon-anim");
+        return b ? b->size.width : -1.0f;
+    };
+    auto after = [&](std::chrono::milliseconds ms) {
+        t.advance_clock(ms);
+        window->draw();
+        return width();
+    };
+    EXPECT_EQ(width(), 16);
+    window->focus(v().filter_input->read(t.app).focus_handle);
+    draw();
+    EXPECT_NEAR(width(), 16, 0.5f);
+    EXPECT_NEAR(after(50ms), 8, 0.5f);
+    EXPECT_NEAR(after(60ms), 0, 0.5f);
+    window->blur();
+    draw();
+    EXPECT_NEAR(after(50ms), 8, 0.5f);
+    EXPECT_NEAR(after(60ms), 16, 0.5f);
+}
+
+TEST_F(GraphViewTest, LeavingTheNeighbourhoodLeavesNoQueryBehind) {
+    load_default();
+    with([&](GraphView& gv, GraphView::Cx& cx) { gv.enter_local_mode(gv.graph->nodes[4].id, 1, cx); });
+    draw();
+    window->focus(v().filter_input->read(t.app).focus_handle);
+    draw();
+    window->simulate_input("e");
+    t.advance_clock(150ms);
+    ASSERT_EQ(v().query, "e");
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.exit_local_mode(cx); });
+    t.advance_clock(200ms);
+    draw();
+    EXPECT_FALSE(v().local_scope);
+    EXPECT_EQ(v().query, "");
+    EXPECT_EQ(v().filter_text(t.app), "");
+    EXPECT_FALSE(v().visible);
+    EXPECT_EQ(v().simulation.nodes.size(), 5u);
+}
+
 TEST_F(GraphViewTest, BackspaceEscapeAndClearAllTakeTheChips) {
     load_default();
     with([](GraphView& gv, GraphView::Cx& cx) {

@@ -2,6 +2,7 @@
 
 #include "actions/actions.hpp"
 #include "app_fixture.hpp"
+#include "base/input/actions.hpp"
 #include "base/input/state.hpp"
 #include "menu/menu_bar.hpp"
 #include "menu/menu_dropdown.hpp"

@@ -479,6 +479,8 @@ TEST(Minibuffer, DrawnLine) {
     Harness h;
     h.prompt_with({"apple", "avocado"}, "a");
     h.complete_custom();
+    h.t.advance_clock(200ms);  // past the slides
+    h.window->draw();
     auto line = h.window->bounds_of("minibuffer-line");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->size.height, 28);
@@ -500,6 +502,58 @@ TEST(Minibuffer, DrawnLine) {
     EXPECT_FALSE(h.window->bounds_of("minibuffer-input"));
     h.key("y");
     EXPECT_FALSE(h.window->bounds_of("minibuffer-line"));
+}
+
+// With animations on, the minibuffer rises 28 px into place over 150 ms as it
+// fades in and sinks as it fades out; the candidate panel rises 20 px over
+// 120 ms. Without animations both are simply there.
+TEST(Minibuffer, SlidesInAndOut) {
+    struct Case {
+        bool animations;
+        std::vector<std::pair<int, float>> rising;  // ms after opening, px below its place
+    };
+    for (const Case& c : {Case{true, {{0, 28}, {75, 14}, {150, 0}, {300, 0}}}, Case{false, {{0, 0}, {150, 0}}}}) {
+        SCOPED_TRACE(c.animations);
+        Harness h(c.animations);
+        h.prompt("Name:");
+        int at = 0;
+        for (const auto& [ms, below] : c.rising) {
+            h.t.advance_clock(std::chrono::milliseconds(ms - at));
+            at = ms;
+            h.window->draw();
+            auto line = h.window->bounds_of("minibuffer-line");
+            ASSERT_TRUE(line);
+            EXPECT_NEAR(line->bottom(), 300 + below, 0.5f) << ms << " ms";
+        }
+        h.prompt_with({"apple", "avocado"}, "a");
+        h.complete_custom();
+        h.window->draw();
+        auto line = h.window->bounds_of("minibuffer-line");
+        auto panel = h.window->bounds_of("minibuffer-completions");
+        ASSERT_TRUE(line && panel);
+        EXPECT_NEAR(line->bottom(), 300, 0.5f) << "the line stays while the panel comes";
+        EXPECT_NEAR(panel->bottom(), line->top() + (c.animations ? 20 : 0), 0.5f);
+        h.t.advance_clock(60ms);
+        h.window->draw();
+        EXPECT_NEAR(h.window->bounds_of("minibuffer-completions")->bottom(), line->top() + (c.animations ? 10 : 0), 0.5f);
+        h.t.advance_clock(100ms);
+        h.window->draw();
+        EXPECT_NEAR(h.window->bounds_of("minibuffer-completions")->bottom(), line->top(), 0.5f);
+
+        h.cancel();
+        h.window->draw();
+        if (!c.animations) {
+            EXPECT_FALSE(h.window->bounds_of("minibuffer-line"));
+            continue;
+        }
+        EXPECT_NEAR(h.window->bounds_of("minibuffer-line")->bottom(), 300, 0.5f) << "closing starts in place";
+        h.t.advance_clock(75ms);
+        h.window->draw();
+        EXPECT_NEAR(h.window->bounds_of("minibuffer-line")->bottom(), 314, 0.5f) << "half sunk";
+        h.t.advance_clock(100ms);
+        h.window->draw();
+        EXPECT_FALSE(h.window->bounds_of("minibuffer-line")) << "gone once closed";
+    }
 }
 
 TEST(Minibuffer, TimersOfADroppedMinibufferDoNothing) {

@@ -479,6 +479,40 @@ TEST_F(SidebarTest, NotesFolderShownAtStartWithoutFavourites) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"far.org"}));
 }
 
+// A long folder scrolled down: another folder or another filter starts at the
+// top, the same folder read again stays where it was.
+TEST_F(SidebarTest, AnotherFolderOrFilterStartsAtTheTop) {
+    for (int i = 0; i < 60; ++i) write("notes/n" + std::to_string(100 + i) + ".org", "* Note\n", 1000 + i);
+    state_json(favourites_state({notes, home.path() / "other"}));
+    open();
+    auto scrolled_down = [&] {
+        window->simulate_scroll(window->bounds_of(platform::ElementId("rp-entry", 2))->center(),
+                                platform::ScrollDelta{{0, -100000}});
+        draw();
+        return s().list_state.offset().y < -100;
+    };
+    const float top = 0;
+    ASSERT_TRUE(scrolled_down());
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    draw();
+    EXPECT_LT(s().list_state.offset().y, -100) << "the same folder read again";
+
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("n1", cx); });
+    draw();
+    EXPECT_EQ(s().list_state.offset().y, top) << "a filter typed";
+    ASSERT_TRUE(scrolled_down());
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.press_tag("work", cx); });
+    draw();
+    EXPECT_EQ(s().list_state.offset().y, top) << "a tag chosen";
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.clear_filter(cx); });
+    draw();
+
+    ASSERT_TRUE(scrolled_down());
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.select_favorite(home.path() / "other", cx); });
+    draw();
+    EXPECT_EQ(s().list_state.offset().y, top) << "another folder";
+}
+
 TEST_F(SidebarTest, FavouritesAddedOnceMovedAndRemoved) {
     state_json("{}");
     open();

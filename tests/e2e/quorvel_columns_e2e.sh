@@ -3,7 +3,8 @@
 # as a table; a click on an Effort cell edits it (tinted while it does),
 # typing and Enter write the value into the note, and a save puts both edited
 # drawers on disk. The first edit adds a drawer above the second heading, so
-# the second edit checks that the panel follows the moved heading.
+# the second edit checks that the panel follows the moved heading. A TODO
+# cell does not edit; what is typed after a click there reaches the editor.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_columns_e2e.sh QUORVEL
 set -euo pipefail
@@ -66,18 +67,20 @@ xdotool key Return
 second_written() { load_state; [[ "${reported[text]-}" == *':Effort: 2:30'* && "${reported[text]-}" != *':Effort: 1:00'* ]]; }
 wait_for second_written || fail "the second cell edit did not reach the note: $(state text)"
 
-# A TODO cell does not edit: typing there changes nothing.
+# A TODO cell does not edit: what is typed after a click there is not lost in
+# the panel but goes to the editor, and the heading keeps its keyword.
 click cv-1-1 || fail "no TODO cell"
 pause 0.3
 xdotool type --delay 50 "zz"
-xdotool key Return
-pause 0.5
-[[ "$(state text)" != *zz* ]] || fail "a TODO cell took typing: $(state text)"
+typed_in_editor() { load_state; [[ "${reported[text]-}" == *zz* ]]; }
+wait_for typed_in_editor || fail "the keys typed after a click on a TODO cell were lost: $(state text)"
+[[ "$(state text)" == *'** TODO Second heading'* && "$(state text)" != *':TODO:'* ]] ||
+  fail "a TODO cell took typing: $(state text)"
 
 xdotool key ctrl+x ctrl+s
 saved() { load_state; [[ "${reported[dirty]-}" == 0 ]]; }
 wait_for saved || fail "ctrl-x ctrl-s did not save"
-expected=$'#+COLUMNS: %20ITEM %TODO %Effort\n* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\nSome text\n** TODO Second heading\n:PROPERTIES:\n:Effort: 2:30\n:END:\n'
+expected=$'#+COLUMNS: %20ITEM %TODO %Effort\n* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\nSome text\n** TODO Second heading\n:PROPERTIES:\n:Effort: 2:30\n:END:\nzz'
 [[ "$(cat "$file"; echo .)" == "$expected." ]] || fail "the saved note is not as expected: $(cat "$file")"
 shot saved
 echo "ok"

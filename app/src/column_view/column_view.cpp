@@ -193,7 +193,7 @@ AnyElement ColumnView::render_row(std::size_t index, platform::Window& window, C
                             std::optional<platform::FocusHandle> focus;
                             (void)weak.update(app, [&](ColumnView& v, Cx& c2) {
                                 v.start_editing(index, col, c2);
-                                focus = v.focus_handle;
+                                if (v.editing) focus = v.focus_handle;
                             });
                             if (focus) w.focus(*focus);
                         });
@@ -279,19 +279,22 @@ AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
                                            .w(px(width))
                                            .child(AnyElement(std::move(header)))
                                            .child(AnyElement(std::move(list)))));
-
-    return AnyElement(platform::div()
-                          .id("column-view")
-                          .key_context("ColumnView")
-                          .track_focus(focus_handle)
-                          .flex_col()
-                          .flex_shrink(0)
-                          .w(platform::percent(100))
-                          .max_h(px(max_height))
-                          .overflow_hidden()
-                          .bg(c.background)
-                          .child(AnyElement(std::move(title)))
-                          .child(AnyElement(std::move(table))));
+    auto panel = platform::div()
+                     .id("column-view")
+                     .key_context("ColumnView")
+                     .flex_col()
+                     .flex_shrink(0)
+                     .w(platform::percent(100))
+                     .max_h(px(max_height))
+                     .overflow_hidden()
+                     .bg(c.background)
+                     .child(AnyElement(std::move(title)))
+                     .child(AnyElement(std::move(table)));
+    // The panel holds the keys only while a cell is edited: once the edit
+    // ends, its focus leaves the tree and the main view gives the keys back
+    // to the editor, so what is typed next is not lost.
+    if (editing) panel = std::move(panel).track_focus(focus_handle);
+    return AnyElement(std::move(panel));
 }
 
 }  // namespace quorvel

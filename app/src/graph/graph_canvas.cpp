@@ -16,6 +16,7 @@
 #include "platform/scene.hpp"
 #include "platform/text_system.hpp"
 #include "platform/window.hpp"
+#include "motion/one_shot_animation.hpp"
 #include "sidebar/sidebar_icon.hpp"
 #include "globals/app_globals.hpp"
 
@@ -421,6 +422,10 @@ AnyElement GraphView::render_filter_bar(platform::Window& window, Cx& cx) {
                                              .into_element());
     }
     bool icon_shown = !filter_focused && selected_tags.empty();
+    if (icon_shown != search_icon_shown) {
+        search_icon_shown = icon_shown;
+        ++search_icon_phase;
+    }
     auto icon = platform::div()
                     .id("graph-search-icon-anim")
                     .flex_shrink(0)
@@ -428,7 +433,18 @@ AnyElement GraphView::render_filter_bar(platform::Window& window, Cx& cx) {
                     .w(px(icon_shown ? 16 : 0))
                     .opacity(icon_shown ? 1 : 0)
                     .child(sidebar_icon("icons/search.svg", c.muted_foreground, 16));
-    prefix = std::move(prefix).child(AnyElement(std::move(icon)));
+    // Each change slides the icon in or out over 100 ms; the state the bar
+    // first shows is simply there.
+    const bool animated = in_memory_settings(cx.app()).animations && search_icon_phase > 0;
+    prefix = std::move(prefix).child(
+        animate_once(platform::ElementId("graph-search-icon-slide", search_icon_phase),
+                     animated ? search_icon_motion : std::chrono::milliseconds{0}, std::move(icon),
+                     [icon_shown](platform::Div& d, float p) {
+                         const float t = icon_shown ? p : 1 - p;
+                         d.style().width = px(16 * t);
+                         d.style().opacity = t;
+                     },
+                     OneShotCurve{linear_ease, true}));
     auto field = component::Input(*filter_input).appearance(false).id("graph-filter-input").prefix(AnyElement(std::move(prefix)));
     auto bar = platform::div()
                    .id("graph-filter-bar")

@@ -356,6 +356,9 @@ void GraphView::enter_local_mode(const std::string& node_id, std::size_t hops, C
 
 void GraphView::exit_local_mode(Cx& cx) {
     local_scope.reset();
+    // Back to the whole graph: a query or chips left in the filter bar would
+    // read as applied while every note is shown.
+    if (!query.empty() || !selected_tags.empty() || !filter_text(cx.app()).empty()) return clear_filter(cx);
     rebuild_simulation();
     restart_simulation(cx);
 }

@@ -18,6 +18,7 @@
 // the view weakly and end quietly when it is gone.
 #include <array>
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -224,6 +225,11 @@ public:
     bool camera_user_moved = false;
     bool fit_pending = false;
     bool filter_focused = false;
+    // The filter bar's search icon: shown last frame, and a count of its
+    // changes, which names each slide in or out.
+    bool search_icon_shown = true;
+    std::uint64_t search_icon_phase = 0;
+    static constexpr std::chrono::milliseconds search_icon_motion{100};
     bool query_was_empty = true;
     // How often the layout was rebuilt (each one restarts the layout).
     int rebuilds = 0;

@@ -8,6 +8,8 @@
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "dividers/divider_grab.hpp"
+#include "main_view/header_name.hpp"
 #include "main_view/pane_motion.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
@@ -49,15 +51,17 @@ AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, b
 // A 1 px divider that starts a drag: "accent.background" while dragged or hovered.
 platform::Div divider_line(const char* id, bool dragging, const theme::ThemeColor& c,
                            platform::Div::Listener<platform::MouseDownEvent> on_down) {
-    return platform::div()
-        .id(id)
-        .w(px(1))
-        .h(platform::percent(100))
-        .flex_shrink(0)
-        .cursor(platform::CursorStyle::resize_left_right)
-        .bg(dragging ? c.accent_background : c.border)
-        .hover([bg = c.accent_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
-        .on_mouse_down(platform::MouseButton::left, std::move(on_down));
+    return with_grab_zone(platform::div()
+                              .id(id)
+                              .w(px(1))
+                              .h(platform::percent(100))
+                              .flex_shrink(0)
+                              .cursor(platform::CursorStyle::resize_left_right)
+                              .bg(dragging ? c.accent_background : c.border)
+                              .hover([bg = c.accent_background](platform::StyleRefinement& s) {
+                                  s.background = platform::Background(bg);
+                              }),
+                          std::move(on_down));
 }
 
 }  // namespace
@@ -129,7 +133,10 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
             name_row = std::move(name_row).child(AnyElement(std::move(dot)));
         }
     }
-    name_row = std::move(name_row).child(AnyElement(platform::div().id("document-name").whitespace_nowrap().child(AnyElement(e.display_name()))));
+    const std::string shown_name =
+        header_name(e.document().file_path, e.display_name(), expand_tilde(in_memory_settings(app).default_save_directory));
+    name_row = std::move(name_row).child(
+        AnyElement(platform::div().id("document-name").whitespace_nowrap().child(AnyElement(shown_name))));
     header = std::move(header).child(
         AnyElement(platform::div().id("editor-header-left").flex_row().gap(px(12)).child(AnyElement(std::move(name_row)))));
     header = std::move(header).child(AnyElement(platform::div().flex_grow(1)));

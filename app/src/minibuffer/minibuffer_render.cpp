@@ -1,6 +1,7 @@
 // The drawn minibuffer: the candidate panel above the 28 px line.
 #include "component/theme/theme.hpp"
 #include "minibuffer/minibuffer.hpp"
+#include "motion/one_shot_animation.hpp"
 #include "platform/div.hpp"
 #include "globals/app_globals.hpp"
 
@@ -11,6 +12,11 @@ using platform::px;
 using platform::rems;
 
 namespace {
+
+constexpr std::chrono::milliseconds slide_motion{150};
+constexpr std::chrono::milliseconds completions_motion{120};
+// The animations setting decides; the system's reduced motion has no say here.
+constexpr OneShotCurve slide_curve{linear_ease, true};
 
 float font_size_setting(const platform::App& app) {
     if (app.has_global<SettingsGlobal>()) return app.global<SettingsGlobal>().settings.minibuffer_font_size;
@@ -52,7 +58,19 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
         panel.style().border_top = 1;
         panel.style().padding_left = panel.style().padding_right = rems(1);
         panel.style().padding_top = panel.style().padding_bottom = rems(0.25f);
-        stack = std::move(stack).child(AnyElement(std::move(panel)));
+        if (animations) {
+            // Rises 20 px into place as it fades in.
+            panel.style().position = platform::Position::relative;
+            stack = std::move(stack).child(animate_once(
+                platform::ElementId("completions-slide"), completions_motion, std::move(panel),
+                [](platform::Div& d, float p) {
+                    d.style().top = px(20 * (1 - p));
+                    d.style().opacity = p;
+                },
+                slide_curve));
+        } else {
+            stack = std::move(stack).child(AnyElement(std::move(panel)));
+        }
     }
 
     auto line = platform::div()
@@ -91,7 +109,18 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
             AnyElement(platform::div().id("minibuffer-message").whitespace_nowrap().text_color(colors.foreground).child(AnyElement(*message_))));
     }
     stack = std::move(stack).child(AnyElement(std::move(line)));
-    return AnyElement(std::move(stack));
+    if (!animations) return AnyElement(std::move(stack));
+    // Opening, it rises from below by the line's height and fades in; closing,
+    // it sinks and fades out. Each phase has an id of its own, so the next
+    // one plays anew; hidden, nothing is drawn and the next opening plays too.
+    stack.style().position = platform::Position::relative;
+    const bool sinking = closing_.on();
+    return animate_once(platform::ElementId("minibuffer-slide", sinking ? 1 : 0), slide_motion, std::move(stack),
+                        [sinking](platform::Div& d, float p) {
+                            d.style().top = px(line_height * (sinking ? p : 1 - p));
+                            d.style().opacity = sinking ? 1 - p : p;
+                        },
+                        slide_curve);
 }
 
 }  // namespace quorvel

@@ -89,6 +89,9 @@ bool Sidebar::animations(const platform::App& app) const {
 // ---- loading
 
 void Sidebar::load_folder_pane(const Path& folder) {
+    // Another folder starts at its top; the same one read again stays where it was.
+    if (loaded_folder != folder) list_state.set_offset({0, 0});
+    loaded_folder = folder;
     contents.revalidate();
     right_entries.clear();
     expanded.clear();

@@ -80,6 +80,8 @@ public:
     // "No notes with tag …" while a tag filter leaves no row, else nothing.
     std::optional<std::string> empty_filter_text() const;
     void apply_tag_filter();
+    // After a change of the filter: the rows it leaves, shown from the first.
+    void apply_filter_from_top();
     void refresh_tags();
 
     // ---- callbacks (each replaces the one before)
@@ -131,6 +133,7 @@ public:
     // ---- state
     Path root_dir;
     std::optional<Path> right_root;
+    std::optional<Path> loaded_folder;  // the folder the pane's rows were last read from
     std::vector<FileEntry> right_entries;
     std::vector<FileEntry> visible_entries;
     std::set<std::size_t> expanded, expanding, collapsing;

@@ -17,6 +17,12 @@ void Sidebar::apply_tag_filter() {
     list_state.state().items_count = visible_entries.size();
 }
 
+void Sidebar::apply_filter_from_top() {
+    apply_tag_filter();
+    // Other rows: the first of them at the top, not an offset left by the last list.
+    list_state.set_offset({0, 0});
+}
+
 std::string Sidebar::filter_field_text(const platform::App& app) const {
     return filter_input ? filter_input->read(app).core().text.to_string() : std::string();
 }
@@ -38,7 +44,7 @@ void Sidebar::press_tag(const std::string& tag, Cx& cx) {
     if (contains_tag(filter_tags, tag)) {
         std::erase_if(filter_tags, [&](const std::string& t) { return platform::unicode::ascii_iequals(t, tag); });
         if (filter_tags.empty()) set_filter_placeholder(placeholder_text, cx);
-        apply_tag_filter();
+        apply_filter_from_top();
     } else {
         add_filter_tag(tag, cx);
     }
@@ -49,14 +55,14 @@ void Sidebar::press_tag(const std::string& tag, Cx& cx) {
 void Sidebar::add_filter_tag(const std::string& tag, Cx& cx) {
     // One tag at a time: another tag takes the place of the one before.
     if (!contains_tag(filter_tags, tag)) filter_tags = {tag};
-    apply_tag_filter();
+    apply_filter_from_top();
     set_filter_placeholder("", cx);
     cx.notify();
 }
 
 void Sidebar::remove_filter_tag(const std::string& tag, Cx& cx) {
     std::erase_if(filter_tags, [&](const std::string& t) { return platform::unicode::ascii_iequals(t, tag); });
-    apply_tag_filter();
+    apply_filter_from_top();
     if (filter_tags.empty()) set_filter_placeholder(placeholder_text, cx);
     cx.notify();
 }
@@ -71,7 +77,7 @@ void Sidebar::filter_text_changed(const std::string& text, Cx& cx) {
         filter_was_empty = text.empty();
         filter_text = text;
     }
-    apply_tag_filter();
+    apply_filter_from_top();
     cx.notify();
 }
 
@@ -84,7 +90,7 @@ void Sidebar::filter_escape(Cx& cx) {
         filter_tags.clear();
         set_filter_placeholder(placeholder_text, cx);
     }
-    apply_tag_filter();
+    apply_filter_from_top();
     cx.notify();
 }
 
@@ -94,7 +100,7 @@ void Sidebar::clear_filter(Cx& cx) {
     filter_was_empty = true;
     if (filter_input) filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) { s.set_value("", icx); });
     set_filter_placeholder(placeholder_text, cx);
-    apply_tag_filter();
+    apply_filter_from_top();
     cx.notify();
 }
 

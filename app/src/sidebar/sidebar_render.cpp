@@ -11,6 +11,7 @@
 #include "component/icon.hpp"
 #include "component/input/input.hpp"
 #include "component/menu/context_menu.hpp"
+#include "dividers/divider_grab.hpp"
 #include "component/menu/dropdown_menu.hpp"
 #include "component/popover.hpp"
 #include "component/tag.hpp"
@@ -91,18 +92,18 @@ AnyElement Sidebar::render(platform::Window& window, Cx& cx) {
                                          (void)with_sidebar(weak, a, [](Sidebar& s, Cx& c2) { s.end_divider_drag(c2); });
                                      });
     if (focus_handle) root = std::move(root).track_focus(*focus_handle);
-    auto divider = platform::div()
-                       .id("sidebar-pane-divider")
-                       .w(px(1))
-                       .h(platform::percent(100))
-                       .flex_shrink(0)
-                       .cursor(platform::CursorStyle::resize_left_right)
-                       .bg(dragging_divider ? c.accent_background : c.border)
-                       .hover([bg = c.accent_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
-                       .on_mouse_down(platform::MouseButton::left,
-                                      [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
-                                          (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) { s.start_divider_drag(e.position.x, c2); });
-                                      });
+    auto divider = with_grab_zone(
+        platform::div()
+            .id("sidebar-pane-divider")
+            .w(px(1))
+            .h(platform::percent(100))
+            .flex_shrink(0)
+            .cursor(platform::CursorStyle::resize_left_right)
+            .bg(dragging_divider ? c.accent_background : c.border)
+            .hover([bg = c.accent_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); }),
+        [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
+            (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) { s.start_divider_drag(e.position.x, c2); });
+        });
     return AnyElement(std::move(root)
                           .child(render_left_pane(window, cx))
                           .child(AnyElement(std::move(divider)))
