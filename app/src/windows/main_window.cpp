@@ -76,8 +76,10 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     auto opened = editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
         return e.open_file(path, window, cx);
     });
+    // The file is there but cannot be shown (not UTF-8 text, unreadable): the
+    // window starts with a new note, and the bottom line says why.
     if (!opened) {
-        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", opened.error().message());
+        view.update(app, [&](AppView& v, AppView::Cx& cx) { v.report_open_failure("last session file", opened.error(), cx); });
         return;
     }
     view.update(app, [](AppView& v, AppView::Cx& cx) { v.say_if_recovered(cx); });
