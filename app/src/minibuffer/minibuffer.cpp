@@ -184,6 +184,12 @@ void Minibuffer::show_message(std::string text, Cx& cx) {
         .detach();
 }
 
+bool show_main_window_message(platform::App& app, std::string text) {
+    if (!app.has_global<MinibufferGlobal>()) return false;
+    const platform::WeakEntity<Minibuffer> minibuffer = app.global<MinibufferGlobal>().minibuffer;
+    return minibuffer.update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.show_message(std::move(text), cx); }).ok();
+}
+
 void Minibuffer::clear_message(Cx& cx) {
     if (!message_) return;
     message_.reset();

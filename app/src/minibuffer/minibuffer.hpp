@@ -165,4 +165,9 @@ struct MinibufferGlobal {
     std::optional<platform::WeakEntity<org_editor::OrgEditor>> editor;
 };
 
+// Shows a message on the main window's bottom line, for what happens outside
+// any window's own command (a file read in the background, a menu command of
+// the application). False when there is no main window to say it in.
+bool show_main_window_message(platform::App& app, std::string text);
+
 }  // namespace quorvel
