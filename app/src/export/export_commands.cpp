@@ -104,7 +104,11 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
             return html_page(job.title, preview::html_export_body(job.text, base, page_text_color, job.font_size,
                                                                   preview::picture_cache_folders()));
         }
-        case ExportFormat::pdf: return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm);
+        case ExportFormat::pdf: {
+            std::optional<std::string> base;
+            if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
+            return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm, base);
+        }
         case ExportFormat::markdown: return md_export::org_to_markdown(job.text);
     }
     return platform::Error("Unknown export format");
