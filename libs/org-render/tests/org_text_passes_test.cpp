@@ -1,5 +1,7 @@
 #include "org_text_passes.hpp"
 
+#include "conversion_stages.hpp"
+
 #include <gtest/gtest.h>
 
 namespace org_text_passes_test {
@@ -127,6 +129,15 @@ TEST(LatexFragments, FragmentsBecomeMarkers) {
     got.clear();
     EXPECT_EQ(preview::cut_latex_fragments("no math", got), "no math");
     EXPECT_TRUE(got.empty());
+}
+
+TEST(LatexFragments, CutBeforeTheLinePassesWriteMarkupIntoTheText) {
+    const preview::PreparedText p = preview::run_org_text_passes(
+        "\\begin{align}\na &= b \\\\\nc &= d\n\\end{align}\n\nAnd $x == y == z$ too.\n");
+    ASSERT_EQ(p.formulas.size(), 2u);
+    EXPECT_EQ(p.formulas[0].latex, "\na &= b \\\\\nc &= d\n");
+    EXPECT_EQ(p.formulas[1].latex, "x == y == z");
+    EXPECT_EQ(p.text.find("@@html"), std::string::npos) << p.text;
 }
 
 TEST(PropertyLines, RemovedWithinTheirLine) {
