@@ -10,6 +10,7 @@
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "main_view/preview_keys.hpp"
 #include "main_view/pane_motion.hpp"
 #include "org_commands/command_listeners.hpp"
 #include "platform/div.hpp"
@@ -374,6 +375,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
     root = with_file_command_listeners(std::move(root), weak);
     root = with_org_command_listeners(std::move(root), weak);
     root = with_toggle_listeners(std::move(root), weak);
+    root = with_preview_scroll_listeners(std::move(root), weak);
     // Escape leaves the graph's local mode while the graph is shown; otherwise it goes on.
     root = std::move(root).on_action<graph_view::ExitLocalGraph>(
         [weak](const graph_view::ExitLocalGraph&, platform::Window&, platform::App& a) {
