@@ -8,11 +8,14 @@ JOBS ?= $(shell nproc)
 # one part or two end-to-end tests per core, all side by side.
 TEST_SLOTS ?= $(shell echo $$(( 2 * $(JOBS) )))
 FUZZ_SECONDS ?= 60
+# clang 14's library support lacks std::source_location, which the UI headers use.
+FUZZ_CC ?= clang-16
+FUZZ_CXX ?= clang++-16
 CMAKE_FLAGS ?=
 # Where `make install` puts the program; DESTDIR, when set, is put in front.
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test bench fuzz sanitize install uninstall clean
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-seeds sanitize sanitize-text install uninstall clean
 
 all: build
 
@@ -48,19 +51,45 @@ bench: build
 	@cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@for b in $$(cat $(BUILD_DIR)/bench/programs.txt); do echo "== $$b"; $$b || exit 1; done
 
-sanitize:
-	@$(MAKE) test BUILD_DIR=build-sanitize BUILD_TYPE=Debug CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DQUORVEL_UNITY=OFF"
+# The sanitizer build: every test under AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer; any report fails the test. Leaks that belong to
+# system libraries themselves are listed in scripts/sanitizers/lsan.supp.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+SANITIZE_CONFIG = BUILD_DIR=$(SANITIZE_DIR) BUILD_TYPE=Debug CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)"
+# The test programs of the code that handles note text (the Org text
+# operations, syntax, rendering and editor, the text model and the rich text
+# parsers), which CI runs under the sanitizers.
+SANITIZE_TEXT_TESTS ?= platform_core_tests org_syntax_tests org_core_tests org_render_tests org_editor_tests panekit_base_tests
 
-fuzz: deps
-	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON >/dev/null
+sanitize:
+	@$(MAKE) configure $(SANITIZE_CONFIG)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(TEST_SLOTS)
+
+sanitize-text:
+	@$(MAKE) configure $(SANITIZE_CONFIG)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_TEXT_TESTS)
+	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(TEST_SLOTS) \
+	  -R '^($(shell echo $(SANITIZE_TEXT_TESTS) | tr ' ' '|'))\.'
+
+# The fuzz build (clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer); `make fuzz` runs each target for FUZZ_SECONDS,
+# `make fuzz-seeds` (CI) each for FUZZ_SEED_SECONDS from its seeds only.
+FUZZ_SEED_SECONDS ?= 5
+FUZZ_BUILD_TYPE ?= RelWithDebInfo
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) \
+	  -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DQUORVEL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
-	@for f in $(FUZZ_DIR)/fuzz/*_fuzz; do \
-	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  mkdir -p $(FUZZ_DIR)/corpus/$$(basename $$f); \
-	  seeds=fuzz/corpus/$$(basename $$f _fuzz); [ -d $$seeds ] || seeds=; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_DIR)/corpus/$$(basename $$f) $$seeds || exit 1; \
-	done
+
+fuzz: fuzz-build
+	@$(SANITIZE_ENV) ./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-seeds: fuzz-build
+	@$(SANITIZE_ENV) ./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SEED_SECONDS) --fresh
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

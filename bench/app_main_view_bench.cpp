@@ -38,9 +38,9 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 #include "sidebar/sidebar_pane.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/bounds_writer.hpp"
-#include "windows/window_host.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/bounds_writer.hpp"
+#include "window_host/window_host.hpp"
 
 namespace app_main_view_bench {
 namespace {

@@ -21,8 +21,8 @@
 #include "platform/window.hpp"
 #include "settings_panel/keymap_page.hpp"
 #include "settings_panel/settings_panel.hpp"
-#include "startup/app_globals.hpp"
-#include "startup/kit_init.hpp"
+#include "globals/app_globals.hpp"
+#include "kit/kit_init.hpp"
 
 namespace app_settings_window_bench {
 namespace {

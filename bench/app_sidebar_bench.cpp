@@ -20,7 +20,7 @@
 #include "platform/pango_text_system.hpp"
 #include "platform/test_app.hpp"
 #include "sidebar/sidebar.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace app_sidebar_bench {
 namespace {

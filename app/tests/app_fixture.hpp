@@ -13,7 +13,7 @@
 #include "platform/test_app.hpp"
 #include "startup/start_up.hpp"
 #include "test_support/temp_home.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 class HeadlessHost final : public quorvel::WindowHost {
 public:

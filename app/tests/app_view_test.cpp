@@ -19,8 +19,8 @@
 #include "org_editor/prefix_arg.hpp"
 #include "platform/div.hpp"
 #include "platform/menu.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/bounds_writer.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/bounds_writer.hpp"
 
 namespace app_view_test {
 

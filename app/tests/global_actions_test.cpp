@@ -8,7 +8,7 @@
 #include "org_core/settings.hpp"
 #include "platform/app.hpp"
 #include "platform/menu.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "startup/global_actions.hpp"
 
 namespace global_actions_test {

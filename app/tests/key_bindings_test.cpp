@@ -12,7 +12,7 @@
 #include "keymap/universal_argument.hpp"
 #include "org_editor/actions.hpp"
 #include "platform/app.hpp"
-#include "startup/kit_init.hpp"
+#include "kit/kit_init.hpp"
 
 namespace key_bindings_test {
 

@@ -22,8 +22,8 @@
 #include "platform/div.hpp"
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
-#include "startup/app_globals.hpp"
-#include "startup/kit_init.hpp"
+#include "globals/app_globals.hpp"
+#include "kit/kit_init.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace keymap_page_test {
@@ -265,12 +265,13 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     EXPECT_EQ(p.source("cmd-s", "Save"), "User");
     EXPECT_EQ(p.row("cmd-s", "Save")->category, "File");
 
-    // Reset All leaves an empty list.
-    home.write_config("keymap.json", R"([{"bindings": {"cmd-s": null, "cmd-j": "Quit"}},
+    // Reset All leaves an empty list where the user's stood.
+    home.write_config("keymap.json", R"(// mine
+[{"bindings": {"cmd-s": null, "cmd-j": "Quit"}},
         {"context": "Input", "bindings": {"ctrl-p": null}}])");
     p.draw();
     p.click("reset-all-keymap");
-    EXPECT_EQ(file(), "[]\n");
+    EXPECT_EQ(file(), "// mine\n[]");
     EXPECT_FALSE(p.shown("reset-all-keymap"));
     EXPECT_TRUE(p.drawn("76 keybindings"));
 }

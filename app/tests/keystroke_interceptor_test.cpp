@@ -17,7 +17,7 @@
 #include "org_editor/prefix_arg.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace keystroke_interceptor_test {

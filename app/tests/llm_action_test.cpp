@@ -14,7 +14,7 @@
 #include "org_editor/org_highlight.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace llm_action_test {

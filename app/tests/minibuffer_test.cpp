@@ -16,7 +16,7 @@
 #include "paths/paths.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace minibuffer_test {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "component/init.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
 #include "presentation/preview_popout_view.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace preview_popout_test {
 

@@ -12,9 +12,9 @@
 #include "actions/actions.hpp"
 #include "app_fixture.hpp"
 #include "platform/services.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/secondary_windows.hpp"
-#include "windows/window_slot.hpp"
+#include "globals/app_globals.hpp"
+#include "secondary_windows/secondary_windows.hpp"
+#include "window_host/window_slot.hpp"
 
 namespace secondary_windows_test {
 

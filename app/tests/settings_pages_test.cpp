@@ -19,6 +19,7 @@
 #include "component/setting/fields/number.hpp"
 #include "component/theme/registry.hpp"
 #include "component/theme/theme.hpp"
+#include "org_core/settings.hpp"
 #include "org_core/state.hpp"
 #include "platform/div.hpp"
 #include "platform/services.hpp"
@@ -26,7 +27,7 @@
 #include "settings_panel/setting_fields.hpp"
 #include "settings_panel/settings_panel.hpp"
 #include "settings_panel/theme_setters.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "test_support/loopback_server.hpp"
 
 namespace settings_pages_test {
@@ -80,9 +81,15 @@ protected:
             if (p.title().str() == title) return &p;
         return nullptr;
     }
+    // settings.json as the program reads it: its comments allowed, what it
+    // leaves out at its default.
     nlohmann::json settings_json() {
         auto text = test_support::TempHome::read(home.config_dir() / "settings.json");
-        return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!text) return nlohmann::json();
+        auto parsed = settings::parse_settings(*text);
+        if (!parsed.ok()) return nlohmann::json();
+        auto written = settings::serialize_settings(*parsed);
+        return written.ok() ? nlohmann::json::parse(*written, nullptr, false) : nlohmann::json();
     }
     const settings::AppSettings& in_memory() { return t.app.global<quorvel::SettingsGlobal>().settings; }
     platform::FakeFileDialogs& dialogs() {

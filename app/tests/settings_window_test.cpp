@@ -12,8 +12,8 @@
 #include "component/theme/theme.hpp"
 #include "settings_panel/apply_settings.hpp"
 #include "settings_panel/settings_panel.hpp"
-#include "settings_panel/settings_window.hpp"
-#include "startup/app_globals.hpp"
+#include "secondary_windows/settings_window.hpp"
+#include "globals/app_globals.hpp"
 
 namespace settings_window_test {
 

@@ -27,8 +27,8 @@
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/sidebar.hpp"
 #include "sidebar/sidebar_rows.hpp"
-#include "startup/app_globals.hpp"
-#include "startup/kit_init.hpp"
+#include "globals/app_globals.hpp"
+#include "kit/kit_init.hpp"
 #include "test_support/temp_home.hpp"
 
 namespace sidebar_test {

@@ -15,9 +15,9 @@
 #include "org_core/settings.hpp"
 #include "org_core/state.hpp"
 #include "platform/menu.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "main_view/app_view.hpp"
-#include "windows/bounds_writer.hpp"
+#include "window_host/bounds_writer.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
 

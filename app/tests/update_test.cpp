@@ -13,7 +13,7 @@
 #include "actions/actions.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/raster.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "startup/global_actions.hpp"
 #include "update/update_checks.hpp"
 #include "update/update_flow.hpp"

@@ -24,8 +24,8 @@
 #include "platform/div.hpp"
 #include "platform/menu.hpp"
 #include "platform/services.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/bounds_writer.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/bounds_writer.hpp"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Rebinds a key on the Keymap page of quorvel's settings window: super+comma
 # opens the window; on the Keymap page the edit button of the "Save" row,
-# super+k and Return write "cmd-k": "Save" to keymap.json; within 3 s (the
-# keymap watcher's poll) super+k in the main window saves the dirty note.
+# super+k and Return write "cmd-k": "Save" to keymap.json, into the user's
+# own file (its comments and its bindings in their order kept); within 3 s
+# (the keymap watcher's poll) super+k in the main window saves the dirty note.
 # settings.json points "Ollama URL" at a closed loopback port, so the AI
 # page's model lookup contacts nothing else.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -14,10 +15,11 @@ start_display
 closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/home/.config/quorvel"
 printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$config_dir/settings.json"
+keymap="$config_dir/keymap.json"
+printf '// my keys\n[\n  {\n    // kept as I wrote them\n    "bindings": {\n      "alt-z": null,\n      "alt-a": null\n    }\n  }\n]\n' >"$keymap"
 start_quorvel "$1"
 
 note="$work/home/notes/a.org"
-keymap="$config_dir/keymap.json"
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 focus_window "$wid"
@@ -59,6 +61,14 @@ wait_for written || fail "keymap.json does not bind cmd-k to Save: $(cat "$keyma
 written_at=${EPOCHREALTIME//[!0-9]/}  # microseconds
 pause 0.2
 shot rebound
+# The user's comments and bindings stay where they were; the new ones follow them.
+python3 - "$keymap" <<'PY' || fail "keymap.json lost what the user wrote: $(cat "$keymap")"
+import sys
+text = open(sys.argv[1]).read()
+assert text.startswith('// my keys\n[\n  {\n    // kept as I wrote them\n    "bindings": {\n      "alt-z": null,\n      "alt-a": null,\n'), text
+assert text.index('"alt-a"') < text.index('"cmd-k": "Save"'), text
+PY
+[[ ! -e "$keymap.bak" ]] || fail "an editable keymap.json was backed up"
 
 # Within 3 s super+k saves the dirty note in the main window.
 focus_window "$wid"

@@ -2,9 +2,10 @@
 # Opens quorvel's settings window and changes a setting there: super+comma
 # opens the 900 × 556 window with the settings screen drawn; on the Editor
 # page a click on the "Line Numbers" switch writes "line_numbers": true to
-# settings.json at once, and the main window's editor gets its gutter of line
-# numbers. settings.json points "Ollama URL" at a closed loopback port, so
-# the AI page's model lookup contacts nothing else.
+# settings.json at once, where the value stood (the user's comments and
+# order kept, nothing else changed), and the main window's editor gets its
+# gutter of line numbers. settings.json points "Ollama URL" at a closed
+# loopback port, so the AI page's model lookup contacts nothing else.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_settings_e2e.sh QUORVEL
 set -euo pipefail
@@ -13,7 +14,12 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/home/.config/quorvel"
-printf '{\n  "ai": {\n    "ollama_url": "http://127.0.0.1:%s"\n  }\n}' "$closed_port" >"$config_dir/settings.json"
+# A file written by hand: comments, an order of its own, a key the program does not know.
+mine() {
+  printf '{\n  // my settings\n  "ai": {\n    // nothing to reach\n    "ollama_url": "http://127.0.0.1:%s"\n  },\n' "$closed_port"
+  printf '  "line_numbers": %s, // for now\n  "my_own_key": [1, 2],\n  "soft_wrap": true\n}\n' "$1"
+}
+mine false >"$config_dir/settings.json"
 start_quorvel "$1"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
@@ -51,6 +57,9 @@ click_at "$((sx + rx + rw - 14))" "$((sy + ry + rh / 2))"
 saved() { file_holds "$config_dir/settings.json" '"line_numbers": true'; }
 wait_for saved || fail "the Line Numbers switch did not write line_numbers: true"
 shot switched
+[[ "$(cat "$config_dir/settings.json")" == "$(mine true)" ]] ||
+  fail "settings.json was not changed in place: $(cat "$config_dir/settings.json")"
+[[ ! -e "$config_dir/settings.json.bak" ]] || fail "an editable settings.json was backed up"
 
 # The main window's editor now draws line numbers in its gutter.
 focus_window "$wid"

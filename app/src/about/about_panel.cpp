@@ -7,8 +7,8 @@
 #include "platform/app.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/window_host.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include "platform/log.hpp"
 #include "platform/services.hpp"
 #include "platform/system_services.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/window_host.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/window_host.hpp"
 
 #ifndef QUORVEL_FEEDBACK_ADDRESS
 #define QUORVEL_FEEDBACK_ADDRESS ""

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "backlinks/backlinks_panel.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "platform/entity.hpp"
 
 namespace quorvel {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "graph/notes_graph.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/notes_graph.hpp"
+#include "ports/panel_ports.hpp"
 #include "platform/context.hpp"
 #include "platform/element.hpp"
 #include "platform/focus.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "column_view/column_view.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "platform/entity.hpp"
 
 namespace quorvel {

@@ -1,5 +1,8 @@
 #include "commands/command_steps.hpp"
 
+#include "globals/app_globals.hpp"
+#include "paths/paths.hpp"
+
 namespace quorvel {
 
 void say(const AppView& view, std::string text, platform::App& app) {
@@ -36,6 +39,19 @@ void refresh_sidebar(const AppView& view, platform::App& app) {
     view.ports().sidebar->refresh(app);
     // What changed the folder on disk changes the notes' links and IDs too.
     if (view.notes_index) view.notes_index->refresh(app);
+}
+
+std::string typed_path_start(const AppView& view, const platform::App& app) {
+    // The open note's folder, else the notes folder, else home: never the
+    // folder the program happened to be started in.
+    Path folder;
+    if (auto path = view.editor().read(app).document_path(); path && path->has_parent_path()) folder = path->parent_path();
+    else if (const std::string& notes = in_memory_settings(app).default_save_directory; !notes.empty())
+        folder = expand_tilde(notes);
+    else folder = expand_tilde("~");
+    std::string text = collapse_home_path(folder);
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
 }
 
 }  // namespace quorvel

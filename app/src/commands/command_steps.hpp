@@ -35,6 +35,10 @@ using ViewStep = std::function<void(AppView& view, platform::Window& window, App
 void with_view(const platform::WeakEntity<AppView>& weak, platform::Window& window, platform::App& app,
                const ViewStep& step);
 
+// Where a path typed in the minibuffer starts: the open document's folder,
+// else the working folder, in the "~" form and ending with "/".
+std::string typed_path_start(const AppView& view, const platform::App& app);
+
 // Refreshes the sidebar's listing.
 void refresh_sidebar(const AppView& view, platform::App& app);
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 
 #include "commands/command_steps.hpp"
-#include "commands/dialog_steps.hpp"
+#include "dialogs/dialog_steps.hpp"
 #include "main_view/untitled_note.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include "commands/command_steps.hpp"
-#include "commands/dialog_steps.hpp"
+#include "dialogs/dialog_steps.hpp"
 #include "org_render/md_export.hpp"
 #include "org_render/preview.hpp"
 #include "org_render/typst_export.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

@@ -17,7 +17,7 @@
 #include "platform/text_system.hpp"
 #include "platform/window.hpp"
 #include "sidebar/sidebar_icon.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

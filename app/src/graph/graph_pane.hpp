@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "graph/graph_view.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "platform/entity.hpp"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include "platform/fs.hpp"
 #include "platform/unicode.hpp"
 #include "platform/window.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

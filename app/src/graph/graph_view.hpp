@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "base/input/state.hpp"
-#include "graph/notes_graph.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/notes_graph.hpp"
+#include "ports/panel_ports.hpp"
 #include "org_core/force_layout.hpp"
 #include "org_core/settings.hpp"
 #include "platform/color.hpp"

@@ -12,7 +12,7 @@
 #include "platform/app.hpp"
 #include "platform/fs.hpp"
 #include "platform/log.hpp"
-#include "startup/kit_init.hpp"
+#include "kit/kit_init.hpp"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "org_llm/ollama.hpp"
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

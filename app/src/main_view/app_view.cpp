@@ -18,9 +18,9 @@
 #include "org_editor/note_links.hpp"
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/bounds_writer.hpp"
-#include "windows/window_host.hpp"
+#include "globals/app_globals.hpp"
+#include "window_host/bounds_writer.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 
@@ -309,8 +309,14 @@ void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& 
     image_viewer_open = false;
     image_path.reset();
     cx.notify();
-    if (auto opened = switch_document(path, window, cx); !opened)
-        platform::log::error(app_view_log_target, "Failed to open file from sidebar: {}", opened.error().message());
+    if (auto opened = switch_document(path, window, cx); !opened) report_open_failure("file from sidebar", opened.error(), cx);
+}
+
+void AppView::report_open_failure(std::string_view what, const platform::Error& error, Cx& cx) {
+    platform::log::error(app_view_log_target, "Failed to open {}: {}", what, error.full_message());
+    minibuffer_.update(cx.app(), [&](Minibuffer& m, Minibuffer::Cx& mcx) {
+        m.show_message("Failed to open file: " + error.full_message(), mcx);
+    });
 }
 
 void AppView::follow_moved_document(const Path& from, const Path& to, platform::Window&, Cx& cx) {
@@ -322,13 +328,12 @@ void AppView::follow_moved_document(const Path& from, const Path& to, platform::
 }
 
 void AppView::open_from_backlinks(const Path& path, platform::Window& window, Cx& cx) {
-    if (auto opened = switch_document(path, window, cx); !opened)
-        platform::log::error(app_view_log_target, "Failed to open backlink target: {}", opened.error().message());
+    if (auto opened = switch_document(path, window, cx); !opened) report_open_failure("backlink target", opened.error(), cx);
 }
 
 void AppView::open_from_graph(const Path& path, std::size_t offset, platform::Window& window, Cx& cx) {
     if (auto opened = switch_document(path, window, cx); !opened) {
-        platform::log::error(app_view_log_target, "Failed to open file from graph: {}", opened.error().message());
+        report_open_failure("file from graph", opened.error(), cx);
         return;
     }
     if (offset != 0) navigate_to(offset, window, cx);

@@ -25,10 +25,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "llm/llm_task.hpp"
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "notes_index/notes_index.hpp"
 #include "org_editor/editor.hpp"
@@ -79,6 +80,9 @@ public:
     // The first half of a switch: a dirty document is saved (an untitled one
     // under a free name in the save folder); an error when it could not be.
     platform::Result<void> keep_current_edits(Cx& cx);
+    // A file that could not be shown (unreadable, not UTF-8 text): logged and
+    // said on the bottom line, so a person knows why the note did not change.
+    void report_open_failure(std::string_view what, const platform::Error& error, Cx& cx);
     // After an open: tells the user when the text came from the autosave file.
     void say_if_recovered(Cx& cx);
     // A click on a file row of the sidebar: images go to the image viewer.

@@ -15,9 +15,9 @@
 #include "org_commands/command_listeners.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "update/update_flow.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

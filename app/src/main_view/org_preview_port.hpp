@@ -2,7 +2,7 @@
 // The live Org preview behind the main view's preview port.
 #include <memory>
 
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "org_editor/editor.hpp"
 #include "platform/app.hpp"
 #include "platform/window.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

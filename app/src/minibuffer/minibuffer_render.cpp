@@ -2,7 +2,7 @@
 #include "component/theme/theme.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "platform/div.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "graph/notes_graph.hpp"
+#include "ports/notes_graph.hpp"
 #include "org_core/link_resolver.hpp"
 #include "paths/paths.hpp"
 #include "platform/task.hpp"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "org_commands/org_command_context.hpp"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include "platform/div.hpp"
 #include "platform/window.hpp"
 #include "presentation/slides.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

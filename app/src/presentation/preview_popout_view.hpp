@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "paths/paths.hpp"
 #include "platform/context.hpp"
 #include "platform/element.hpp"

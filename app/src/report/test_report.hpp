@@ -52,4 +52,10 @@ private:
     bool scheduled_ = false;
 };
 
+// The main window's report, which the other windows' reports join; set when
+// the main window opens, null unless the test hook is on.
+struct MainReportGlobal {
+    std::shared_ptr<TestReport> report;
+};
+
 }  // namespace quorvel

@@ -2,8 +2,8 @@
 
 #include "platform/app.hpp"
 #include "platform/log.hpp"
-#include "startup/app_globals.hpp"
-#include "startup/theme_fonts.hpp"
+#include "globals/app_globals.hpp"
+#include "kit/theme_fonts.hpp"
 
 namespace quorvel {
 

@@ -16,7 +16,7 @@
 #include "org_core/settings.hpp"
 #include "platform/app.hpp"
 #include "settings_panel/apply_settings.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

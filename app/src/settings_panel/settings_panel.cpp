@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/styled.hpp"
-#include "commands/dialog_steps.hpp"
+#include "dialogs/dialog_steps.hpp"
 #include "component/button.hpp"
 #include "component/input/input.hpp"
 #include "component/setting/settings.hpp"
@@ -14,7 +14,7 @@
 #include "platform/unicode.hpp"
 #include "settings_panel/apply_settings.hpp"
 #include "settings_panel/pages.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

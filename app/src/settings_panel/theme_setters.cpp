@@ -7,7 +7,7 @@
 #include "platform/app.hpp"
 #include "platform/services.hpp"
 #include "settings_panel/apply_settings.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

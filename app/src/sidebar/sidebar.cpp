@@ -13,7 +13,7 @@
 #include "platform/window.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/tag_filter.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

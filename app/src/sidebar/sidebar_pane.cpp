@@ -2,7 +2,7 @@
 
 #include "platform/app.hpp"
 #include "platform/window.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 // host gives the title-bar double-click (maximise). UI thread only.
 #include <memory>
 
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 #include "platform/entity.hpp"
 #include "sidebar/sidebar.hpp"
 

@@ -27,7 +27,7 @@
 #include "sidebar/sidebar_list_item.hpp"
 #include "sidebar/sidebar_rows.hpp"
 #include "sidebar/tag_filter.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 
 namespace quorvel {
 

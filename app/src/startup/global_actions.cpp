@@ -4,9 +4,9 @@
 #include "menu/build_menus.hpp"
 #include "platform/app.hpp"
 #include "platform/log.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "update/update_checks.hpp"
-#include "windows/secondary_windows.hpp"
+#include "secondary_windows/secondary_windows.hpp"
 
 namespace quorvel {
 

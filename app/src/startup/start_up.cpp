@@ -19,14 +19,14 @@
 #include "platform/log.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/services.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "startup/global_actions.hpp"
-#include "startup/kit_init.hpp"
-#include "startup/theme_fonts.hpp"
+#include "kit/kit_init.hpp"
+#include "kit/theme_fonts.hpp"
 #include "update/update_checks.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

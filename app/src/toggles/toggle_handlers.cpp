@@ -8,10 +8,10 @@
 #include "org_core/state.hpp"
 #include "paths/paths.hpp"
 #include "platform/log.hpp"
-#include "startup/app_globals.hpp"
-#include "startup/theme_fonts.hpp"
-#include "settings_panel/settings_window.hpp"
-#include "windows/secondary_windows.hpp"
+#include "globals/app_globals.hpp"
+#include "kit/theme_fonts.hpp"
+#include "secondary_windows/settings_window.hpp"
+#include "secondary_windows/secondary_windows.hpp"
 
 namespace quorvel {
 

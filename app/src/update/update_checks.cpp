@@ -3,7 +3,7 @@
 #include "main_view/app_view.hpp"
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "update/update_services.hpp"
 
 namespace quorvel {

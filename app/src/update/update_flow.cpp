@@ -4,7 +4,7 @@
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
 #include "update/update_services.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

@@ -17,7 +17,7 @@
 #include "platform/log.hpp"
 #include "report/test_environment.hpp"
 #include "report/test_report.hpp"
-#include "startup/app_globals.hpp"
+#include "globals/app_globals.hpp"
 #include "backlinks/backlinks_pane.hpp"
 #include "graph/graph_pane.hpp"
 #include "graph/graph_report.hpp"
@@ -27,9 +27,9 @@
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
 #include "sidebar/sidebar_report.hpp"
-#include "windows/bounds_writer.hpp"
+#include "window_host/bounds_writer.hpp"
 #include "paths/paths.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 
@@ -76,8 +76,10 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     auto opened = editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) {
         return e.open_file(path, window, cx);
     });
+    // The file is there but cannot be shown (not UTF-8 text, unreadable): the
+    // window starts with a new note, and the bottom line says why.
     if (!opened) {
-        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", opened.error().message());
+        view.update(app, [&](AppView& v, AppView::Cx& cx) { v.report_open_failure("last session file", opened.error(), cx); });
         return;
     }
     view.update(app, [](AppView& v, AppView::Cx& cx) { v.say_if_recovered(cx); });
@@ -207,6 +209,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     auto editor = main->view.read(app).editor();
     editor.update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& cx) { e.focus(w, cx); });
     app.set_global(MainWindowGlobal{main});
+    app.set_global(MainReportGlobal{main->report});
     w.refresh();
     return main;
 }

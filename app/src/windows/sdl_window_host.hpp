@@ -1,6 +1,6 @@
 #pragma once
 // The window host on the real SDL backend.
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

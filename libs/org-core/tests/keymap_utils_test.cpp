@@ -134,17 +134,64 @@ TEST(KeymapEdit, UpdateAndRemovalFollowContexts) {
     EXPECT_EQ(s.size(), 3u);
 }
 
-TEST_F(KeymapTest, RebindFromTheTemplateWritesPlainJson) {
+TEST_F(KeymapTest, RebindFromTheTemplateKeepsItsComments) {
     write_keymap_template_if_missing();
     ASSERT_TRUE(rebind_action("NewFile", "cmd-n", "cmd-shift-n", global, false).ok());
+    EXPECT_EQ(read(keymap_file()), std::string(keymap_template()) +
+                                       "[\n"
+                                       "  {\n"
+                                       "    \"bindings\": {\n"
+                                       "      \"cmd-shift-n\": \"NewFile\"\n"
+                                       "    }\n"
+                                       "  }\n"
+                                       "]\n");
+    EXPECT_FALSE(fs::exists(config() / "keymap.json.bak"));
+}
+
+// The user's comments, order and layout stay; only the edited entries change.
+TEST_F(KeymapTest, EditsChangeTheUsersFileInPlace) {
+    make_config_dir();
+    const std::string mine =
+        "// my keys\n[\n  {\n    // editing\n    \"context\": \"Input\",\n    \"bindings\": {\n"
+        "      \"alt-t\": \"CycleTodo\", // todo\n      \"ctrl-c x\": null\n    }\n  }\n]\n";
+    write(keymap_file(), mine);
+    ASSERT_TRUE(rebind_action("Save", "cmd-s", "cmd-k", global, false).ok());
     EXPECT_EQ(read(keymap_file()),
-              "[\n"
-              "  {\n"
-              "    \"bindings\": {\n"
-              "      \"cmd-shift-n\": \"NewFile\"\n"
-              "    }\n"
-              "  }\n"
-              "]\n");
+              "// my keys\n[\n  {\n    // editing\n    \"context\": \"Input\",\n    \"bindings\": {\n"
+              "      \"alt-t\": \"CycleTodo\", // todo\n      \"ctrl-c x\": null\n    }\n  },\n"
+              "  {\n    \"bindings\": {\n      \"cmd-k\": \"Save\"\n    }\n  }\n]\n");
+    ASSERT_TRUE(rebind_action("CycleTodo", "alt-t", "alt-y", input, false).ok());
+    ASSERT_TRUE(remove_user_binding("cmd-k", global).ok());
+    EXPECT_EQ(read(keymap_file()),
+              "// my keys\n[\n  {\n    // editing\n    \"context\": \"Input\",\n    \"bindings\": {\n"
+              "      \"ctrl-c x\": null,\n      \"alt-y\": \"CycleTodo\"\n    }\n  }\n]\n");
+    EXPECT_FALSE(fs::exists(config() / "keymap.json.bak"));
+
+    // A file read differently from how it is written (a key given twice) is
+    // rewritten whole, in a stable order, the old one kept beside it.
+    const std::string twice = "[{\"bindings\": {\"cmd-j\": \"Quit\", \"cmd-j\": \"Save\", \"cmd-b\": null}}]";
+    write(keymap_file(), twice);
+    ASSERT_TRUE(rebind_action("Quit", "cmd-q", "cmd-j", global, true).ok());
+    EXPECT_EQ(read(config() / "keymap.json.bak"), twice);
+    EXPECT_EQ(read(keymap_file()),
+              "[\n  {\n    \"bindings\": {\n      \"cmd-b\": null,\n      \"cmd-j\": \"Quit\",\n      \"cmd-q\": null\n"
+              "    }\n  }\n]\n");
+}
+
+// Resetting every binding keeps the comments around the list; a file broken
+// by hand gives way to the empty list but stays beside it.
+TEST_F(KeymapTest, ResetAllKeepsTheUsersText) {
+    make_config_dir();
+    write(keymap_file(), "// my keys\n[\n  {\"bindings\": {\"cmd-k\": \"Save\"}}\n]\n// the end\n");
+    ASSERT_TRUE(remove_all_user_bindings().ok());
+    EXPECT_EQ(read(keymap_file()), "// my keys\n[]\n// the end\n");
+    EXPECT_FALSE(fs::exists(config() / "keymap.json.bak"));
+
+    const std::string broken = "[{\"bindings\": {\"cmd-o\": \"OpenFile\",}}]\n";
+    write(keymap_file(), broken);
+    ASSERT_TRUE(remove_all_user_bindings().ok());
+    EXPECT_EQ(read(keymap_file()), "[]\n");
+    EXPECT_EQ(read(config() / "keymap.json.bak"), broken);
 }
 
 TEST_F(KeymapTest, RebindWithAndWithoutDisablingTheOldKeystroke) {

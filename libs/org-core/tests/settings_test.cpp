@@ -273,6 +273,36 @@ TEST_F(SettingsTest, UnreadableFileIsKeptAsBakBeforeTheFirstSave) {
     EXPECT_EQ(read(config() / "settings.json.bak"), "not json");
 }
 
+// The user's file keeps its comments and its order: a save changes the
+// values that differ where they stand.
+TEST_F(SettingsTest, ASaveChangesTheValuesInPlace) {
+    ASSERT_TRUE(AppSettings::write_defaults_if_missing().has_value());
+    AppSettings changed = AppSettings::load();
+    changed.buffer_font_size = 18;
+    changed.theme.mode = "dark";
+    ASSERT_TRUE(changed.save().ok());
+    std::string expected(settings::settings_template());
+    auto replace = [&](std::string_view from, std::string_view to) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    };
+    replace("\"buffer_font_size\": 16", "\"buffer_font_size\": 18.0");
+    replace("\"mode\": \"light\"", "\"mode\": \"dark\"");
+    EXPECT_EQ(read(settings_file()), expected);
+    EXPECT_EQ(AppSettings::load(), changed);
+    EXPECT_FALSE(fs::exists(config() / "settings.json.bak"));
+
+    // A value the file lacks goes after its last one; keys it has stay in their order.
+    write(settings_file(), "{\n  // mine\n  \"soft_wrap\": false,\n  \"unknown_key\": 1\n}\n");
+    AppSettings mine = AppSettings::load();
+    mine.line_numbers = true;
+    ASSERT_TRUE(mine.save().ok());
+    EXPECT_EQ(read(settings_file()),
+              "{\n  // mine\n  \"soft_wrap\": false,\n  \"unknown_key\": 1,\n  \"line_numbers\": true\n}\n");
+    EXPECT_EQ(AppSettings::load(), mine);
+}
+
 TEST_F(SettingsTest, FileThatIsNotUtf8IsKeptAsBak) {
     make_config_dir();
     write(settings_file(), "{\"pdf_page_size\": \"\xe4\"}");

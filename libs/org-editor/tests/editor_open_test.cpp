@@ -5,6 +5,7 @@
 
 #include "org_core/md_import.hpp"
 #include "org_core/state.hpp"
+#include "org_editor/line_limit.hpp"
 
 namespace editor_open_test {
 
@@ -66,6 +67,43 @@ TEST_F(EditorOpen, AReadFailureLeavesEverythingAsItWas) {
     EXPECT_EQ(doc().file_path, a);
     EXPECT_TRUE(doc().dirty);
     EXPECT_EQ(settings::AppState::load_last_opened_file(), a.string());
+}
+
+TEST_F(EditorOpen, ANoteWithALineTooLongToShowIsRefusedWithAMessage) {
+    const Path a = note("a.org", "* A\n");
+    ASSERT_TRUE(open(a).ok());
+    const std::size_t limit = org_editor::max_line_bytes;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool opens;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", std::string(limit, 'a') + "\n", true, ""},
+        {"at the limit with CR LF", "* x\r\n" + std::string(limit, 'a') + "\r\n", true, ""},
+        {"one byte over", std::string(limit + 1, 'a'), false,
+         "Line 1 of long.org is 1.0 MB long; the editor opens lines of up to 1 MB"},
+        {"further down", "* A\n\n" + std::string(3 * limit, '$') + "\n* B\n", false,
+         "Line 3 of long.org is 3.0 MB long; the editor opens lines of up to 1 MB"},
+    };
+    for (const auto& c : cases) {
+        const Path path = note("long.org", c.text);
+        auto opened = open(path);
+        EXPECT_EQ(opened.ok(), c.opens) << c.name;
+        if (c.opens) {
+            EXPECT_EQ(doc().file_path, path) << c.name;
+            EXPECT_EQ(text().size(), c.text.size()) << c.name;
+            ASSERT_TRUE(open(a).ok());
+            continue;
+        }
+        EXPECT_EQ(opened.error().message(), c.message) << c.name;
+        // The note shown before stays, and the refused file is left as it was.
+        EXPECT_EQ(doc().file_path, a) << c.name;
+        EXPECT_EQ(text(), "* A\n") << c.name;
+        EXPECT_EQ(on_disk(path), c.text) << c.name;
+        EXPECT_EQ(settings::AppState::load_last_opened_file(), a.string()) << c.name;
+    }
 }
 
 TEST_F(EditorOpen, MarkdownIsImportedUnderAFreeName) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "pdf_text.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
 #include "platform/typst/latex_math.hpp"
@@ -158,21 +159,6 @@ TEST(TypstHelpers, Escape) {
 // ---- real compiles
 
 const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
-
-// The PDF's text as mutool reads it.
-std::string pdf_text(const std::string& pdf) {
-    auto dir = platform::fs::TempDir::create("quorvel-pdf-text");
-    EXPECT_TRUE(dir.ok());
-    const platform::fs::Path file = dir->path() / "out.pdf";
-    EXPECT_TRUE(platform::fs::write_atomic(file, pdf).ok());
-    platform::process::Command command;
-    command.program = "mutool";
-    command.args = {"draw", "-F", "txt", "-o", "-", file.string()};
-    command.timeout = std::chrono::seconds(30);
-    const auto run = platform::process::run(command);
-    EXPECT_TRUE(run.ok() && run->success()) << (run.ok() ? run->stderr_text : run.error().message());
-    return run.ok() ? run->stdout_text : std::string();
-}
 
 TEST(PdfExport, FixtureNoteOnBothPapers) {
     const std::string note = platform::fs::read_to_string(fixtures / "dialect.org").value();

@@ -103,7 +103,8 @@ TEST(InputOverlays, OnlyAQueryChangeFromOutsideThePanelReRunsItsOpeningStep) {
     update<TextareaState>(w, area, [](TextareaState& s, TextareaState::Cx& cx) { s.set_value("one two one", cx); });
     w.show([&](Window&, App&) { return component::Textarea(area).height(platform::px(120)).into_element(); });
     open_search(w, area);
-    const auto& panel = host_of<input::TextareaMode>(w, area)->search_panel;
+    // A copy of the handle: the registry's map may rehash on the next render.
+    const auto panel = host_of<input::TextareaMode>(w, area)->search_panel;
     const auto query = panel.read(w.t.app).query_input();
     ASSERT_TRUE(query.read(w.t.app).focus_handle.is_focused(*w.window));
 

@@ -32,6 +32,7 @@ App::App(std::shared_ptr<Dispatcher> dispatcher)
       text_system_(std::make_shared<FakeTextSystem>()) {}
 
 App::~App() {
+    if (dispatcher_) dispatcher_->drop_pending();
     alive_.reset();
     for (auto& [id, cell] : cells_) cell->app = nullptr;
     cells_.clear();

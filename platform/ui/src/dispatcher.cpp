@@ -125,6 +125,21 @@ std::size_t TestDispatcher::run_until_parked() {
     }
 }
 
+void TestDispatcher::drop_pending() {
+    // Dropping an item can queue another (a task cancelled as its owner goes).
+    for (;;) {
+        std::deque<std::function<void()>> ready, background;
+        std::multimap<Instant, std::function<void()>> timers;
+        {
+            std::lock_guard lock(mutex_);
+            if (ready_.empty() && background_.empty() && timers_.empty()) return;
+            ready.swap(ready_);
+            background.swap(background_);
+            timers.swap(timers_);
+        }
+    }
+}
+
 void TestDispatcher::advance_clock(Duration by) {
     auto target = now_ + by;
     run_until_parked();

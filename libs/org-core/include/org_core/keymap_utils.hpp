@@ -4,10 +4,12 @@
 // edits the keymap page makes, the merged table of bindings that page shows,
 // and the display form of keystrokes in a Linux desktop's words ("Ctrl+Shift+P").
 //
-// Every edit reads the whole file, changes the sections in memory and writes
-// the whole file back (through a temporary file and a rename); an edit that
-// cannot read the file writes nothing, so a file broken by hand is never
-// overwritten. Errors are plain messages.
+// Every edit reads the whole file and changes the entries it concerns where
+// they stand in the user's text, so comments, order and layout stay; a text the
+// edit cannot follow so is written whole, keystrokes sorted, the old one kept
+// as "keymap.json.bak". Writes go through a temporary file and a rename; an
+// edit that cannot read the file writes nothing, so a file broken by hand is
+// never overwritten. Errors are plain messages.
 
 #include "platform/fs.hpp"
 #include "platform/result.hpp"
@@ -77,7 +79,9 @@ platform::Result<void> rebind_action(const std::string& action, const std::strin
                                      const std::string& new_keystroke, const std::optional<std::string>& context,
                                      bool disable_old);
 platform::Result<void> remove_user_binding(const std::string& keystroke, const std::optional<std::string>& context);
-// Leaves "[]" and a line feed in the file.
+// Leaves "[]" where the user's list stood (the comments around it kept); a file
+// that holds no list the editor can follow, broken ones included, is kept as
+// "keymap.json.bak" and replaced by "[]" and a line feed.
 platform::Result<void> remove_all_user_bindings();
 
 // The 76 built-in rows of the binding list, in table order.

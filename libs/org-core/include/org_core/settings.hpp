@@ -7,9 +7,10 @@
 // as a whole, gives every default. A number too large for its 32-bit float
 // setting (1e39, say) is the one value refused alone: that key keeps its
 // default, a warning names it, and saving keeps working. settings.json may hold "//" comments; a save
-// replaces the file with the plain pretty form (no final line feed). A file that
-// exists but cannot be read or parsed is kept as settings.json.bak before the
-// save replaces it, so a typo in a hand-edited file never loses the user's text.
+// changes the values that differ where they stand, keeping the user's comments and order (a value the
+// file lacks is added after its last one). A file that cannot be read, parsed or edited so is kept as
+// settings.json.bak before the save replaces it with the plain pretty form (no final line feed), so a
+// typo in a hand-edited file never loses the user's text.
 // Writes go through a temporary file and a rename.
 
 #include "org_core/sub_super_mode.hpp"
@@ -92,7 +93,7 @@ struct AppSettings {
     static std::optional<Path> write_defaults_if_missing();
     // The settings of settings.json, or the defaults; logs what it did.
     static AppSettings load();
-    // Writes the whole record. Errors: "No config directory", "Failed to create
+    // Writes the record into the file, in place as far as it can. Errors: "No config directory", "Failed to create
     // config dir: {}", "Failed to serialize settings: {}" (a value the reader
     // would refuse, such as a non-finite float), "Failed to back up settings:
     // {}", "Failed to write settings: {}".

@@ -3,6 +3,7 @@
 
 #include "settings/records.hpp"
 
+#include "platform/json_edit.hpp"
 #include "platform/log.hpp"
 
 namespace settings {
@@ -15,6 +16,17 @@ using platform::Result;
 namespace {
 
 constexpr std::string_view app_settings_log_target = "org_core::settings";
+
+// The user's text with the values that differ from `before` changed where
+// they stand (comments and order kept); none unless it reads back as `wanted`.
+std::optional<std::string> edited_in_place(std::string_view text, const AppSettings& before, const AppSettings& wanted) {
+    const json::Value target = json::to_value(wanted);
+    auto patched = json::patch_object_text(text, json::to_value(before), target);
+    if (!patched) return std::nullopt;
+    auto reread = parse_settings(*patched);
+    if (!reread.ok() || json::to_value(*reread) != target) return std::nullopt;
+    return patched;
+}
 
 }  // namespace
 
@@ -84,12 +96,19 @@ Result<void> AppSettings::save() const {
         return Error("Failed to create config dir: " + made.error().full_message());
     auto text = serialize_settings(*this);
     if (!text.ok()) return Error("Failed to serialize settings: " + text.error().full_message());
-    // A file that load() could not use would otherwise be lost to this write.
     if (fs::exists(*path)) {
         auto current = fs::read_to_string(*path);
-        if (!current.ok() || !parse_settings(*current).ok()) {
-            if (auto kept = keep_unreadable_copy(*path); !kept.ok())
-                return Error("Failed to back up settings: " + kept.error().full_message());
+        std::optional<std::string> in_place;
+        if (current.ok()) {
+            if (auto before = parse_settings(*current); before.ok()) in_place = edited_in_place(*current, *before, *this);
+        }
+        if (in_place) {
+            if (*in_place == *current) return platform::success();
+            *text = std::move(*in_place);
+        } else if (auto kept = keep_unreadable_copy(*path); !kept.ok()) {
+            // A file that load() could not use, or that cannot be edited in
+            // place, would otherwise be lost to this write.
+            return Error("Failed to back up settings: " + kept.error().full_message());
         }
     }
     if (auto written = fs::write_atomic(*path, *text); !written.ok())

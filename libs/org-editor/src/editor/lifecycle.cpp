@@ -8,6 +8,7 @@
 #include "org_core/tags.hpp"
 #include "editor/folding.hpp"
 #include "org_editor/editor.hpp"
+#include "org_editor/line_limit.hpp"
 #include "platform/fs.hpp"
 #include "platform/fs_noreplace.hpp"
 #include "platform/log.hpp"
@@ -62,6 +63,8 @@ platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window&
     const bool from_autosave = document::OrgDocument::has_autosave(path);
     auto loaded = from_autosave ? document::OrgDocument::open_from_autosave(path) : document::OrgDocument::open(path);
     if (!loaded.ok()) return loaded.error();
+    if (auto long_line = first_line_longer_than(loaded->text()))
+        return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
     show_document(std::move(loaded).value(), cx);
     recovered_unedited_ = from_autosave && document_.dirty;
 

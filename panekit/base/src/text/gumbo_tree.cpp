@@ -54,7 +54,8 @@ bool has_attributes(const GumboNode* node) { return is_element(node) && node->v.
 
 void rewrite_text(GumboNode* node, std::string_view text) {
     char* storage = const_cast<char*>(node->v.text.text);
-    if (text.data() != storage) std::memmove(storage, text.data(), text.size());
+    // An empty view may carry a null pointer, which memmove must not be given.
+    if (!text.empty() && text.data() != storage) std::memmove(storage, text.data(), text.size());
     storage[text.size()] = '\0';
 }
 

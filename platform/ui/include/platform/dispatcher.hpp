@@ -36,6 +36,10 @@ public:
     virtual Instant now() const = 0;
     // Wall-clock time, injectable for tests.
     virtual const time::Clock& clock() const = 0;
+    // Drops the work still queued for the UI thread and the pending timers
+    // without running them, releasing what they hold; the app calls it as it
+    // ends (queued work can hold entities that hold the dispatcher).
+    virtual void drop_pending() {}
 };
 
 // A real UI loop: the owner thread calls `run_ready` / `wait` in its loop;
@@ -91,6 +95,7 @@ public:
     void advance_clock(Duration by);
     bool has_pending_timers() const;
     bool is_parked() const;
+    void drop_pending() override;
 
 private:
     mutable std::mutex mutex_;

@@ -43,7 +43,7 @@ bool UndoManager::record_transaction(Change change, UndoKind kind) {
 
 void UndoManager::begin_transaction_with(UndoKind kind) {
     if (depth_++ == 0) {
-        pending_.emplace();
+        pending_ = Pending{};  // clang does not take emplace() of a nested struct with member initialisers
         pending_->kind = kind;
     }
 }

@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "main_view/app_view.hpp"
+#include "platform/app.hpp"
 #include "platform/services.hpp"
+#include "platform/window.hpp"
 
 namespace quorvel {
 
@@ -20,9 +21,5 @@ void ask_new_path(platform::App& app, platform::Window& window, std::string fold
 void ask_open_path(platform::App& app, platform::Window& window, PathsStep step);
 // The folder picker: one folder, no files.
 void ask_folder_path(platform::App& app, platform::Window& window, PathsStep step);
-
-// Where a path typed in the minibuffer starts: the open document's folder,
-// else the working folder, in the "~" form and ending with "/".
-std::string typed_path_start(const AppView& view, const platform::App& app);
 
 }  // namespace quorvel

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/notes_graph.hpp"
+#include "ports/notes_graph.hpp"
 #include "platform/rope.hpp"
 #include "org_core/properties.hpp"
 #include "org_core/settings.hpp"

@@ -1,4 +1,4 @@
-#include "startup/theme_fonts.hpp"
+#include "kit/theme_fonts.hpp"
 
 #include "component/text/text_view_style.hpp"
 #include "component/theme/theme.hpp"

@@ -17,8 +17,8 @@
 #include "platform/app.hpp"
 #include "platform/div.hpp"
 #include "report/test_report.hpp"
-#include "windows/window_host.hpp"
-#include "windows/window_slot.hpp"
+#include "window_host/window_host.hpp"
+#include "window_host/window_slot.hpp"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
-#include "windows/window_slot.hpp"
+#include "window_host/window_slot.hpp"
 
 #include "platform/app.hpp"
 #include "platform/log.hpp"
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 

@@ -1,14 +1,11 @@
-#include "windows/view_window.hpp"
+#include "secondary_windows/view_window.hpp"
 
 #include "platform/log.hpp"
-#include "windows/main_window.hpp"
 
 namespace quorvel {
 
 std::shared_ptr<TestReport> main_report(platform::App& app) {
-    if (!app.has_global<MainWindowGlobal>()) return nullptr;
-    const auto& main = app.global<MainWindowGlobal>().main;
-    return main ? main->report : nullptr;
+    return app.has_global<MainReportGlobal>() ? app.global<MainReportGlobal>().report : nullptr;
 }
 
 std::map<std::string, std::string> window_section(platform::App& app, platform::WindowId id, const std::string& prefix,

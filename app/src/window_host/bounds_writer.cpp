@@ -1,4 +1,4 @@
-#include "windows/bounds_writer.hpp"
+#include "window_host/bounds_writer.hpp"
 
 #include "org_core/state.hpp"
 #include "platform/app.hpp"

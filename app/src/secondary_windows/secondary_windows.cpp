@@ -1,4 +1,4 @@
-#include "windows/secondary_windows.hpp"
+#include "secondary_windows/secondary_windows.hpp"
 
 #include <map>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "about/about_panel.hpp"
 #include "about/feedback_panel.hpp"
-#include "windows/view_window.hpp"
+#include "secondary_windows/view_window.hpp"
 
 namespace quorvel {
 

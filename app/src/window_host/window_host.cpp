@@ -1,4 +1,4 @@
-#include "windows/window_host.hpp"
+#include "window_host/window_host.hpp"
 
 #include "platform/app.hpp"
 

@@ -1,4 +1,4 @@
-#include "main_view/panel_ports.hpp"
+#include "ports/panel_ports.hpp"
 
 #include "platform/div.hpp"
 

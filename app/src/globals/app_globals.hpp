@@ -9,7 +9,7 @@
 #include "org_core/settings.hpp"
 #include "platform/app.hpp"
 #include "platform/entity.hpp"
-#include "windows/window_slot.hpp"
+#include "window_host/window_slot.hpp"
 
 namespace platform {
 class Window;

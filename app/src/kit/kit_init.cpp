@@ -1,4 +1,4 @@
-#include "startup/kit_init.hpp"
+#include "kit/kit_init.hpp"
 
 #include <memory>
 #include <span>

@@ -1,10 +1,7 @@
-#include "commands/dialog_steps.hpp"
+#include "dialogs/dialog_steps.hpp"
 
 #include <filesystem>
 #include <memory>
-
-#include "paths/paths.hpp"
-#include "startup/app_globals.hpp"
 
 namespace quorvel {
 
@@ -41,19 +38,6 @@ void ask_folder_path(platform::App& app, platform::Window& window, PathsStep ste
     auto done = deliver_later<platform::PathsAnswer>(app, window, std::move(step));
     app.services().file_dialogs->prompt_for_paths({.files = false, .directories = true, .multiple = false},
                                                   std::move(done));
-}
-
-std::string typed_path_start(const AppView& view, const platform::App& app) {
-    // The open note's folder, else the notes folder, else home: never the
-    // folder the program happened to be started in.
-    Path folder;
-    if (auto path = view.editor().read(app).document_path(); path && path->has_parent_path()) folder = path->parent_path();
-    else if (const std::string& notes = in_memory_settings(app).default_save_directory; !notes.empty())
-        folder = expand_tilde(notes);
-    else folder = expand_tilde("~");
-    std::string text = collapse_home_path(folder);
-    if (text.empty() || text.back() != '/') text += '/';
-    return text;
 }
 
 }  // namespace quorvel

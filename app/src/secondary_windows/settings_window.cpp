@@ -1,9 +1,9 @@
-#include "settings_panel/settings_window.hpp"
+#include "secondary_windows/settings_window.hpp"
 
 #include "settings_panel/settings_panel.hpp"
-#include "startup/app_globals.hpp"
-#include "windows/secondary_windows.hpp"
-#include "windows/view_window.hpp"
+#include "globals/app_globals.hpp"
+#include "secondary_windows/secondary_windows.hpp"
+#include "secondary_windows/view_window.hpp"
 
 namespace quorvel {
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for SECONDS each, one after the other,
+# starting from its seeds in fuzz/corpus/<topic>/ (when there are any) and the
+# inputs it kept from earlier runs in FUZZ_DIR/corpus/<target>/. Stops at the
+# first target that finds a crash, a leak or a sanitizer report.
+#   run-fuzzers.sh FUZZ_DIR SECONDS [--fresh]
+# --fresh: from the seeds only, with a fixed random seed, keeping nothing (CI).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+fuzz_dir=$1
+seconds=$2
+fresh=${3:-}
+
+shopt -s nullglob
+targets=("$fuzz_dir"/fuzz/*_fuzz)
+((${#targets[@]})) || { echo "run-fuzzers: no fuzz targets in $fuzz_dir/fuzz" >&2; exit 1; }
+
+for target in "${targets[@]}"; do
+  name=$(basename "$target")
+  seeds="$root/fuzz/corpus/${name%_fuzz}"
+  args=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1)
+  if [[ "$fresh" == --fresh ]]; then
+    corpus=$(mktemp -d)
+    args+=(-seed=1)
+  else
+    corpus="$fuzz_dir/corpus/$name"
+    mkdir -p "$corpus"
+  fi
+  dirs=("$corpus")
+  [[ -d "$seeds" ]] && dirs+=("$seeds")
+  echo "== $name ($seconds s)"
+  status=0
+  (cd "$fuzz_dir" && "$target" "${args[@]}" "${dirs[@]}") || status=$?
+  [[ "$fresh" == --fresh ]] && rm -rf "$corpus"
+  ((status == 0)) || { echo "run-fuzzers: $name failed (status $status)" >&2; exit 1; }
+done
