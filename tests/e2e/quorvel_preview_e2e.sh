@@ -168,10 +168,16 @@ wait_for at_scroll above 0 || fail "dragging the scrollbar did not scroll the pr
 xdotool key Home
 wait_for at_scroll is 0 || fail "Home did not bring the preview back to its top"
 
-# The footnote's reference, the one link in view: a click scrolls to its text.
-shot media_top
-link=$(extent "$work/media_top.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph" '#5c78e2' 12%)
-[[ "$link" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no footnote link in view: $link"
+# The footnote's reference, the one link in view (a few characters of the
+# link colour, once the frame at the top is on screen): a click scrolls to its text.
+link=""
+link_in_view() {
+  shot media_top
+  link=$(extent "$work/media_top.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph" '#5c78e2' 12%)
+  [[ "$link" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
+    ((BASH_REMATCH[1] < 60 && BASH_REMATCH[2] < 40 && BASH_REMATCH[4] < ph / 2))
+}
+wait_for link_in_view || fail "no footnote link in view: $link"
 xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))" \
   "$((wy + py + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))" click 1
 wait_for at_scroll above 1000 || fail "the footnote click did not scroll to the note's text: $(state preview_scroll)"
