@@ -26,8 +26,9 @@
 #include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "windows/main_view_commands.hpp"
 #include "menu/menu_bar.hpp"
-#include "org_commands/command_listeners.hpp"
+#include "commands/org_command_listeners.hpp"
 #include "org_commands/org_command_context.hpp"
 #include "org_core/properties.hpp"
 #include "org_editor/org_highlight.hpp"
@@ -93,7 +94,7 @@ struct MainWindow {
         menu_bar = t.app.new_entity<quorvel::MenuBar>([](quorvel::MenuBar::Cx& cx) { return quorvel::MenuBar::make(cx); });
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>([&](AppView::Cx& cx) {
-            return AppView::make(*window, host, writer, quorvel::PanelPorts::placeholders(), cx);
+            return AppView::make(*window, host, writer, quorvel::PanelPorts::placeholders(), quorvel::main_view_commands(), cx);
         });
         const AppView& v = view->read(t.app);
         t.app.set_global(quorvel::MinibufferGlobal{v.minibuffer().downgrade(), v.editor().downgrade()});
@@ -193,7 +194,7 @@ BENCHMARK(BM_ExportPageAndWrite880KB)->Iterations(20)->Unit(benchmark::kMillisec
 // the value alternates so every answer changes the note.
 void BM_SetPropertyIn1MB(benchmark::State& state) {
     MainWindow w(generated_org(1 << 20));
-    const auto context = quorvel::org_command_context(w.view->downgrade(), w.window->id(), w.t.app);
+    const auto context = quorvel::org_command_context(quorvel::AppView::weak_view(w.view->downgrade()), w.window->id(), w.t.app);
     auto snap = quorvel::snapshot_editor(context, w.t.app).value();
     auto heading = properties::find_heading_at_offset(snap.text, snap.cursor).value();
     const auto place = quorvel::CapturedPlace::line(snap, heading.offset, snap.text.find('\n', heading.offset));
@@ -232,7 +233,7 @@ void BM_BuildMainViewOver5000Notes(benchmark::State& state) {
         ports.backlinks_panel = quorvel::BacklinksPane::create(*w.window, w.t.app);
         if (state.range(0)) ports.sidebar = quorvel::SidebarPane::create(*w.window, w.host, w.t.app);
         auto built = w.t.app.new_entity<AppView>(
-            [&](AppView::Cx& cx) { return AppView::make(*w.window, w.host, writer, std::move(ports), cx); });
+            [&](AppView::Cx& cx) { return AppView::make(*w.window, w.host, writer, std::move(ports), quorvel::main_view_commands(), cx); });
         benchmark::DoNotOptimize(built);
         state.PauseTiming();
         {

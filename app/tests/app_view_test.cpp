@@ -14,7 +14,8 @@
 #include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
-#include "main_view/untitled_note.hpp"
+#include "windows/main_view_commands.hpp"
+#include "main_view_port/untitled_note.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/prefix_arg.hpp"
 #include "platform/div.hpp"
@@ -66,7 +67,7 @@ TEST(AppViewConstruction, CallbacksInConstructionOrder) {
                               std::make_shared<FakeBacklinks>(log)};
     auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
     auto view = t.app.new_entity<AppView>(
-        [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
+        [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), quorvel::main_view_commands(), cx); });
     EXPECT_EQ(log.calls, (std::vector<std::string>{"preview.set_on_link_click", "sidebar.set_on_file_select",
                                                    "graph.set_on_node_click", "backlinks.set_on_file_open"}));
     // The folder is scanned on the pool, once, for both panels.

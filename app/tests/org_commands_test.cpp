@@ -10,7 +10,7 @@
 #include "base/input/input_core.hpp"
 #include "llm/llm_action.hpp"
 #include "org_editor/actions.hpp"
-#include "org_commands/command_listeners.hpp"
+#include "commands/org_command_listeners.hpp"
 #include "org_commands/emphasis_command.hpp"
 #include "org_commands/link_insertion.hpp"
 #include "org_commands/org_command_context.hpp"
@@ -434,7 +434,7 @@ TEST_F(OrgCommandsTest, LinkTargetsOffered) {
     keys("escape");
     t.advance_clock(std::chrono::milliseconds(200));
     // The folder is listed off the UI thread; a prompt opened meanwhile keeps its place.
-    const auto context = quorvel::org_command_context(view->downgrade(), window->id(), t.app);
+    const auto context = quorvel::org_command_context(quorvel::AppView::weak_view(view->downgrade()), window->id(), t.app);
     quorvel::handle_insert_link(context, t.app);
     EXPECT_EQ(label(), "(no prompt)");
     quorvel::ask(context, "Other:", std::nullopt, std::nullopt, [](std::string, platform::App&) {}, t.app);

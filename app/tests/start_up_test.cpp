@@ -50,7 +50,7 @@ TEST_F(StartUpTest, FirstStartWritesBothFilesAndOpensACentredLightWindow) {
     EXPECT_TRUE(t.app.has_global<quorvel::SettingsWindowGlobal>());
     EXPECT_FALSE(t.app.global<quorvel::SettingsWindowGlobal>().slot.window);
     ASSERT_TRUE(started->main_view_cell->get());
-    EXPECT_TRUE(started->main_view_cell->get()->is_alive());
+    EXPECT_TRUE(started->main_view_cell->get()->read(t.app, [](const quorvel::MainViewPort&) {}));
 }
 
 TEST(ThemeModeChoice, Table) {
@@ -245,7 +245,10 @@ TEST_F(StartUpTest, ClosingTheWindowSavesTheNoteLikeQuit) {
 
     // An untitled note is written into the save folder, never lost.
     host.quits = 0;
-    main().view.update(t.app, [&](quorvel::AppView& v, quorvel::AppView::Cx& cx) { quorvel::handle_new_file(v, window(), cx); });
+    main().view.update(t.app, [&](quorvel::AppView& v, quorvel::AppView::Cx& cx) {
+        quorvel::AppViewContext context(cx);
+        quorvel::handle_new_file(v, window(), context);
+    });
     editor = main().view.read(t.app).editor();
     type("* untitled\n");
     const std::string name = editor.read(t.app).display_name();

@@ -127,7 +127,7 @@ struct UpdateHarness : CommandHarness {
 TEST(UpdateChecks, TheAutomaticCheckOffersANewerVersionOnTheMainView) {
     UpdateHarness h;
     auto cell = std::make_shared<quorvel::MainViewCell>();
-    cell->set(h.view->downgrade());
+    cell->set(quorvel::AppView::weak_view(h.view->downgrade()));
 
     h.world.check_answer = std::nullopt;  // the same version or older
     h.install_services();
@@ -158,7 +158,7 @@ TEST(UpdateChecks, AnEmptyCellOrAViewGoneDropsTheUpdate) {
     EXPECT_FALSE(h.read().update_available);
 
     auto cell = std::make_shared<quorvel::MainViewCell>();
-    cell->set(h.view->downgrade());
+    cell->set(quorvel::AppView::weak_view(h.view->downgrade()));
     quorvel::run_automatic_update_check(h.t.app, cell);
     h.view.reset();  // the window closed before the answer came
     h.t.run_until_parked();
@@ -355,7 +355,7 @@ TEST_F(StartUpUpdateCheck, FiveSecondsAfterStartTheMainViewOffersTheUpdate) {
     ASSERT_TRUE(view);
     const auto offered_now = [&] {
         std::optional<std::string> url;
-        (void)view->update(t.app, [&](AppView& v, AppView::Cx&) {
+        (void)view->update(t.app, [&](quorvel::MainViewPort& v, quorvel::ViewContext&) {
             if (v.update_available) url = v.update_available->url;
         });
         return url;

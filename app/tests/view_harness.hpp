@@ -18,6 +18,7 @@
 #include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "windows/main_view_commands.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/prefix_arg.hpp"
@@ -156,7 +157,7 @@ struct ViewHarness {
                                   }};
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>(
-            [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), cx); });
+            [&](AppView::Cx& cx) { return AppView::make(*window, host, writer, std::move(ports), quorvel::main_view_commands(), cx); });
         t.run_until_parked();
         log.calls.clear();
     }

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "commands/command_steps.hpp"
+#include "main_view_port/command_steps.hpp"
 #include "dialogs/dialog_steps.hpp"
-#include "main_view/untitled_note.hpp"
+#include "main_view_port/untitled_note.hpp"
 #include "window_host/window_host.hpp"
 
 namespace quorvel {
@@ -23,23 +23,23 @@ bool same_file(const Path& a, const Path& b) {
     return a.lexically_normal() == b.lexically_normal();
 }
 
-void quit_now(AppView& view) {
+void quit_now(MainViewPort& view) {
     if (WindowHost* host = view.host()) host->quit();
 }
 
 // A failed save before quitting: quit only when the user says so.
-void ask_quit_anyway(const std::string& error, AppView& view, platform::Window& window, AppView::Cx& cx,
-                     std::function<void(AppView&)> leave) {
+void ask_quit_anyway(const std::string& error, MainViewPort& view, platform::Window& window, ViewContext& cx,
+                     std::function<void(MainViewPort&)> leave) {
     auto weak = cx.weak_entity();
     ask_key(view, fmt::format("Save failed: {}; quit anyway? (y/n)", error),
             [weak, leave = std::move(leave)](std::string_view key, platform::Window& w, platform::App& a) {
                 if (!is_yes(key)) return;
-                with_view(weak, w, a, [&](AppView& v, platform::Window&, AppView::Cx&) { leave(v); });
+                with_view(weak, w, a, [&](MainViewPort& v, platform::Window&, ViewContext&) { leave(v); });
             },
             window, cx.app());
 }
 
-void write_to(const Path& path, AppView& view, AppView::Cx& cx) {
+void write_to(const Path& path, MainViewPort& view, ViewContext& cx) {
     platform::App& app = cx.app();
     auto saved = view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.save_as(path, ecx); });
     refresh_sidebar(view, app);
@@ -52,11 +52,12 @@ void write_to(const Path& path, AppView& view, AppView::Cx& cx) {
 
 }  // namespace
 
-void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_quit(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     save_then_leave(view, window, cx, &quit_now);
 }
 
-void save_then_leave(AppView& view, platform::Window& window, AppView::Cx& cx, std::function<void(AppView&)> leave) {
+void save_then_leave(MainViewPort& view, platform::Window& window, ViewContext& cx,
+                     std::function<void(MainViewPort&)> leave) {
     platform::App& app = cx.app();
     const OrgEditor& e = view.editor().read(app);
     // Recovered text not touched since stays in its autosave file, offered
@@ -86,7 +87,7 @@ void save_then_leave(AppView& view, platform::Window& window, AppView::Cx& cx, s
     ask_quit_anyway(saved.error().full_message(), view, window, cx, std::move(leave));
 }
 
-void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_save(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     platform::App& app = cx.app();
     const OrgEditor& e = view.editor().read(app);
     if (!e.document_path()) {
@@ -96,7 +97,7 @@ void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx) {
         ask_text(view, "File to save in:", platform::fs::lossy(suggested),
                  [weak](std::string_view answer, platform::Window& w, platform::App& a) {
                      std::string typed(answer);
-                     with_view(weak, w, a, [typed](AppView& v, platform::Window& win, AppView::Cx& c) {
+                     with_view(weak, w, a, [typed](MainViewPort& v, platform::Window& win, ViewContext& c) {
                          save_to_typed_path(typed, v, win, c);
                      });
                  },
@@ -108,7 +109,7 @@ void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx) {
     auto saved = view.editor().update(app, [&](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.save(ecx); });
     // The header's dot fades out rather than vanishing.
     if (saved && was_dirty && view.minibuffer().read(app).animations)
-        start_closing(view, &AppView::dirty_dot_fading, cx);
+        start_closing(view, &MainViewPort::dirty_dot_fading, cx);
     refresh_sidebar(view, app);
     if (!saved) {
         report_failure(view, "Failed to save: " + saved.error().full_message(), app);
@@ -117,7 +118,7 @@ void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx) {
     say(view, "Wrote " + name, app);
 }
 
-void save_to_typed_path(std::string_view answer, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void save_to_typed_path(std::string_view answer, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     if (answer.empty()) return;
     Path path = expand_tilde(answer);
     platform::App& app = cx.app();
@@ -132,25 +133,26 @@ void save_to_typed_path(std::string_view answer, AppView& view, platform::Window
     ask_key(view, fmt::format("{} exists; overwrite? (y/n)", collapse_home_path(path)),
             [weak, path](std::string_view key, platform::Window& w, platform::App& a) {
                 if (!is_yes(key)) return;
-                with_view(weak, w, a, [path](AppView& v, platform::Window&, AppView::Cx& c) { write_to(path, v, c); });
+                with_view(weak, w, a,
+                          [path](MainViewPort& v, platform::Window&, ViewContext& c) { write_to(path, v, c); });
             },
             window, app);
 }
 
-void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_save_as(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     platform::App& app = cx.app();
     const std::string name = untitled_file_name();
     auto weak = cx.weak_entity();
     auto step = [weak](platform::PathAnswer answer, platform::Window& w, platform::App& a) {
         if (answer.is_unavailable()) {
-            with_view(weak, w, a, [](AppView& v, platform::Window& win, AppView::Cx& c) {
+            with_view(weak, w, a, [](MainViewPort& v, platform::Window& win, ViewContext& c) {
                 std::error_code ec;
                 Path start = std::filesystem::current_path(ec) / untitled_file_name();
                 auto inner = c.weak_entity();
                 ask_text(v, "Write file:", collapse_home_path(start),
                          [inner](std::string_view typed, platform::Window& w2, platform::App& a2) {
                              std::string text(typed);
-                             with_view(inner, w2, a2, [text](AppView& v2, platform::Window& w3, AppView::Cx& c2) {
+                             with_view(inner, w2, a2, [text](MainViewPort& v2, platform::Window& w3, ViewContext& c2) {
                                  save_to_typed_path(text, v2, w3, c2);
                              });
                          },
@@ -161,7 +163,7 @@ void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx) {
         if (!answer.is_chosen() || answer.value.empty()) return;
         // The system dialog has asked about replacing an existing file itself.
         Path path(answer.value);
-        with_view(weak, w, a, [path](AppView& v, platform::Window&, AppView::Cx& c) {
+        with_view(weak, w, a, [path](MainViewPort& v, platform::Window&, ViewContext& c) {
             auto saved = v.editor().update(c.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.save_as(path, ecx); });
             if (!saved) report_failure(v, "Failed to save as: " + saved.error().full_message(), c.app());
         });
@@ -169,18 +171,18 @@ void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx) {
     ask_new_path(app, window, ".", name, std::move(step));
 }
 
-void handle_open_file(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_open_file(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     (void)view;
     auto weak = cx.weak_entity();
     auto open = [weak](const Path& path, platform::Window& w, platform::App& a) {
-        with_view(weak, w, a, [path](AppView& v, platform::Window& win, AppView::Cx& c) {
+        with_view(weak, w, a, [path](MainViewPort& v, platform::Window& win, ViewContext& c) {
             if (auto opened = v.switch_document(path, win, c); !opened)
                 report_failure(v, "Failed to open file: " + opened.error().full_message(), c.app());
         });
     };
     auto step = [weak, open](platform::PathsAnswer answer, platform::Window& w, platform::App& a) {
         if (answer.is_unavailable()) {
-            with_view(weak, w, a, [open](AppView& v, platform::Window& win, AppView::Cx& c) {
+            with_view(weak, w, a, [open](MainViewPort& v, platform::Window& win, ViewContext& c) {
                 ask_text(v, "Find file:", typed_path_start(v, c.app()),
                          [open](std::string_view typed, platform::Window& w2, platform::App& a2) {
                              if (!typed.empty()) open(expand_tilde(typed), w2, a2);
@@ -195,7 +197,7 @@ void handle_open_file(AppView& view, platform::Window& window, AppView::Cx& cx) 
     ask_open_path(cx.app(), window, std::move(step));
 }
 
-void handle_new_file(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_new_file(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     if (!view.keep_current_edits(cx)) return;
     platform::App& app = cx.app();
     auto fresh = app.new_entity<OrgEditor>([&](OrgEditor::Cx& ecx) { return OrgEditor::make(window, ecx); });

@@ -15,20 +15,21 @@
 #include <functional>
 #include <string_view>
 
-#include "main_view/app_view.hpp"
+#include "main_view_port/main_view_port.hpp"
 
 namespace quorvel {
 
-void handle_quit(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_quit(MainViewPort& view, platform::Window& window, ViewContext& cx);
 // Quit's saves, then `leave` instead of quitting (the update's restart).
-void save_then_leave(AppView& view, platform::Window& window, AppView::Cx& cx, std::function<void(AppView&)> leave);
-void handle_save(AppView& view, platform::Window& window, AppView::Cx& cx);
-void handle_save_as(AppView& view, platform::Window& window, AppView::Cx& cx);
-void handle_open_file(AppView& view, platform::Window& window, AppView::Cx& cx);
-void handle_new_file(AppView& view, platform::Window& window, AppView::Cx& cx);
+void save_then_leave(MainViewPort& view, platform::Window& window, ViewContext& cx,
+                     std::function<void(MainViewPort&)> leave);
+void handle_save(MainViewPort& view, platform::Window& window, ViewContext& cx);
+void handle_save_as(MainViewPort& view, platform::Window& window, ViewContext& cx);
+void handle_open_file(MainViewPort& view, platform::Window& window, ViewContext& cx);
+void handle_new_file(MainViewPort& view, platform::Window& window, ViewContext& cx);
 
 // The answer of a save-to-name prompt: "~" expanded; an existing file other
 // than the document's own is replaced only after "y". Empty does nothing.
-void save_to_typed_path(std::string_view answer, AppView& view, platform::Window& window, AppView::Cx& cx);
+void save_to_typed_path(std::string_view answer, MainViewPort& view, platform::Window& window, ViewContext& cx);
 
 }  // namespace quorvel

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "commands/command_steps.hpp"
+#include "main_view_port/command_steps.hpp"
 #include "org_core/document.hpp"
 #include "platform/fs_noreplace.hpp"
 #include "platform/services.hpp"
@@ -27,15 +27,15 @@ bool already_exists(const platform::Error& e) { return e.message().find("(os err
 
 // Runs `step` with the answer on the view, if it still exists.
 template <class Step>
-PromptCallback on_view(platform::WeakEntity<AppView> weak, Step step) {
+PromptCallback on_view(WeakView weak, Step step) {
     return [weak, step](std::string_view answer, platform::Window& w, platform::App& a) {
         std::string text(answer);
-        with_view(weak, w, a, [&](AppView& v, platform::Window& win, AppView::Cx& c) { step(text, v, win, c); });
+        with_view(weak, w, a, [&](MainViewPort& v, platform::Window& win, ViewContext& c) { step(text, v, win, c); });
     };
 }
 
-void create_file(const Path& folder, const std::string& typed, AppView& view, platform::Window& window,
-                 AppView::Cx& cx) {
+void create_file(const Path& folder, const std::string& typed, MainViewPort& view, platform::Window& window,
+                 ViewContext& cx) {
     auto name = new_file_name(typed);
     if (!name) return;
     platform::App& app = cx.app();
@@ -50,7 +50,7 @@ void create_file(const Path& folder, const std::string& typed, AppView& view, pl
     refresh_sidebar(view, app);
 }
 
-void create_folder(const Path& folder, const std::string& typed, AppView& view, AppView::Cx& cx) {
+void create_folder(const Path& folder, const std::string& typed, MainViewPort& view, ViewContext& cx) {
     std::string name(platform::unicode::trim(typed));
     if (name.empty()) return;
     if (auto made = platform::fs::create_dir(folder / name); !made)
@@ -58,7 +58,7 @@ void create_folder(const Path& folder, const std::string& typed, AppView& view, 
     refresh_sidebar(view, cx.app());
 }
 
-void rename_to(const Path& entry, const std::string& typed, AppView& view, AppView::Cx& cx) {
+void rename_to(const Path& entry, const std::string& typed, MainViewPort& view, ViewContext& cx) {
     std::string name(platform::unicode::trim(typed));
     if (name.empty() || name == entry_name(entry)) return;
     platform::App& app = cx.app();
@@ -76,7 +76,7 @@ void rename_to(const Path& entry, const std::string& typed, AppView& view, AppVi
     refresh_sidebar(view, app);
 }
 
-void trash_entry(const Path& entry, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void trash_entry(const Path& entry, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     platform::App& app = cx.app();
     const Path target = entry.filename().empty() ? entry.parent_path() : entry;
     auto next = view.ports().sidebar->next_visible_file(target);
@@ -137,47 +137,49 @@ std::optional<Path> path_after_rename(const Path& path, const Path& from, const 
     return out;
 }
 
-void new_file_in_folder(const Path& folder, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void new_file_in_folder(const Path& folder, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     ask_text(view, "New file name:", "",
-             on_view(cx.weak_entity(), [folder](const std::string& typed, AppView& v, platform::Window& w,
-                                                AppView::Cx& c) { create_file(folder, typed, v, w, c); }),
+             on_view(cx.weak_entity(), [folder](const std::string& typed, MainViewPort& v, platform::Window& w,
+                                                ViewContext& c) { create_file(folder, typed, v, w, c); }),
              window, cx.app());
 }
 
-void new_folder_in_folder(const Path& folder, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void new_folder_in_folder(const Path& folder, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     ask_text(view, "New folder name:", "",
-             on_view(cx.weak_entity(), [folder](const std::string& typed, AppView& v, platform::Window&,
-                                                AppView::Cx& c) { create_folder(folder, typed, v, c); }),
+             on_view(cx.weak_entity(), [folder](const std::string& typed, MainViewPort& v, platform::Window&,
+                                                ViewContext& c) { create_folder(folder, typed, v, c); }),
              window, cx.app());
 }
 
-void rename_entry(const Path& entry, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void rename_entry(const Path& entry, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     const std::string name = entry_name(entry);
     ask_text(view, "Rename to:", name,
-             on_view(cx.weak_entity(), [entry](const std::string& typed, AppView& v, platform::Window&,
-                                               AppView::Cx& c) { rename_to(entry, typed, v, c); }),
+             on_view(cx.weak_entity(), [entry](const std::string& typed, MainViewPort& v, platform::Window&,
+                                               ViewContext& c) { rename_to(entry, typed, v, c); }),
              window, cx.app());
     view.minibuffer().update(cx.app(), [&](Minibuffer& m, Minibuffer::Cx& mcx) {
         m.set_input_cursor(rename_cursor(name), mcx);
     });
 }
 
-void delete_entry(const Path& entry, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void delete_entry(const Path& entry, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     std::string name = entry_name(entry);
     if (name.empty()) name = "item";
     // Destructive: only a lower-case "y" goes on.
     ask_key(view, fmt::format("Delete {}? (y/n)", name),
-            on_view(cx.weak_entity(), [entry](const std::string& key, AppView& v, platform::Window& w, AppView::Cx& c) {
-                if (key == "y") trash_entry(entry, v, w, c);
-            }),
+            on_view(cx.weak_entity(),
+                    [entry](const std::string& key, MainViewPort& v, platform::Window& w, ViewContext& c) {
+                        if (key == "y") trash_entry(entry, v, w, c);
+                    }),
             window, cx.app());
 }
 
-void install_sidebar_commands(SidebarPort& sidebar, platform::WeakEntity<AppView> view) {
-    using Step = void (*)(const Path&, AppView&, platform::Window&, AppView::Cx&);
+void install_sidebar_commands(SidebarPort& sidebar, WeakView view) {
+    using Step = void (*)(const Path&, MainViewPort&, platform::Window&, ViewContext&);
     auto callback = [view](Step step) {
         return [view, step](const Path& path, platform::Window& w, platform::App& a) {
-            with_view(view, w, a, [&](AppView& v, platform::Window& win, AppView::Cx& c) { step(path, v, win, c); });
+            with_view(view, w, a,
+                      [&](MainViewPort& v, platform::Window& win, ViewContext& c) { step(path, v, win, c); });
         };
     };
     sidebar.set_on_new_file_in_dir(callback(&new_file_in_folder));

@@ -14,18 +14,18 @@
 #include <string>
 #include <string_view>
 
-#include "main_view/app_view.hpp"
+#include "main_view_port/main_view_port.hpp"
 
 namespace quorvel {
 
 // Connects the four context actions of the sidebar to the view.
-void install_sidebar_commands(SidebarPort& sidebar, platform::WeakEntity<AppView> view);
+void install_sidebar_commands(SidebarPort& sidebar, WeakView view);
 
 // The prompt steps (also what the sidebar's callbacks run).
-void new_file_in_folder(const Path& folder, AppView& view, platform::Window& window, AppView::Cx& cx);
-void new_folder_in_folder(const Path& folder, AppView& view, platform::Window& window, AppView::Cx& cx);
-void rename_entry(const Path& entry, AppView& view, platform::Window& window, AppView::Cx& cx);
-void delete_entry(const Path& entry, AppView& view, platform::Window& window, AppView::Cx& cx);
+void new_file_in_folder(const Path& folder, MainViewPort& view, platform::Window& window, ViewContext& cx);
+void new_folder_in_folder(const Path& folder, MainViewPort& view, platform::Window& window, ViewContext& cx);
+void rename_entry(const Path& entry, MainViewPort& view, platform::Window& window, ViewContext& cx);
+void delete_entry(const Path& entry, MainViewPort& view, platform::Window& window, ViewContext& cx);
 
 // The typed new file name, trimmed, ".org" added when it has no "."; none when blank.
 std::optional<std::string> new_file_name(std::string_view typed);

@@ -4,8 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "commands/command_steps.hpp"
+#include "main_view_port/command_steps.hpp"
 #include "dialogs/dialog_steps.hpp"
+#include "main_view_port/openable_file.hpp"
 #include "org_render/md_export.hpp"
 #include "org_render/preview.hpp"
 #include "org_render/typst_export.hpp"
@@ -20,13 +21,13 @@ using org_editor::OrgEditor;
 // The exported page draws on white, whatever the theme.
 constexpr std::string_view page_text_color = "1a1a1a";
 
-void run_export(ExportJob job, AppView& view, AppView::Cx& cx) {
+void run_export(ExportJob job, MainViewPort& view, ViewContext& cx) {
     view.export_running = true;
     auto weak = cx.weak_entity();
     cx.app()
         .background([job]() { return write_export(job, convert_export(job)); },
                     [weak](ExportOutcome outcome, platform::App& app) {
-                        (void)weak.update(app, [&](AppView& v, AppView::Cx&) {
+                        (void)weak.update(app, [&](MainViewPort& v, ViewContext&) {
                             v.export_running = false;
                             report_export(outcome, v, app);
                         });
@@ -34,7 +35,7 @@ void run_export(ExportJob job, AppView& view, AppView::Cx& cx) {
         .detach();
 }
 
-void start_export(ExportFormat format, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void start_export(ExportFormat format, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     platform::App& app = cx.app();
     if (view.export_running) {
         say(view, "An export is already running", app);
@@ -49,7 +50,7 @@ void start_export(ExportFormat format, AppView& view, platform::Window& window, 
     auto weak = cx.weak_entity();
     ask_key(view, fmt::format("{} exists; replace? (y/n)", collapse_home_path(job.target.output)),
             [weak, job](std::string_view key, platform::Window& w, platform::App& a) {
-                with_view(weak, w, a, [&](AppView& v, platform::Window&, AppView::Cx& c) {
+                with_view(weak, w, a, [&](MainViewPort& v, platform::Window&, ViewContext& c) {
                     if (!is_yes(key)) {
                         say(v, "Export cancelled", c.app());
                         return;
@@ -64,7 +65,7 @@ void start_export(ExportFormat format, AppView& view, platform::Window& window, 
 
 }  // namespace
 
-ExportJob export_job(ExportFormat format, const AppView& view, const platform::App& app) {
+ExportJob export_job(ExportFormat format, const MainViewPort& view, const platform::App& app) {
     const OrgEditor& e = view.editor().read(app);
     const settings::AppSettings& held = in_memory_settings(app);
     const auto path = e.document_path();
@@ -113,23 +114,23 @@ ExportOutcome write_export(const ExportJob& job, const platform::Result<std::str
     return {true, "Exported to " + collapse_home_path(output), std::nullopt};
 }
 
-void report_export(const ExportOutcome& outcome, AppView& view, platform::App& app) {
+void report_export(const ExportOutcome& outcome, MainViewPort& view, platform::App& app) {
     if (outcome.log_line) platform::log::error(command_log_target, "{}", *outcome.log_line);
     if (outcome.written) refresh_sidebar(view, app);
     say(view, outcome.message, app);
 }
 
-void handle_export_html(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_export_html(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     start_export(ExportFormat::html, view, window, cx);
 }
-void handle_export_pdf(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_export_pdf(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     start_export(ExportFormat::pdf, view, window, cx);
 }
-void handle_export_markdown(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_export_markdown(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     start_export(ExportFormat::markdown, view, window, cx);
 }
 
-void import_markdown_file(const Path& path, AppView& view, platform::Window& window, AppView::Cx& cx) {
+void import_markdown_file(const Path& path, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     platform::App& app = cx.app();
     if (auto openable = openable_file(path); !openable) {
         report_failure(view, "Import failed: " + openable.error().full_message(), app);
@@ -151,17 +152,17 @@ void import_markdown_file(const Path& path, AppView& view, platform::Window& win
     if (auto doc = e.document_path()) view.ports().sidebar->set_active_file(*doc, app);
 }
 
-void handle_import_markdown(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void handle_import_markdown(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     (void)view;
     auto weak = cx.weak_entity();
     auto import = [weak](const Path& path, platform::Window& w, platform::App& a) {
-        with_view(weak, w, a, [path](AppView& v, platform::Window& win, AppView::Cx& c) {
+        with_view(weak, w, a, [path](MainViewPort& v, platform::Window& win, ViewContext& c) {
             import_markdown_file(path, v, win, c);
         });
     };
     ask_open_path(cx.app(), window, [weak, import](platform::PathsAnswer answer, platform::Window& w, platform::App& a) {
         if (answer.is_unavailable()) {
-            with_view(weak, w, a, [import](AppView& v, platform::Window& win, AppView::Cx& c) {
+            with_view(weak, w, a, [import](MainViewPort& v, platform::Window& win, ViewContext& c) {
                 ask_text(v, "Import Markdown file:", typed_path_start(v, c.app()),
                          [import](std::string_view typed, platform::Window& w2, platform::App& a2) {
                              if (!typed.empty()) import(expand_tilde(typed), w2, a2);

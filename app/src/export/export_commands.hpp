@@ -18,15 +18,15 @@
 #include <string>
 
 #include "export/export_page.hpp"
-#include "main_view/app_view.hpp"
+#include "main_view_port/main_view_port.hpp"
 #include "platform/result.hpp"
 
 namespace quorvel {
 
-void handle_export_html(AppView& view, platform::Window& window, AppView::Cx& cx);
-void handle_export_pdf(AppView& view, platform::Window& window, AppView::Cx& cx);
-void handle_export_markdown(AppView& view, platform::Window& window, AppView::Cx& cx);
-void handle_import_markdown(AppView& view, platform::Window& window, AppView::Cx& cx);
+void handle_export_html(MainViewPort& view, platform::Window& window, ViewContext& cx);
+void handle_export_pdf(MainViewPort& view, platform::Window& window, ViewContext& cx);
+void handle_export_markdown(MainViewPort& view, platform::Window& window, ViewContext& cx);
+void handle_import_markdown(MainViewPort& view, platform::Window& window, ViewContext& cx);
 
 // Everything a conversion needs, copied off the editor and the settings.
 struct ExportJob {
@@ -40,7 +40,7 @@ struct ExportJob {
 };
 
 // The job for the view's current document (the UI thread's share before the conversion).
-ExportJob export_job(ExportFormat format, const AppView& view, const platform::App& app);
+ExportJob export_job(ExportFormat format, const MainViewPort& view, const platform::App& app);
 // The bytes to write (any thread): the page, the PDF or the Markdown.
 platform::Result<std::string> convert_export(const ExportJob& job);
 
@@ -53,9 +53,9 @@ struct ExportOutcome {
 // Creates the output's folder and writes the converted bytes (any thread).
 ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes);
 // The UI thread's share after the pool: log, sidebar refresh, message.
-void report_export(const ExportOutcome& outcome, AppView& view, platform::App& app);
+void report_export(const ExportOutcome& outcome, MainViewPort& view, platform::App& app);
 
 // Imports the file into the view's editor and saves the new note.
-void import_markdown_file(const Path& path, AppView& view, platform::Window& window, AppView::Cx& cx);
+void import_markdown_file(const Path& path, MainViewPort& view, platform::Window& window, ViewContext& cx);
 
 }  // namespace quorvel

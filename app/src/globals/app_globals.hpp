@@ -1,14 +1,11 @@
 #pragma once
 // The application-wide state that start-up creates and that lives until quit:
-// the settings, the slot of the settings window, the cell through which the
-// start-up task reaches the main view, and the version the update checks send.
-#include <mutex>
-#include <optional>
+// the settings, the slot of the settings window and the version the update
+// checks send.
 #include <string_view>
 
 #include "org_core/settings.hpp"
 #include "platform/app.hpp"
-#include "platform/entity.hpp"
 #include "window_host/window_slot.hpp"
 
 namespace platform {
@@ -16,8 +13,6 @@ class Window;
 }
 
 namespace quorvel {
-
-class AppView;
 
 inline constexpr std::string_view app_version = "0.1.11";
 
@@ -34,24 +29,6 @@ inline const settings::AppSettings& in_memory_settings(const platform::App& app)
 // Start-up installs it empty.
 struct SettingsWindowGlobal {
     WindowSlot slot;
-};
-
-// Shared between the start-up task and the main window's builder: empty, or a
-// weak handle to the main view. Read and written under its lock.
-class MainViewCell {
-public:
-    void set(platform::WeakEntity<AppView> view) {
-        std::lock_guard lock(mutex_);
-        view_ = std::move(view);
-    }
-    std::optional<platform::WeakEntity<AppView>> get() const {
-        std::lock_guard lock(mutex_);
-        return view_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::optional<platform::WeakEntity<AppView>> view_;
 };
 
 inline const settings::AppSettings& in_memory_settings(const platform::App& app) {

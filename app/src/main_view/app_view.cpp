@@ -6,13 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "commands/sidebar_commands.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
-#include "main_view/untitled_note.hpp"
+#include "main_view_port/untitled_note.hpp"
 #include "menu/build_menus.hpp"
-#include "org_commands/command_listeners.hpp"
-#include "org_commands/link_following.hpp"
 #include "org_core/link_resolver.hpp"
 #include "org_editor/link_commands.hpp"
 #include "org_editor/note_links.hpp"
@@ -56,8 +53,9 @@ std::optional<std::pair<float, float>> sidebar_widths_after_drag(float start_wid
 // ---- construction
 
 AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_ptr<BoundsWriter> writer,
-                      PanelPorts ports, Cx& cx) {
+                      PanelPorts ports, ViewCommands commands, Cx& cx) {
     AppView v;
+    v.commands_ = std::move(commands);
     v.host_ = &host;
     v.window_id_ = window.id();
     v.ports_ = std::move(ports);
@@ -66,11 +64,7 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
 
     v.editor_ = app.new_entity<OrgEditor>([&](OrgEditor::Cx& ecx) { return OrgEditor::make(window, ecx); });
     v.minibuffer_ = app.new_entity<Minibuffer>([&](Minibuffer::Cx& mcx) { return Minibuffer::make(window, mcx); });
-    // Outside an update of the view: following a link may switch documents.
-    v.ports_.preview->set_on_link_click([weak](std::string_view url, platform::Window& w, platform::App& a) {
-        return route_preview_link(org_command_context(weak, w.id(), a), url, a);
-    });
-    receive_column_view_cell_edits(*v.ports_.column_view, weak);
+    for (const auto& connect : v.commands_.connect) connect(v.ports_, weak_view(weak));
 
     v.subscriptions.push_back(cx.observe(v.editor_, [](AppView& s, Cx& c) { s.on_editor_changed(c); }));
     v.subscriptions.push_back(window.observe_pending_input([weak](platform::Window& w, platform::App& a) {
@@ -95,7 +89,6 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         [weak](const Path& from, const Path& to, platform::Window& w, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx& c) { s.follow_moved_document(from, to, w, c); });
         });
-    install_sidebar_commands(*v.ports_.sidebar, weak);
     v.ports_.graph_view->set_on_node_click(
         [weak](const Path& path, std::size_t offset, platform::Window& w, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_graph(path, offset, w, c); });
@@ -134,6 +127,48 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     app.set_global(std::move(links));
     return v;
 }
+
+WeakView AppView::weak_view(platform::WeakEntity<AppView> view) {
+    return WeakView(
+        [view](platform::App& app, const WeakView::Step& step) {
+            return view
+                .update(app,
+                        [&](AppView& v, Cx& cx) {
+                            AppViewContext context(cx);
+                            step(v, context);
+                        })
+                .ok();
+        },
+        [view](const platform::App& app, const WeakView::Reader& reader) {
+            auto strong = view.upgrade();
+            if (!strong) return false;
+            reader(strong->read(app));
+            return true;
+        });
+}
+
+// ---- what the commands call
+
+namespace {
+
+// The commands' context is always the view's own (`AppViewContext`).
+AppView::Cx& own_context(ViewContext& cx) { return static_cast<AppViewContext&>(cx).view_context(); }
+
+}  // namespace
+
+platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, ViewContext& cx) {
+    return switch_document(path, window, own_context(cx));
+}
+platform::Result<void> AppView::keep_current_edits(ViewContext& cx) { return keep_current_edits(own_context(cx)); }
+void AppView::replace_editor(platform::Entity<org_editor::OrgEditor> editor, platform::Window& window,
+                             ViewContext& cx) {
+    replace_editor(std::move(editor), window, own_context(cx));
+}
+void AppView::install_menus(ViewContext& cx) { install_menus(own_context(cx)); }
+void AppView::sync_preview(ViewContext& cx) { sync_preview(own_context(cx)); }
+void AppView::sync_backlinks(ViewContext& cx) { sync_backlinks(own_context(cx)); }
+void AppView::refresh_column_view(ViewContext& cx) { refresh_column_view(own_context(cx)); }
+void AppView::refresh_notes_index(ViewContext& cx) { refresh_notes_index(own_context(cx)); }
 
 // ---- observers
 
@@ -235,15 +270,6 @@ void AppView::replace_editor(platform::Entity<OrgEditor> editor, platform::Windo
 }
 
 // ---- switching documents
-
-platform::Result<void> openable_file(const Path& path) {
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    // Opening a FIFO or a device would block the UI thread.
-    if (std::filesystem::is_regular_file(status)) return {};
-    return platform::Error(std::filesystem::exists(status) ? "Not a regular file: " + platform::fs::lossy(path)
-                                                           : "No such file: " + platform::fs::lossy(path));
-}
 
 platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();

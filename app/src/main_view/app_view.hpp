@@ -28,22 +28,18 @@
 #include <string_view>
 #include <vector>
 
-#include "llm/llm_task.hpp"
-#include "ports/panel_ports.hpp"
+#include "main_view_port/main_view_port.hpp"
+#include "main_view_port/openable_file.hpp"
 #include "minibuffer/minibuffer.hpp"
-#include "notes_index/notes_index.hpp"
 #include "org_editor/editor.hpp"
-#include "org_update/manifest.hpp"
 #include "platform/context.hpp"
 #include "platform/element.hpp"
 #include "platform/subscription.hpp"
 #include "platform/task.hpp"
-#include "timers/closing_timer.hpp"
 
 namespace quorvel {
 
 class BoundsWriter;
-struct LlmServices;
 class WindowHost;
 
 // The drags' arithmetic, free of the view.
@@ -54,21 +50,21 @@ float side_panel_fraction_after_drag(float start_fraction, float start_x, float 
 std::optional<std::pair<float, float>> sidebar_widths_after_drag(float start_width, float start_x, float mouse_x,
                                                                  float left, float folder);
 
-// Nothing but a regular file is opened: a FIFO or a device would block the UI thread.
-platform::Result<void> openable_file(const Path& path);
-
-class AppView {
+class AppView final : public MainViewPort {
 public:
     using Cx = platform::Context<AppView>;
 
+    // `commands` are the commands the view answers (see `ViewCommands`).
     static AppView make(platform::Window& window, WindowHost& host, std::shared_ptr<BoundsWriter> writer,
-                        PanelPorts ports, Cx& cx);
+                        PanelPorts ports, ViewCommands commands, Cx& cx);
+    // A weak handle to the view as the commands hold it.
+    static WeakView weak_view(platform::WeakEntity<AppView> view);
     platform::AnyElement render(platform::Window& window, Cx& cx);
 
-    const platform::Entity<org_editor::OrgEditor>& editor() const { return editor_; }
-    const platform::Entity<Minibuffer>& minibuffer() const { return minibuffer_; }
-    const PanelPorts& ports() const { return ports_; }
-    WindowHost* host() const { return host_; }
+    const platform::Entity<org_editor::OrgEditor>& editor() const override { return editor_; }
+    const platform::Entity<Minibuffer>& minibuffer() const override { return minibuffer_; }
+    const PanelPorts& ports() const override { return ports_; }
+    WindowHost* host() const override { return host_; }
 
     // Hands the preview the editor's text when the preview is shown.
     void sync_preview(Cx& cx);
@@ -102,19 +98,22 @@ public:
     // Rebuilds the column view from the editor's text, remembering which
     // document and text it shows. The view follows every switch and edit.
     void refresh_column_view(Cx& cx);
-    // The row heading at `offset` as the column view saw it, to be checked
-    // against the editor before a cell edit writes (`CapturedPlace::holds`).
-    struct ColumnViewSource {
-        std::uint64_t document_serial = 0;
-        std::string text;
-    };
-    const ColumnViewSource& column_view_source() const { return column_view_source_; }
+    const ColumnViewSource& column_view_source() const override { return column_view_source_; }
+
+    // The same, for the commands (`MainViewPort`).
+    platform::Result<void> switch_document(const Path& path, platform::Window& window, ViewContext& cx) override;
+    platform::Result<void> keep_current_edits(ViewContext& cx) override;
+    void replace_editor(platform::Entity<org_editor::OrgEditor> editor, platform::Window& window,
+                        ViewContext& cx) override;
+    void install_menus(ViewContext& cx) override;
+    void sync_preview(ViewContext& cx) override;
+    void sync_backlinks(ViewContext& cx) override;
+    void refresh_column_view(ViewContext& cx) override;
+    void refresh_notes_index(ViewContext& cx) override;
 
     // ---- state (fields in the order they are built)
     std::vector<platform::Subscription> subscriptions;
     std::optional<Path> image_path;
-    // A newer version found by the update check; drives the header's update button.
-    std::optional<update::UpdateAvailable> update_available;
 
 private:
     platform::Entity<org_editor::OrgEditor> editor_;
@@ -122,37 +121,14 @@ private:
     platform::Entity<Minibuffer> minibuffer_;
 
 public:
-    // The LLM request in flight, shared with the steps that finish it.
-    std::shared_ptr<LlmRequestSlot> llm_task = std::make_shared<LlmRequestSlot>();
-    // Where the LLM action's provider and worker come from; none: the real ones.
-    std::shared_ptr<const LlmServices> llm_services;
     float side_panel_fraction = 0.33f;
     float side_panel_drag_start_x = 0;
     float side_panel_drag_start_fraction = 0.5f;
     float sidebar_drag_start_x = 0;
     float sidebar_drag_start_width = 380;
-    bool show_preview = false;
-    ClosingFlag preview_closing;
-    bool show_sidebar = false;
-    ClosingFlag sidebar_closing;
-    bool show_graph = false;
-    bool show_column_view = false;
-    bool show_backlinks = false;
-    ClosingFlag backlinks_closing;
     bool dragging_side_divider = false;
     bool dragging_sidebar_divider = false;
-    ClosingFlag dirty_dot_fading;
-    // An export's conversion is running on the pool.
-    bool export_running = false;
     bool image_viewer_open = false;
-    // An update download or installation is running.
-    bool update_downloading = false;
-    // A new version is installed; a restart is due.
-    bool update_ready = false;
-    // The notes folder's graph and ID index, kept current on the pool, for the
-    // backlinks panel, the graph view and the editor's `id:` links; none
-    // without an existing notes folder.
-    std::shared_ptr<NotesIndex> notes_index;
     // Reads the notes folder again after the program wrote, added, moved or removed notes.
     void refresh_notes_index(Cx& cx);
 
@@ -170,6 +146,7 @@ private:
     platform::AnyElement render_bottom_line(Cx& cx);
     bool minibuffer_animations(const platform::App& app) const;
 
+    ViewCommands commands_;
     WindowHost* host_ = nullptr;
     platform::WindowId window_id_ = 0;
     // What the header showed last, so an edit that changes neither redraws nothing here.
@@ -178,6 +155,19 @@ private:
     // Whether the document was dirty at the last change: a save makes it clean.
     bool was_dirty_ = false;
     ColumnViewSource column_view_source_;
+};
+
+// The view's context as the commands see it, for one update of the view.
+class AppViewContext final : public ViewContext {
+public:
+    explicit AppViewContext(AppView::Cx& cx) : cx_(cx) {}
+    platform::App& app() override { return cx_.app(); }
+    void notify() override { cx_.notify(); }
+    WeakView weak_entity() const override { return AppView::weak_view(cx_.weak_entity()); }
+    AppView::Cx& view_context() const { return cx_; }
+
+private:
+    AppView::Cx& cx_;
 };
 
 }  // namespace quorvel

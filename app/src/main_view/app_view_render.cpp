@@ -2,8 +2,6 @@
 // or the editor alone) with the header above the content, and the bottom
 // line.
 #include "actions/actions.hpp"
-#include "commands/command_listeners.hpp"
-#include "toggles/toggle_handlers.hpp"
 #include "component/button.hpp"
 #include "component/icon.hpp"
 #include "component/theme/color.hpp"
@@ -12,11 +10,9 @@
 #include "main_view/app_view.hpp"
 #include "main_view/preview_keys.hpp"
 #include "main_view/pane_motion.hpp"
-#include "org_commands/command_listeners.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
 #include "globals/app_globals.hpp"
-#include "update/update_flow.hpp"
 #include "window_host/window_host.hpp"
 
 namespace quorvel {
@@ -76,7 +72,10 @@ AnyElement AppView::update_button(Cx& cx) {
             .variant(component::ButtonVariant::Primary())
             .size(component::ComponentSize::XSmall())
             .on_click([weak](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
-                (void)weak.update(a, [&](AppView& v, Cx& c) { click_restart(v, w, c); });
+                (void)weak.update(a, [&](AppView& v, Cx& c) {
+                    AppViewContext context(c);
+                    if (v.commands_.restart_click) v.commands_.restart_click(v, w, context);
+                });
             })
             .into_element();
     return component::Button("update-available")
@@ -84,8 +83,11 @@ AnyElement AppView::update_button(Cx& cx) {
         .variant(component::ButtonVariant::Primary())
         .size(component::ComponentSize::XSmall())
         .disabled(update_downloading)
-        .on_click([weak](const platform::ClickEvent&, platform::Window&, platform::App& a) {
-            (void)weak.update(a, [&](AppView& v, Cx& c) { click_update(v, c); });
+        .on_click([weak](const platform::ClickEvent&, platform::Window& w, platform::App& a) {
+            (void)weak.update(a, [&](AppView& v, Cx& c) {
+                AppViewContext context(c);
+                if (v.commands_.update_click) v.commands_.update_click(v, w, context);
+            });
         })
         .into_element();
 }
@@ -372,9 +374,8 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                     .child(AnyElement(std::move(main_area)))
                     .child(render_bottom_line(cx));
     root.style().position = platform::Position::relative;
-    root = with_file_command_listeners(std::move(root), weak);
-    root = with_org_command_listeners(std::move(root), weak);
-    root = with_toggle_listeners(std::move(root), weak);
+    WeakView view = weak_view(weak);
+    for (const auto& listen : commands_.listeners) root = listen(std::move(root), view);
     root = with_preview_scroll_listeners(std::move(root), weak);
     // Escape leaves the graph's local mode while the graph is shown; otherwise it goes on.
     root = std::move(root).on_action<graph_view::ExitLocalGraph>(

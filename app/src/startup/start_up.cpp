@@ -23,6 +23,7 @@
 #include "startup/global_actions.hpp"
 #include "kit/kit_init.hpp"
 #include "kit/theme_fonts.hpp"
+#include "main_view_port/main_view_port.hpp"
 #include "update/update_checks.hpp"
 #include "windows/main_window.hpp"
 #include "windows/main_window_options.hpp"

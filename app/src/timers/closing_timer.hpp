@@ -51,23 +51,25 @@ private:
     std::uint64_t token_ = 0;
 };
 
-// Runs `f(T&, Context<T>&)` on the entity 150 ms from now, if it still exists.
-template <class T, class F>
-void after_closing_delay(platform::Context<T>& cx, F f) {
-    cx.spawn_after(closing_delay, [f = std::move(f)](platform::WeakEntity<T> weak, platform::App& app) mutable {
-          (void)weak.update(app, [&](T& self, platform::Context<T>& c) { f(self, c); });
-      })
+// Runs `f(T&, Cx&)` on the entity 150 ms from now, if it still exists. `Cx`
+// is the entity's `platform::Context<T>`, or a context like it: one whose
+// `weak_entity()` gives a handle with `update(app, f(T&, Cx&))`.
+template <class T, class Cx, class F>
+void after_closing_delay(Cx& cx, F f) {
+    platform::App& app = cx.app();
+    app.spawn_after(closing_delay, [weak = cx.weak_entity(), f = std::move(f)](platform::App& a) mutable {
+           (void)weak.update(a, [&](T& self, Cx& c) { f(self, c); });
+       })
         .detach();
 }
 
 // Starts a closing of `self.*flag` and redraws; 150 ms later the timer ends
 // that closing, runs `done` (when given) and redraws again.
-template <class T>
-void start_closing(T& self, ClosingFlag T::*flag, platform::Context<T>& cx,
-                   std::type_identity_t<std::function<void(T&)>> done = {}) {
+template <class T, class Cx>
+void start_closing(T& self, ClosingFlag T::*flag, Cx& cx, std::type_identity_t<std::function<void(T&)>> done = {}) {
     std::uint64_t token = (self.*flag).start();
     cx.notify();
-    after_closing_delay(cx, [flag, token, done = std::move(done)](T& s, platform::Context<T>& c) {
+    after_closing_delay<T>(cx, [flag, token, done = std::move(done)](T& s, Cx& c) {
         if (!(s.*flag).finish(token)) return;
         if (done) done(s);
         c.notify();

@@ -1,8 +1,8 @@
 #include "toggles/toggle_handlers.hpp"
 
 #include "actions/actions.hpp"
-#include "commands/command_steps.hpp"
-#include "commands/view_action.hpp"
+#include "main_view_port/command_steps.hpp"
+#include "main_view_port/view_action.hpp"
 #include "component/theme/theme.hpp"
 #include "org_core/settings.hpp"
 #include "org_core/state.hpp"
@@ -21,10 +21,12 @@ constexpr const char* toggle_handlers_log_target = "quorvel";
 
 using org_editor::OrgEditor;
 
-bool animations_on(const AppView& view, const platform::App& app) { return view.minibuffer().read(app).animations; }
+bool animations_on(const MainViewPort& view, const platform::App& app) {
+    return view.minibuffer().read(app).animations;
+}
 
 // Clears the pane's shown flag; with animations the pane stays, closing, for 150 ms.
-void hide_pane(AppView& view, bool AppView::*shown, ClosingFlag AppView::*closing, AppView::Cx& cx) {
+void hide_pane(MainViewPort& view, bool MainViewPort::*shown, ClosingFlag MainViewPort::*closing, ViewContext& cx) {
     view.*shown = false;
     if (animations_on(view, cx.app())) {
         start_closing(view, closing, cx);
@@ -34,7 +36,7 @@ void hide_pane(AppView& view, bool AppView::*shown, ClosingFlag AppView::*closin
     cx.notify();
 }
 
-void show_pane(AppView& view, bool AppView::*shown, ClosingFlag AppView::*closing) {
+void show_pane(MainViewPort& view, bool MainViewPort::*shown, ClosingFlag MainViewPort::*closing) {
     view.*shown = true;
     (view.*closing).clear();
 }
@@ -42,7 +44,7 @@ void show_pane(AppView& view, bool AppView::*shown, ClosingFlag AppView::*closin
 // Flips one display option in the editor, stores the new value in the
 // settings global (its observers follow) and saves the settings.
 template <class Flip>
-void toggle_display_option(AppView& view, AppView::Cx& cx, bool settings::AppSettings::*field, Flip flip,
+void toggle_display_option(MainViewPort& view, ViewContext& cx, bool settings::AppSettings::*field, Flip flip,
                            const char* failure) {
     platform::App& app = cx.app();
     bool value = view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return (e.*flip)(ecx); });
@@ -53,40 +55,42 @@ void toggle_display_option(AppView& view, AppView::Cx& cx, bool settings::AppSet
     if (auto saved = copy.save(); !saved) platform::log::error(toggle_handlers_log_target, fmt::runtime(failure), saved.error().message());
 }
 
-void toggle_animations_listener(AppView& view, platform::Window&, AppView::Cx& cx) { toggle_view_animations(view, cx); }
+void toggle_animations_listener(MainViewPort& view, platform::Window&, ViewContext& cx) {
+    toggle_view_animations(view, cx);
+}
 
 }  // namespace
 
-void handle_toggle_preview(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_preview(MainViewPort& view, platform::Window&, ViewContext& cx) {
     if (view.show_preview) {
-        hide_pane(view, &AppView::show_preview, &AppView::preview_closing, cx);
+        hide_pane(view, &MainViewPort::show_preview, &MainViewPort::preview_closing, cx);
     } else {
-        show_pane(view, &AppView::show_preview, &AppView::preview_closing);
+        show_pane(view, &MainViewPort::show_preview, &MainViewPort::preview_closing);
         view.sync_preview(cx);
         cx.notify();
     }
     view.install_menus(cx);
 }
 
-void handle_toggle_sidebar(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_sidebar(MainViewPort& view, platform::Window&, ViewContext& cx) {
     if (view.show_sidebar) {
-        hide_pane(view, &AppView::show_sidebar, &AppView::sidebar_closing, cx);
+        hide_pane(view, &MainViewPort::show_sidebar, &MainViewPort::sidebar_closing, cx);
     } else {
-        show_pane(view, &AppView::show_sidebar, &AppView::sidebar_closing);
+        show_pane(view, &MainViewPort::show_sidebar, &MainViewPort::sidebar_closing);
         refresh_sidebar(view, cx.app());
         cx.notify();
     }
     view.install_menus(cx);
 }
 
-void handle_toggle_backlinks(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_backlinks(MainViewPort& view, platform::Window&, ViewContext& cx) {
     if (view.show_backlinks) {
-        hide_pane(view, &AppView::show_backlinks, &AppView::backlinks_closing, cx);
+        hide_pane(view, &MainViewPort::show_backlinks, &MainViewPort::backlinks_closing, cx);
     } else {
         // The preview goes at once, without its closing.
         view.show_preview = false;
         view.preview_closing.clear();
-        show_pane(view, &AppView::show_backlinks, &AppView::backlinks_closing);
+        show_pane(view, &MainViewPort::show_backlinks, &MainViewPort::backlinks_closing);
         view.sync_backlinks(cx);
         // Notes moved or written outside the program since the last look.
         view.refresh_notes_index(cx);
@@ -95,7 +99,7 @@ void handle_toggle_backlinks(AppView& view, platform::Window&, AppView::Cx& cx) 
     view.install_menus(cx);
 }
 
-void handle_toggle_graph(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_graph(MainViewPort& view, platform::Window&, ViewContext& cx) {
     view.show_graph = !view.show_graph;
     if (view.show_graph) {
         view.refresh_notes_index(cx);
@@ -105,13 +109,13 @@ void handle_toggle_graph(AppView& view, platform::Window&, AppView::Cx& cx) {
     cx.notify();
 }
 
-void handle_toggle_column_view(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_column_view(MainViewPort& view, platform::Window&, ViewContext& cx) {
     view.show_column_view = !view.show_column_view;
     if (view.show_column_view) view.refresh_column_view(cx);
     cx.notify();
 }
 
-void handle_pop_out_preview(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_pop_out_preview(MainViewPort& view, platform::Window&, ViewContext& cx) {
     platform::App& app = cx.app();
     if (!view.host()) return;
     const OrgEditor& e = view.editor().read(app);
@@ -119,9 +123,9 @@ void handle_pop_out_preview(AppView& view, platform::Window&, AppView::Cx& cx) {
                         in_memory_settings(app).buffer_font_size, view.ports().make_preview);
 }
 
-void handle_open_settings(AppView&, platform::Window&, AppView::Cx& cx) { open_settings_window(cx.app()); }
+void handle_open_settings(MainViewPort&, platform::Window&, ViewContext& cx) { open_settings_window(cx.app()); }
 
-void handle_toggle_theme(AppView&, platform::Window& window, AppView::Cx& cx) {
+void handle_toggle_theme(MainViewPort&, platform::Window& window, ViewContext& cx) {
     platform::App& app = cx.app();
     bool was_dark = component::Theme::global(app).mode == component::ThemeMode::dark;
     component::Theme::change(was_dark ? component::ThemeMode::light : component::ThemeMode::dark, &window, app);
@@ -132,28 +136,28 @@ void handle_toggle_theme(AppView&, platform::Window& window, AppView::Cx& cx) {
     cx.notify();
 }
 
-void handle_toggle_focus_mode(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_focus_mode(MainViewPort& view, platform::Window&, ViewContext& cx) {
     toggle_display_option(view, cx, &settings::AppSettings::focus_mode, &OrgEditor::toggle_focus_mode,
                           "Failed to save focus_mode setting: {}");
 }
 
-void handle_toggle_line_numbers(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_line_numbers(MainViewPort& view, platform::Window&, ViewContext& cx) {
     toggle_display_option(view, cx, &settings::AppSettings::line_numbers, &OrgEditor::toggle_line_numbers,
                           "Failed to save line_numbers setting: {}");
 }
 
-void handle_toggle_syntax_highlighting(AppView& view, platform::Window&, AppView::Cx& cx) {
+void handle_toggle_syntax_highlighting(MainViewPort& view, platform::Window&, ViewContext& cx) {
     toggle_display_option(view, cx, &settings::AppSettings::syntax_highlighting,
                           &OrgEditor::toggle_syntax_highlighting, "Failed to save syntax_highlighting setting: {}");
 }
 
-void toggle_view_animations(AppView& view, AppView::Cx& cx) {
+void toggle_view_animations(MainViewPort& view, ViewContext& cx) {
     platform::App& app = cx.app();
     view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.toggle_animations(ecx); });
     view.minibuffer().update(app, [](Minibuffer& m, Minibuffer::Cx&) { m.animations = !m.animations; });
 }
 
-platform::Div with_toggle_listeners(platform::Div root, platform::WeakEntity<AppView> view) {
+platform::Div with_toggle_listeners(platform::Div root, WeakView view) {
     root = listen_for<TogglePreview>(std::move(root), view, &handle_toggle_preview);
     root = listen_for<sidebar::ToggleSidebar>(std::move(root), view, &handle_toggle_sidebar);
     root = listen_for<ToggleBacklinks>(std::move(root), view, &handle_toggle_backlinks);

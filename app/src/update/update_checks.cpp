@@ -1,6 +1,6 @@
 #include "update/update_checks.hpp"
 
-#include "main_view/app_view.hpp"
+#include "main_view_port/main_view_port.hpp"
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
 #include "globals/app_globals.hpp"
@@ -27,9 +27,9 @@ void run_automatic_update_check(platform::App& app, std::shared_ptr<const MainVi
     check_then(app, [cell = std::move(cell)](update::CheckResult found, platform::App& a) {
         if (!found) return;
         platform::log::info(update_checks_log_target, "Update available: v{}", found->version.text());
-        std::optional<platform::WeakEntity<AppView>> view = cell ? cell->get() : std::nullopt;
+        std::optional<WeakView> view = cell ? cell->get() : std::nullopt;
         if (!view) return;
-        (void)view->update(a, [&](AppView& v, AppView::Cx& cx) {
+        (void)view->update(a, [&](MainViewPort& v, ViewContext& cx) {
             v.update_available = std::move(*found);
             cx.notify();
         });

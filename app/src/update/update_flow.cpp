@@ -1,6 +1,5 @@
 #include "update/update_flow.hpp"
 
-#include "commands/file_commands.hpp"
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
 #include "update/update_services.hpp"
@@ -18,8 +17,8 @@ void open_release_page(const UpdateServices& services, const std::string& url) {
 }
 
 // Sets the header's states on the view, when it still exists.
-void set_states(const platform::WeakEntity<AppView>& view, platform::App& app, bool downloading, bool ready) {
-    (void)view.update(app, [&](AppView& v, AppView::Cx& cx) {
+void set_states(const WeakView& view, platform::App& app, bool downloading, bool ready) {
+    (void)view.update(app, [&](MainViewPort& v, ViewContext& cx) {
         v.update_downloading = downloading;
         v.update_ready = ready;
         cx.notify();
@@ -31,7 +30,7 @@ struct UpdateJob {
     std::string zip_url;
     std::string signature;
     platform::fs::Path bundle;
-    platform::WeakEntity<AppView> view;
+    WeakView view;
     std::shared_ptr<const UpdateServices> services;
 };
 
@@ -83,7 +82,7 @@ void run_update_task(UpdateJob job, platform::App& app) {
 
 }  // namespace
 
-void click_update(AppView& view, AppView::Cx& cx) {
+void click_update(MainViewPort& view, ViewContext& cx) {
     if (!view.update_available || view.update_downloading || view.update_ready) return;
     platform::App& app = cx.app();
     const update::UpdateAvailable& offered = *view.update_available;
@@ -109,10 +108,10 @@ void click_update(AppView& view, AppView::Cx& cx) {
     run_update_task(std::move(job), app);
 }
 
-void click_restart(AppView& view, platform::Window& window, AppView::Cx& cx) {
+void click_restart(MainViewPort& view, platform::Window& window, ViewContext& cx, SaveThenLeave save_then_leave) {
     if (!view.update_ready) return;
     auto services = update_services(cx.app());
-    save_then_leave(view, window, cx, [services](AppView& v) {
+    save_then_leave(view, window, cx, [services](MainViewPort& v) {
         services->restart(launch_command());
         if (WindowHost* host = v.host()) host->quit();
     });

@@ -15,11 +15,18 @@
 //
 // The task holds the view weakly: a view gone meanwhile only loses the
 // header's states. UI thread only.
-#include "main_view/app_view.hpp"
+#include <functional>
+
+#include "main_view_port/main_view_port.hpp"
 
 namespace quorvel {
 
-void click_update(AppView& view, AppView::Cx& cx);
-void click_restart(AppView& view, platform::Window& window, AppView::Cx& cx);
+// The quit command's saves, then `leave` instead of quitting (`save_then_leave`
+// of commands/file_commands.hpp).
+using SaveThenLeave = void (*)(MainViewPort& view, platform::Window& window, ViewContext& cx,
+                               std::function<void(MainViewPort&)> leave);
+
+void click_update(MainViewPort& view, ViewContext& cx);
+void click_restart(MainViewPort& view, platform::Window& window, ViewContext& cx, SaveThenLeave save_then_leave);
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include "column_view/column_view_pane.hpp"
 #include "commands/file_commands.hpp"
+#include "windows/main_view_commands.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
 #include "keymap/universal_argument.hpp"
@@ -109,7 +110,9 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     auto backlinks_pane = BacklinksPane::create(w, app);
     ports.backlinks_panel = backlinks_pane;
     main->view = app.new_entity<AppView>(
-        [&](AppView::Cx& cx) { return AppView::make(w, host, main->writer, std::move(ports), cx); });
+        [&](AppView::Cx& cx) {
+            return AppView::make(w, host, main->writer, std::move(ports), main_view_commands(), cx);
+        });
     const AppView& built = main->view.read(app);
     app.set_global(MinibufferGlobal{built.minibuffer().downgrade(), built.editor().downgrade()});
     // What the editor's commands refuse to do is said on the bottom line.
@@ -122,7 +125,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         e.set_autosave_limits(autosave_limits_from_environment());
     });
     restore_last_file(app, w, main->view);
-    cell.set(main->view.downgrade());
+    cell.set(AppView::weak_view(main->view.downgrade()));
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);
     if (main->report) {
         main->report->window = w.id();
@@ -203,7 +206,10 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
         auto m = weak_main.lock();
         if (!m || !m->view || !m->window) return true;
         platform::Window& window = *m->window;
-        m->view.update(app, [&](AppView& v, AppView::Cx& cx) { handle_quit(v, window, cx); });
+        m->view.update(app, [&](AppView& v, AppView::Cx& cx) {
+            AppViewContext context(cx);
+            handle_quit(v, window, context);
+        });
         return false;
     });
     auto editor = main->view.read(app).editor();

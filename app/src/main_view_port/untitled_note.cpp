@@ -1,4 +1,4 @@
-#include "main_view/untitled_note.hpp"
+#include "main_view_port/untitled_note.hpp"
 
 #include <filesystem>
 
