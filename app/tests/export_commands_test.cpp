@@ -32,8 +32,35 @@ TEST(ExportTargets, BesideTheNoteOrInTheSaveFolder) {
     EXPECT_EQ(quorvel::export_target(std::nullopt, "x", s, ExportFormat::html).output,
               home.path() / ".config/quorvel/x.html");
 
-    EXPECT_EQ(quorvel::export_title(Path("/n/plan.org"), "plan.org"), "plan");
-    EXPECT_EQ(quorvel::export_title(std::nullopt, "2026.03.01_14.05"), "2026.03.01_14.05");
+}
+
+TEST(ExportTargets, TheTitleIsTheNotesOwnWhenItHasOne) {
+    const struct {
+        const char* name;
+        std::optional<Path> path;
+        std::string text;
+        std::string title;
+    } cases[] = {
+        {"the file's stem", Path("/n/plan.org"), "* Plan\n", "plan"},
+        {"untitled: the display name", std::nullopt, "", "2026.03.01_14.05"},
+        {"the note's title", Path("/n/plan.org"), "#+title:  The Plan  \n* Plan\n", "The Plan"},
+        {"the last one counts", Path("/n/plan.org"), "#+TITLE: Old\ntext\n#+TITLE: New\n", "New"},
+        {"an empty one does not", Path("/n/plan.org"), "#+TITLE:\n", "plan"},
+        {"not one inside a block", Path("/n/plan.org"), "#+begin_src org\n#+TITLE: Code\n#+end_src\n", "plan"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quorvel::export_title(c.path, c.path ? "plan.org" : "2026.03.01_14.05", c.text), c.title) << c.name;
+}
+
+// An unclosed call in raw Typst gives an error for every line after it.
+TEST(ExportMessages, AReportOfManyLinesGivesItsFirst) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"one line", "one line"},
+        {"PDF export failed: a\n", "PDF export failed: a"},
+        {"PDF export failed: a\n\n  b\nc\n", "PDF export failed: a (and 2 more)"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(quorvel::first_line_of_many(text), shown) << text;
 }
 
 TEST(ExportPage, TwentySixLinesWithTheTitleEscaped) {
@@ -87,6 +114,41 @@ TEST_F(ExportCommandsTest, TheBufferIsConvertedOnThePoolAndWrittenAfter) {
     EXPECT_EQ(message(), "Exported to ~/notes/a<b&c.html");
     EXPECT_TRUE(log.has("sidebar.refresh"));
     EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/a<b&c.md"));
+}
+
+TEST_F(ExportCommandsTest, TheHtmlPageLeavesOutWhatIsNotForExport) {
+    auto note = home.write("notes/plan.org", "#+TITLE: The Plan\n* Shown\n* COMMENT Draft\nsecret one\n* Private :noexport:\nsecret two\n");
+    open(note);
+    act<quorvel::ExportHtml>();
+    const auto page = file("notes/plan.html");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->find("<title>The Plan</title>"), std::string::npos);
+    EXPECT_NE(page->find("Shown"), std::string::npos);
+    for (const char* secret : {"Draft", "secret one", "Private", "secret two"}) EXPECT_EQ(page->find(secret), std::string::npos) << secret;
+}
+
+// A PDF takes seconds: the bottom line says so until the outcome replaces it,
+// and a failure stays its 2 s.
+TEST_F(ExportCommandsTest, APdfSaysItIsRunningAndAFailureStays) {
+    auto note = home.write("notes/plan.org", "* Plan\n");
+    open(note);
+    window->dispatch_action(quorvel::ExportPdf{});
+    EXPECT_EQ(message(), "Exporting PDF\u2026");
+    t.run_until_parked();
+    EXPECT_EQ(message(), "Exported to ~/notes/plan.pdf");
+
+    // Raw Typst of the note's own can fail; the compiler's first line shows.
+    edit("@@typst:#foo(@@ and @@typst:#bar(@@\n");
+    window->dispatch_action(quorvel::ExportPdf{});
+    EXPECT_EQ(prompt(), "~/notes/plan.pdf exists; replace? (y/n)");
+    press("y");
+    t.run_until_parked();
+    ASSERT_TRUE(message());
+    EXPECT_TRUE(message()->starts_with("PDF export failed: Typst compilation failed: ")) << *message();
+    EXPECT_EQ(message()->find('\n'), std::string::npos) << *message();
+    EXPECT_NE(message()->find("error: "), std::string::npos) << *message();
+    t.advance_clock(std::chrono::milliseconds(1900));
+    EXPECT_TRUE(message());
 }
 
 TEST_F(ExportCommandsTest, AnExistingOutputIsReplacedOnlyAfterYes) {

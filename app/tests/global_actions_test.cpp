@@ -35,7 +35,7 @@ TEST_F(GlobalActionsTest, SevenHandlers) {
         {std::make_shared<quorvel::ToggleSyntaxHighlighting>(), &S::syntax_highlighting, false, "Failed to save setting: "},
         {std::make_shared<quorvel::About>(), nullptr, false, "No window host: the about window cannot open"},
         {std::make_shared<quorvel::ShareFeedback>(), nullptr, false, "No window host: the feedback window cannot open"},
-        {std::make_shared<quorvel::CheckForUpdates>(), nullptr, false, "No update available (current: 0.1.11)"},
+        {std::make_shared<quorvel::CheckForUpdates>(), nullptr, false, "Update check not configured"},
     };
     for (bool read_only : {false, true}) {
         platform::TestApp t2;

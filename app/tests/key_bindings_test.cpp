@@ -10,6 +10,7 @@
 #include "keymap/key_bindings.hpp"
 #include "keymap/keymap_watcher.hpp"
 #include "keymap/universal_argument.hpp"
+#include "minibuffer/minibuffer.hpp"
 #include "org_editor/actions.hpp"
 #include "platform/app.hpp"
 #include "kit/kit_init.hpp"
@@ -194,10 +195,15 @@ TEST_F(KeymapWatcherTest, OneReloadPerChange) {
     EXPECT_EQ(t.app.keymap().bindings_for_action(quorvel::NewFile{}).size(), 2u);
 }
 
-TEST_F(KeymapWatcherTest, FailingReloadReportedOnceAndThemeKept) {
+TEST_F(KeymapWatcherTest, AFileThatDoesNotParseKeepsTheBindingsInForceAndSaysWhere) {
+    write_keymap(R"([{"bindings": {"cmd-shift-n": "NewFile"}}])");
+    touch(3);
+    poll();
+    ASSERT_EQ(t.app.keymap().bindings_for_action(quorvel::NewFile{}).size(), 2u);
     auto theme_before = component::Theme::global(t.app).mode;
     component::Theme::change(component::ThemeMode::dark, nullptr, t.app);
-    write_keymap("[{");
+    // A comma too many, as a hand edit leaves it.
+    write_keymap("[\n  {\"bindings\": {\"cmd-shift-n\": \"NewFile\",}}\n]\n");
     touch(7);
     poll();
     poll();
@@ -205,7 +211,29 @@ TEST_F(KeymapWatcherTest, FailingReloadReportedOnceAndThemeKept) {
     EXPECT_EQ(count_logs("Keymap reload failed: JSON parse error: "), 1);
     EXPECT_EQ(component::Theme::global(t.app).mode, component::ThemeMode::dark);
     EXPECT_NE(theme_before, component::ThemeMode::dark);
-    // The defaults are still in force.
+    // The user's binding and the defaults are still in force.
+    EXPECT_EQ(t.app.keymap().bindings_for_action(quorvel::NewFile{}).size(), 2u);
+    EXPECT_EQ(resolved(t.app, "cmd-shift-n", {}), "quorvel::NewFile");
+    EXPECT_EQ(resolved(t.app, "cmd-s", {}), "quorvel::Save");
+    // No main window here: the words wait for its bottom line.
+    ASSERT_TRUE(t.app.has_global<quorvel::KeymapProblem>());
+    const auto& unsaid = t.app.global<quorvel::KeymapProblem>().unsaid;
+    ASSERT_TRUE(unsaid);
+    EXPECT_NE(unsaid->find("keymap.json"), std::string::npos) << *unsaid;
+    EXPECT_NE(unsaid->find("line 2 column"), std::string::npos) << *unsaid;
+    EXPECT_NE(unsaid->find("the keys stay as they were"), std::string::npos) << *unsaid;
+}
+
+TEST_F(KeymapFileTest, AtStartAFileThatDoesNotParseIsNamedOnTheBottomLine) {
+    write_keymap("[\n  {\"bindings\": {\"cmd-shift-n\" \"NewFile\"}}\n]\n");
+    start();
+    ASSERT_TRUE(t.app.has_global<quorvel::MinibufferGlobal>());
+    auto minibuffer = t.app.global<quorvel::MinibufferGlobal>().minibuffer.upgrade();
+    ASSERT_TRUE(minibuffer);
+    const std::optional<std::string>& message = minibuffer->read(t.app).message();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->rfind("keymap.json not used: JSON parse error: ", 0), 0u) << *message;
+    EXPECT_NE(message->find("line 2 column"), std::string::npos) << *message;
     EXPECT_EQ(resolved(t.app, "cmd-s", {}), "quorvel::Save");
 }
 

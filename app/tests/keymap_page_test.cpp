@@ -229,6 +229,41 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
     }
 }
 
+// Taking another action's keys says what that action is left with.
+TEST_F(KeymapPageTest, AnOverriddenClashSaysWhatTheOtherActionKeeps) {
+    struct Case {
+        const char* name;
+        const char* keystroke;
+        const char* action;
+        std::vector<std::string> keys;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"the other action's only key", "cmd-s", "Save", {"shift-cmd-s", "enter", "enter"},
+         "Shift+Super+S now runs Save; SaveAs has no key left"},
+        {"the other action keeps its second key", "cmd-s", "Save", {"cmd-o", "enter", "enter"},
+         "Super+O now runs Save; OpenFile keeps Ctrl+X Ctrl+F"},
+    };
+    PageWindow p(t);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(keymap());
+        p.draw();
+        p.record(c.keystroke, c.action, false);
+        p.press(c.keys);
+        ASSERT_FALSE(p.read().recording());
+        EXPECT_EQ(p.read().notice(), std::optional<std::string>(c.notice));
+        EXPECT_TRUE(p.shown("keymap-notice"));
+        EXPECT_TRUE(p.drawn(c.notice));
+    }
+    // The next recording takes its place; a change without a clash says nothing more.
+    p.record("cmd-n", "NewFile", false);
+    EXPECT_FALSE(p.shown("keymap-notice"));
+    p.press({"cmd-j", "enter"});
+    EXPECT_FALSE(p.read().notice());
+    EXPECT_FALSE(p.shown("keymap-notice"));
+}
+
 TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     PageWindow p(t);
     EXPECT_FALSE(p.shown("reset-all-keymap"));
@@ -388,9 +423,14 @@ TEST_F(KeymapPageTest, AFailedWriteIsLoggedAndEndsTheRecording) {
     EXPECT_FALSE(p.read().recording());
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_TRUE(logs[0].starts_with("Failed to rebind action: ")) << logs[0];
+    // The page says so as well, where the user looks.
+    ASSERT_TRUE(p.read().notice());
+    EXPECT_TRUE(p.read().notice()->starts_with("The key was not changed: ")) << *p.read().notice();
     p.with([](KeymapPage& page, KeymapPage::Cx& cx) { page.reset_all_bindings(cx); });
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_TRUE(logs[1].starts_with("Failed to reset all bindings: Failed to write keymap: ")) << logs[1];
+    ASSERT_TRUE(p.read().notice());
+    EXPECT_TRUE(p.read().notice()->starts_with("The keys were not reset: ")) << *p.read().notice();
 }
 
 // With the whole application started: the recording takes the quit keys,

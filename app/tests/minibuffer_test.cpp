@@ -273,6 +273,36 @@ TEST(Minibuffer, EachMessageKeepsItsOwnTwoSeconds) {
     EXPECT_FALSE(h.read().shows_something());
 }
 
+// "Exporting PDF…" stays while the export runs; the message that ends it
+// has its own 2 s.
+TEST(Minibuffer, AStatusStaysUntilTheNextMessage) {
+    Harness h;
+    h.message("A");
+    h.with([](Minibuffer& m, Minibuffer::Cx& cx) { m.show_status("Exporting PDF\u2026", cx); });
+    h.t.advance_clock(10s);  // past A's timer and any lifetime
+    EXPECT_EQ(h.read().message(), "Exporting PDF\u2026");
+    h.message("Exported to ~/a.pdf");
+    h.t.advance_clock(1999ms);
+    EXPECT_EQ(h.read().message(), "Exported to ~/a.pdf");
+    h.t.advance_clock(1ms);
+    EXPECT_EQ(h.read().message(), std::nullopt);
+}
+
+TEST(Minibuffer, AMessageOfSeveralLinesShowsOnOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"PDF export failed: main.typ:3:4: error: a\nmain.typ:5:1: error: b\n", "PDF export failed: main.typ:3:4: error: a; main.typ:5:1: error: b"},
+        {"a\r\n\n  b  \n", "a; b"},
+        {"one line", "one line"},
+        {std::string(998, 'a') + "\u00e9\u00e9", std::string(998, 'a') + "\u00e9\u2026"},
+        {std::string(3000, 'b'), std::string(1000, 'b') + "\u2026"},
+    };
+    for (const auto& [text, shown] : cases) {
+        Harness h;
+        h.message(text);
+        EXPECT_EQ(h.read().message(), shown);
+    }
+}
+
 TEST(Minibuffer, ClearingAMessage) {
     struct Case {
         const char* name;

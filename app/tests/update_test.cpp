@@ -183,16 +183,29 @@ TEST(UpdateChecks, TheManualCheckOpensTheReleasePageOrLogsNone) {
     EXPECT_FALSE(h.read().update_available);  // the manual check does not touch the view
 }
 
+TEST(UpdateChecks, TheManualCheckOfABuildThatCannotCheckSaysSo) {
+    UpdateHarness h;
+    auto handlers = quorvel::register_global_actions(h.t.app);
+    auto services = std::make_shared<UpdateServices>(*h.world.services());
+    services->can_check = false;
+    h.t.app.set_global(quorvel::UpdateServicesGlobal{services});
+    h.t.app.dispatch_action(quorvel::CheckForUpdates{});
+    h.t.run_until_parked();
+    EXPECT_EQ(h.message(), std::string(quorvel::no_update_source_message));
+    EXPECT_TRUE(h.world.checks.empty());
+    EXPECT_TRUE(h.world.opened.empty());
+}
+
 TEST(UpdateChecks, TheStandardServicesOfADefaultBuild) {
     platform::TestApp t;
     CapturedLogs logs;
     auto handlers = quorvel::register_global_actions(t.app);
-    // No manifest URL built in: no request, and the answer is "none".
+    // No manifest URL built in: no request (and no main window to say so in).
     t.app.dispatch_action(quorvel::CheckForUpdates{});
     t.run_until_parked();
     EXPECT_EQ(logs.count("Update check not configured"), 1);
-    EXPECT_EQ(logs.count("No update available (current: 0.1.11)"), 1);
     auto standard = UpdateServices::standard();
+    EXPECT_FALSE(standard->can_check);
     EXPECT_TRUE(standard->public_key.empty());
     // Only web pages over TLS reach the browser: a file or a launcher would run a program.
     for (const char* url : {"file:///usr/bin/xterm", "/usr/share/applications/xterm.desktop", "http://example.org/r",

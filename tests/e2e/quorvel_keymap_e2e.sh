@@ -4,6 +4,8 @@
 # super+k and Return write "cmd-k": "Save" to keymap.json, into the user's
 # own file (its comments and its bindings in their order kept); within 3 s
 # (the keymap watcher's poll) super+k in the main window saves the dirty note.
+# A hand edit that breaks keymap.json is named on the bottom line with its
+# line and column, and super+k keeps saving.
 # settings.json points "Ollama URL" at a closed loopback port, so the AI
 # page's model lookup contacts nothing else.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -83,4 +85,16 @@ while ((${EPOCHREALTIME//[!0-9]/} - written_at < 3000000)); do
 done
 [[ "$saved" == 1 ]] || fail "super+k did not save the note within 3 s of the rebinding: $(cat "$note")"
 [[ "$(state dirty)" == 0 ]] || wait_for has_state dirty 0 || fail "the note is still dirty after super+k"
+
+# A comma too many: the file is not used, the bottom line says where, and the
+# keys in force stay.
+printf '[\n  {"bindings": {"cmd-k": "Save",}}\n]\n' >"$keymap"
+said() { load_state; [[ "${reported[minibuffer_line]-}" == "keymap.json not used: "*"line 2 column"* ]]; }
+wait_for said || fail "the broken keymap.json was not named on the bottom line: $(state minibuffer_line)"
+shot keymap_broken
+xdotool type --delay 20 "Kept "
+wait_for dirty || fail "the typed text did not make the note dirty"
+xdotool key super+k
+kept() { grep -q "^Rebound Kept \* Heading one" "$note"; }
+wait_for kept || fail "super+k no longer saves after keymap.json broke: $(cat "$note")"
 echo "ok"

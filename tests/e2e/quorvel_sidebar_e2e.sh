@@ -4,15 +4,13 @@
 # opens the file and draws the selection bar in the accent colour; a click on
 # the tag "work" leaves only the rows tagged with it; "Sort by Name" stores
 # "alphabetical"; the chevron's "New Folder" makes a folder; dragging the
-# second favourite onto the first stores them reordered. With
+# second favourite onto the first stores them reordered; the context menu of
+# the lower favourite, drawn whole past the Favourites area, removes it. With
 # QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_sidebar_e2e.sh QUORVEL
 set -euo pipefail
 
-XVFB_SCREEN=1280x900x24
-source "$(dirname "$0")/demo_session.sh"
-config_dir="$work/home/.config/quorvel"
-config() { echo "$config_dir/$1"; }
+source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 notes="$work/home/notes"
@@ -29,7 +27,6 @@ demo_pid=$!
 named() { load_state; [[ "${reported[document]-}" == "$notes/a.org" ]]; }
 wait_for named || fail "quorvel did not show a.org"
 
-shot() { capture "$work/$1.png" && keep_shots "${QUORVEL_E2E_SHOTS:-}" "$work/$1.png"; }
 wid=$(xdotool search --pid "$demo_pid" 2>/dev/null | head -1)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
@@ -117,14 +114,35 @@ for step in 1 2 3 4 5 6; do
 done
 shot favorite_drag
 xdotool mouseup 1
-reordered() {
+# favorites_stored LIST: state.json stores these favourite folders (LIST as
+# written in JSON, without blanks).
+favorites_stored() {
   local text=""
   IFS= read -r -d '' text <"$config_dir/state.json" || true
   text=${text//[$' \n']/}
-  [[ "$text" == *"\"favorite_folders\":[\"$notes/sub\",\"$notes\"]"* ]]
+  [[ "$text" == *"\"favorite_folders\":[$1]"* ]]
 }
-wait_for reordered || fail "the drag did not reorder the favourites: $(cat "$config_dir/state.json")"
+wait_for favorites_stored "\"$notes/sub\",\"$notes\"" || fail "the drag did not reorder the favourites: $(cat "$config_dir/state.json")"
 sub_first() { load_state; [[ "${reported[sidebar_fav.0]-}" == "sub|"* ]]; }
 wait_for sub_first || fail "the favourites shown were not reordered"
 shot favorites_moved
+
+# The context menu of the lower favourite hangs below the Favourites area, over
+# the tags: it is drawn whole, and a click on its last row, "Remove from
+# Favorites", removes the favourite rather than choosing the tag beneath.
+[[ "$(state sidebar_filter_tags)" == work ]] || fail "the tag work is not chosen: $(state sidebar_filter_tags)"
+IFS=, read -r fx fy fw fh <<<"$(fav_bounds 1)"
+xdotool mousemove --sync "$((wx + fx + fw / 2))" "$((wy + fy + fh / 2))" click 3
+wait_for reports sidebar_menu || fail "a right click on the favourite opened no menu"
+IFS=, read -r mx my mw mh <<<"$(state sidebar_menu)"
+IFS=, read -r _ tag_y _ _ <<<"$(state sidebar_tag.work)"
+(( my + mh > tag_y )) || fail "the menu does not reach over the tags; the step shows nothing: $my+$mh, tags at $tag_y"
+shot favorite_menu
+inked "$work/favorite_menu.png" "$((wx + mx + 8))" "$((wy + my + mh - 24))" "$((mw - 16))" 18 ||
+  fail "the menu's last row is not drawn"
+click_at "$((mx + mw / 2))" "$((my + mh - 14))"
+wait_for favorites_stored "\"$notes/sub\"" || fail "Remove from Favorites did not remove it: $(cat "$config_dir/state.json")"
+wait_for not reports sidebar_menu || fail "the menu stayed open"
+[[ "$(state sidebar_filter_tags)" == work ]] || fail "the click reached the tag below: $(state sidebar_filter_tags)"
+shot favorite_removed
 echo "ok"

@@ -8,9 +8,11 @@
 #include "dialogs/dialog_steps.hpp"
 #include "main_view_port/openable_file.hpp"
 #include "org_render/md_export.hpp"
+#include "org_render/prepasses.hpp"
 #include "org_render/preview.hpp"
 #include "org_render/typst_export.hpp"
 #include "globals/app_globals.hpp"
+#include "minibuffer/minibuffer.hpp"
 
 namespace quorvel {
 
@@ -23,6 +25,10 @@ constexpr std::string_view page_text_color = "1a1a1a";
 
 void run_export(ExportJob job, MainViewPort& view, ViewContext& cx) {
     view.export_running = true;
+    // A PDF is a typesetting run of some seconds on a long note.
+    if (job.format == ExportFormat::pdf) {
+        say_status(view, "Exporting PDF\u2026", cx.app());
+    }
     auto weak = cx.weak_entity();
     cx.app()
         .background([job]() { return write_export(job, convert_export(job)); },
@@ -65,6 +71,13 @@ void start_export(ExportFormat format, MainViewPort& view, platform::Window& win
 
 }  // namespace
 
+std::string first_line_of_many(std::string_view text) {
+    const std::vector<std::string_view> lines = trimmed_lines(text);
+    if (lines.empty()) return {};
+    if (lines.size() == 1) return std::string(lines.front());
+    return fmt::format("{} (and {} more)", lines.front(), lines.size() - 1);
+}
+
 ExportJob export_job(ExportFormat format, const MainViewPort& view, const platform::App& app) {
     const OrgEditor& e = view.editor().read(app);
     const settings::AppSettings& held = in_memory_settings(app);
@@ -76,7 +89,7 @@ ExportJob export_job(ExportFormat format, const MainViewPort& view, const platfo
     // An untitled note's folder comes from the settings file as it is now.
     job.target = path ? export_target(path, name, held, format)
                       : export_target(path, name, settings::AppSettings::load(), format);
-    job.title = export_title(path, name);
+    job.title = export_title(path, name, job.text);
     job.font_size = held.buffer_font_size;
     job.paper = held.pdf_page_size;
     job.margin_cm = held.pdf_margin_cm;
@@ -88,7 +101,9 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
         case ExportFormat::html: {
             std::optional<std::string> base;
             if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
-            return html_page(job.title, preview::org_to_html(job.text, base, page_text_color, job.font_size));
+            // The preview shows what is not for export; the page leaves it out.
+            return html_page(job.title, preview::org_to_html(preview::remove_unexported_subtrees(job.text), base,
+                                                             page_text_color, job.font_size));
         }
         case ExportFormat::pdf: return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm);
         case ExportFormat::markdown: return md_export::org_to_markdown(job.text);
@@ -98,8 +113,8 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
 
 ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes) {
     if (!bytes) {
-        std::string text = "PDF export failed: " + bytes.error().full_message();
-        return {false, text, text};
+        const std::string full = "PDF export failed: " + bytes.error().full_message();
+        return {false, first_line_of_many(full), full};
     }
     const std::string_view kind = export_format_name(job.format);
     const Path& output = job.target.output;

@@ -16,6 +16,7 @@
 // asked in the minibuffer ("Import Markdown file:"). UI thread only.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "export/export_page.hpp"
 #include "main_view_port/main_view_port.hpp"
@@ -50,7 +51,11 @@ struct ExportOutcome {
     std::string message;                  // shown in the minibuffer
     std::optional<std::string> log_line;  // logged at error level
 };
-// Creates the output's folder and writes the converted bytes (any thread).
+// A compiler's report for the bottom line: its first line, and how many
+// follow (a broken note can give thousands of lines; the log keeps them all).
+std::string first_line_of_many(std::string_view text);
+// Creates the output's folder and writes the converted bytes (any thread). A
+// failed conversion's message is the first line of its error.
 ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes);
 // The UI thread's share after the pool: log, sidebar refresh, message.
 void report_export(const ExportOutcome& outcome, MainViewPort& view, platform::App& app);

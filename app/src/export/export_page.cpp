@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "org_render/html_helpers.hpp"
+#include "platform/unicode.hpp"
 
 namespace quorvel {
 
@@ -39,7 +40,35 @@ ExportTarget export_target(const std::optional<Path>& document_path, const std::
     return {folder / (display_name + "." + extension), std::nullopt};
 }
 
-std::string export_title(const std::optional<Path>& document_path, const std::string& display_name) {
+namespace {
+
+bool starts_with_ci(std::string_view text, std::string_view lower) {
+    return text.size() >= lower.size() && platform::unicode::ascii_lower(text.substr(0, lower.size())) == lower;
+}
+
+std::optional<std::string> title_keyword(std::string_view text) {
+    std::optional<std::string> title;
+    bool in_block = false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = platform::unicode::trim(text.substr(at, end - at));
+        at = end + 1;
+        if (starts_with_ci(line, "#+begin_")) in_block = true;
+        else if (starts_with_ci(line, "#+end_")) in_block = false;
+        else if (!in_block && starts_with_ci(line, "#+title:")) {
+            const std::string_view value = platform::unicode::trim(line.substr(8));
+            if (!value.empty()) title = std::string(value);
+        }
+    }
+    return title;
+}
+
+}  // namespace
+
+std::string export_title(const std::optional<Path>& document_path, const std::string& display_name,
+                         std::string_view text) {
+    if (auto title = title_keyword(text)) return *title;
     if (document_path && !document_path->stem().empty()) return platform::fs::lossy(document_path->stem());
     return display_name;
 }

@@ -29,8 +29,10 @@ struct ExportTarget {
 ExportTarget export_target(const std::optional<Path>& document_path, const std::string& display_name,
                            const settings::AppSettings& settings, ExportFormat format);
 
-// The page's title: the file's stem, else the display name.
-std::string export_title(const std::optional<Path>& document_path, const std::string& display_name);
+// The page's title: the note's "#+TITLE:" (any case; the last one outside
+// blocks, when not empty), else the file's stem, else the display name.
+std::string export_title(const std::optional<Path>& document_path, const std::string& display_name,
+                         std::string_view text);
 
 // The 26-line page: the title escaped, the body as the converter gave it.
 std::string html_page(std::string_view title, std::string_view body);

@@ -1,6 +1,7 @@
 #include "keymap/key_bindings.hpp"
 
 #include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -174,67 +175,109 @@ std::optional<platform::KeyBinding> make_binding(std::string_view keystrokes, st
     return make_binding_reporting(keystrokes, action, context).binding;
 }
 
-std::optional<std::string> register_keybindings(platform::App& app) {
-    std::vector<platform::KeyBinding> defaults;
-    for (const DefaultKeyRow& row : default_key_table())
-        if (auto b = make_binding(row.keystrokes, row.action, row.context)) defaults.push_back(std::move(*b));
-    app.keymap().add(std::move(defaults));
+namespace {
 
-    auto path = keymap_utils::keymap_path();
-    if (!path) return std::nullopt;
+// The user's bindings from keymap.json, or the reason the file cannot be used.
+// Entries the binding layer refuses are logged in one warning and skipped.
+struct UserBindings {
+    std::vector<platform::KeyBinding> bindings;
     std::optional<std::string> error;
-    std::vector<platform::KeyBinding> user;
-    std::vector<std::string> warnings;
+};
+
+UserBindings read_user_bindings() {
+    UserBindings out;
+    auto path = keymap_utils::keymap_path();
+    if (!path) return out;
     auto text = platform::fs::read_to_string(*path);
     if (!text) {
         std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(*path, ec))) return std::nullopt;
-        error = fmt::format("Failed to read keymap file: {}", text.error().message());
-    } else if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
-        return std::nullopt;
-    } else if (auto sections = keymap_utils::parse_keymap_sections(*text); !sections) {
-        error = sections.error().message();
-    } else {
-        for (const keymap_utils::KeymapSection& section : *sections) {
-            std::optional<std::string_view> ctx;
-            if (section.context) ctx = *section.context;
-            for (const auto& [keys, action] : section.bindings) {
-                if (!action) {
-                    auto b = platform::KeyBinding::disabled(keys, ctx);
-                    if (b) user.push_back(std::move(b).value());
-                    else warnings.push_back(fmt::format("Invalid key binding '{}': {}", keys, b.error().message()));
-                    continue;
-                }
-                Made m = make_binding_reporting(keys, *action, ctx);
-                if (m.binding) user.push_back(std::move(*m.binding));
-                else warnings.push_back(std::move(*m.warning));
-            }
-        }
+        if (std::filesystem::exists(std::filesystem::symlink_status(*path, ec)))
+            out.error = fmt::format("Failed to read keymap file: {}", text.error().message());
+        return out;
     }
-    if (error) {
-        platform::log::error(key_bindings_log_target, "Keymap error: {}", *error);
-        return error;
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return out;
+    auto sections = keymap_utils::parse_keymap_sections(*text);
+    if (!sections) {
+        out.error = sections.error().message();
+        return out;
+    }
+    std::vector<std::string> warnings;
+    for (const keymap_utils::KeymapSection& section : *sections) {
+        std::optional<std::string_view> ctx;
+        if (section.context) ctx = *section.context;
+        for (const auto& [keys, action] : section.bindings) {
+            if (!action) {
+                auto b = platform::KeyBinding::disabled(keys, ctx);
+                if (b) out.bindings.push_back(std::move(b).value());
+                else warnings.push_back(fmt::format("Invalid key binding '{}': {}", keys, b.error().message()));
+                continue;
+            }
+            Made m = make_binding_reporting(keys, *action, ctx);
+            if (m.binding) out.bindings.push_back(std::move(*m.binding));
+            else warnings.push_back(std::move(*m.warning));
+        }
     }
     if (!warnings.empty()) {
         std::string joined;
         for (std::size_t i = 0; i < warnings.size(); ++i) joined += (i ? "; " : "") + warnings[i];
         platform::log::warn(key_bindings_log_target, "Keymap warnings: {}", joined);
     }
-    if (user.empty()) return std::nullopt;
+    return out;
+}
+
+void bind_defaults(platform::App& app) {
+    std::vector<platform::KeyBinding> defaults;
+    for (const DefaultKeyRow& row : default_key_table())
+        if (auto b = make_binding(row.keystrokes, row.action, row.context)) defaults.push_back(std::move(*b));
+    app.keymap().add(std::move(defaults));
+}
+
+void bind_user(platform::App& app, std::vector<platform::KeyBinding> user) {
+    if (user.empty()) return;
     std::size_t count = user.size();
     app.keymap().add(std::move(user));
     platform::log::info(key_bindings_log_target, "Loaded {} user keybindings from keymap.json", count);
+}
+
+}  // namespace
+
+std::optional<std::string> register_keybindings(platform::App& app) {
+    bind_defaults(app);
+    UserBindings user = read_user_bindings();
+    if (user.error) {
+        platform::log::error(key_bindings_log_target, "Keymap error: {}", *user.error);
+        say_keymap_problem(app, fmt::format("keymap.json not used: {}; the default keys are in force", *user.error));
+        return user.error;
+    }
+    bind_user(app, std::move(user.bindings));
     return std::nullopt;
 }
 
 void reload_keybindings(platform::App& app) {
     app.default_global<KeymapWatcher>().last_modified = keymap_modified_time();
+    // A file that cannot be used leaves every binding in force as it was: a
+    // typo while editing must not take the user's keys away.
+    UserBindings user = read_user_bindings();
+    if (user.error) {
+        platform::log::error(key_bindings_log_target, "Keymap reload failed: {}", *user.error);
+        say_keymap_problem(app, fmt::format("keymap.json not used: {}; the keys stay as they were", *user.error));
+        return;
+    }
     app.keymap().clear();
     rebind_kit_key_tables(app);
-    if (auto error = register_keybindings(app))
-        platform::log::error(key_bindings_log_target, "Keymap reload failed: {}", *error);
-    else
-        platform::log::info(key_bindings_log_target, "Keymap reloaded successfully");
+    bind_defaults(app);
+    bind_user(app, std::move(user.bindings));
+    platform::log::info(key_bindings_log_target, "Keymap reloaded successfully");
+}
+
+void say_keymap_problem(platform::App& app, std::string text) {
+    app.default_global<KeymapProblem>();
+    app.update_global<KeymapProblem>([&](KeymapProblem& p, platform::App&) { p.unsaid = std::move(text); });
+}
+
+std::optional<std::string> take_keymap_problem(platform::App& app) {
+    if (!app.has_global<KeymapProblem>()) return std::nullopt;
+    return std::exchange(app.default_global<KeymapProblem>().unsaid, std::nullopt);
 }
 
 std::string format_keystroke_emacs(const platform::Keystroke& k) {

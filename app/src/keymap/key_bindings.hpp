@@ -43,12 +43,25 @@ std::optional<platform::KeyBinding> make_binding(std::string_view keystrokes, st
                                                  std::optional<std::string_view> context);
 
 // Binds the default table, then the user keymap. Returns the error text when
-// the file exists but cannot be read or parsed (the defaults stay bound).
+// the file exists but cannot be read or parsed (the defaults stay bound, and
+// the bottom line says so, with the line and column of a parse error).
 std::optional<std::string> register_keybindings(platform::App& app);
 
 // Stores the file's time in `KeymapWatcher`, removes every binding, binds the
 // kit's key tables again (nothing else of the kit), then the tables above.
+// A file that cannot be read or parsed changes nothing: the bindings in force
+// stay, and the bottom line says why the file was not used.
 void reload_keybindings(platform::App& app);
+
+// A keymap.json problem for the main window's bottom line, which observes
+// this global (the file is also read before that window opens).
+struct KeymapProblem {
+    std::optional<std::string> unsaid;
+};
+// Keeps `text` as the problem to say (observers of the global are told).
+void say_keymap_problem(platform::App& app, std::string text);
+// The problem not said yet, taken out (telling no one).
+std::optional<std::string> take_keymap_problem(platform::App& app);
 
 // "C-x", "C-M-f", "s-S-p", "tab": control, alt, super, shift, then the key.
 std::string format_keystroke_emacs(const platform::Keystroke& keystroke);

@@ -151,8 +151,12 @@ WeakView AppView::weak_view(platform::WeakEntity<AppView> view) {
 
 namespace {
 
-// The commands' context is always the view's own (`AppViewContext`).
-AppView::Cx& own_context(ViewContext& cx) { return static_cast<AppViewContext&>(cx).view_context(); }
+// A command on this view runs in the view's own update (`AppViewContext`).
+AppView::Cx& own_context(ViewContext& cx) {
+    auto* own = dynamic_cast<AppViewContext*>(&cx);
+    if (!own) platform::fatal("a command ran on the main view in another entity's update");
+    return own->view_context();
+}
 
 }  // namespace
 

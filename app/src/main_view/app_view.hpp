@@ -7,8 +7,12 @@
 // chord goes into the minibuffer; a settings change goes into the editor,
 // the minibuffer's animation flag, the menu bar and the graph; the window's
 // geometry goes to the bounds writer. It lays out the header, the body (one
-// of four modes), the sidebar and the bottom line, and routes the preview's
-// link clicks.
+// of four modes), the sidebar and the bottom line.
+//
+// The commands reach it through `MainViewPort`, which it implements; it knows
+// none of them, only the `ViewCommands` it is built with: their listeners go
+// on its root element, their routes (the preview's link clicks among them)
+// onto the panels' callbacks.
 //
 // `switch_document` is the one path that puts another document into the
 // editor, and it never loses an edit: a clean document is switched at once;

@@ -9,6 +9,10 @@ void say(const MainViewPort& view, std::string text, platform::App& app) {
     view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.show_message(std::move(text), cx); });
 }
 
+void say_status(const MainViewPort& view, std::string text, platform::App& app) {
+    view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.show_status(std::move(text), cx); });
+}
+
 void report_failure(const MainViewPort& view, const std::string& text, platform::App& app) {
     platform::log::error(command_log_target, "{}", text);
     say(view, text, app);

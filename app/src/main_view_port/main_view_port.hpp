@@ -129,6 +129,13 @@ public:
     // backlinks panel, the graph view and the editor's `id:` links; none
     // without an existing notes folder.
     std::shared_ptr<NotesIndex> notes_index;
+
+protected:
+    MainViewPort() = default;
+    MainViewPort(const MainViewPort&) = default;
+    MainViewPort(MainViewPort&&) = default;
+    MainViewPort& operator=(const MainViewPort&) = default;
+    MainViewPort& operator=(MainViewPort&&) = default;
 };
 
 // The commands the main view answers, given to it when it is built.

@@ -6,6 +6,7 @@
 #include "org_core/settings.hpp"
 #include "org_editor/editor.hpp"
 #include "platform/app.hpp"
+#include "platform/unicode.hpp"
 #include "platform/window.hpp"
 #include "globals/app_globals.hpp"
 
@@ -18,7 +19,43 @@ bool animations_setting(const platform::App& app) {
     return settings::AppSettings{}.animations;
 }
 
+// The bottom line is one line: a compiler's diagnostics, one per line, are
+// joined. What goes past its width is cut (laying out a text of many
+// kilobytes would hold up every frame).
+constexpr std::size_t longest_message = 1000;
+
+std::string cut_to_length(std::string text) {
+    if (text.size() <= longest_message) return text;
+    std::size_t end = longest_message;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    text.resize(end);
+    return text + "\u2026";
+}
+
+std::string one_line(std::string_view text) {
+    if (text.find_first_of("\r\n") == std::string_view::npos) return cut_to_length(std::string(text));
+    std::string out;
+    for (const std::string_view line : trimmed_lines(text)) {
+        if (!out.empty()) out += "; ";
+        out += line;
+        if (out.size() > longest_message) break;
+    }
+    return cut_to_length(std::move(out));
+}
+
 }  // namespace
+
+std::vector<std::string_view> trimmed_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = platform::unicode::trim(text.substr(at, end - at));
+        at = end + 1;
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
 
 Minibuffer Minibuffer::make(platform::Window& window, Cx& cx) {
     Minibuffer m;
@@ -128,8 +165,14 @@ void Minibuffer::answer(PromptCallback callback, std::string answer, platform::W
 
 // ---- messages and the pending chord
 
+void Minibuffer::show_status(std::string text, Cx& cx) {
+    message_ = one_line(text);
+    ++message_token_;  // no earlier message's timer clears it
+    cx.notify();
+}
+
 void Minibuffer::show_message(std::string text, Cx& cx) {
-    message_ = std::move(text);
+    message_ = one_line(text);
     std::uint64_t token = ++message_token_;
     cx.notify();
     cx.spawn_after(message_lifetime, [token](platform::WeakEntity<Minibuffer> weak, platform::App& app) {
@@ -139,6 +182,12 @@ void Minibuffer::show_message(std::string text, Cx& cx) {
           });
       })
         .detach();
+}
+
+bool show_main_window_message(platform::App& app, std::string text) {
+    if (!app.has_global<MinibufferGlobal>()) return false;
+    const platform::WeakEntity<Minibuffer> minibuffer = app.global<MinibufferGlobal>().minibuffer;
+    return minibuffer.update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.show_message(std::move(text), cx); }).ok();
 }
 
 void Minibuffer::clear_message(Cx& cx) {

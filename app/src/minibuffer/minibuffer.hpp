@@ -15,6 +15,10 @@
 //
 // A message stays 2 seconds (each message its own full 2 s: a timer clears
 // only the message that started it), or until the next key press or prompt.
+// A status ("Exporting PDF…") stays until the next message, key press or
+// prompt. Both show on one line: a text of several lines has its lines
+// trimmed and joined with "; ", and one longer than 1000 bytes is cut there
+// with "…".
 // Closings slide out for 150 ms when animations are on (`ClosingFlag`, one
 // token per closing, so a cancel's timer never closes a newer prompt).
 //
@@ -62,6 +66,9 @@ struct Completion {
     bool operator==(const Completion&) const = default;
 };
 
+// The lines of a text, white space trimmed, the empty ones left out.
+std::vector<std::string_view> trimmed_lines(std::string_view text);
+
 class Minibuffer {
 public:
     using Cx = platform::Context<Minibuffer>;
@@ -103,6 +110,7 @@ public:
 
     // ---- messages and the pending chord
     void show_message(std::string text, Cx& cx);
+    void show_status(std::string text, Cx& cx);
     void clear_message(Cx& cx);
     void set_pending_keys(std::optional<std::string> text, Cx& cx);
 
@@ -156,5 +164,10 @@ struct MinibufferGlobal {
     platform::WeakEntity<Minibuffer> minibuffer;
     std::optional<platform::WeakEntity<org_editor::OrgEditor>> editor;
 };
+
+// Shows a message on the main window's bottom line, for what happens outside
+// any window's own command (a file read in the background, a menu command of
+// the application). False when there is no main window to say it in.
+bool show_main_window_message(platform::App& app, std::string text);
 
 }  // namespace quorvel

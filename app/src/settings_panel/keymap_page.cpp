@@ -50,6 +50,7 @@ KeymapPage::KeymapPage(platform::Window& window, Cx& cx)
 
 void KeymapPage::start_recording(const keymap_utils::DisplayBinding& binding, platform::Window& window, Cx& cx) {
     recording_ = recording_for(binding);
+    notice_.reset();
     window.focus(keymap_focus_);
     cx.notify();
 }
@@ -88,22 +89,43 @@ void KeymapPage::finalize_recording(Cx& cx) {
     RecordingState r = std::move(*recording_);
     recording_.reset();
     if (auto done = keymap_utils::rebind_action(r.action, r.old_keystroke, recorded_chord(r), r.context, !r.was_user);
-        !done)
+        !done) {
         platform::log::error(keymap_page_log_target, "Failed to rebind action: {}", done.error().message());
+        notice_ = "The key was not changed: " + done.error().message();
+    } else if (r.conflict) {
+        notice_ = override_notice(r, keymap_utils::build_display_bindings());
+    }
     cache_.invalidate();
     cx.notify();
 }
 
+std::string override_notice(const RecordingState& recording, const std::vector<keymap_utils::DisplayBinding>& rows) {
+    const std::string keys = keymap_utils::format_key_display(recorded_chord(recording));
+    const std::string& other = recording.conflict->action;
+    std::string kept;
+    for (const keymap_utils::DisplayBinding& row : rows)
+        if (row.action == other && !row.disabled)
+            kept += (kept.empty() ? "" : ", ") + keymap_utils::format_key_display(row.keystroke);
+    return keys + " now runs " + recording.action + "; " + other +
+           (kept.empty() ? " has no key left" : " keeps " + kept);
+}
+
 void KeymapPage::reset_binding(const keymap_utils::DisplayBinding& binding, Cx& cx) {
-    if (auto done = keymap_utils::remove_user_binding(binding.keystroke, binding.context); !done)
+    notice_.reset();
+    if (auto done = keymap_utils::remove_user_binding(binding.keystroke, binding.context); !done) {
         platform::log::error(keymap_page_log_target, "Failed to reset binding: {}", done.error().message());
+        notice_ = "The key was not reset: " + done.error().message();
+    }
     cache_.invalidate();
     cx.notify();
 }
 
 void KeymapPage::reset_all_bindings(Cx& cx) {
-    if (auto done = keymap_utils::remove_all_user_bindings(); !done)
+    notice_.reset();
+    if (auto done = keymap_utils::remove_all_user_bindings(); !done) {
         platform::log::error(keymap_page_log_target, "Failed to reset all bindings: {}", done.error().message());
+        notice_ = "The keys were not reset: " + done.error().message();
+    }
     cache_.invalidate();
     cx.notify();
 }

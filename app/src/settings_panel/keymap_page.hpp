@@ -33,6 +33,11 @@
 
 namespace quorvel {
 
+// After an override of a clash: "Super+O now runs Save; OpenFile has no key
+// left", or "…; OpenFile keeps Ctrl+X Ctrl+F" when `rows` (read after the write)
+// still give the other action a key.
+std::string override_notice(const RecordingState& recording, const std::vector<keymap_utils::DisplayBinding>& rows);
+
 class KeymapPage {
 public:
     using Cx = platform::Context<KeymapPage>;
@@ -59,6 +64,9 @@ public:
     void open_keymap_file(platform::App& app) const;
 
     const std::optional<RecordingState>& recording() const { return recording_; }
+    // What the last change did beyond its own row (an overridden clash, a
+    // failed write), shown until the next recording.
+    const std::optional<std::string>& notice() const { return notice_; }
     const std::string& keymap_filter() const { return keymap_filter_; }
     const platform::FocusHandle& keymap_focus() const { return keymap_focus_; }
     const platform::Entity<component::SingleLineState>& keymap_filter_input() const { return keymap_filter_input_; }
@@ -69,7 +77,8 @@ public:
 private:
     void cancel_recording(Cx& cx);
     platform::AnyElement render_toolbar(const KeymapSnapshot& snap, platform::Window& window, Cx& cx);
-    platform::AnyElement render_banner(const RecordingState& recording, platform::Window& window, platform::App& app);
+    platform::AnyElement render_banner(const char* id, std::string text, bool danger, platform::Window& window,
+                                       platform::App& app);
     platform::AnyElement render_table(const std::shared_ptr<const KeymapSnapshot>& snap, platform::Window& window,
                                       Cx& cx);
     platform::AnyElement render_title(std::string_view category, platform::Window& window, platform::App& app) const;
@@ -89,6 +98,7 @@ private:
     platform::FocusHandle keymap_focus_;
     std::string keymap_filter_;
     std::optional<RecordingState> recording_;
+    std::optional<std::string> notice_;
     KeymapSnapshotCache cache_;
     // The body is a virtual list: only the lines in view are built. These
     // are the lines of the last frame and the snapshot they point into.

@@ -83,7 +83,11 @@ platform::AnyElement KeymapPage::render(platform::Window& window, Cx& cx) {
                     .w(platform::percent(100))
                     .gap(rems(0.5f))
                     .child(render_toolbar(*snap, window, cx));
-    if (recording_) page = std::move(page).child(render_banner(*recording_, window, cx.app()));
+    if (recording_)
+        page = std::move(page).child(render_banner("keymap-recording-banner", recording_banner_text(*recording_),
+                                                   recording_->conflict.has_value(), window, cx.app()));
+    else if (notice_)
+        page = std::move(page).child(render_banner("keymap-notice", *notice_, false, window, cx.app()));
     return AnyElement(std::move(page).child(render_table(snap, window, cx)));
 }
 
@@ -114,19 +118,19 @@ platform::AnyElement KeymapPage::render_toolbar(const KeymapSnapshot& snap, plat
     return AnyElement(std::move(bar));
 }
 
-platform::AnyElement KeymapPage::render_banner(const RecordingState& recording, platform::Window& window,
+platform::AnyElement KeymapPage::render_banner(const char* id, std::string text, bool danger, platform::Window& window,
                                                platform::App& app) {
     Palette p = palette(app);
-    platform::Hsla tint = recording.conflict ? p.danger : p.accent;
+    platform::Hsla tint = danger ? p.danger : p.accent;
     auto banner = platform::div()
-                      .id("keymap-recording-banner")
+                      .id(id)
                       .rounded(6)
                       .border(1)
                       .border_color(tint.opacity(0.3f))
                       .bg(tint.opacity(0.1f))
                       .text_size(0.875f * window.rem_size())
                       .text_color(p.foreground)
-                      .child(AnyElement(recording_banner_text(recording)));
+                      .child(AnyElement(std::move(text)));
     auto& s = banner.style();
     s.padding_left = s.padding_right = rems(0.75f);
     s.padding_top = s.padding_bottom = rems(0.5f);
@@ -183,7 +187,7 @@ platform::AnyElement KeymapPage::render_table(const std::shared_ptr<const Keymap
                 content += row_h;
             }
         }
-        const float around = around_body + (recording_ ? banner_height(rem_px) : 0);
+        const float around = around_body + (recording_ || notice_ ? banner_height(rem_px) : 0);
         const float height = std::min(content, std::max(6 * row_h, window.viewport_size().height - around));
         auto list = virtual_list::virtual_list(cx.entity(), "keymap-rows", virtual_list::Axis::Vertical, sizes,
                                                [](KeymapPage& page, virtual_list::IndexRange range,

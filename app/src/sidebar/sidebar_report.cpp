@@ -18,6 +18,9 @@ std::map<std::string, std::string> sidebar_report(const Sidebar& s, const platfo
         out["sidebar_row." + std::to_string(i)] = e.name + "|" + (b ? bounds_text(*b) : "");
     }
     out["sidebar_selected"] = selected;
+    std::string chosen;
+    for (const std::string& tag : s.filter_tags) chosen += (chosen.empty() ? "" : ",") + tag;
+    out["sidebar_filter_tags"] = chosen;
     for (std::size_t i = 0; i < s.tags.size(); ++i)
         if (auto b = window.bounds_of(platform::ElementId("tag-" + std::to_string(i))))
             out["sidebar_tag." + s.tags[i].name] = bounds_text(*b);

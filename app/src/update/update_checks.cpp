@@ -1,6 +1,7 @@
 #include "update/update_checks.hpp"
 
 #include "main_view_port/main_view_port.hpp"
+#include "minibuffer/minibuffer.hpp"
 #include "platform/channel.hpp"
 #include "platform/log.hpp"
 #include "globals/app_globals.hpp"
@@ -37,6 +38,12 @@ void run_automatic_update_check(platform::App& app, std::shared_ptr<const MainVi
 }
 
 void start_manual_update_check(platform::App& app) {
+    // Asked for by the user, so never silent: a build that cannot check says so.
+    if (!update_services(app)->can_check) {
+        platform::log::info(update_checks_log_target, "Update check not configured");
+        show_main_window_message(app, std::string(no_update_source_message));
+        return;
+    }
     check_then(app, [](update::CheckResult found, platform::App& a) {
         if (!found) {
             platform::log::info(update_checks_log_target, "No update available (current: {})", app_version);

@@ -40,6 +40,7 @@ std::shared_ptr<const UpdateServices> UpdateServices::standard() {
             update::download_update(std::move(zip_url), update::DownloadOptions{}, std::move(progress), std::move(done));
         };
         s->public_key = std::string(update::configured_public_key());
+        s->can_check = !update::configured_manifest_url().empty();
         s->install = [key = s->public_key](const platform::fs::Path& zip, const std::string& signature,
                                            const platform::fs::Path& bundle) {
             return update::install_update(zip, signature, key, bundle);

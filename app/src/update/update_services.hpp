@@ -46,6 +46,8 @@ struct UpdateServices {
     std::function<std::optional<platform::fs::Path>()> bundle_path;
     // Replaces the process (after the application has quit).
     std::function<void(const LaunchCommand&)> restart;
+    // False in a build without a manifest URL: `check` would always answer none.
+    bool can_check = true;
 
     static std::shared_ptr<const UpdateServices> standard();
 };

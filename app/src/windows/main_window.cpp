@@ -8,6 +8,7 @@
 #include "windows/main_view_commands.hpp"
 #include "component/root.hpp"
 #include "component/theme/theme.hpp"
+#include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
 #include "menu/menu_bar.hpp"
 #include "org_core/state.hpp"
@@ -124,6 +125,12 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     built.editor().update(app, [](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx&) {
         e.set_autosave_limits(autosave_limits_from_environment());
     });
+    // What keymap.json could not give, read before this window or since, is said on its bottom line.
+    auto say_keymap_problem_now = [](platform::App& a) {
+        if (auto text = take_keymap_problem(a)) show_main_window_message(a, std::move(*text));
+    };
+    say_keymap_problem_now(app);
+    main->keymap_problems = app.observe_global<KeymapProblem>(say_keymap_problem_now);
     restore_last_file(app, w, main->view);
     cell.set(AppView::weak_view(main->view.downgrade()));
     set_window_appearance(w, component::Theme::global(app).mode == component::ThemeMode::dark);

@@ -13,6 +13,7 @@
 
 #include "platform/entity.hpp"
 #include "platform/result.hpp"
+#include "platform/subscription.hpp"
 #include "platform/sdl_platform.hpp"
 
 namespace quorvel {
@@ -30,6 +31,7 @@ struct MainWindow {
     platform::Entity<MenuBar> menu_bar;
     std::shared_ptr<BoundsWriter> writer;
     std::shared_ptr<TestReport> report;  // null unless the test hook is on
+    platform::Subscription keymap_problems;
 };
 
 // The application-wide handle of the open main window (absent before it opens).

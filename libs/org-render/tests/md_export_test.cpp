@@ -85,9 +85,33 @@ TEST(MarkdownExport, TextAndCode) {
     });
 }
 
+TEST(MarkdownExport, TimestampsAndInlineSource) {
+    check({
+        {"timestamp in text", "Due <2024-01-02 Tue 10:00> or [2024-01-03 Wed].\n",
+         "Due <2024-01-02 Tue 10:00> or \\[2024-01-03 Wed\\].\n\n"},
+        {"planning line", "* H\nSCHEDULED: <2024-03-04 Mon> DEADLINE: <2024-03-08 Fri>\nBody\n",
+         "# H\nSCHEDULED: <2024-03-04 Mon> DEADLINE: <2024-03-08 Fri>\n\nBody\n\n"},
+        {"inline source", "Run src_sh[:exports code]{ls -l} now.\n", "Run `ls -l` now.\n\n"},
+        {"inline source with a backtick", "Say src_sh{echo `x`}.\n", "Say `` echo `x` ``.\n\n"},
+        {"block escapes taken off", "#+begin_src org\n,* Heading\n,#+TITLE: x\n#+end_src\n",
+         "```org\n* Heading\n#+TITLE: x\n```\n\n"},
+    });
+}
+
+TEST(MarkdownExport, SubtreesNotForExportLeftOut) {
+    check({
+        {"comment and noexport", "* A\n* COMMENT B\nsecret\n* C :noexport:\nsecret\n** under C\n* D\n", "# A\n\n# D\n"},
+    });
+}
+
 TEST(MarkdownExport, Blocks) {
     check({
-        {"quote of two lines", "#+begin_quote\nq1\nq2\n#+end_quote\n", "> q1\n> q2\n> \n> \n"},
+        {"quote of two lines", "#+begin_quote\nq1\nq2\n#+end_quote\n", "> q1\n> q2\n\n"},
+        // A list or a second paragraph that lost its marks would end the quote.
+        {"quote holding paragraphs and a list", "#+begin_quote\nA list:\n- one\n- two\n\nAfter.\n#+end_quote\nOut\n",
+         "> A list:\n>\n> - one\n> - two\n>\n> After.\n\nOut\n\n"},
+        {"quote inside an item", "- item\n  #+begin_quote\n  q\n  #+end_quote\n- next\n",
+         "- item\n  > q\n- next\n\n"},
         {"centre", "#+begin_center\nmid\n#+end_center\n", "<div align=\"center\">\nmid\n\n</div>\n\n"},
         {"source with language", "#+begin_src python\nx = a_b*c\n#+end_src\n", "```python\nx = a_b*c\n```\n\n"},
         {"example", "#+begin_example\nex *x*\n#+end_example\n", "```\nex *x*\n```\n\n"},
@@ -105,9 +129,14 @@ TEST(MarkdownExport, Tables) {
          "| a | b | c |\n| --- | --- | --- |\n| 1 | 2 | 3 |\n| x | y | z |\n\n"},
         {"rule lines only", "|---+---|\n|---+---|\n", ""},
         {"link stays inside its cell", "| [[https://x.org][site]] | b |\n", "| [site](https://x.org) | b |\n| --- | --- |\n\n"},
+        {"markup characters in a cell", "| a*b | c\\vert{}d | e_f |\n", "| a\\*b | c\\|d | e<sub>f</sub> |\n| --- | --- | --- |\n\n"},
         {"empty cell", "| a |  | c |\n", "| a |  | c |\n| --- | --- | --- |\n\n"},
         // The cells past the first row's width would otherwise be lost.
         {"a longer row widens the table", "| a |\n| 1 | 2 |\n", "| a |  |\n| --- | --- |\n| 1 | 2 |\n\n"},
+        // A row of cookies would be read as the header.
+        {"alignment row aligns the columns", "| <l> | <c> | <r5> | |\n| a | b | c | d |\n| 1 | 2 | 3 | 4 |\n",
+         "| a | b | c | d |\n| :--- | :---: | ---: | --- |\n| 1 | 2 | 3 | 4 |\n\n"},
+        {"a cookie row only", "| <l> |\n", ""},
     });
 }
 
@@ -128,6 +157,9 @@ TEST(MarkdownExport, Footnotes) {
 TEST(MarkdownExport, Mathematics) {
     check({
         {"inline forms", "\\(x^2\\) \\[x\\] $x$ $$y$$\n", "$x^2$ $$x$$ $x$ $$y$$\n\n"},
+        // The symbol pass must not turn "\\sqrt" into a root sign inside the formula.
+        {"commands that are also entities", "$\\sqrt{x^2+1}$ and \\(\\pi\\), \\pi{} outside\n",
+         "$\\sqrt{x^2+1}$ and $\\pi$, \u03c0 outside\n\n"},
         {"environment with a blank line after", "\\begin{equation}\nE = mc^2\n\\end{equation}\nafter\n",
          "$$\n\\begin{equation}\nE = mc^2\n\\end{equation}\n$$\n\nafter\n\n"},
     });

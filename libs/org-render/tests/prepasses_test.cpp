@@ -120,6 +120,25 @@ TEST(SpecialSymbols, EntitiesDashesAndEllipses) {
     });
 }
 
+TEST(UnexportedSubtrees, CommentAndNoexportSubtreesLeaveTheText) {
+    check(preview::remove_unexported_subtrees, {
+        {"", ""},
+        {"* A\ntext\n", "* A\ntext\n"},
+        {"* A\n* COMMENT B\nsecret\n** Under B\nsecret\n* C\n", "* A\n* C\n"},
+        {"* TODO [#A] COMMENT B\nsecret\n* C", "* C"},
+        {"* COMMENT\nsecret\n* C\n", "* C\n"},
+        {"* COMMENTARY B\nkept\n", "* COMMENTARY B\nkept\n"},
+        {"* Comment B\nkept\n", "* Comment B\nkept\n"},
+        {"** B :work:noexport:\nsecret\n*** deeper\n** C\n", "** C\n"},
+        {"* B :noexport:\r\nsecret\r\n* C\r\n", "* C\r\n"},
+        {"* B :noexportx:\nkept\n", "* B :noexportx:\nkept\n"},
+        // A star line inside a block is code, not a heading that would end the subtree.
+        {"* B :noexport:\n#+BEGIN_SRC org\n* C\n#+END_SRC\nsecret\n* D\n", "* D\n"},
+        {"#+begin_example\n* COMMENT x\n#+end_example\n", "#+begin_example\n* COMMENT x\n#+end_example\n"},
+        {"Text\n*bold* COMMENT\n", "Text\n*bold* COMMENT\n"},
+    });
+}
+
 TEST(PreformattedRanges, PreThenCodeInTextOrder) {
     struct RangeCase {
         std::string html;

@@ -16,7 +16,7 @@ namespace typst_export_test {
 namespace {
 
 const std::string head = std::string("#set page(paper: \"a4\", margin: 2.5cm)\n#set text(size: 11pt)\n"
-                                     "#set heading(numbering: none)\n#set par(justify: true)\n\n") +
+                                     "#set heading(numbering: none)\n#set par(justify: true, linebreaks: \"simple\")\n\n") +
                          std::string(platform::typst::MATH_PRELUDE) + "\n";
 
 // The document after the fixed head (page set-up and prelude).
@@ -143,7 +143,31 @@ TEST(TypstExport, Mathematics) {
         {"display forms", "\\[x^2\\] $$ y $$\n", "$ " + converted("x^2") + " $ $ " + converted("y") + " $\n\n"},
         {"environment", "\\begin{aligned}\na &= b\n\\end{aligned}\nafter\n",
          "$ " + converted("\\begin{aligned}\na &= b\n\\end{aligned}") + " $\n\nafter\n\n"},
-        {"refused formula passed on as written", "\\(\\nosuchcommand{x}\\)\n", "$\\nosuchcommand{x}$\n\n"},
+        // The symbol pass must not turn "\\sqrt" into a root sign before the converter sees it.
+        {"commands that are also entities", "$\\sqrt{x^2+1}$ \\(\\pi r\\)\n",
+         "$" + converted("\\sqrt{x^2+1}") + "$ $" + converted("\\pi r") + "$\n\n"},
+        // What the converter refuses is text, never markup the compiler could fail on.
+        {"refused inline formula", "\\(\\nosuchcommand{x}\\)\n", "\\\\(\\\\nosuchcommand{x}\\\\)\n\n"},
+        {"refused display formula", "\\[\\nosuch\\]\n", "\n#align(center)[\\\\\\[\\\\nosuch\\\\\\]]\n\n\n"},
+        {"numbered environment", "\\begin{equation}\nE = mc^2\n\\end{equation}\n",
+         "#[#set math.equation(numbering: \"(1)\", supplement: none)\n$ " + converted("E = mc^2") + " $]\n\n"},
+        {"environment with its own tag", "\\begin{equation}\nx \\tag{A}\n\\end{equation}\n",
+         "#[#set math.equation(numbering: (..nums) => [(#\"A\")], supplement: none)\n$ " + converted("x") + " $]\n\n"},
+    });
+}
+
+TEST(TypstExport, OrgConstructsKept) {
+    check({
+        {"comment and noexport subtrees left out", "* A\n* COMMENT B\nsecret\n* C :noexport:\nsecret\n* D\n",
+         "\n= A\n\n= D\n"},
+        {"an environment opened inside a paragraph is text", "A \\begin{foo} here.\n", "A \\\\begin{foo} here.\n\n"},
+        {"checkboxes", "- [ ] a\n- [X] b\n- [-] c\n",
+         "\n- \u2610 a\n\n\n- \u2611 b\n\n\n- \u2612 c\n\n\n\n"},
+        {"alignment row left out", "| <l> | <r10> |\n| a | b |\n", "#table(\n  columns: 2,\n  [a],\n  [b],\n)\n\n"},
+        {"block escapes taken off", "#+begin_example\n,* star\n,#+begin_src\n#+end_example\n",
+         "```\n* star\n#+begin_src\n```\n\n"},
+        {"timestamp and inline source", "On <2024-01-02 Tue> run src_sh{ls -l}.\n",
+         "On \\<2024-01-02 Tue\\> run #raw(\"ls -l\");.\n\n"},
     });
 }
 
@@ -187,10 +211,50 @@ TEST(PdfExport, MendedTextsReachThePage) {
         EXPECT_NE(text.find(whole), std::string::npos) << whole << " in:\n" << text;
 }
 
+// Texts a note may hold that once made the compile fail, or could: each must
+// give a PDF. They are compiled together, and one by one when that fails, to
+// name the culprit.
+TEST(PdfExport, NoOrgTextMakesTheCompileFail) {
+    const std::vector<std::string> nasty = {
+        "A \\begin{foo} inline and \\end{bar}.\n",
+        "Unknown \\(\\nosuchcommand{x}\\) and $\\alsonot$ and \\[\\nope\\].\n",
+        "\\begin{equation}\n\\unknowncmd{x}\n\\end{equation}\n",
+        "\\begin{weird}\nx\n\\end{weird}\n",
+        "Unbalanced $\\frac{a}{$ and $\\left( x$ and $x^$ and $a_$.\n",
+        "Roots $\\sqrt{x^2+1}$, $\\sqrt[3]{y}$, \\alpha{} and \\sqrt{} outside.\n",
+        "Odd math $\\text{\"#$}$ and $\\mathrm{a}$ and $a & b \\\\ c$.\n",
+        "= not a heading\n\n- item\n  = nor here\n",
+        "Markup # $ * < > @ \\ _ ` ~ / [ ] // /* */ \" ' here.\n",
+        "[[]] and [[#]] and [[][d]] and [[file:][e]] and [[https://x.org/\"q\"]].\n",
+        "Footnotes [fn:] [fn::] [fn:a:] [fn::x [fn::y]] [fn:b].\n\n[fn:b]\n",
+        "| <l> | <c> |\n| *b* | ~c|d~ |\n| [fn::in a cell] | ] |\n",
+        "#+begin_src\n```\n`\n#+end_src\n\n=`=, ~``~, src_c{`x`} and src_c[:exports code]{}.\n",
+        "#+begin_example\n,* star\n,,* two\n#+end_example\n",
+        "#+begin_verse\n  a ]\n   b #x\n#+end_verse\n",
+        "#+begin_quote\n#+begin_center\n] [\n#+end_center\n#+end_quote\n",
+        "- [ ] a\n  - [X] b\n    1. [-] c\n- term :: [def]\n",
+        "*** \n* TODO\n* [#A] \n* DONE *x* :t:\n",
+        "Invalid \xff\xfe bytes and \xc3 cut, NUL \x01 and tab\t.\n",
+        "Stamps <2024-01-02 Tue 10:00>--<2024-01-03 Wed> [2024-01-02 Tue] and <%%(diary)>.\n",
+        "Sub_{x} sup^{y} a_b a^b _u_ +s+ /i/ *b* *unclosed /italic and _under\n",
+        "\\\\\nLine break first, then a\\\\\n\\\\\n",
+    };
+    std::string all;
+    for (const std::string& n : nasty) all += n + "\n";
+    const auto pdf = typst_export::org_to_pdf(all, "a4", 2.5f);
+    if (pdf.ok()) {
+        EXPECT_TRUE(pdf->starts_with("%PDF-"));
+        return;
+    }
+    ADD_FAILURE() << pdf.error().message();
+    for (const std::string& n : nasty) {
+        const auto one = typst_export::org_to_pdf(n, "a4", 2.5f);
+        EXPECT_TRUE(one.ok()) << n << ":\n" << (one.ok() ? "" : one.error().message()) << "\n"
+                              << typst_export::org_to_typst(n, "a4", 2.5f);
+    }
+}
+
 TEST(PdfExport, Failures) {
-    const auto refused = typst_export::org_to_pdf("A formula \\(\\nosuchcommand{x}\\).\n", "a4", 2.5f);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.error().message().starts_with("Typst compilation failed: ")) << refused.error().message();
     const auto paper = typst_export::org_to_pdf("Text\n", "no-such-paper", 2.5f);
     ASSERT_FALSE(paper.ok());
     EXPECT_TRUE(paper.error().message().starts_with("Typst compilation failed: ")) << paper.error().message();

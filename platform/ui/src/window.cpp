@@ -141,6 +141,8 @@ void Window::draw() {
     root.prepaint(*this, app_);
 
     // Deferred elements: prepaint after the main tree so their hitboxes lie on top.
+    // They float above the whole window: no clip of the element that opened
+    // them applies (a menu opened in a scrolled panel shows whole).
     std::stable_sort(deferred_.begin(), deferred_.end(),
                      [](const Deferred& a, const Deferred& b) { return a.priority < b.priority; });
     auto with_deferred = [&](Deferred& d, auto&& f) {
@@ -173,13 +175,7 @@ void Window::draw() {
     for (auto& d : deferred_) {
         auto saved_stack = dispatch_stack_;
         dispatch_stack_.assign(1, d.dispatch_parent);
-        with_deferred(d, [&] {
-            for (auto& m : d.masks)
-                if (m) scene_.push_mask(*m);
-            d.element.paint(*this, app_);
-            for (auto& m : d.masks)
-                if (m) scene_.pop_mask();
-        });
+        with_deferred(d, [&] { d.element.paint(*this, app_); });
         dispatch_stack_ = std::move(saved_stack);
     }
     if (drag_view) {
@@ -341,7 +337,7 @@ CursorStyle Window::cursor_style_at(Point point) const {
 
 void Window::defer_draw(AnyElement element, int priority) {
     Deferred d{std::move(element), priority, deferred_order_++, element_offset(), id_path_, dispatch_stack_.back(),
-               text_styles_, masks_};
+               text_styles_};
     deferred_.push_back(std::move(d));
 }
 

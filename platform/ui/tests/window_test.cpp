@@ -245,6 +245,36 @@ TEST(Window, DeferredOverlayIsHitTestedBeforeMainContent) {
     EXPECT_EQ(window->cursor_style_at({10, 10}), CursorStyle::arrow);
 }
 
+// An overlay opened inside a clipped, scrolled panel is drawn and hit above
+// the whole window: the panel's clip neither hides its lower part nor lets a
+// click there fall through to what lies beneath.
+TEST(Window, DeferredOverlayIsNotClippedByItsOpener) {
+    TestApp t;
+    std::vector<std::string> clicks;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        return div().id("root").size_full()
+            .child(div().id("panel").w(px(100)).h(px(40)).overflow_hidden()
+                       .child(div().id("scroller").size_full().overflow_y_scroll()
+                                  .child(deferred(anchored().position({50, 20}).child(
+                                      div().id("menu").w(px(80)).h(px(60)).bg(white()).block_mouse()
+                                          .on_click([&](const ClickEvent&, Window&, App&) { clicks.push_back("menu"); })))
+                                             .priority(1))))
+            .child(div().id("below").w(px(200)).h(px(100)).on_click([&](const ClickEvent&, Window&, App&) {
+                clicks.push_back("below");
+            }));
+    }, sized(400, 300));
+    window->simulate_click({110, 70});  // below the panel and right of it, inside the menu
+    window->simulate_click({10, 90});   // outside the menu
+    EXPECT_EQ(clicks, (std::vector<std::string>{"menu", "below"}));
+    bool menu_painted = false;
+    for (const SceneItem& item : window->scene().items())
+        if (auto* q = std::get_if<Quad>(&item.primitive); q && q->bounds == bounds(50, 20, 80, 60)) {
+            menu_painted = true;
+            EXPECT_FALSE(item.mask && !item.mask->contains({110, 70})) << "menu painted with its opener's clip";
+        }
+    EXPECT_TRUE(menu_painted);
+}
+
 TEST(Window, AnchoredFlipsToStayInside) {
     EXPECT_EQ(Anchored::place({390, 290}, {50, 20}, AnchorCorner::top_left, {}, AnchorFit::flip, {400, 300}),
               (Point{340, 270}));

@@ -4,7 +4,8 @@
 // boxes, "~~" strike-through, "[^label]" footnotes, "$" mathematics and inline
 // HTML for underline, sub- and superscripts and centred blocks.
 //
-// The text goes through the shared Org pre-passes (the checkbox pass last),
+// Subtrees marked as not for export (a COMMENT heading, a "noexport" tag) are
+// left out. The text goes through the shared Org pre-passes (the checkbox pass last),
 // the Org parser, and one walk of the syntax tree by `MarkdownExporter`.
 //
 // Guarantees: never fails; any text gives Markdown, an empty text an empty
@@ -52,8 +53,9 @@ public:
     void leave(const org_syntax::Tree& tree, org_syntax::NodeId node) override;
     void leaf(const org_syntax::Tree& tree, org_syntax::NodeId node) override;
 
-    // Into the open table cell; else, inside a quote block, with "> " after
-    // every line end; else into the output as it is.
+    // Into the open table cell; else into the output, every line inside a
+    // list item at the item's column (a quote block's lines get their "> "
+    // when it closes).
     void push(std::string_view text);
     // Tops the newlines at the end of a non-empty output up to two.
     void ensure_blank_line();

@@ -49,6 +49,13 @@ std::string preprocess_angle_bracket_links(std::string_view text);
 // an em dash, an en dash and an ellipsis (not on keyword, rule and table-rule lines).
 std::string preprocess_special_symbols(std::string_view text);
 
+// For the exports, not the preview: the text without the subtrees a note marks
+// as not for export, a heading whose title begins with "COMMENT" (after its
+// TODO keyword and priority) and a heading tagged "noexport", each with
+// everything below it up to the next heading of its level or a higher one.
+// Lines inside source and example blocks are never headings.
+std::string remove_unexported_subtrees(std::string_view text);
+
 // The angle-bracket link pattern, compiled on first use.
 const platform::regex::Regex& ANGLE_LINK_RE();
 

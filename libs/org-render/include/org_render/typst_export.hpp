@@ -3,13 +3,17 @@
 // (page set-up, the mathematics prelude, a title block, the body), which the
 // Typst engine compiles in memory, with the system's fonts.
 //
-// The text goes through the shared Org pre-passes (no checkbox pass), the Org
-// parser, and one walk of the syntax tree by `TypstExporter`. LaTeX
-// mathematics goes through the LaTeX-to-Typst converter; a formula it refuses
-// is passed on as written and usually makes the compile fail.
+// Subtrees marked as not for export (a COMMENT heading, a "noexport" tag) are
+// left out. The text goes through the shared Org pre-passes (no checkbox
+// pass), the Org parser, and one walk of the syntax tree by `TypstExporter`.
+// LaTeX mathematics goes through the LaTeX-to-Typst converter; a formula it
+// refuses is written as text, as the note has it. Nothing of the Org text can
+// make the compile fail, but raw Typst of the note's own (typst snippets and
+// export blocks) is passed on as written.
 //
 // Guarantees: `org_to_typst` never fails and an empty text gives an empty
-// document. `org_to_pdf` returns the PDF's bytes or the compiler's error and
+// document; text that is not UTF-8 has its broken bytes as U+FFFD. `org_to_pdf`
+// returns the PDF's bytes or the compiler's error and
 // touches no file of the caller's (the export command writes the bytes).
 // Threads: no shared state; any thread, several at once. `org_to_pdf` waits
 // for a compiler process, up to two minutes on a huge note: callers run it off
@@ -62,7 +66,10 @@ public:
 
 private:
     void text(std::string_view text);
-    void math(std::string_view latex, bool display);
+    // `source` is the fragment as the note writes it, shown when the math is not understood.
+    void math(std::string_view latex, bool display, std::string_view source);
+    // A LaTeX environment: display math, numbered as LaTeX numbers it.
+    void environment(std::string_view source);
     org_syntax::Walk footnote_reference(const org_syntax::Tree& tree, org_syntax::NodeId node);
     void write_table();
 

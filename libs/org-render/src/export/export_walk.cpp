@@ -3,10 +3,51 @@
 #include <algorithm>
 
 #include "html_passes.hpp"
+#include "org_core/org_ops/inline_markup.hpp"
+#include "org_render/latex_math.hpp"
 #include "org_render/prepasses.hpp"
 #include "org_syntax/accessors.hpp"
+#include "platform/unicode.hpp"
 
 namespace preview::export_walk {
+
+namespace {
+
+// The symbol pass over the text outside LaTeX fragments: inside one, "\sqrt"
+// or "\pi" is a command for the formula, not a character. Each fragment
+// stands aside as a marker while the pass runs.
+std::string special_symbols_outside_math(const std::string& text) {
+    const std::vector<org_ops::OrgLatexFragment> fragments = org_ops::compute_latex_fragment_ranges(text);
+    if (fragments.empty()) return preprocess_special_symbols(text);
+    std::string held;
+    held.reserve(text.size());
+    std::vector<std::string_view> sources;
+    std::size_t pos = 0;
+    for (const org_ops::OrgLatexFragment& f : fragments) {
+        if (f.start < pos || f.end > text.size()) continue;
+        held.append(text, pos, f.start - pos);
+        held += latex_marker(sources.size());
+        sources.push_back(std::string_view(text).substr(f.start, f.end - f.start));
+        pos = f.end;
+    }
+    held.append(text, pos);
+    const std::string passed = preprocess_special_symbols(held);
+    std::string out;
+    out.reserve(text.size());
+    pos = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::string marker = latex_marker(i);
+        const std::size_t at = passed.find(marker, pos);
+        if (at == std::string::npos) continue;
+        out.append(passed, pos, at - pos);
+        out += sources[i];
+        pos = at + marker.size();
+    }
+    out.append(passed, pos);
+    return out;
+}
+
+}  // namespace
 
 std::string run_export_prepasses(std::string_view input) {
     std::string text = preprocess_fixed_width(input);
@@ -14,7 +55,7 @@ std::string run_export_prepasses(std::string_view input) {
     text = preprocess_captions(text);
     text = preprocess_table_empty_cells(text);
     text = preprocess_angle_bracket_links(text);
-    return preprocess_special_symbols(text);
+    return special_symbols_outside_math(text);
 }
 
 void ListStacks::open(bool ordered, bool descriptive) {
@@ -81,6 +122,53 @@ std::string backtick_fence(std::string_view content, std::size_t minimum) {
 std::string_view link_target(std::string_view path) {
     while (path.starts_with("file:")) path.remove_prefix(5);
     return path;
+}
+
+std::optional<std::vector<char>> alignment_row(const std::vector<std::string>& row) {
+    std::vector<char> alignments;
+    bool cookie = false;
+    for (const std::string& cell : row) {
+        std::string plain(platform::unicode::trim(cell));
+        plain.erase(std::remove(plain.begin(), plain.end(), '\\'), plain.end());
+        if (plain.empty() || plain == "\u200B") {
+            alignments.push_back(0);
+            continue;
+        }
+        const bool is_cookie = plain.size() >= 3 && plain.front() == '<' && plain.back() == '>' &&
+                               (plain[1] == 'l' || plain[1] == 'c' || plain[1] == 'r') &&
+                               std::all_of(plain.begin() + 2, plain.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+        if (!is_cookie) return std::nullopt;
+        alignments.push_back(plain[1]);
+        cookie = true;
+    }
+    if (!cookie) return std::nullopt;
+    return alignments;
+}
+
+std::string unescape_block_lines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool line_start = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (line_start && (c == ' ' || c == '\t')) {
+            out += c;
+            continue;
+        }
+        if (line_start && c == ',' && (text.substr(i + 1, 1) == "*" || text.substr(i + 1, 2) == "#+")) {
+            line_start = false;
+            continue;
+        }
+        line_start = c == '\n';
+        out += c;
+    }
+    return out;
+}
+
+std::string inline_src_body(std::string_view source) {
+    const std::size_t open = source.find('{');
+    if (open == std::string_view::npos || !source.ends_with('}')) return std::string(source);
+    return std::string(source.substr(open + 1, source.size() - open - 2));
 }
 
 }  // namespace preview::export_walk

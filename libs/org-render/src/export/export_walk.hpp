@@ -4,6 +4,7 @@
 // link targets. Everything else in the two walks is their own.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@
 namespace preview::export_walk {
 
 // The pre-passes both exports run, in their order; the Markdown export adds
-// the checkbox pass after them.
+// the checkbox pass after them. Entity names and dashes inside LaTeX
+// fragments stay as written: they belong to the formula.
 std::string run_export_prepasses(std::string_view text);
 
 // One entry per open list, innermost last.
@@ -54,9 +56,22 @@ struct TableCollector {
     std::size_t widest_row() const;
 };
 
+// When every cell of the row is empty or an alignment cookie ("<l>", "<c10>",
+// "<r>", a backslash before a bracket allowed) and one is a cookie: per cell
+// 'l', 'c', 'r' or 0 for none. Such a row says how columns align; it is no
+// content.
+std::optional<std::vector<char>> alignment_row(const std::vector<std::string>& row);
+
 // A run of backticks that no run inside `content` can close: at least
 // `minimum` long, one longer than the longest run in the content.
 std::string backtick_fence(std::string_view content, std::size_t minimum);
+
+// A block's lines with Org's escape taken off: a "," before "*" or "#+" at
+// the start of a line (after its indentation) goes.
+std::string unescape_block_lines(std::string_view text);
+
+// The code of an inline source block, "src_LANG[HEADERS]{CODE}".
+std::string inline_src_body(std::string_view source);
 
 // A link's path with every leading "file:" removed.
 std::string_view link_target(std::string_view path);

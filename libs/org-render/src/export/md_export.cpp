@@ -157,8 +157,8 @@ struct MarkdownExporter::State {
     std::size_t item_depth = 0;
     unsigned anonymous = 0;
     bool checkbox_pending = false;
-    bool quote_open = false;
     bool code_open = false;
+    bool block_open = false;  // a verse, example or source block (not a code span)
     bool after_line_break = false;
     // Content columns of the open list items, innermost last: every line a
     // block inside an item writes is indented to it, or a code fence or a
@@ -166,8 +166,17 @@ struct MarkdownExporter::State {
     std::vector<std::size_t> item_columns;
     bool indent_owed = false;  // a line inside an item began and has no indent yet
     std::size_t code_dedent = 0;  // blanks the open block's lines lose (the item gives its own)
+    // A quote block is written apart and then put out with "> " before each
+    // line: what stood around each open one, innermost last.
+    struct Around {
+        std::string out;
+        std::vector<std::size_t> item_columns;
+        bool indent_owed = false;
+        std::size_t item_depth = 0;
+    };
+    std::vector<Around> quotes;
 
-    // Into the open cell, else into the output; no quote marks.
+    // Into the open cell, else into the output, each line at the open item's column.
     void direct(std::string_view text) {
         if (table.cell_open) {
             table.cell += text;
@@ -207,14 +216,7 @@ const std::optional<std::string>& MarkdownExporter::title() const { return state
 const std::optional<std::string>& MarkdownExporter::author() const { return state_->author; }
 const std::optional<std::string>& MarkdownExporter::date() const { return state_->date; }
 
-void MarkdownExporter::push(std::string_view text) {
-    State& s = *state_;
-    if (s.quote_open && !s.table.cell_open) {
-        s.direct(preview::lines::replace_literal(text, "\n", "\n> "));
-    } else {
-        s.direct(text);
-    }
-}
+void MarkdownExporter::push(std::string_view text) { state_->direct(text); }
 
 void MarkdownExporter::ensure_blank_line() {
     std::string& out = state_->out;
@@ -224,7 +226,7 @@ void MarkdownExporter::ensure_blank_line() {
     state_->direct(std::string(2 - newlines, '\n'));
 }
 
-// Element kinds not named below (section, planning line, fixed-width area,
+// Element kinds not named below (section, fixed-width area,
 // dynamic block, special block, target, radio target, and the document on
 // entry) write nothing of their own and their content is walked.
 Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
@@ -246,7 +248,6 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
         case Kind::paragraph:
             // A further paragraph of an item: a blank line, then at the item's column.
             if (s.item_depth > 0 && s.indent_owed) s.direct("\n");
-            if (s.quote_open) push("> ");
             return Walk::into;
         case Kind::plain_list:
             s.lists.open(org_syntax::list_is_ordered(tree, node), org_syntax::list_is_descriptive(tree, node));
@@ -286,7 +287,12 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             s.table.begin_row();
             return Walk::into;
         case Kind::table_cell: s.table.begin_cell(); return Walk::into;
-        case Kind::quote_block: s.quote_open = true; return Walk::into;
+        case Kind::quote_block:
+            if (s.item_depth == 0) ensure_blank_line();
+            else s.end_line();
+            s.quotes.push_back({std::exchange(s.out, {}), std::exchange(s.item_columns, {}), std::exchange(s.indent_owed, false),
+                                std::exchange(s.item_depth, 0)});
+            return Walk::into;
         case Kind::center_block: push("<div align=\"center\">\n"); return Walk::into;
         case Kind::verse_block:
         case Kind::example_block:
@@ -295,6 +301,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             if (s.item_depth > 0) s.end_line();
             push(s.block_fence + "\n");
             s.code_open = true;
+            s.block_open = true;
             return Walk::into;
         case Kind::src_block:
             s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
@@ -305,6 +312,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             s.direct(org_syntax::src_block_language(tree, node));
             s.direct("\n");
             s.code_open = true;
+            s.block_open = true;
             return Walk::into;
         case Kind::verbatim:
         case Kind::code: {
@@ -342,6 +350,11 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             }
             return Walk::skip;
         }
+        case Kind::planning:
+            // "SCHEDULED: <…> DEADLINE: <…>" as the note has it, a paragraph of its own.
+            push(md_escape(preview::lines::trim(tree.source(node))));
+            push(s.item_depth > 0 ? "\n" : "\n\n");
+            return Walk::skip;
         case Kind::footnote_reference: footnote_reference(tree, node); return Walk::skip;
         case Kind::footnote_definition:
             s.footnotes.push_back(parse_fn_def(tree.source(node)));
@@ -391,15 +404,28 @@ void MarkdownExporter::leave(const Tree& tree, NodeId node) {
             break;
         case Kind::table: write_table(); break;
         case Kind::table_cell: s.table.end_cell(); break;
-        case Kind::quote_block:
-            s.quote_open = false;
-            push("\n");
+        case Kind::quote_block: {
+            if (s.quotes.empty()) break;
+            // Every line marked, blank ones too: a blank line would end the quote.
+            const std::string body = std::exchange(s.out, std::move(s.quotes.back().out));
+            s.item_columns = std::move(s.quotes.back().item_columns);
+            s.indent_owed = s.quotes.back().indent_owed;
+            s.item_depth = s.quotes.back().item_depth;
+            s.quotes.pop_back();
+            std::string quoted;
+            preview::lines::for_each(platform::unicode::trim_end(body), [&](std::string_view line) {
+                quoted += line.empty() ? ">\n" : fmt::format("> {}\n", line);
+            });
+            s.direct(quoted);
+            if (s.item_depth == 0) s.direct("\n");
             break;
+        }
         case Kind::center_block: push("</div>\n\n"); break;
         case Kind::verse_block:
         case Kind::example_block:
         case Kind::src_block:
             s.code_open = false;
+            s.block_open = false;
             s.end_line();
             push(s.block_fence + (s.item_depth > 0 ? "\n" : "\n\n"));
             break;
@@ -436,7 +462,8 @@ void MarkdownExporter::leaf(const Tree& tree, NodeId node) {
             s.after_line_break = true;
             break;
         case Kind::horizontal_rule: push("---\n\n"); break;
-        case Kind::entity: push(org_syntax::entity_unicode(tree, node)); break;
+        // "\\vert" is a bar, which would split a table cell.
+        case Kind::entity: push(md_escape(org_syntax::entity_unicode(tree, node))); break;
         case Kind::export_snippet: {
             const std::string_view backend = org_syntax::export_snippet_backend(tree, node);
             if (platform::unicode::ascii_iequals(backend, "md") || platform::unicode::ascii_iequals(backend, "markdown"))
@@ -458,7 +485,15 @@ void MarkdownExporter::leaf(const Tree& tree, NodeId node) {
             // The blank line after the closing "$$" keeps the next paragraph out of the formula.
             s.direct(fmt::format("$$\n{}\n$$\n\n", preview::lines::trim(tree.source(node))));
             break;
-        default: break;  // timestamps, clocks, statistics cookies, macros, inline calls and sources
+        case Kind::timestamp: push(md_escape(tree.source(node))); break;
+        case Kind::inline_src_block: {
+            const std::string body = walk::inline_src_body(tree.source(node));
+            const std::string fence = walk::backtick_fence(body, 1);
+            const bool pad = body.starts_with('`') || body.ends_with('`');
+            s.direct(pad ? fence + " " + body + " " + fence : fence + body + fence);
+            break;
+        }
+        default: break;  // clocks, statistics cookies, macros, inline calls
     }
 }
 
@@ -478,12 +513,18 @@ void MarkdownExporter::text(std::string_view text) {
             text = platform::unicode::trim_start(text.substr(box_empty.size()));
         }
     }
-    if (s.code_open && s.code_dedent > 0) {
-        push(without_indent(text, s.code_dedent));
+    if (s.block_open) {
+        const std::string lines = walk::unescape_block_lines(text);
+        push(s.code_dedent > 0 ? without_indent(lines, s.code_dedent) : lines);
         return;
     }
-    if (s.code_open || s.table.cell_open) {
+    if (s.code_open) {
         push(text);
+        return;
+    }
+    // A bar would split the cell, a star or an underscore start emphasis.
+    if (s.table.cell_open) {
+        push(md_escape(text));
         return;
     }
     // Line ends inside a paragraph are kept: our tree puts the line end before
@@ -540,6 +581,14 @@ void MarkdownExporter::write_table() {
         table.rows.clear();
         return;
     }
+    // Rows of alignment cookies are no content: the last one aligns the columns.
+    std::vector<char> alignments;
+    std::erase_if(table.rows, [&](const std::vector<std::string>& cells) {
+        auto found = walk::alignment_row(cells);
+        if (found) alignments = std::move(*found);
+        return found.has_value();
+    });
+    if (table.rows.empty()) return;
     // A row longer than the first keeps its cells: the table widens.
     const std::size_t columns = std::max(table.columns, table.widest_row());
     const auto row = [&](const std::vector<std::string>& cells) {
@@ -550,7 +599,10 @@ void MarkdownExporter::write_table() {
     };
     row(table.rows.front());
     s.direct("|");
-    for (std::size_t i = 0; i < columns; ++i) s.direct(" --- |");
+    for (std::size_t i = 0; i < columns; ++i) {
+        const char a = i < alignments.size() ? alignments[i] : 0;
+        s.direct(a == 'l' ? " :--- |" : a == 'c' ? " :---: |" : a == 'r' ? " ---: |" : " --- |");
+    }
     s.direct("\n");
     for (std::size_t r = 1; r < table.rows.size(); ++r) row(table.rows[r]);
     s.direct("\n");
@@ -571,7 +623,8 @@ void MarkdownExporter::write_footnotes() {
 
 std::string org_to_markdown(std::string_view input) {
     if (input.empty()) return {};
-    const std::string text = preview::preprocess_checkboxes(walk::run_export_prepasses(input));
+    const std::string text =
+        preview::preprocess_checkboxes(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));
     const Tree tree = org_syntax::parse(text);
     MarkdownExporter exporter(tree);
     org_syntax::walk(tree, exporter);

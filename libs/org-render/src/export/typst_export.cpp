@@ -9,6 +9,8 @@
 
 #include "export_walk.hpp"
 #include "html_passes.hpp"
+#include "org_render/latex_math.hpp"
+#include "org_render/prepasses.hpp"
 #include "org_syntax/accessors.hpp"
 #include "org_syntax/parser.hpp"
 #include "platform/typst/engine.hpp"
@@ -109,7 +111,7 @@ void TypstExporter::push(std::string_view text) {
         w.out += text;
 }
 
-// Element kinds not named below (the document, section, planning line,
+// Element kinds not named below (the document, section,
 // fixed-width area, dynamic block, special block, target, radio target)
 // write nothing of their own and their content is walked.
 Walk TypstExporter::enter(const Tree& tree, NodeId node) {
@@ -145,6 +147,9 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             } else {
                 push(indent);
                 push("- ");
+            }
+            if (const auto box = org_syntax::item_checkbox(tree, node)) {
+                push(*box == ' ' ? "\u2610 " : *box == '-' ? "\u2612 " : "\u2611 ");
             }
             return Walk::into;
         }
@@ -197,6 +202,10 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             push(fmt::format("#link({})", target));
             return Walk::skip;
         }
+        case Kind::planning:
+            push(typst_escape(preview::lines::trim(tree.source(node))));
+            push("\n\n");
+            return Walk::skip;
         case Kind::footnote_reference: return footnote_reference(tree, node);
         case Kind::keyword: {
             const std::string key = platform::unicode::ascii_upper(org_syntax::keyword_key(tree, node));
@@ -241,6 +250,7 @@ void TypstExporter::leave(const Tree& tree, NodeId node) {
         case Kind::src_block:
             s.w.raw_open = false;
             push(s.w.block_fence + "\n\n");
+            s.w.block_fence.clear();
             break;
         case Kind::verbatim:
         case Kind::code:
@@ -285,21 +295,25 @@ void TypstExporter::leaf(const Tree& tree, NodeId node) {
             const std::size_t n = source.size();
             if (n >= 4 && ((source.starts_with("$$") && source.ends_with("$$")) ||
                            (source.starts_with("\\[") && source.ends_with("\\]"))))
-                math(source.substr(2, n - 4), true);
+                math(source.substr(2, n - 4), true, source);
             else if (n >= 2 && source.starts_with('$') && source.ends_with('$'))
-                math(source.substr(1, n - 2), false);
+                math(source.substr(1, n - 2), false, source);
             else if (n >= 4 && source.starts_with("\\(") && source.ends_with("\\)"))
-                math(source.substr(2, n - 4), false);
+                math(source.substr(2, n - 4), false, source);
             else
-                math(source, false);
+                math(source, false, source);
             break;
         }
         case Kind::latex_environment:
-            math(tree.source(node), true);
+            environment(tree.source(node));
             // The next paragraph starts on a line of its own.
             push("\n\n");
             break;
-        default: break;  // timestamps, clocks, statistics cookies, macros, inline calls and sources
+        case Kind::timestamp: push(typst_escape(tree.source(node))); break;
+        case Kind::inline_src_block:
+            push(fmt::format("#raw({});", platform::typst::string_literal(walk::inline_src_body(tree.source(node)))));
+            break;
+        default: break;  // clocks, statistics cookies, macros, inline calls
     }
 }
 
@@ -309,14 +323,51 @@ void TypstExporter::text(std::string_view text) {
     // a second one would end the paragraph.
     if (w.after_line_break && text.starts_with('\n')) text.remove_prefix(1);
     w.after_line_break = false;
-    push(w.raw_open ? std::string(text) : typst_escape(text));
+    if (!w.raw_open) {
+        push(typst_escape(text));
+    } else if (!w.block_fence.empty()) {
+        push(walk::unescape_block_lines(text));
+    } else {
+        push(text);
+    }
 }
 
-void TypstExporter::math(std::string_view latex, bool display) {
+void TypstExporter::math(std::string_view latex, bool display, std::string_view source) {
     const std::string_view trimmed = preview::lines::trim(latex);
     const platform::Result<std::string> converted = platform::typst::latex_to_typst(trimmed);
-    const std::string_view body = converted.ok() ? std::string_view(converted.value()) : trimmed;
-    push(display ? fmt::format("$ {} $", body) : fmt::format("${}$", body));
+    // What the converter does not understand is written as the note has it:
+    // as text, never as Typst code the compiler could fail on.
+    if (!converted.ok()) {
+        const std::string text = typst_escape(source);
+        push(display ? fmt::format("\n#align(center)[{}]\n", text) : text);
+        return;
+    }
+    push(display ? fmt::format("$ {} $", converted.value()) : fmt::format("${}$", converted.value()));
+}
+
+void TypstExporter::environment(std::string_view source) {
+    const std::string_view trimmed = preview::lines::trim(source);
+    auto [latex, tag] = preview::extract_tag(trimmed);
+    std::string name;
+    if (trimmed.starts_with("\\begin{")) {
+        const std::size_t close = trimmed.find('}');
+        if (close != std::string_view::npos) name = std::string(trimmed.substr(7, close - 7));
+    }
+    static constexpr std::string_view numbered[] = {"equation", "align", "gather", "multline", "flalign", "alignat"};
+    const bool counts = std::find(std::begin(numbered), std::end(numbered), name) != std::end(numbered);
+    const platform::Result<std::string> converted = platform::typst::latex_to_typst(latex);
+    if (!converted.ok()) {
+        push(fmt::format("\n#align(center)[{}]\n", typst_escape(trimmed)));
+        return;
+    }
+    if (tag) {
+        push(fmt::format("#[#set math.equation(numbering: (..nums) => [(#{})], supplement: none)\n$ {} $]",
+                         platform::typst::string_literal(*tag), converted.value()));
+    } else if (counts) {
+        push(fmt::format("#[#set math.equation(numbering: \"(1)\", supplement: none)\n$ {} $]", converted.value()));
+    } else {
+        push(fmt::format("$ {} $", converted.value()));
+    }
 }
 
 Walk TypstExporter::footnote_reference(const Tree& tree, NodeId node) {
@@ -360,20 +411,31 @@ void TypstExporter::write_table() {
     // row, so a short row would shift all later cells into other columns.
     const std::size_t columns = std::max(table.columns, table.widest_row());
     push(fmt::format("#table(\n  columns: {},\n", columns));
-    for (const auto& row : table.rows)
+    for (const auto& row : table.rows) {
+        // A row of alignment cookies says how columns align; it is no content.
+        if (walk::alignment_row(row)) continue;
         for (std::size_t i = 0; i < columns; ++i)
             push(fmt::format("  [{}],\n", i < row.size() ? preview::lines::trim(row[i]) : std::string_view{}));
+    }
     push(")\n\n");
     table.rows.clear();
 }
 
 std::string org_to_typst(std::string_view input, std::string_view paper, float margin_cm) {
     if (input.empty()) return {};
-    const Tree tree = org_syntax::parse(walk::run_export_prepasses(input));
+    // The compiler refuses a file that is not UTF-8: a broken byte becomes U+FFFD.
+    std::string valid;
+    if (!platform::unicode::is_valid_utf8(input)) {
+        valid = platform::unicode::to_valid_utf8_lossy(input);
+        input = valid;
+    }
+    const Tree tree = org_syntax::parse(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));
     TypstExporter exporter(tree);
     org_syntax::walk(tree, exporter);
     std::string out = fmt::format("#set page(paper: {}, margin: {}cm)\n", platform::typst::string_literal(paper), margin_cm);
-    out += "#set text(size: 11pt)\n#set heading(numbering: none)\n#set par(justify: true)\n\n";
+    // Justified with the simple line breaker: the optimising one takes half of
+    // a long note's compile time.
+    out += "#set text(size: 11pt)\n#set heading(numbering: none)\n#set par(justify: true, linebreaks: \"simple\")\n\n";
     out += platform::typst::MATH_PRELUDE;
     out += "\n";
     if (exporter.author()) out += fmt::format("#set document(author: {})\n", platform::typst::string_literal(*exporter.author()));

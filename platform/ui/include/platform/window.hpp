@@ -318,7 +318,6 @@ private:
         std::vector<PathEntry> path;
         std::size_t dispatch_parent;
         std::vector<TextStyle> text_styles;
-        std::vector<std::optional<Bounds>> masks;
     };
     struct MouseListener {
         std::type_index type;

@@ -1,0 +1,92 @@
+// The Markdown export read back by a CommonMark reader (the rich text
+// Markdown parser): the headings, tables, lists and code blocks the Org text
+// holds are all there, none swallowed by a fence or a list that ran on.
+#include "org_render/md_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/text/format/markdown.hpp"
+#include "org_syntax/parser.hpp"
+#include "org_syntax/traverse.hpp"
+#include "platform/fs.hpp"
+
+namespace md_export_read_back_test {
+
+namespace {
+
+struct Structures {
+    int headings = 0;
+    int tables = 0;
+    int lists = 0;
+    int code_blocks = 0;
+    bool operator==(const Structures&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Structures& s) {
+    return out << s.headings << " headings, " << s.tables << " tables, " << s.lists << " lists, " << s.code_blocks
+               << " code blocks";
+}
+
+Structures count_org(std::string_view org) {
+    const org_syntax::Tree tree = org_syntax::parse(org);
+    Structures s;
+    for (org_syntax::NodeId n = 0; n < tree.size(); ++n) {
+        switch (tree.kind(n)) {
+            case org_syntax::Kind::headline: ++s.headings; break;
+            case org_syntax::Kind::table: ++s.tables; break;
+            case org_syntax::Kind::plain_list: ++s.lists; break;
+            case org_syntax::Kind::src_block:
+            case org_syntax::Kind::example_block:
+            case org_syntax::Kind::verse_block:
+            case org_syntax::Kind::fixed_width: ++s.code_blocks; break;
+            default: break;
+        }
+    }
+    return s;
+}
+
+void count_blocks(const std::vector<base::BlockNode>& blocks, Structures& s) {
+    for (const base::BlockNode& b : blocks) {
+        if (b.is<base::BlockNode::Heading>()) ++s.headings;
+        if (b.is<base::BlockNode::Table>()) ++s.tables;
+        if (b.is<base::BlockNode::CodeBlock>()) ++s.code_blocks;
+        if (const auto* list = b.get<base::BlockNode::List>()) {
+            ++s.lists;
+            count_blocks(list->children, s);
+        }
+        if (const auto* item = b.get<base::BlockNode::ListItem>()) count_blocks(item->children, s);
+        if (const auto* quote = b.get<base::BlockNode::Blockquote>()) count_blocks(quote->children, s);
+        if (const auto* div = b.get<base::BlockNode::Div>()) count_blocks(div->children, s);
+        if (const auto* centre = b.get<base::BlockNode::Center>()) count_blocks(centre->children, s);
+    }
+}
+
+Structures count_markdown(std::string_view markdown) {
+    // The reader would take the front matter for a code block.
+    if (markdown.starts_with("---\n")) {
+        const std::size_t end = markdown.find("\n---\n");
+        if (end != std::string_view::npos) markdown.remove_prefix(end + 5);
+    }
+    base::NodeContext context;
+    const auto document = markdown::parse(markdown, context);
+    EXPECT_TRUE(document.ok());
+    Structures s;
+    if (document.ok()) count_blocks(*document->blocks, s);
+    return s;
+}
+
+const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
+
+TEST(MarkdownReadBack, SameStructuresAsTheOrgText) {
+    for (const char* name : {"structures.org", "dialect.org"}) {
+        const std::string org = platform::fs::read_to_string(fixtures / name).value();
+        const std::string markdown = md_export::org_to_markdown(org);
+        EXPECT_EQ(count_markdown(markdown), count_org(org)) << name << ":\n" << markdown;
+    }
+}
+
+}  // namespace
+
+}  // namespace md_export_read_back_test

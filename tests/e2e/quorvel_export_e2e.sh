@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The three exports of a note from the drawn File ▸ Export menu: what the note
+# marks as not for export (a COMMENT heading, a :noexport: subtree) is in none
+# of a.html, a.pdf and a.md, and the page's title is the note's #+TITLE. While
+# the PDF typesets, the bottom line says "Exporting PDF…"; a PDF that fails (raw
+# Typst of the note's own) says why on one line and keeps saying it for its 2 s.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+#   quorvel_export_e2e.sh QUORVEL
+set -euo pipefail
+
+source "$(dirname "$0")/quorvel_common.sh"
+start_display
+
+# Long enough that the typesetting takes a moment.
+note=$'#+TITLE: The Export Test\n* Shown heading\nVisible text.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+for i in $(seq 1 400); do
+  note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
+done
+start_quorvel "$1" "$note"
+
+IFS=, read -r wx wy ww wh <<<"$(state window)"
+line() { load_state; [[ "${reported[minibuffer_line]-}" == "$1" ]]; }
+line_starts() { load_state; [[ "${reported[minibuffer_line]-}" == "$1"* ]]; }
+file_menu_open() { load_state; [[ "${reported[menu_open]-}" == File && -n "${reported[menu-item-7]-}" ]]; }
+# export N: File ▸ Export's item N (5 HTML, 6 PDF, 7 Markdown) from the drawn menu.
+export_item() {
+  xdotool mousemove "$((wx + ww / 2))" "$((wy + wh / 2))"
+  click_reported menu.File || return 1
+  wait_for file_menu_open || return 1
+  click_reported "menu-item-$1"
+}
+secrets_absent() {
+  local f
+  for f in "secret one" "secret two" "secret three" "Draft heading" "Private heading" "Below private"; do
+    if grep -q "$f" "$1"; then echo "$1 holds \"$f\"" >&2; return 1; fi
+  done
+}
+focus_window "$(quorvel_window)"
+
+# HTML: the note's title, nothing marked.
+export_item 5 || fail "the File menu did not open"
+wait_for line "Exported to ~/notes/a.html" || fail "no HTML export: $(state minibuffer_line)"
+grep -q "<title>The Export Test</title>" "$work/home/notes/a.html" || fail "a.html's title is not the note's"
+grep -q "Shown heading" "$work/home/notes/a.html" || fail "a.html lacks the note"
+secrets_absent "$work/home/notes/a.html" || fail "a.html holds what is not for export"
+
+# Markdown.
+export_item 7 || fail "the File menu did not open"
+wait_for line "Exported to ~/notes/a.md" || fail "no Markdown export: $(state minibuffer_line)"
+grep -q "Shown heading" "$work/home/notes/a.md" || fail "a.md lacks the note"
+secrets_absent "$work/home/notes/a.md" || fail "a.md holds what is not for export"
+
+# PDF: the bottom line says it is running, then where it went.
+export_item 6 || fail "the File menu did not open"
+wait_for line "Exporting PDF…" || fail "no word while the PDF typesets: $(state minibuffer_line)"
+shot exporting
+wait_for line "Exported to ~/notes/a.pdf" || fail "no PDF export: $(state minibuffer_line)"
+mutool draw -F txt -o "$work/a.txt" "$work/home/notes/a.pdf" 2>/dev/null || fail "a.pdf is no PDF"
+grep -q "Shown heading" "$work/a.txt" || fail "a.pdf lacks the note"
+secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
+
+# Raw Typst that does not compile: the failure on one line, kept 2 s.
+focus_editor
+xdotool key ctrl+Home
+xdotool type --delay 20 "@@typst:#foo(@@ "
+typed() { load_state; [[ "${reported[text_head]-}" == "@@typst:#foo(@@ "* ]]; }
+wait_for typed || fail "the typed text did not reach the note: $(state text_head)"
+export_item 6 || fail "the File menu did not open"
+wait_for line "~/notes/a.pdf exists; replace? (y/n)" || fail "no replace question: $(state minibuffer_line)"
+xdotool key y
+wait_for line_starts "PDF export failed: " || fail "no failure message: $(state minibuffer_line)"
+shot failed
+pause 1.5
+line_starts "PDF export failed: " || fail "the failure message went within 1.5 s"
+[[ "$(state minibuffer_line)" == *"unclosed delimiter"* ]] || fail "the message does not say why: $(state minibuffer_line)"
+echo "ok"
