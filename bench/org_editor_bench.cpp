@@ -7,7 +7,9 @@
 // Then the whole editor with the real text system in a 900 x 700 window: one
 // typed character through edit, change event, sync, decorations, highlighting
 // and the frame of the visible rows; a cursor move with hidden markers; a
-// keystroke in a 64 KB note; opening the 1 MB note to its first frame.
+// keystroke in a 64 KB note; opening the 1 MB note to its first frame; and the
+// analysis alone that such a keystroke runs, on a note whose links lead to
+// other notes by ID and by file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "org_core/org_ops.hpp"
 #include "org_core/settings.hpp"
 #include "org_editor/action_handlers.hpp"
+#include "org_editor/decorations.hpp"
 #include "org_editor/editor.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/syntax_provider.hpp"
@@ -436,6 +439,18 @@ void BM_Open1MBNoteToFirstFrameWarm(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_Open1MBNoteToFirstFrameWarm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AnalyseNoteWithLinks64KB(benchmark::State& st) {
+    std::string text;
+    for (int i = 0; text.size() < (64u << 10); ++i) {
+        const std::string n = std::to_string(i);
+        text += "* Note " + n + "\n:PROPERTIES:\n:ID: id-" + n + "\n:END:\nSee [[id:id-" + std::to_string(i / 2) +
+                "][an earlier one]] and [[file:../notes/n" + n + ".org][its file]].\n";
+        if (i % 4 == 0) text += generated_org(600);
+    }
+    for (auto _ : st) benchmark::DoNotOptimize(org_editor::analyse_org_text(text, org_ops::SubSuperMode::All));
+}
+BENCHMARK(BM_AnalyseNoteWithLinks64KB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace org_editor_bench

@@ -6,7 +6,7 @@
 
 #include "export/export_commands.hpp"
 #include "export/export_page.hpp"
-#include "org_render/preview.hpp"
+#include "org_render/html_export.hpp"
 #include "view_harness.hpp"
 
 namespace export_commands_test {
@@ -108,7 +108,8 @@ TEST_F(ExportCommandsTest, TheBufferIsConvertedOnThePoolAndWrittenAfter) {
     log.calls.clear();
     t.run_until_parked();
     EXPECT_FALSE(read().export_running);
-    const std::string body = preview::org_to_html("* Plan\nunsaved\n", (home.path() / "notes").string(), "1a1a1a", 16);
+    const std::string body = preview::html_export_body("* Plan\nunsaved\n", (home.path() / "notes").string(), "1a1a1a", 16,
+                                                       preview::picture_cache_folders());
     EXPECT_EQ(file("notes/a<b&c.html"), quorvel::html_page("a<b&c", body));
     EXPECT_NE(file("notes/a<b&c.html")->find("<title>a&lt;b&amp;c</title>"), std::string::npos);
     EXPECT_EQ(message(), "Exported to ~/notes/a<b&c.html");

@@ -2,7 +2,9 @@
 # The three exports of a note from the drawn File ▸ Export menu: what the note
 # marks as not for export (a COMMENT heading, a :noexport: subtree) is in none
 # of a.html, a.pdf and a.md, and the page's title is the note's #+TITLE. While
-# the PDF typesets, the bottom line says "Exporting PDF…"; a PDF that fails (raw
+# the PDF typesets, the bottom line says "Exporting PDF…"; the page's links work
+# inside it and it names no cached picture's path; the PDF shows the note's
+# picture, at most the page's width; a PDF that fails (raw
 # Typst of the note's own) says why on one line and keeps saying it for its 2 s.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_export_e2e.sh QUORVEL
@@ -12,10 +14,12 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* Shown heading\nVisible text.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\n[[file:wide.png]]\n\n[fn:1] The note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
+mkdir -p "$work/home/notes"
+convert -size 2400x300 xc:'#3050c0' "$work/home/notes/wide.png"
 start_quorvel "$1" "$note"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
@@ -43,6 +47,12 @@ wait_for line "Exported to ~/notes/a.html" || fail "no HTML export: $(state mini
 grep -q "<title>The Export Test</title>" "$work/home/notes/a.html" || fail "a.html's title is not the note's"
 grep -q "Shown heading" "$work/home/notes/a.html" || fail "a.html lacks the note"
 secrets_absent "$work/home/notes/a.html" || fail "a.html holds what is not for export"
+# Its links work inside the page, and it names no file of the program's caches.
+grep -q 'href="#sec-shown-heading"' "$work/home/notes/a.html" || fail "a.html's link to the heading does not reach it"
+grep -q 'href="#fn-1"' "$work/home/notes/a.html" || fail "a.html's footnote link does not reach the note"
+for cache in "$work/home/.cache" "$TMPDIR"; do
+  ! grep -q "$cache" "$work/home/notes/a.html" || fail "a.html names a path of the cache: $(grep -o "$cache[^\"]*" "$work/home/notes/a.html" | head -1)"
+done
 
 # Markdown.
 export_item 7 || fail "the File menu did not open"
@@ -58,6 +68,13 @@ wait_for line "Exported to ~/notes/a.pdf" || fail "no PDF export: $(state minibu
 mutool draw -F txt -o "$work/a.txt" "$work/home/notes/a.pdf" 2>/dev/null || fail "a.pdf is no PDF"
 grep -q "Shown heading" "$work/a.txt" || fail "a.pdf lacks the note"
 secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
+# The picture is in the PDF, not its path; at most the page's width (a wide one fills it).
+grep -q "wide.png" "$work/a.txt" && fail "a.pdf shows the picture's path"
+mutool draw -r 20 -o "$work/page.png" "$work/home/notes/a.pdf" 1 2>/dev/null || fail "a.pdf's first page does not draw"
+keep_shots "${QUORVEL_E2E_SHOTS:-}" "$work/page.png"
+page_w=$(identify -format '%w' "$work/page.png")
+picture_w=$(convert "$work/page.png" -fill white -fuzz 20% +opaque '#3050c0' -trim -format '%w' info: 2>/dev/null)
+(( picture_w > page_w / 2 && picture_w < page_w * 9 / 10 )) || fail "the picture is $picture_w of the page's $page_w wide"
 
 # Raw Typst that does not compile: the failure on one line, kept 2 s.
 focus_editor

@@ -7,7 +7,9 @@
 # that links to the hub; C-c C-o on an id: link in a sub-folder opens the note
 # of a sibling folder at its top; an ID no note holds is said in the bottom
 # line; a link written and saved in the program reaches the panel and the
-# graph without a restart. The notes folder is set with a trailing "/".
+# graph without a restart; links to an ID no note holds and to a missing note
+# are drawn in the theme's error colour, not in the colour of a link that
+# leads somewhere. The notes folder is set with a trailing "/".
 #   quorvel_note_ids_e2e.sh QUORVEL
 set -euo pipefail
 
@@ -145,4 +147,30 @@ shot graph
 IFS=, read -r tx ty tw th <<<"$(state graph-count)"
 awk -v d="$(darkest "$work/graph.png" $((wx + tx)) $((wy + ty)) "$tw" "$th")" 'BEGIN { exit !(d < 0.8) }' ||
   fail "the graph's count text is not drawn"
+xdotool key super+shift+g
+
+# Links that lead nowhere, typed under the one just saved: drawn in the
+# theme's error colour, the saved link in the link colour.
+IFS=, read -r ex ey ew eh <<<"$(state editor)"
+# colored SHOT COLOUR: how many pixels of the editor are near that colour.
+colored() {
+  convert "$work/$1.png" -crop "${ew}x${eh}+$((wx + ex))+$((wy + ey))" +repage -fuzz 15% \
+    -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+link_blue='#308ce8' error_red='#d36151'
+pause 0.3
+shot links-before
+xdotool key super+Down Return
+xdotool type --delay 20 "[[id:no-such-note][a lost link]] and [[file:gone.org][a gone note]]"
+typed() { load_state; [[ "${reported[text]-}" == *"a gone note]]"* ]]; }
+wait_for typed || fail "the links to nowhere were not typed: $(state text)"
+pause 0.5
+shot links-after
+blue_before=$(colored links-before "$link_blue") red_before=$(colored links-before "$error_red")
+blue_after=$(colored links-after "$link_blue") red_after=$(colored links-after "$error_red")
+((blue_before > 40)) || fail "the saved link is not drawn in the link colour ($blue_before pixels)"
+((red_after - red_before > 80)) ||
+  fail "the links to nowhere are not drawn in the error colour ($red_before, then $red_after pixels)"
+((blue_after - blue_before < 40)) ||
+  fail "the links to nowhere are drawn in the link colour ($blue_before, then $blue_after pixels)"
 echo "ok"

@@ -8,7 +8,7 @@
 #include "dialogs/dialog_steps.hpp"
 #include "main_view_port/openable_file.hpp"
 #include "org_render/md_export.hpp"
-#include "org_render/prepasses.hpp"
+#include "org_render/html_export.hpp"
 #include "org_render/preview.hpp"
 #include "org_render/typst_export.hpp"
 #include "globals/app_globals.hpp"
@@ -101,11 +101,14 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
         case ExportFormat::html: {
             std::optional<std::string> base;
             if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
-            // The preview shows what is not for export; the page leaves it out.
-            return html_page(job.title, preview::org_to_html(preview::remove_unexported_subtrees(job.text), base,
-                                                             page_text_color, job.font_size));
+            return html_page(job.title, preview::html_export_body(job.text, base, page_text_color, job.font_size,
+                                                                  preview::picture_cache_folders()));
         }
-        case ExportFormat::pdf: return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm);
+        case ExportFormat::pdf: {
+            std::optional<std::string> base;
+            if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
+            return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm, base);
+        }
         case ExportFormat::markdown: return md_export::org_to_markdown(job.text);
     }
     return platform::Error("Unknown export format");

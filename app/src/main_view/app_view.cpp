@@ -115,7 +115,10 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
             });
             if (a.has_global<org_editor::NoteLinksGlobal>())
                 a.update_global<org_editor::NoteLinksGlobal>(
-                    [&](org_editor::NoteLinksGlobal& links, platform::App&) { links.ids = notes.ids; });
+                    [&](org_editor::NoteLinksGlobal& links, platform::App&) {
+                        links.ids = notes.ids;
+                        links.note_paths = notes.note_paths;
+                    });
         });
     org_editor::NoteLinksGlobal links;
     if (v.notes_index) links.notes_folder = v.notes_index->folder();

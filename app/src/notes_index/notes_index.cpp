@@ -50,7 +50,8 @@ void NotesIndex::start_pass(platform::App& app) {
             std::lock_guard<std::mutex> hold(kept->lock);
             if (!kept->scan.refresh() && !always) return std::nullopt;
             return NotesSnapshot{NotesGraph{folder, std::make_shared<const graph::GraphData>(kept->scan.graph())},
-                                 std::make_shared<const link_resolver::OrgIdIndex>(kept->scan.id_index())};
+                                 std::make_shared<const link_resolver::OrgIdIndex>(kept->scan.id_index()),
+                                 std::make_shared<const std::unordered_set<std::string>>(kept->scan.note_paths())};
         },
         [weak = self_](std::optional<NotesSnapshot> snapshot, platform::App& a) {
             auto self = weak.lock();

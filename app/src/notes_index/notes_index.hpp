@@ -14,6 +14,8 @@
 // pass still running when the index is dropped delivers nothing.
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "ports/notes_graph.hpp"
 #include "org_core/link_resolver.hpp"
@@ -29,6 +31,8 @@ namespace quorvel {
 struct NotesSnapshot {
     NotesGraph graph;
     std::shared_ptr<const link_resolver::OrgIdIndex> ids;
+    // Every note's path, as the walk listed it and canonical (see graph::FolderScan).
+    std::shared_ptr<const std::unordered_set<std::string>> note_paths;
 };
 
 class NotesIndex {

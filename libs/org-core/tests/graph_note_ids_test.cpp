@@ -133,6 +133,33 @@ TEST(GraphNoteIds, RefreshFollowsWritesNewNotesRenamesAndDeletes) {
     EXPECT_EQ(scan.file_count(), 3u);
 }
 
+// The notes the scan met, by the path a link names them with: a note in a
+// folder reached through a symbolic link under both its paths, one that is
+// not UTF-8 all the same, none from a folder starting with ".".
+TEST(GraphNoteIds, NotePathsNameEveryNoteTheWalkMet) {
+    IdNotes notes;
+    const platform::fs::TempDir elsewhere = platform::fs::TempDir::create("elsewhere").value();
+    const std::filesystem::path shared = platform::fs::canonical_or_self(elsewhere.path());
+    ASSERT_TRUE(platform::fs::write_atomic(shared / "far.org", "far\n").ok());
+    std::filesystem::create_directory_symlink(shared, notes.file("shared"));
+    notes.write("broken.org", "\xff\n");
+    notes.write(".trash/gone.org", "gone\n");
+    graph::FolderScan scan(notes.root());
+    ASSERT_TRUE(scan.refresh());
+    const auto paths = scan.note_paths();
+    for (const std::filesystem::path& known :
+         {notes.file("index.org"), notes.file("journal/2026/day.org"), notes.file("shared/far.org"), shared / "far.org",
+          notes.file("broken.org")})
+        EXPECT_TRUE(paths.contains(known.native())) << known;
+    EXPECT_FALSE(paths.contains(notes.file(".trash/gone.org").native()));
+    EXPECT_FALSE(paths.contains(notes.file("projects/missing.org").native()));
+
+    // Gone from the folder, gone from the paths (the scan says it changed).
+    std::filesystem::remove(notes.file("broken.org"));
+    EXPECT_TRUE(scan.refresh());
+    EXPECT_FALSE(scan.note_paths().contains(notes.file("broken.org").native()));
+}
+
 TEST(GraphNoteIds, MissingFolderGivesAnEmptyScan) {
     graph::FolderScan scan(std::filesystem::path("/nonexistent/notes folder"));
     EXPECT_FALSE(scan.refresh());

@@ -199,6 +199,17 @@ TEST(LinkResolverResolve, CustomIdAndIdNeedAHeadingAbove) {
     EXPECT_EQ(lr::find_parent_heading(text, text.size()), two);
 }
 
+// Every ID line of a text, as the ID index reads them.
+TEST(LinkResolverResolve, FindIdsReadsTheIdLines) {
+    const std::string text =
+        ":PROPERTIES:\n:ID: a\n:END:\n* One\n  :id:\tb  \r\n:ID:\n:ID: two words\n:IDX: c\n:ID:d\nx :ID: e\n:ID: f";
+    EXPECT_EQ(lr::find_ids(text), (std::vector<std::string>{"a", "b", "f"}));
+    std::vector<std::string> indexed;
+    for (const auto& [id, heading] : lr::OrgIdIndex::extract_ids_from_text(text)) indexed.push_back(id);
+    EXPECT_EQ(lr::find_ids(text), indexed);
+    EXPECT_TRUE(lr::find_ids("").empty());
+}
+
 TEST(LinkResolverResolve, NotesOwnDrawerHoldsItsId) {
     struct Case {
         const char* text;

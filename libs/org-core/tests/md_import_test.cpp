@@ -51,8 +51,13 @@ const Conversion kConversions[] = {
     {"ordered_list_from_zero", "0. a\n1. b\n", "1. a\n2. b\n"},
     {"loose_list_items_follow_each_other", "- a\n\n- b\n\nafter\n", "- a\n- b\n\nafter\n"},
     {"list_after_paragraph", "Intro:\n\n* x\n* y\n", "Intro:\n\n- x\n- y\n"},
+    // At the item's column: a block at the margin would end the list.
     {"code_block_in_tight_item_starts_its_own_line", "- a\n  ```sh\n  ls\n  ```\n- b\n",
-     "- a\n#+BEGIN_SRC sh\nls\n#+END_SRC\n- b\n"},
+     "- a\n  #+BEGIN_SRC sh\n  ls\n  #+END_SRC\n- b\n"},
+    {"code_block_keeps_the_numbering", "1. one\n\n   ```\n   x\n   ```\n2. two\n",
+     "1. one\n\n   #+BEGIN_SRC\n   x\n   #+END_SRC\n2. two\n"},
+    {"second_paragraph_stays_in_its_item", "10. a\n\n    b\n11. c\n", "10. a\n    b\n11. c\n"},
+    {"nested_under_ordered", "1. a\n   - b\n     more\n", "1. a\n   - b\n     more\n"},
     {"task_list", "- [x] done\n- [ ] todo\n", "- [X] done\n- [ ] todo\n"},
     {"definition_list", "Term\n: The definition.\n", "- Term :: The definition.\n"},
     {"definition_after_blank_line", "Intro\nApple\n\n: A fruit.\n\nPear\n: Another.\n",
@@ -105,6 +110,13 @@ const Conversion kConversions[] = {
     {"code_lines_org_would_read_are_escaped", "```\n* heading?\n  #+END_SRC\n,* already\nok\n```\n",
      "#+BEGIN_SRC\n,* heading?\n  ,#+END_SRC\n,,* already\nok\n#+END_SRC\n"},
     {"inline_code_and_emphasis", "*a* **b** ~~c~~ `d`\n", "/a/ *b* +c+ ~d~\n"},
+    // Text that is only text stays text: no bold, no subscript, no heading.
+    {"escaped_markers_stay_text", "An \\*escaped\\* star, \\_under\\_ and \\/x/.\n",
+     "An \u200B*escaped* star, \u200B_under_ and \u200B/x/.\n"},
+    {"snake_case_and_carets", "snake_case and x^2 and a_{b}\n", "snake_\u200Bcase and x^\u200B2 and a_\u200B{b}\n"},
+    {"a_star_at_a_line_start", "a\n\\* b\n", "a\n\u200B* b\n"},
+    {"lone_markers_need_nothing", "5 * 3 = 15, a / b, 1 + 2, ~/path and x_\n", "5 * 3 = 15, a / b, 1 + 2, ~/path and x_\n"},
+    {"code_with_a_bar_in_a_cell", "| a |\n|---|\n| `x\\|y` |\n", "| a             |\n|---------------|\n| ~x~\\vert{}~y~ |\n"},
 
     // Links and images.
     {"links_and_autolinks", "[x](http://x \"title\") [http://y](http://y) <http://z>\n",

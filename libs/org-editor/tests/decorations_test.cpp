@@ -8,6 +8,7 @@
 
 #include "org_editor/decoration_styles.hpp"
 #include "org_editor/decorations.hpp"
+#include "org_editor/note_links.hpp"
 
 namespace decorations_test {
 
@@ -140,6 +141,54 @@ TEST(Decorations, LinksBareAndDescribed) {
         EXPECT_TRUE(has(l.highlights, 0, 5, style::color(color::dim())));
         EXPECT_TRUE(has(l.highlights, 5, 9, style::link()));
         EXPECT_TRUE(has(l.highlights, 9, 11, style::color(color::dim())));
+    }
+}
+
+// Links the notes folder's index knows to lead nowhere take the theme's
+// colour; the rest, and every link without an index, stay links. The note
+// lies in /notes/reading; the index knows two notes and three IDs.
+TEST(Decorations, LinksTheIndexKnowsLeadNowhere) {
+    const platform::Hsla red = platform::hsla(0.02f, 0.6f, 0.55f, 1);
+    auto ids = std::make_shared<link_resolver::OrgIdIndex>();
+    ids->ids = {{"alpha", {"/notes/projects/alpha.org", ""}}, {"plan", {"/notes/projects/alpha.org", "Plan"}}};
+    const auto paths = std::make_shared<const std::unordered_set<std::string>>(
+        std::unordered_set<std::string>{"/notes/projects/alpha.org", "/notes/index.org"});
+    DecorationOptions options;
+    options.unresolved_link_color = red;
+    options.known_notes = std::make_shared<const KnownNotes>(ids, paths, "/notes", "/notes/reading");
+    struct Case {
+        const char* text;  // its last "[[" opens the link looked at
+        bool nowhere;
+    };
+    const Case cases[] = {
+        {"[[id:alpha][Alpha]]", false},
+        {"[[id:plan]]", false},
+        {"[[id:gone][Gone]]", true},
+        {":PROPERTIES:\n:ID: mine\n:END:\n[[id:mine][Here]]", false},  // the note's own, saved or not
+        {"[[file:../projects/alpha.org][Alpha]]", false},
+        {"[[file:../index.org::*Tasks]]", false},
+        {"[[file:../projects/beta.org::*Plan][Beta]]", true},
+        {"[[file:/notes/journal/day.org]]", true},
+        {"#+LINK: p file:../projects/%s.org\n[[p:beta][Beta]]", true},  // through the abbreviation
+        {"#+LINK: p file:../projects/%s.org\n[[p:alpha][Alpha]]", false},
+        {"[[file:../.archive/old.org]]", false},  // a folder the index does not read
+        {"[[file:/elsewhere/x.org]]", false},      // outside the notes folder
+        {"[[file:../projects/picture.png]]", false},
+        {"[[https://example.com/gone.org]]", false},
+        {"[[Some heading]]", false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        const std::size_t open = text.rfind("[[");
+        const std::size_t split = text.find("][", open);
+        const std::size_t start = split == std::string::npos ? open : split + 2;
+        const std::size_t end = split == std::string::npos ? text.size() : text.size() - 2;
+        const auto l = lists_of(text, options);
+        EXPECT_TRUE(has(l.highlights, start, end, c.nowhere ? style::unresolved_link(red) : style::link())) << c.text;
+        // Without an index (or a colour) every link is drawn as one.
+        DecorationOptions without = options;
+        without.known_notes = nullptr;
+        EXPECT_TRUE(has(lists_of(text, without).highlights, start, end, style::link())) << c.text;
     }
 }
 

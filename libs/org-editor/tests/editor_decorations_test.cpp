@@ -1,6 +1,7 @@
 // The decoration passes through the editor: hidden markers follow the cursor
 // with their fade (one step per frame, never an analyser), entities brighten
-// under the cursor, equal lists store nothing, and the formula markers.
+// under the cursor, equal lists store nothing, the formula markers, and links
+// drawn as leading nowhere once the notes folder's index knows.
 
 #include "editor_fixture.hpp"
 
@@ -8,7 +9,9 @@
 #include "platform/services.hpp"
 
 #include "component/theme/theme.hpp"
+#include "org_core/graph.hpp"
 #include "org_editor/decoration_styles.hpp"
+#include "org_editor/note_links.hpp"
 
 namespace editor_decorations_test {
 
@@ -257,6 +260,73 @@ TEST_F(EditorDecorations, FormulaMarkersAndTheirClick) {
     type(" ");
     EXPECT_TRUE(editor->read(t.app).failed_formula_lines().empty());
     EXPECT_EQ(input_state().view.gutter_markers[0].color, muted);
+}
+
+// Links drawn as leading nowhere once the notes folder's index knows: when the
+// index arrives (no edit needed), as it changes, in a note too large to be
+// analysed at once, and never for a note outside the notes folder.
+TEST_F(EditorDecorations, LinksLeadNowhereOnceTheIndexKnows) {
+    theme::init(t.app);
+    const component::Theme& theme = component::Theme::global(t.app);
+    const platform::Hsla error = theme.highlight_theme && theme.highlight_theme->style().status.error
+                                     ? *theme.highlight_theme->style().status.error
+                                     : theme.colors.danger_background;
+    const Path notes = home() / "notes";
+    std::filesystem::create_directories(notes / "reading");
+    std::filesystem::create_directories(notes / "projects");
+    note("notes/projects/alpha.org", ":PROPERTIES:\n:ID: alpha\n:END:\n#+title: Alpha\n");
+    const std::string links = "[[id:alpha][Alpha]] [[id:gone][Gone]] [[file:../lost.org][Lost]]\n";
+    const Path beta = note("notes/reading/beta.org", links);
+    ASSERT_TRUE(open(beta).ok());
+    // The style the input got for the description `word`.
+    const auto drawn = [&](std::string_view word) -> std::optional<platform::HighlightStyle> {
+        const std::string t = text();
+        const std::size_t at = t.find(std::string("][") + std::string(word) + "]]");
+        if (at == std::string::npos) return std::nullopt;
+        for (const auto& e : input_state().view.extra_highlights)
+            if (e.range.start == at + 2 && e.range.end == at + 2 + word.size()) return e.style;
+        return std::nullopt;
+    };
+    const auto nowhere = org_editor::decoration_style::unresolved_link(error);
+    const auto link = org_editor::decoration_style::link();
+    const auto index = [&] {
+        graph::FolderScan scan(platform::fs::canonical_or_self(notes));
+        EXPECT_TRUE(scan.refresh());
+        t.app.update_global<org_editor::NoteLinksGlobal>([&](org_editor::NoteLinksGlobal& g, platform::App&) {
+            g.ids = std::make_shared<const link_resolver::OrgIdIndex>(scan.id_index());
+            g.note_paths = std::make_shared<const std::unordered_set<std::string>>(scan.note_paths());
+        });
+        t.run_until_parked();
+    };
+
+    // Before the index is built nothing is known.
+    t.app.set_global(org_editor::NoteLinksGlobal{platform::fs::canonical_or_self(notes), nullptr, {}});
+    t.run_until_parked();
+    for (const char* word : {"Alpha", "Gone", "Lost"}) EXPECT_EQ(drawn(word), link) << word;
+    const std::uint64_t before = analyses();
+    index();
+    EXPECT_EQ(analyses(), before + 1) << "one pass when the index arrives";
+    EXPECT_EQ(drawn("Alpha"), link);
+    EXPECT_EQ(drawn("Gone"), nowhere);
+    EXPECT_EQ(drawn("Lost"), nowhere);
+
+    // A note written meanwhile that holds the ID, and the missing file: links again.
+    note("notes/projects/gone.org", ":PROPERTIES:\n:ID: gone\n:END:\n");
+    note("notes/lost.org", "* Found\n");
+    index();
+    for (const char* word : {"Alpha", "Gone", "Lost"}) EXPECT_EQ(drawn(word), link) << word;
+
+    // A note too large to be analysed at once gets the same in its background pass.
+    std::string large(org_editor::DecorationState::synchronous_limit + 1024, 'x');
+    large += "\n[[id:none-such][Far]]\n";
+    ASSERT_TRUE(open(note("notes/reading/large.org", large)).ok());
+    t.advance_clock(org_editor::DecorationState::background_settle);
+    t.run_until_parked();
+    EXPECT_EQ(drawn("Far"), nowhere);
+
+    // Outside the notes folder its links are looked for in a folder nobody indexed.
+    ASSERT_TRUE(open(note("elsewhere.org", links)).ok());
+    for (const char* word : {"Alpha", "Gone", "Lost"}) EXPECT_EQ(drawn(word), link) << word;
 }
 
 }  // namespace

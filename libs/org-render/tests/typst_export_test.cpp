@@ -254,6 +254,42 @@ TEST(PdfExport, NoOrgTextMakesTheCompileFail) {
     }
 }
 
+// Image links show their pictures: the file beside the markup, at its natural
+// size and at most the page's width; anything that is no readable picture
+// stays a link.
+TEST(PdfExport, ImagesShowTheirPictures) {
+    auto folder = platform::fs::TempDir::create("quorvel-pdf-images");
+    ASSERT_TRUE(folder.ok());
+    // A picture of one pixel.
+    const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\x64\xf8\xcf\x50\x0f\x00\x03\x86\x01\x80\x5a\x34\x7d\x6b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 70);
+    ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "pic.png", png).ok());
+    ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "fake.png", "not a picture").ok());
+    const std::string base = folder->path().string();
+    const std::string picture =
+        "#style(styles => layout(size => { let n = measure(image(\"image-1.png\"), styles); "
+        "image(\"image-1.png\", width: calc.min(n.width, size.width)) }));";
+    const std::pair<std::string, std::string> cases[] = {
+        {"[[file:pic.png]]\n", picture + "\n\n"},
+        {"[[./pic.png]] and [[" + base + "/pic.png]] again\n", picture + " and " + picture + " again\n\n"},
+        {"[[file:pic.png][described]]\n", "#link(\"pic.png\")[described]\n\n"},
+        {"[[fake.png]] [[missing.png]] [[https://x.org/a.png]]\n",
+         "#link(\"fake.png\") #link(\"missing.png\") #link(\"https://x.org/a.png\")\n\n"},
+    };
+    for (const auto& [org, typst] : cases) {
+        typst_export::PdfImages images(base);
+        const std::string markup = typst_export::org_to_typst(org, "a4", 2.5f, &images);
+        EXPECT_EQ(markup.substr(std::min(markup.size(), head.size())), typst) << org;
+    }
+    const auto pdf = typst_export::org_to_pdf("A picture:\n\n[[file:pic.png]]\n", "a4", 2.5f, base);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    EXPECT_NE(pdf->find("/Image"), std::string::npos);
+    // A cut file that starts as a picture would fail the compile: the PDF comes without its pictures.
+    ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "cut.png", png.substr(0, 40)).ok());
+    const auto cut = typst_export::org_to_pdf("Cut: [[cut.png]]\n", "a4", 2.5f, base);
+    ASSERT_TRUE(cut.ok()) << cut.error().message();
+    EXPECT_NE(pdf_text(*cut).find("cut.png"), std::string::npos);
+}
+
 TEST(PdfExport, Failures) {
     const auto paper = typst_export::org_to_pdf("Text\n", "no-such-paper", 2.5f);
     ASSERT_FALSE(paper.ok());

@@ -5,6 +5,7 @@
 #include "platform/json.hpp"
 #include "platform/process.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fmt/format.h>
 
@@ -68,6 +69,18 @@ Result<Engine> Engine::create(std::string_view main_source, FontOptions fonts, s
         }
     }
     return Engine(std::move(*folder), std::move(fonts), timeout);
+}
+
+Result<void> Engine::add_file(std::string_view name, std::string_view bytes) const {
+    const bool plain = !name.empty() && name.front() != '.' && name != main_file &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                                  c == '_' || c == '.';
+                       });
+    if (!plain) return Error(fmt::format("Invalid Typst file name {:?}", std::string(name)));
+    if (auto written = fs::write_atomic(folder() / std::string(name), bytes); !written.ok())
+        return Error("Failed to write a file for the Typst markup", written.error());
+    return {};
 }
 
 Result<std::string> Engine::run(std::vector<std::string> args) const {

@@ -69,6 +69,18 @@ TEST(TypstEngine, MarkupCannotReadOutsideItsFolder) {
     }
 }
 
+// A file the markup shows sits beside it; no name can place one elsewhere.
+TEST(TypstEngine, FilesBesideTheMarkup) {
+    auto engine = typst::Engine::create("#read(\"note.txt\")");
+    ASSERT_TRUE(engine.ok());
+    ASSERT_TRUE(engine->add_file("note.txt", "words beside").ok());
+    auto svg = engine->first_page_svg();
+    ASSERT_TRUE(svg.ok()) << svg.error().message();
+    for (const char* name : {"", "../x.png", "a/b.png", ".hidden", "main.typ", "a b.png"})
+        EXPECT_FALSE(engine->add_file(name, "x").ok()) << name;
+    EXPECT_FALSE(fs::exists(engine->folder().parent_path() / "x.png"));
+}
+
 TEST(TypstEngine, HungCompilerIsKilledAtTheTimeOut) {
     auto bin = fs::TempDir::create("quorvel-typst-stub");
     ASSERT_TRUE(bin.ok());

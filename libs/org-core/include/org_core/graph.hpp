@@ -149,6 +149,10 @@ public:
     // Every ":ID:" of the kept files, a file's own drawer's included (with an
     // empty heading); a duplicate in a file met later wins.
     link_resolver::OrgIdIndex id_index() const;
+    // Every Org file the last walk met, those it could not read included: as
+    // the walk listed it and as its canonical path, both lexically normal, so
+    // a path can be asked about without touching the disk.
+    std::unordered_set<std::string> note_paths() const;
 
     const Path& folder() const { return folder_; }
     std::size_t file_count() const { return files_.size(); }
@@ -163,6 +167,7 @@ private:
     };
     Path folder_;
     std::vector<Kept> files_;  // in walk order
+    std::vector<Path> walked_;  // every Org file of the last walk, as listed
 };
 
 }  // namespace graph

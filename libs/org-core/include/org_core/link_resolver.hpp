@@ -117,6 +117,8 @@ std::optional<std::size_t> resolve_custom_id_link(std::string_view text, std::st
 // The heading whose ":ID:" line holds the ID; 0, the top of the note, for the
 // ID of the note's own property drawer (see `file_property_drawer`).
 std::optional<std::size_t> resolve_id_link_in_document(std::string_view text, std::string_view id);
+// Every ":ID:" value of the text, in text order, in one pass.
+std::vector<std::string> find_ids(std::string_view text);
 // The drawer that holds the properties of the whole note: a ":PROPERTIES:"
 // line before the first heading, with only blank, comment ("#") and keyword
 // ("#+") lines above it, up to its ":END:" line (both in any letter case).

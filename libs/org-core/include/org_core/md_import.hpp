@@ -129,8 +129,18 @@ private:
     void write_table();
     bool in_capture(CaptureKind kind) const;
 
+    // An open list item: where its marker starts in its sink and how wide the
+    // marker is; when it ends, its later lines are indented by that width, so
+    // a block or a second paragraph inside it stays inside the Org item.
+    struct OpenItem {
+        const std::string* sink = nullptr;
+        std::size_t start = 0;
+        std::size_t width = 0;
+    };
+
     std::string out_;
     std::vector<ListLevel> list_stack_;
+    std::vector<OpenItem> open_items_;
     std::vector<std::string> quote_stack_;
     std::vector<Alignment> table_alignments_;
     std::vector<std::vector<std::string>> table_rows_;

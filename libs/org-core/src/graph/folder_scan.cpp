@@ -25,7 +25,9 @@ bool FolderScan::refresh() {
     for (std::size_t i = 0; i < files_.size(); ++i) kept_at.emplace(files_[i].listed, i);
     std::vector<Kept> next;
     bool changed = false;
+    std::vector<Path> walked;
     walk_org_files(folder_, [&](const Path& listed) {
+        walked.push_back(listed);
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(listed, ec);
         const auto modified = fs::modified_time(listed);
@@ -46,8 +48,9 @@ bool FolderScan::refresh() {
                             link_resolver::OrgIdIndex::extract_ids_from_text(*text)});
     });
     // Files that are gone leave fewer kept than before.
-    changed = changed || next.size() != files_.size();
+    changed = changed || next.size() != files_.size() || walked != walked_;
     files_ = std::move(next);
+    walked_ = std::move(walked);
     return changed;
 }
 
@@ -72,6 +75,13 @@ link_resolver::OrgIdIndex FolderScan::id_index() const {
             index.ids.insert_or_assign(id, link_resolver::OrgIdEntry{kept.scanned.node.path, heading});
     }
     return index;
+}
+
+std::unordered_set<std::string> FolderScan::note_paths() const {
+    std::unordered_set<std::string> paths;
+    for (const Path& listed : walked_) paths.insert(listed.lexically_normal().native());
+    for (const Kept& kept : files_) paths.insert(kept.scanned.node.path.lexically_normal().native());
+    return paths;
 }
 
 }  // namespace graph

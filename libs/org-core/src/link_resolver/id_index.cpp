@@ -20,6 +20,32 @@ bool is_hidden_folder(const fs::DirEntry& entry) {
 
 }  // namespace
 
+std::vector<std::string> find_ids(std::string_view text) {
+    // Line by line rather than with the pattern: this runs on every keystroke
+    // in a note with ID links. Only lines that hold ":ID:" are looked at.
+    std::vector<std::string> ids;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        std::size_t i = 0;
+        while (i < line.size() && blank(line[i])) ++i;
+        if (line.size() - i < 5 || line[i] != ':' || (line[i + 1] | 0x20) != 'i' || (line[i + 2] | 0x20) != 'd' ||
+            line[i + 3] != ':' || !blank(line[i + 4]))
+            continue;
+        i += 4;
+        while (i < line.size() && blank(line[i])) ++i;
+        std::size_t value_end = i;
+        while (value_end < line.size() && !blank(line[value_end])) ++value_end;
+        std::size_t rest = value_end;
+        while (rest < line.size() && blank(line[rest])) ++rest;
+        if (value_end > i && rest == line.size()) ids.emplace_back(line.substr(i, value_end - i));
+    }
+    return ids;
+}
+
 std::vector<std::pair<std::string, std::string>> OrgIdIndex::extract_ids_from_text(std::string_view text) {
     std::vector<std::pair<std::string, std::string>> ids;
     patterns::id_line().for_each(text, [&](const Captures& m) {

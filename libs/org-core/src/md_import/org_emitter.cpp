@@ -48,6 +48,42 @@ void append_code(std::string& sink, std::string_view code, bool& at_line_start) 
     }
 }
 
+constexpr std::string_view zero_width_space = "\u200B";
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_word_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// Text that is only text in the Markdown (an escaped "\*star\*", "snake_case")
+// must not turn into Org markup: a zero-width space goes before a marker that
+// would open emphasis and that a later one would close, before a star that
+// would start a heading, and after "_" or "^" that would start a sub- or
+// superscript of the word before it. `before` is the character written just before the text.
+std::string keep_org_markup_out(std::string_view text, char before) {
+    static constexpr std::string_view markers = "*/_+=~";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char previous = i > 0 ? text[i - 1] : before;
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const bool line_start = previous == '\n';
+        if (c == '*' && line_start) {
+            out += zero_width_space;
+        } else if (markers.find(c) != std::string_view::npos && next != '\0' && !is_blank(next) &&
+                   (is_blank(previous) || std::string_view("-({'\"").find(previous) != std::string_view::npos)) {
+            std::size_t close = text.find(c, i + 2);
+            while (close != std::string_view::npos && is_blank(text[close - 1])) close = text.find(c, close + 1);
+            if (close != std::string_view::npos) out += zero_width_space;
+        }
+        out += c;
+        if ((c == '_' || c == '^') && is_word_byte(previous) && (is_word_byte(next) || next == '{')) out += zero_width_space;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string& OrgEmitter::sink() { return captures_.empty() ? out_ : captures_.back().text; }
@@ -156,8 +192,33 @@ void OrgEmitter::handle(const Event& event) {
     switch (event.kind) {
     case EventKind::Start: start(event); return;
     case EventKind::End: end(event); return;
-    case EventKind::Text: push_text(event.text); return;
-    case EventKind::Code: push_text("~" + event.text + "~"); return;
+    case EventKind::Text:
+        if (in_code_block_ || in_capture(CaptureKind::Metadata)) {
+            push_text(event.text);
+        } else {
+            const std::string& target = sink();
+            push_text(keep_org_markup_out(event.text, target.empty() ? '\n' : target.back()));
+        }
+        return;
+    case EventKind::Code:
+        if (in_cell && event.text.find('|') != std::string::npos) {
+            // A bar would split the cell and "\\vert{}" shows as it is inside code:
+            // the code is cut at its bars, each bar written between the pieces.
+            std::string pieces;
+            std::size_t at = 0;
+            while (true) {
+                const std::size_t bar = event.text.find('|', at);
+                const std::string_view piece = std::string_view(event.text).substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+                if (!piece.empty()) pieces += "~" + std::string(piece) + "~";
+                if (bar == std::string::npos) break;
+                pieces += "\\vert{}";
+                at = bar + 1;
+            }
+            sink() += pieces;
+            return;
+        }
+        push_text("~" + event.text + "~");
+        return;
     case EventKind::InlineMath: sink() += "$" + event.text + "$"; return;
     case EventKind::DisplayMath:
         if (in_cell) {
@@ -235,14 +296,14 @@ void OrgEmitter::start(const Event& event) {
         return;
     case Construct::Item: {
         ensure_newline();
-        const std::size_t depth = list_stack_.size();
-        const std::string indent(depth > 0 ? 2 * (depth - 1) : 0, ' ');
+        std::string marker = "- ";
         if (!list_stack_.empty() && list_stack_.back().ordered) {
             ++list_stack_.back().counter;
-            sink() += indent + std::to_string(list_stack_.back().counter) + ". ";
-        } else {
-            sink() += indent + "- ";
+            marker = std::to_string(list_stack_.back().counter) + ". ";
         }
+        std::string& target = sink();
+        open_items_.push_back({&target, target.size(), marker.size()});
+        target += marker;
         return;
     }
     case Construct::FootnoteDefinition:
@@ -317,7 +378,29 @@ void OrgEmitter::end(const Event& event) {
         if (!list_stack_.empty()) list_stack_.pop_back();
         if (list_stack_.empty()) need_blank_line_ = true;
         return;
-    case Construct::Item: ensure_newline(); return;
+    case Construct::Item: {
+        ensure_newline();
+        if (open_items_.empty()) return;
+        const OpenItem item = open_items_.back();
+        open_items_.pop_back();
+        std::string& target = sink();
+        if (item.sink != &target || item.start > target.size()) return;
+        // The item's lines after its first, at the column after its marker.
+        std::string indented;
+        const std::string pad(item.width, ' ');
+        bool first = true;
+        for (std::size_t at = item.start; at < target.size();) {
+            std::size_t end = target.find('\n', at);
+            end = end == std::string::npos ? target.size() : end + 1;
+            if (!first && end - at > 1) indented += pad;
+            indented.append(target, at, end - at);
+            first = false;
+            at = end;
+        }
+        target.resize(item.start);
+        target += indented;
+        return;
+    }
     case Construct::FootnoteDefinition:
         if (auto footnote = pop(CaptureKind::Footnote)) {
             footnotes_.emplace_back(footnote->target, std::string(trim(footnote->text)));

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -59,6 +60,16 @@ struct DecorationState {
     std::set<std::size_t> failed_formula_lines;
     // What the gutter markers were made from: (line, start offset, colour).
     std::vector<std::tuple<std::size_t, std::size_t, std::optional<std::uint32_t>>> stored_markers;
+
+    // What the notes folder's index knows of the document's links, with the
+    // index and the document it was made for (made once per pair, so a pass
+    // never canonicalises a path).
+    struct KnownNotesMade {
+        std::shared_ptr<const KnownNotes> known;
+        const void* index = nullptr;
+        std::optional<std::filesystem::path> document;
+    };
+    std::optional<KnownNotesMade> known_notes;
 
     // What the last emphasis pass saw, so the input's observer can skip
     // notifications that changed neither.

@@ -59,6 +59,14 @@ inline platform::HighlightStyle link() {
     s.underline = platform::UnderlineStyle{1, decoration_color::link_underline(), false};
     return s;
 }
+// A link that leads to no note: in the given colour (the theme's), with a
+// wavy underline of it, so it reads as broken beside the links that work.
+inline platform::HighlightStyle unresolved_link(platform::Hsla c) {
+    platform::HighlightStyle s;
+    s.color = c;
+    s.underline = platform::UnderlineStyle{1, c, true};
+    return s;
+}
 // An entity in its colour, dimmed while the cursor is away from it.
 inline platform::HighlightStyle entity(bool dimmed) {
     platform::HighlightStyle s;

@@ -2,7 +2,8 @@
 // The Org editor's decorations as plain data: what the editor draws on top of
 // the syntax colours (wrap indents, tag padding, centred and rule lines,
 // inline styles, hidden emphasis markers with their fade, the keyword-block
-// fold, formula markers in the gutter), computed from the Org analysers.
+// fold, formula markers in the gutter, links the notes folder's index knows
+// to lead nowhere), computed from the Org analysers.
 //
 // Two steps. `analyse_org_text` runs every analyser over one text; it touches
 // nothing else, so it may run on any thread (the editor runs it on the
@@ -18,8 +19,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,12 +37,25 @@
 namespace org_editor {
 
 using ByteRange = input::ByteRange;
+class KnownNotes;
 
 // ---- analysis
 
 struct OrgTextAnalysis {
     org_ops::OrgDecorations scan;
     std::vector<link_resolver::LinkRange> links;
+    // The links that may lead to another note, with where they lead as
+    // following them reads it (escapes undone, abbreviations expanded): an ID,
+    // or a file path as written.
+    struct NoteLink {
+        std::size_t link = 0;  // index into `links`
+        bool by_id = false;
+        std::string target;
+        bool operator==(const NoteLink&) const = default;
+    };
+    std::vector<NoteLink> note_links;
+    // The ":ID:" values the text holds itself, sorted: links to them lead here.
+    std::vector<std::string> own_ids;
     // The references of every radio target, target after target.
     std::vector<ByteRange> radio_references;
     std::vector<org_ops::OrgFootnote> footnotes;
@@ -66,6 +82,11 @@ struct DecorationOptions {
     // the two kinds of keyword prefix.
     std::optional<platform::Hsla> keyword_tag_color;
     std::optional<platform::Hsla> keyword_attribute_color;
+    // What the notes folder's index knows of the document's links, and the
+    // theme's colour for those that lead nowhere; without both, every link is
+    // drawn as a link.
+    std::shared_ptr<const KnownNotes> known_notes;
+    std::optional<platform::Hsla> unresolved_link_color;
 };
 
 struct DecorationLists {

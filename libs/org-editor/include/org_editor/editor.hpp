@@ -242,7 +242,11 @@ private:
     void install_decoration_lists(DecorationLists lists, Cx& cx);
     void move_decorations_through_edits(Cx& cx);
     void start_background_decorations(Cx& cx);
-    DecorationOptions decoration_options(const platform::App& app) const;
+    // The options of a pass; the index's answers for the document's links are
+    // made again only when the index or the document changed.
+    DecorationOptions decoration_options(const platform::App& app);
+    // The notes folder's index changed: links it now knows are drawn anew.
+    void on_note_links_changed(Cx& cx);
     // The input notified: a pass only when the cursor head or the hiding flag changed.
     void on_input_notified(Cx& cx);
     void request_fade_frame(Cx& cx);

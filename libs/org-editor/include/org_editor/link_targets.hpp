@@ -7,6 +7,9 @@
 // executable nor a ".desktop" launcher (after following symbolic links), as
 // a file URL with every byte but unreserved ones and "/" percent-encoded, so
 // "#", "?", "%" and blanks in a name name that file. Thread-safe.
+//
+// Where a link leads is read once, by `link_destination`, for following it and
+// for drawing it alike.
 
 #include <filesystem>
 #include <optional>
@@ -16,6 +19,18 @@
 #include "platform/result.hpp"
 
 namespace org_editor {
+
+// Where a link target leads, its escapes undone and "#+LINK:" abbreviations
+// expanded: a DOI or an ID (`value` the rest after "doi:" or "id:"), a place in
+// the note (the target), a web or mail address (a "file:" prefix dropped), else
+// a file (the path as written, "file:" dropped, a "::" search kept).
+struct LinkDestination {
+    enum class Kind { doi, id, internal, web, file };
+    Kind kind = Kind::file;
+    std::string value;
+    bool operator==(const LinkDestination&) const = default;
+};
+LinkDestination link_destination(std::string_view target);
 
 // Every byte except ASCII letters, digits, "-", ".", "_", "~" and those in
 // `keep` as "%XX" (upper-case hex).

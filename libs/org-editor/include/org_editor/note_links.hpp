@@ -9,7 +9,7 @@
 // Where an `id:` link that the note itself does not hold is looked for: for a
 // note inside the notes folder (or an untitled one, when there is a notes
 // folder), in the whole notes folder; for a note outside it, in the note's own
-// folder. UI thread only.
+// folder. UI thread only, apart from `KnownNotes`, which any thread may ask.
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "org_core/link_resolver.hpp"
 #include "platform/app.hpp"
@@ -31,6 +32,9 @@ struct NoteLinksGlobal {
     std::shared_ptr<const link_resolver::OrgIdIndex> ids;
     // Shows a message in the bottom line.
     std::function<void(std::string message, platform::App& app)> show_message;
+    // The path of every note of the notes folder, as listed and canonical,
+    // lexically normal; set with `ids`.
+    std::shared_ptr<const std::unordered_set<std::string>> note_paths;
 };
 
 // "No note with ID {}" and "No note {}" (the link's path as written).
@@ -53,10 +57,33 @@ platform::Task<void> locate_id(std::string id, const std::optional<std::filesyst
                                platform::App& app,
                                std::function<void(const link_resolver::OrgIdEntry& entry, platform::App& app)> found);
 
-// The index answers for `id` without a scan: true when `id` is known to no note
-// of the notes folder (the index is built and `document` lies inside it). For
-// drawing links that lead nowhere.
-bool id_known_missing(std::string_view id, const std::optional<std::filesystem::path>& document,
-                      const platform::App& app);
+// What the notes folder's index knows of the links of one document, for
+// drawing those that lead nowhere: asked per link without touching the disk,
+// immutable, safe on any thread. Made only when the index is built and the
+// document lies inside the notes folder (or is untitled, with one): elsewhere
+// its `id:` links are looked for in a folder nobody indexed.
+class KnownNotes {
+public:
+    static std::shared_ptr<const KnownNotes> for_document(const std::optional<std::filesystem::path>& document,
+                                                          const platform::App& app);
+    KnownNotes(std::shared_ptr<const link_resolver::OrgIdIndex> ids,
+               std::shared_ptr<const std::unordered_set<std::string>> note_paths, std::filesystem::path notes_folder,
+               std::optional<std::filesystem::path> document_folder);
+
+    // True when no note holds the ID.
+    bool id_missing(std::string_view id) const;
+    // True when a file link (its path as written, a "::" search allowed)
+    // names an Org note inside the notes folder that the index has not met.
+    // A path into a folder starting with "." (which the index does not read),
+    // one outside the notes folder, or any other file is never called missing;
+    // a relative path of an untitled note neither.
+    bool file_missing(std::string_view path) const;
+
+private:
+    std::shared_ptr<const link_resolver::OrgIdIndex> ids_;
+    std::shared_ptr<const std::unordered_set<std::string>> note_paths_;
+    std::filesystem::path notes_folder_;
+    std::optional<std::filesystem::path> document_folder_;  // canonical
+};
 
 }  // namespace org_editor

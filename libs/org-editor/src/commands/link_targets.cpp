@@ -64,6 +64,18 @@ platform::Result<std::string> file_link_url(const fs::path& path) {
     return platform::checked_open_target("file://" + percent_encode(absolute.string(), "/"), {"file"});
 }
 
+LinkDestination link_destination(std::string_view target) {
+    using Kind = LinkDestination::Kind;
+    if (const auto special = link_resolver::classify_special_link(target))
+        return {special->kind == link_resolver::SpecialLinkKind::Doi ? Kind::doi : Kind::id, special->rest};
+    auto [stripped, had_prefix] = link_resolver::strip_file_prefix(target);
+    if (!had_prefix && link_resolver::classify_internal_link(target).kind != link_resolver::InternalLinkKind::External)
+        return {Kind::internal, std::string(target)};
+    std::string path = had_prefix ? std::move(stripped) : std::string(target);
+    const bool web = path.find("://") != std::string::npos || path.starts_with("mailto:") || path.starts_with("www.");
+    return {web ? Kind::web : Kind::file, std::move(path)};
+}
+
 fs::path resolve_link_path(std::string_view path, const std::optional<fs::path>& document) {
     fs::path resolved = link_resolver::expand_tilde(path);
     if (resolved.is_relative() && document) {

@@ -123,30 +123,22 @@ void handle_follow_link_at_point(OrgEditor& editor, platform::Window& window, Or
     if (auto expanded = link_resolver::expand_link_abbreviation(target, link_resolver::parse_link_abbreviations(text)))
         target = std::move(*expanded);
 
-    if (const auto special = link_resolver::classify_special_link(target)) {
-        if (special->kind == link_resolver::SpecialLinkKind::Doi) {
-            open_outside(web_link_url(doi_url(special->rest)), target, cx);
+    const LinkDestination to = link_destination(target);
+    switch (to.kind) {
+        case LinkDestination::Kind::doi: open_outside(web_link_url(doi_url(to.value)), target, cx); return;
+        case LinkDestination::Kind::id:
+            if (const auto at = link_resolver::resolve_id_link_in_document(text, to.value)) {
+                editor.move_cursor_to(*at, window, cx);
+                return;
+            }
+            look_up_id_beyond_note(editor, editor.document_path(), to.value, window, cx);
             return;
-        }
-        if (const auto at = link_resolver::resolve_id_link_in_document(text, special->rest)) {
-            editor.move_cursor_to(*at, window, cx);
+        case LinkDestination::Kind::internal:
+            if (const auto at = link_resolver::resolve_internal_link(text, to.value)) editor.move_cursor_to(*at, window, cx);
             return;
-        }
-        look_up_id_beyond_note(editor, editor.document_path(), special->rest, window, cx);
-        return;
+        case LinkDestination::Kind::web: open_outside(web_link_url(to.value), to.value, cx); return;
+        case LinkDestination::Kind::file: follow_file_link(editor, to.value, window, cx); return;
     }
-
-    auto [stripped, had_prefix] = link_resolver::strip_file_prefix(target);
-    if (!had_prefix && link_resolver::classify_internal_link(target).kind != link_resolver::InternalLinkKind::External) {
-        if (const auto at = link_resolver::resolve_internal_link(text, target)) editor.move_cursor_to(*at, window, cx);
-        return;
-    }
-    const std::string& p = had_prefix ? stripped : target;
-    if (p.find("://") != std::string::npos || p.starts_with("mailto:") || p.starts_with("www.")) {
-        open_outside(web_link_url(p), p, cx);
-        return;
-    }
-    follow_file_link(editor, p, window, cx);
 }
 
 void handle_next_link(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {

@@ -73,11 +73,42 @@ platform::Task<void> locate_id(std::string id, const std::optional<Path>& docume
                           [answer](link_resolver::OrgIdIndex index, platform::App& a) { answer(index, a); });
 }
 
-bool id_known_missing(std::string_view id, const std::optional<Path>& document, const platform::App& app) {
+std::shared_ptr<const KnownNotes> KnownNotes::for_document(const std::optional<Path>& document,
+                                                           const platform::App& app) {
     const NoteLinksGlobal* links = note_links(app);
-    if (!links || !links->ids || !links->notes_folder) return false;
-    if (search_folder(document, links) != links->notes_folder) return false;
-    return !links->ids->resolve_id(id).has_value();
+    if (!links || !links->ids || !links->note_paths || !links->notes_folder) return nullptr;
+    std::optional<Path> folder;
+    if (document) {
+        const Path canonical = platform::fs::canonical_or_self(*document);
+        if (!path_inside(canonical, *links->notes_folder)) return nullptr;
+        folder = canonical.parent_path();
+    }
+    return std::make_shared<const KnownNotes>(links->ids, links->note_paths, *links->notes_folder, std::move(folder));
+}
+
+KnownNotes::KnownNotes(std::shared_ptr<const link_resolver::OrgIdIndex> ids,
+                       std::shared_ptr<const std::unordered_set<std::string>> note_paths, Path notes_folder,
+                       std::optional<Path> document_folder)
+    : ids_(std::move(ids)),
+      note_paths_(std::move(note_paths)),
+      notes_folder_(std::move(notes_folder)),
+      document_folder_(std::move(document_folder)) {}
+
+bool KnownNotes::id_missing(std::string_view id) const { return ids_ && !ids_->resolve_id(id).has_value(); }
+
+bool KnownNotes::file_missing(std::string_view path) const {
+    if (!note_paths_) return false;
+    Path p = link_resolver::expand_tilde(link_resolver::split_file_search(path).first);
+    if (p.is_relative()) {
+        if (!document_folder_) return false;
+        p = *document_folder_ / p;
+    }
+    p = p.lexically_normal();
+    // Exactly "org", as following the link reads it: anything else is no note.
+    if (p.extension() != ".org" || !path_inside(p, notes_folder_)) return false;
+    for (const Path& part : p.lexically_relative(notes_folder_).parent_path())
+        if (part.native().starts_with('.')) return false;
+    return !note_paths_->contains(p.native());
 }
 
 }  // namespace org_editor

@@ -4,6 +4,7 @@
 
 #include "org_editor/decoration_styles.hpp"
 #include "org_editor/decorations.hpp"
+#include "org_editor/note_links.hpp"
 
 namespace org_editor {
 
@@ -33,14 +34,32 @@ HighlightStyle emphasis_style(org_ops::EmphasisKind kind) {
     return s;
 }
 
-void add_links(HighlightList& out, const OrgTextAnalysis& a) {
-    for (const auto& link : a.links) {
+// Per link, whether the index knows it leads to no note.
+std::vector<bool> links_leading_nowhere(const OrgTextAnalysis& a, const KnownNotes& known) {
+    std::vector<bool> nowhere(a.links.size(), false);
+    for (const auto& n : a.note_links) {
+        const bool missing =
+            n.by_id ? !std::binary_search(a.own_ids.begin(), a.own_ids.end(), n.target) && known.id_missing(n.target)
+                    : known.file_missing(n.target);
+        if (missing && n.link < nowhere.size()) nowhere[n.link] = true;
+    }
+    return nowhere;
+}
+
+void add_links(HighlightList& out, const OrgTextAnalysis& a, const DecorationOptions& options) {
+    std::vector<bool> nowhere;
+    if (options.known_notes && options.unresolved_link_color)
+        nowhere = links_leading_nowhere(a, *options.known_notes);
+    for (std::size_t i = 0; i < a.links.size(); ++i) {
+        const auto& link = a.links[i];
+        const HighlightStyle shown =
+            i < nowhere.size() && nowhere[i] ? style::unresolved_link(*options.unresolved_link_color) : style::link();
         if (!link.description) {
-            add(out, link.start, link.end, style::link());
+            add(out, link.start, link.end, shown);
             continue;
         }
         add(out, link.start, link.description->start, style::color(color::dim()));
-        add(out, link.description->start, link.description->end, style::link());
+        add(out, link.description->start, link.description->end, shown);
         add(out, link.description->end, link.end, style::color(color::dim()));
     }
     for (const auto& r : a.radio_references) add(out, r.start, r.end, style::link());
@@ -134,7 +153,7 @@ DecorationLists build_decoration_lists(const OrgTextAnalysis& a, const Decoratio
                 scan.keyword_prefixes.size() + scan.captions.size() + scan.ref_labels.size() + a.footnotes.size() +
                 scan.latex_fragments.size() * 4);
     for (const auto& span : scan.emphasis) add(out, span.start, span.end, emphasis_style(span.kind));
-    add_links(out, a);
+    add_links(out, a, options);
     if (options.sub_superscript_mode != org_ops::SubSuperMode::Off) add_sub_superscripts(out, a);
     lists.entities_begin = out.size();
     if (options.pretty_entities) {

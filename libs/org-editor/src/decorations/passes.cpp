@@ -5,6 +5,7 @@
 
 #include "component/theme/theme.hpp"
 #include "org_editor/editor.hpp"
+#include "org_editor/note_links.hpp"
 
 #include "decorations/range_order.hpp"
 
@@ -24,18 +25,44 @@ std::size_t cursor_head(const OrgEditor::Input& s) { return s.core().selections.
 
 }  // namespace
 
-DecorationOptions OrgEditor::decoration_options(const platform::App& app) const {
+namespace {
+
+// The index the notes folder's answers come from; none before it is built.
+const void* note_links_index(const platform::App& app) {
+    return app.has_global<NoteLinksGlobal>() ? app.global<NoteLinksGlobal>().ids.get() : nullptr;
+}
+
+}  // namespace
+
+DecorationOptions OrgEditor::decoration_options(const platform::App& app) {
     DecorationOptions options;
     options.pretty_entities = pretty_entities_;
     options.sub_superscript_mode = sub_superscript_mode_;
     if (app.has_global<component::Theme>()) {
-        if (const auto& highlight = component::Theme::global(app).highlight_theme) {
+        const component::Theme& theme = component::Theme::global(app);
+        // Links that lead nowhere take the theme's error colour, as failed formulas do.
+        options.unresolved_link_color = theme.colors.danger_background;
+        if (const auto& highlight = theme.highlight_theme) {
             const auto& syntax = highlight->style().syntax;
             if (auto tag = syntax.style("tag")) options.keyword_tag_color = tag->color;
             if (auto attribute = syntax.style("attribute")) options.keyword_attribute_color = attribute->color;
+            if (auto error = highlight->style().status.error) options.unresolved_link_color = *error;
         }
     }
+    auto& made = decorations_.known_notes;
+    const void* index = note_links_index(app);
+    if (!made || made->index != index || made->document != document_.file_path)
+        made = DecorationState::KnownNotesMade{KnownNotes::for_document(document_.file_path, app), index,
+                                               document_.file_path};
+    options.known_notes = made->known;
     return options;
+}
+
+void OrgEditor::on_note_links_changed(Cx& cx) {
+    const auto& made = decorations_.known_notes;
+    // Only a new index changes what the links lead to; a message shown does not.
+    if (made && made->index == note_links_index(cx.app())) return;
+    refresh_decorations(false, cx);
 }
 
 void OrgEditor::watch_input_edits(Cx& cx) {

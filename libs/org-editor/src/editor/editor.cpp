@@ -8,6 +8,7 @@
 #include "decorations/formula_icon.hpp"
 #include "org_core/settings.hpp"
 #include "org_editor/completion.hpp"
+#include "org_editor/note_links.hpp"
 
 namespace org_editor {
 
@@ -51,6 +52,8 @@ OrgEditor OrgEditor::make(platform::Window& window, Cx& cx) {
     editor.subscriptions_.push_back(
         cx.observe(editor.input_, [](OrgEditor& self, Cx& ecx) { self.on_input_notified(ecx); }));
     editor.watch_input_edits(cx);
+    editor.subscriptions_.push_back(
+        cx.observe_global<NoteLinksGlobal>([](OrgEditor& self, Cx& ecx) { self.on_note_links_changed(ecx); }));
     editor.line_numbers_ = settings.line_numbers;
     editor.hide_emphasis_markers_ = settings.hide_emphasis_markers;
     editor.pretty_entities_ = settings.pretty_entities;

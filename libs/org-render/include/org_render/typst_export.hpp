@@ -23,18 +23,44 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "org_syntax/traverse.hpp"
 #include "platform/result.hpp"
 
 namespace typst_export {
 
+// The pictures a PDF shows: the note's image links (a file link without a
+// description to a PNG, JPEG, GIF or SVG file that can be read, at most
+// 32 MiB) are put beside the markup under names of their own. A link to
+// anything else stays a link.
+class PdfImages {
+public:
+    // Relative paths are relative to `base_folder` (none: only absolute and "~" paths).
+    explicit PdfImages(std::optional<std::string> base_folder) : base_folder_(std::move(base_folder)) {}
+    // The markup's name for a link target ("image-1.png"), read on the first
+    // call; none when it is no picture that can be shown.
+    std::optional<std::string> name_for(std::string_view target);
+    // Name and bytes of every picture named so far.
+    const std::vector<std::pair<std::string, std::string>>& files() const { return files_; }
+
+private:
+    std::optional<std::string> base_folder_;
+    std::vector<std::pair<std::string, std::string>> files_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> seen_;  // file -> name
+};
+
 // `paper`: a paper name the compiler knows ("a4", "us-letter" …); an unknown
 // one is the compiler's error. `margin_cm`: the page margin in centimetres.
-platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm);
+// `base_folder`: the note's folder, for its pictures. A picture the compiler
+// cannot read leaves the PDF without pictures (their links stay as text).
+platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm,
+                                         const std::optional<std::string>& base_folder = std::nullopt);
 
-// The Typst document `org_to_pdf` compiles.
-std::string org_to_typst(std::string_view text, std::string_view paper, float margin_cm);
+// The Typst document `org_to_pdf` compiles; with `images`, image links show
+// their pictures (at their natural size, at most the width of the page).
+std::string org_to_typst(std::string_view text, std::string_view paper, float margin_cm, PdfImages* images = nullptr);
 
 // Text for Typst markup: a backslash before each of # $ * < > @ \ _ ` ~ / [ ]
 // (the slash would start a comment, a bracket end the enclosing content).
@@ -47,7 +73,7 @@ class TypstExporter : public org_syntax::Visitor {
 public:
     // Finds the footnote definitions, so the first reference to a named
     // footnote carries its text and later ones point to it.
-    explicit TypstExporter(const org_syntax::Tree& tree);
+    explicit TypstExporter(const org_syntax::Tree& tree, PdfImages* images = nullptr);
     ~TypstExporter() override;
     TypstExporter(const TypstExporter&) = delete;
     TypstExporter& operator=(const TypstExporter&) = delete;

@@ -1,6 +1,7 @@
 #include "org_render/typst_export.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +10,9 @@
 
 #include "export_walk.hpp"
 #include "html_passes.hpp"
+#include "org_render/html_helpers.hpp"
+#include "platform/fs.hpp"
+#include "platform/log.hpp"
 #include "org_render/latex_math.hpp"
 #include "org_render/prepasses.hpp"
 #include "org_syntax/accessors.hpp"
@@ -88,9 +92,11 @@ struct TypstExporter::State {
     std::unordered_map<std::string, NodeId> definitions;  // named footnote label → its definition
     std::unordered_set<std::string> cited;                // labels whose text is already out
     std::vector<std::string> footnote_closers;             // of the open footnote references
+    PdfImages* images = nullptr;
 };
 
-TypstExporter::TypstExporter(const Tree& tree) : state_(std::make_unique<State>()) {
+TypstExporter::TypstExporter(const Tree& tree, PdfImages* images) : state_(std::make_unique<State>()) {
+    state_->images = images;
     for (NodeId n = 0; n < tree.size(); ++n) {
         if (tree.kind(n) != Kind::footnote_definition) continue;
         state_->definitions.emplace(std::string(org_syntax::footnote_label(tree, n)), n);  // the first one counts
@@ -198,6 +204,15 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             if (org_syntax::link_has_description(tree, node)) {
                 push(fmt::format("#link({})[", target));
                 return Walk::into;
+            }
+            if (s.images) {
+                if (const auto name = s.images->name_for(walk::link_target(org_syntax::link_path(tree, node)))) {
+                    // Its natural size, at most the width there is; ";" ends the call.
+                    push(fmt::format("#style(styles => layout(size => {{ let n = measure(image({0}), styles); "
+                                     "image({0}, width: calc.min(n.width, size.width)) }}));",
+                                     platform::typst::string_literal(*name)));
+                    return Walk::skip;
+                }
             }
             push(fmt::format("#link({})", target));
             return Walk::skip;
@@ -421,7 +436,45 @@ void TypstExporter::write_table() {
     table.rows.clear();
 }
 
-std::string org_to_typst(std::string_view input, std::string_view paper, float margin_cm) {
+std::optional<std::string> PdfImages::name_for(std::string_view target) {
+    // Only files: a web address or another scheme is no picture to read.
+    if (target.find("://") != std::string_view::npos || target.empty()) return std::nullopt;
+    const std::size_t dot = target.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string extension = platform::unicode::ascii_lower(target.substr(dot + 1));
+    if (extension != "png" && extension != "jpg" && extension != "jpeg" && extension != "gif" && extension != "svg")
+        return std::nullopt;
+    std::string path = preview::resolve_file_path(target, base_folder_);
+    if (path.starts_with("file://")) path.erase(0, 7);
+    if (!path.starts_with('/')) return std::nullopt;
+    std::error_code canonical_error;
+    if (auto canonical = std::filesystem::weakly_canonical(path, canonical_error); !canonical_error) path = canonical.string();
+    // One file named twice ("pic.png", "./pic.png") is put beside the markup once.
+    for (const auto& [seen, name] : seen_)
+        if (seen == path) return name;
+    const auto read = [&]() -> std::optional<std::string> {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) > (32u << 20) || ec)
+            return std::nullopt;
+        auto bytes = platform::fs::read_bytes(path);
+        if (!bytes) return std::nullopt;
+        // What the extension claims, the first bytes show.
+        const std::string_view b = *bytes;
+        const bool fits = extension == "png"   ? b.starts_with("\x89PNG\r\n\x1a\n")
+                          : extension == "gif" ? (b.starts_with("GIF87a") || b.starts_with("GIF89a"))
+                          : extension == "svg" ? b.substr(0, 4096).find("<svg") != std::string_view::npos
+                                               : b.starts_with("\xFF\xD8\xFF");
+        if (!fits) return std::nullopt;
+        std::string name = fmt::format("image-{}.{}", files_.size() + 1, extension == "jpeg" ? "jpg" : extension);
+        files_.emplace_back(name, std::move(*bytes));
+        return name;
+    };
+    std::optional<std::string> name = read();
+    seen_.emplace_back(std::move(path), name);
+    return name;
+}
+
+std::string org_to_typst(std::string_view input, std::string_view paper, float margin_cm, PdfImages* images) {
     if (input.empty()) return {};
     // The compiler refuses a file that is not UTF-8: a broken byte becomes U+FFFD.
     std::string valid;
@@ -430,7 +483,7 @@ std::string org_to_typst(std::string_view input, std::string_view paper, float m
         input = valid;
     }
     const Tree tree = org_syntax::parse(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));
-    TypstExporter exporter(tree);
+    TypstExporter exporter(tree, images);
     org_syntax::walk(tree, exporter);
     std::string out = fmt::format("#set page(paper: {}, margin: {}cm)\n", platform::typst::string_literal(paper), margin_cm);
     // Justified with the simple line breaker: the optimising one takes half of
@@ -447,12 +500,28 @@ std::string org_to_typst(std::string_view input, std::string_view paper, float m
     return out;
 }
 
-platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm) {
-    auto engine = platform::typst::Engine::create(org_to_typst(text, paper, margin_cm),
-                                                  platform::typst::FontOptions{.font_paths = {}, .system_fonts = true},
+namespace {
+
+platform::Result<std::string> compile(const std::string& markup, const std::vector<std::pair<std::string, std::string>>& files) {
+    auto engine = platform::typst::Engine::create(markup, platform::typst::FontOptions{.font_paths = {}, .system_fonts = true},
                                                   platform::typst::DOCUMENT_TIMEOUT);
     if (!engine.ok()) return engine.error();
+    for (const auto& [name, bytes] : files)
+        if (auto added = engine->add_file(name, bytes); !added.ok()) return added.error();
     return engine.value().pdf();
+}
+
+}  // namespace
+
+platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm,
+                                         const std::optional<std::string>& base_folder) {
+    PdfImages images(base_folder);
+    const std::string markup = org_to_typst(text, paper, margin_cm, &images);
+    auto pdf = compile(markup, images.files());
+    if (pdf.ok() || images.files().empty()) return pdf;
+    // A picture that only looked like one (a cut or broken file) must not cost the whole PDF.
+    platform::log::warn("org_render::pdf", "PDF without its pictures: {}", pdf.error().full_message());
+    return compile(org_to_typst(text, paper, margin_cm), {});
 }
 
 }  // namespace typst_export

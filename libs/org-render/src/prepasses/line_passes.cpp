@@ -9,7 +9,6 @@ namespace preview {
 
 namespace {
 
-using lines::trim;
 using lines::trim_start;
 
 constexpr std::string_view zero_width_space = "\u200B";
@@ -73,10 +72,10 @@ std::string preprocess_captions(std::string_view text) {
     out.reserve(text.size() + 64);
     lines::BlockTracker blocks;
     lines::for_each(text, [&](std::string_view line) {
-        const std::string_view t = trim(line);
+        const std::string_view t = lines::trim(line);
         if (!blocks.verbatim(line) && t.size() >= 10 && (t.starts_with("#+CAPTION:") || t.starts_with("#+caption:"))) {
             out += '/';
-            out += trim(t.substr(10));
+            out += lines::trim(t.substr(10));
             out += "/ ";
         } else {
             out += line;
@@ -91,7 +90,7 @@ std::string preprocess_table_empty_cells(std::string_view text) {
     out.reserve(text.size() + text.size() / 8 + 16);
     lines::BlockTracker blocks;
     lines::for_each(text, [&](std::string_view line) {
-        const std::string_view t = trim(line);
+        const std::string_view t = lines::trim(line);
         if (blocks.verbatim(line) || t.empty() || t[0] != '|' || t.starts_with("|-")) {
             out += line;
             out += '\n';
@@ -105,7 +104,7 @@ std::string preprocess_table_empty_cells(std::string_view text) {
         while (true) {
             const std::size_t bar = rest.find('|', pos);
             const std::string_view cell = rest.substr(pos, bar == std::string_view::npos ? rest.size() - pos : bar - pos);
-            if (!trim(cell).empty()) {
+            if (!lines::trim(cell).empty()) {
                 out += cell;
                 out += '|';
             } else {

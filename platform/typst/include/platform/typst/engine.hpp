@@ -50,6 +50,11 @@ public:
     static Result<Engine> create(std::string_view main_source, FontOptions fonts = {},
                                  std::chrono::milliseconds timeout = FORMULA_TIMEOUT);
 
+    // Writes a file beside the markup (an image it shows), which the markup
+    // names by `name`: ASCII letters, digits, "-", "_" and ".", not first, and
+    // not "main.typ". Fails on another name or when the file cannot be written.
+    Result<void> add_file(std::string_view name, std::string_view bytes) const;
+
     // The PDF file's bytes. A compile error is "Typst compilation failed: {}"
     // with the compiler's own diagnostics; a time-out is
     // "Typst compilation timed out after {} ms".

@@ -1,0 +1,88 @@
+// The HTML export's page body: links that work inside the page, headings and
+// targets they reach, the cache's pictures inside the page.
+#include "org_render/html_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fs.hpp"
+
+namespace html_export_test {
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string html;
+    std::string text;
+    std::string page;
+};
+
+TEST(HtmlExport, LinksWithinThePage) {
+    const Case cases[] = {
+        {"footnote reference and back", "<a href=\"org-fnote://def/1\" id=\"fnref-1\">[1]</a><a href=\"org-fnote://ref/1\">",
+         "", "<a href=\"#fn-1\" id=\"fnref-1\">[1]</a><a href=\"#fnref-1\">"},
+        {"a heading by its title, cookies and keyword aside",
+         "<h1>Plan [1/2]</h1><h2>Fix now</h2><a href=\"org-internal://*Plan\">p</a> <a href=\"org-internal://*Fix%20*now*\">f</a>",
+         "* TODO Plan [1/2] :work:\n** Fix *now*\n",
+         "<h1 id=\"sec-plan\">Plan [1/2]</h1><h2 id=\"sec-fix-now\">Fix now</h2><a href=\"#sec-plan\">p</a> <a href=\"#sec-fix-now\">f</a>"},
+        {"a custom id", "<h1>A</h1><a href=\"org-internal://#intro\">i</a>",
+         "* A\n:PROPERTIES:\n:CUSTOM_ID: intro\n:END:\n", "<h1 id=\"intro\">A</h1><a href=\"#intro\">i</a>"},
+        {"two headings of one title", "<h1>A</h1><h1>A</h1>", "* A\n* A\n", "<h1 id=\"sec-a\">A</h1><h1 id=\"sec-a-2\">A</h1>"},
+        {"a target, else a heading of that name",
+         "<p><a id=\"target-here\"></a>x <a href=\"org-internal://here\">h</a> <a href=\"org-internal://B\">b</a></p><h1>B</h1>",
+         "x\n* B\n", "<p><a id=\"target-here\"></a>x <a href=\"#target-here\">h</a> <a href=\"#sec-b\">b</a></p><h1 id=\"sec-b\">B</h1>"},
+        {"a link to nothing keeps its text", "<a href=\"org-internal://*Gone\">g</a>", "", "<a>g</a>"},
+        // Raw HTML of the note's own opens a heading: the order no longer tells which is which.
+        {"headings of the note's own HTML", "<h2>raw</h2><h1>A</h1><a href=\"org-internal://*A\">a</a>", "* A\n",
+         "<h2>raw</h2><h1>A</h1><a>a</a>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(preview::link_within_page(c.html, c.text), c.page) << c.name;
+}
+
+TEST(HtmlExport, TargetsBecomeAnchors) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Go <<here>> now.\n", "Go @@html:<a id=\"target-here\"></a>@@ now.\n"},
+        {"<<A b>>\n", "@@html:<a id=\"target-a-b\"></a>@@\n"},
+        {"#+begin_src org\n<<code>>\n#+end_src\n", "#+begin_src org\n<<code>>\n#+end_src\n"},
+        {"=<<verbatim>>=\n", "=<<verbatim>>=\n"},
+    };
+    for (const auto& [text, anchored] : cases) EXPECT_EQ(preview::anchor_targets(text), anchored) << text;
+}
+
+TEST(HtmlExport, CachedPicturesGoIntoThePage) {
+    auto cache = platform::fs::TempDir::create("quorvel-html-export");
+    ASSERT_TRUE(cache.ok());
+    const std::string folder = cache->path().string();
+    ASSERT_TRUE(platform::fs::write_atomic(cache->path() / "f.svg", "<svg a=\"1\">#%</svg>").ok());
+    const std::vector<std::string> folders{folder};
+    const std::string url = "data:image/svg+xml,%3Csvg a=%221%22%3E%23%25%3C/svg%3E";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<img class=\"x\" src=\"" + folder + "/f.svg\" width=\"3\">", "<img class=\"x\" src=\"" + url + "\" width=\"3\">"},
+        {"<img src=\"file://" + folder + "/f.svg\">", "<img src=\"" + url + "\">"},
+        // The note's own pictures stay where they are, and nothing leaves the folder.
+        {"<img src=\"file:///home/pic.png\">", "<img src=\"file:///home/pic.png\">"},
+        {"<img src=\"" + folder + "/../f.svg\">", "<img src=\"" + folder + "/../f.svg\">"},
+        {"<img src=\"" + folder + "/missing.svg\">", "<img src=\"" + folder + "/missing.svg\">"},
+    };
+    for (const auto& [html, page] : cases) EXPECT_EQ(preview::embed_cached_pictures(html, folders), page) << html;
+}
+
+TEST(HtmlExport, ThePageNamesNoCachePath) {
+    const std::string text =
+        "* TODO Plan\nSCHEDULED: <2024-03-04 Mon>\nSee [[*Plan][the plan]] and a note[fn:1].\n"
+        "* COMMENT Draft\nsecret\n\n[fn:1] The note.\n";
+    const std::vector<std::string> folders = preview::picture_cache_folders();
+    const std::string body = preview::html_export_body(text, std::nullopt, "1a1a1a", 16, folders);
+    for (const std::string& folder : folders) EXPECT_EQ(body.find(folder), std::string::npos) << folder << " in " << body;
+    EXPECT_EQ(body.find("org-internal:"), std::string::npos) << body;
+    EXPECT_EQ(body.find("org-fnote:"), std::string::npos) << body;
+    EXPECT_NE(body.find("href=\"#sec-plan\""), std::string::npos) << body;
+    EXPECT_NE(body.find("data:image/svg+xml,"), std::string::npos) << body;
+    EXPECT_EQ(body.find("secret"), std::string::npos) << body;
+}
+
+}  // namespace
+
+}  // namespace html_export_test
