@@ -24,6 +24,7 @@
 #include "org_core/settings.hpp"
 #include "org_editor/action_handlers.hpp"
 #include "org_editor/decorations.hpp"
+#include "org_editor/note_links.hpp"
 #include "org_editor/editor.hpp"
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/syntax_provider.hpp"
@@ -451,6 +452,29 @@ void BM_AnalyseNoteWithLinks64KB(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(org_editor::analyse_org_text(text, org_ops::SubSuperMode::All));
 }
 BENCHMARK(BM_AnalyseNoteWithLinks64KB)->Unit(benchmark::kMicrosecond);
+
+// The lists built from that analysis with the notes folder's index asked
+// about every link (half the IDs and every file unknown to it).
+void BM_LinksJudgedInANoteOf64KB(benchmark::State& st) {
+    std::string text;
+    auto ids = std::make_shared<link_resolver::OrgIdIndex>();
+    auto paths = std::make_shared<std::unordered_set<std::string>>();
+    for (int i = 0; text.size() < (64u << 10); ++i) {
+        const std::string n = std::to_string(i);
+        text += "* Note " + n + "\nSee [[id:id-" + n + "][one]] and [[file:../notes/n" + n + ".org][its file]].\n";
+        if (i % 2 == 0) ids->ids.emplace("id-" + n, link_resolver::OrgIdEntry{"/notes/n" + n + ".org", ""});
+        paths->insert("/notes/n" + n + ".org");
+    }
+    org_editor::DecorationOptions options;
+    options.unresolved_link_color = platform::hsla(0, 0.6f, 0.5f, 1);
+    // Arg 0: without an index, for comparison.
+    if (st.range(0) == 1)
+        options.known_notes = std::make_shared<const org_editor::KnownNotes>(ids, paths, "/notes", "/notes/reading");
+    const auto analysis = org_editor::analyse_org_text(text, org_ops::SubSuperMode::All);
+    for (auto _ : st) benchmark::DoNotOptimize(org_editor::build_decoration_lists(analysis, options));
+    st.counters["links"] = static_cast<double>(analysis.links.size());
+}
+BENCHMARK(BM_LinksJudgedInANoteOf64KB)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace org_editor_bench

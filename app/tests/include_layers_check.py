@@ -54,7 +54,11 @@ def folder_includes(src):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
-                        target = m.group(1).split('/')
+                        included = m.group(1)
+                        if included.startswith('.'):
+                            # A relative path counts as the folder it reaches.
+                            included = os.path.relpath(os.path.normpath(os.path.join(dirpath, included)), src)
+                        target = included.split('/')
                         if len(target) > 1 and target[0] in found and target[0] != folder:
                             found[folder].append((os.path.relpath(path, src), number, m.group(1), target[0]))
     return found
@@ -131,6 +135,8 @@ def self_test():
          ['left/ may not include right/, which stands in the same layer']),
         ('two-way pair', ['top', 'low'], {'top/a.hpp': '#include "low/b.hpp"\n', 'low/b.hpp': '#  include "top/a.hpp"\n'},
          ['low/ may not include top/', 'app/src/low/ and app/src/top/ include each other']),
+        ('relative include', ['top', 'low'], {'top/a.hpp': '', 'low/c.cpp': '#include "../top/a.hpp"\n'},
+         ['app/src/low/c.cpp:1: #include "../top/a.hpp": low/ may not include top/']),
         ('folder in no layer', ['top'], {'top/a.hpp': '', 'stray/b.hpp': ''}, ['app/src/stray/ stands in no layer']),
     ]
     failed = 0

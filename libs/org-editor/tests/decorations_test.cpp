@@ -169,6 +169,9 @@ TEST(Decorations, LinksTheIndexKnowsLeadNowhere) {
         {"[[file:../index.org::*Tasks]]", false},
         {"[[file:../projects/beta.org::*Plan][Beta]]", true},
         {"[[file:/notes/journal/day.org]]", true},
+        {"[[file:./../projects//alpha.org][Alpha]]", false},  // written the long way
+        {"[[file:.././../notes/projects/beta.org]]", true},
+        {"[[file:../projects/.org]]", false},  // no name before the extension
         {"#+LINK: p file:../projects/%s.org\n[[p:beta][Beta]]", true},  // through the abbreviation
         {"#+LINK: p file:../projects/%s.org\n[[p:alpha][Alpha]]", false},
         {"[[file:../.archive/old.org]]", false},  // a folder the index does not read

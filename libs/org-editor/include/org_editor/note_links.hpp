@@ -82,7 +82,7 @@ public:
 private:
     std::shared_ptr<const link_resolver::OrgIdIndex> ids_;
     std::shared_ptr<const std::unordered_set<std::string>> note_paths_;
-    std::filesystem::path notes_folder_;
+    std::string notes_folder_prefix_;  // ends with "/"
     std::optional<std::filesystem::path> document_folder_;  // canonical
 };
 

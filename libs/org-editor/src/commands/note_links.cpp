@@ -1,6 +1,8 @@
 // Where `id:` links lead beyond the note, and what the bottom line hears of it.
 #include "org_editor/note_links.hpp"
 
+#include <vector>
+
 #include "platform/fs.hpp"
 #include "platform/log.hpp"
 
@@ -9,6 +11,28 @@ namespace org_editor {
 namespace {
 
 using Path = std::filesystem::path;
+
+// An absolute path with "." and empty parts dropped and ".." taken back, as
+// lexically_normal writes it; by hand, as it runs for every file link of a
+// note on each keystroke.
+std::string normal_absolute(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string_view::npos) slash = path.size();
+        const std::string_view part = path.substr(at, slash - at);
+        at = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (const std::string_view part : parts) (out += '/') += part;
+    return out.empty() ? "/" : out;
+}
 
 constexpr std::string_view note_links_log_target = "org_editor::links";
 
@@ -91,24 +115,31 @@ KnownNotes::KnownNotes(std::shared_ptr<const link_resolver::OrgIdIndex> ids,
                        std::optional<Path> document_folder)
     : ids_(std::move(ids)),
       note_paths_(std::move(note_paths)),
-      notes_folder_(std::move(notes_folder)),
-      document_folder_(std::move(document_folder)) {}
+      notes_folder_prefix_(notes_folder.native()),
+      document_folder_(std::move(document_folder)) {
+    if (!notes_folder_prefix_.ends_with('/')) notes_folder_prefix_ += '/';
+}
 
 bool KnownNotes::id_missing(std::string_view id) const { return ids_ && !ids_->resolve_id(id).has_value(); }
 
 bool KnownNotes::file_missing(std::string_view path) const {
     if (!note_paths_) return false;
-    Path p = link_resolver::expand_tilde(link_resolver::split_file_search(path).first);
-    if (p.is_relative()) {
+    const std::string_view written = path.substr(0, path.find("::"));
+    // Exactly "org" after a name, as following the link reads it: anything else is no note.
+    const std::size_t name = written.rfind('/') + 1;  // 0 without a "/"
+    if (!written.ends_with(".org") || written.size() - name <= 4) return false;
+    std::string absolute = written.starts_with('~') ? link_resolver::expand_tilde(written).native() : std::string(written);
+    if (!absolute.starts_with('/')) {
         if (!document_folder_) return false;
-        p = *document_folder_ / p;
+        absolute = document_folder_->native() + "/" + absolute;
     }
-    p = p.lexically_normal();
-    // Exactly "org", as following the link reads it: anything else is no note.
-    if (p.extension() != ".org" || !path_inside(p, notes_folder_)) return false;
-    for (const Path& part : p.lexically_relative(notes_folder_).parent_path())
-        if (part.native().starts_with('.')) return false;
-    return !note_paths_->contains(p.native());
+    const std::string normal = normal_absolute(absolute);
+    if (normal.size() <= notes_folder_prefix_.size() || !normal.starts_with(notes_folder_prefix_)) return false;
+    // Below a folder starting with ".", which the index does not read.
+    const std::string_view inside = std::string_view(normal).substr(notes_folder_prefix_.size());
+    for (std::size_t at = 0, slash; (slash = inside.find('/', at)) != std::string_view::npos; at = slash + 1)
+        if (inside[at] == '.') return false;
+    return !note_paths_->contains(normal);
 }
 
 }  // namespace org_editor
