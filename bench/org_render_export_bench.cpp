@@ -1,11 +1,13 @@
 // The exports of the generated 880 KB note: Org to Markdown and Org to Typst
-// text (each should feel instant: goal 100 ms), and the PDF of a 50 KB note,
-// which waits for the compiler process (measured, no goal).
+// text (each should feel instant: goal 100 ms), the HTML page's body, and the
+// PDF of a 50 KB note, which waits for the compiler process (measured, no
+// goal), and of a 1 MiB note (goal 10 s, the typesetting included).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "generated_render_note.hpp"
+#include "org_render/html_export.hpp"
 #include "org_render/md_export.hpp"
 #include "org_render/typst_export.hpp"
 
@@ -26,8 +28,8 @@ void BM_OrgToTypst(benchmark::State& state) {
 }
 BENCHMARK(BM_OrgToTypst)->Unit(benchmark::kMillisecond);
 
-void BM_OrgToPdf50KB(benchmark::State& state) {
-    const std::string text = generated_render_note(50 * 1024);
+// One PDF of the text per iteration, the compiler's run included.
+void pdf_of(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         const auto pdf = typst_export::org_to_pdf(text, "a4", 2.5f);
         if (!pdf.ok()) {
@@ -37,7 +39,20 @@ void BM_OrgToPdf50KB(benchmark::State& state) {
         benchmark::DoNotOptimize(pdf.value());
     }
 }
+
+void BM_OrgToPdf50KB(benchmark::State& state) { pdf_of(state, generated_render_note(50 * 1024)); }
 BENCHMARK(BM_OrgToPdf50KB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_OrgToPdf1MiB(benchmark::State& state) { pdf_of(state, generated_render_note(1024 * 1024)); }
+BENCHMARK(BM_OrgToPdf1MiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_HtmlExportBody(benchmark::State& state) {
+    const std::string& text = rendered_note();
+    const std::vector<std::string> folders = preview::picture_cache_folders();
+    for (auto _ : state) benchmark::DoNotOptimize(preview::html_export_body(text, std::nullopt, "1a1a1a", 16, folders));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_HtmlExportBody)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace org_render_export_bench

@@ -101,6 +101,7 @@ TEST_F(ExportCommandsTest, TheBufferIsConvertedOnThePoolAndWrittenAfter) {
     edit("* Plan\nunsaved\n");
     window->dispatch_action(quorvel::ExportHtml{});
     EXPECT_TRUE(read().export_running);
+    EXPECT_EQ(message(), "Exporting HTML\u2026");
     EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/a<b&c.html"));
     // A second export while the first converts.
     window->dispatch_action(quorvel::ExportMarkdown{});

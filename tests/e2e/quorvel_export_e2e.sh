@@ -86,8 +86,11 @@ export_item 6 || fail "the File menu did not open"
 wait_for line "~/notes/a.pdf exists; replace? (y/n)" || fail "no replace question: $(state minibuffer_line)"
 xdotool key y
 wait_for line_starts "PDF export failed: " || fail "no failure message: $(state minibuffer_line)"
+shown_at=$EPOCHREALTIME
 shot failed
-pause 1.5
-line_starts "PDF export failed: " || fail "the failure message went within 1.5 s"
 [[ "$(state minibuffer_line)" == *"unclosed delimiter"* ]] || fail "the message does not say why: $(state minibuffer_line)"
+# It stays its 2 s (seen from the report, which may lag a frame at either end).
+wait_for not line_starts "PDF export failed: " || fail "the failure message never went"
+gone_at=$EPOCHREALTIME
+(( ${gone_at/./} - ${shown_at/./} >= 1500000 )) || fail "the failure message went after $(( (${gone_at/./} - ${shown_at/./}) / 1000 )) ms"
 echo "ok"

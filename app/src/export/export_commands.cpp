@@ -25,9 +25,10 @@ constexpr std::string_view page_text_color = "1a1a1a";
 
 void run_export(ExportJob job, MainViewPort& view, ViewContext& cx) {
     view.export_running = true;
-    // A PDF is a typesetting run of some seconds on a long note.
-    if (job.format == ExportFormat::pdf) {
-        say_status(view, "Exporting PDF\u2026", cx.app());
+    // A PDF is a typesetting run of some seconds on a long note, and a page
+    // typesets the formulas not yet in the cache, one by one.
+    if (job.format != ExportFormat::markdown) {
+        say_status(view, fmt::format("Exporting {}\u2026", export_format_name(job.format)), cx.app());
     }
     auto weak = cx.weak_entity();
     cx.app()
