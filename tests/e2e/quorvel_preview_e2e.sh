@@ -6,6 +6,9 @@
 # once, at its top, while its formulas are still being rendered; a "$$" inside
 # verbatim there opens no formula (no red error block, the example block and
 # the chapter after it keep their text), and its formula is drawn once ready.
+# A third note shows an image of 120 × 80 pixels at that size; in its preview
+# Page Down, End and Home scroll the preview (not the hidden editor), its
+# scrollbar drags, and a click on a footnote scrolls to the note's text.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_preview_e2e.sh QUORVEL
 set -euo pipefail
@@ -39,6 +42,13 @@ EOF
     printf '#+begin_src python\ndef f(x):\n    return x * %d\n#+end_src\n\n' "$i"
   done
 } >"$notes/long.org"
+# The third note: an image of known size, a footnote, pages of text.
+convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
+{
+  printf '* Media\n[[file:orange.png]]\n\nA note[fn:1] to follow.\n\n'
+  for ((i = 0; i < 80; i++)); do printf 'Filler paragraph %d of the media note.\n\n' "$i"; done
+  printf '[fn:1] The text of the note.\n'
+} >"$notes/media.org"
 printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
   >"$(config state.json)"
@@ -110,4 +120,65 @@ error_share() {
 inked "$work/short.png" "$((wx + px))" "$((wy + py + 40))" "$pw" 80 || fail "no heading at the top of the preview"
 # The formula: rendered once its round ends (the machine may be busy).
 wait_up_to 60 has_state preview_formulas_pending 0 || fail "the formula was never rendered"
+
+# The image at its natural size.
+IFS=, read -r rx ry rw rh <<<"$(row media.org)"
+xdotool mousemove --sync "$((wx + rx + rw / 2))" "$((wy + ry + rh / 2))" click 1
+wait_for opened "$notes/media.org" || fail "the click did not open media.org"
+wait_up_to 10 shown || fail "the preview did not show media.org at its top"
+IFS=, read -r px py pw ph <<<"$(state preview-pane)"
+# Of one colour: its bounding box in the preview.
+extent() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz "$7" -fill black -opaque "$6" -fill white +opaque black \
+    -format '%@' info:
+}
+# Within a pixel: an edge at a fractional place is a blend.
+image_shown() {
+  shot media
+  [[ "$(extent "$work/media.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph" '#ff8000' 3%)" =~ ^([0-9]+)x([0-9]+)\+ ]] &&
+    ((BASH_REMATCH[1] >= 119 && BASH_REMATCH[1] <= 121 && BASH_REMATCH[2] >= 79 && BASH_REMATCH[2] <= 81))
+}
+wait_for image_shown || fail "the image is not shown at 120x80: $(extent "$work/media.png" "$((wx + px))" \
+  "$((wy + py))" "$pw" "$ph" '#ff8000' 3%)"
+
+# The page keys move the preview; the hidden editor's cursor stays where it was.
+cursor=$(state cursor)
+at_scroll() { load_state; "$@" "${reported[preview_scroll]-0}"; }
+above() { (($2 > $1)); }
+is() { (($2 == $1)); }
+xdotool key Next
+wait_for at_scroll above 0 || fail "Page Down did not scroll the preview"
+xdotool key End
+wait_for at_scroll above 1000 || fail "End did not scroll the preview to its end: $(state preview_scroll)"
+xdotool key Home
+wait_for at_scroll is 0 || fail "Home did not scroll the preview to its top: $(state preview_scroll)"
+[[ "$(state cursor)" == "$cursor" ]] || fail "the page keys moved the hidden editor's cursor: $(state cursor)"
+
+# The scrollbar's thumb, at the top of the right edge of the list (inset a little), drags.
+IFS=, read -r vx vy vw vh <<<"$(state preview_viewport)"
+xdotool mousemove --sync "$((wx + vx + vw - 7))" "$((wy + vy + 8))"
+pause 0.3
+xdotool mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove "$((wx + vx + vw - 7))" "$((wy + vy + 8 + step * vh / 8))"
+  pause 0.1
+done
+xdotool mouseup 1
+wait_for at_scroll above 0 || fail "dragging the scrollbar did not scroll the preview"
+xdotool key Home
+wait_for at_scroll is 0 || fail "Home did not bring the preview back to its top"
+
+# The footnote's reference, the one link in view (a few characters of the
+# link colour, once the frame at the top is on screen): a click scrolls to its text.
+link=""
+link_in_view() {
+  shot media_top
+  link=$(extent "$work/media_top.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph" '#5c78e2' 12%)
+  [[ "$link" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
+    ((BASH_REMATCH[1] < 60 && BASH_REMATCH[2] < 40 && BASH_REMATCH[4] < ph / 2))
+}
+wait_for link_in_view || fail "no footnote link in view: $link"
+xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))" \
+  "$((wy + py + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))" click 1
+wait_for at_scroll above 1000 || fail "the footnote click did not scroll to the note's text: $(state preview_scroll)"
 echo "ok"

@@ -1,5 +1,6 @@
 #include "kit/theme_fonts.hpp"
 
+#include "component/text/text_view_style.hpp"
 #include "component/theme/theme.hpp"
 #include "org_core/settings.hpp"
 #include "platform/app.hpp"
@@ -23,6 +24,12 @@ void apply_theme_fonts(platform::App& app, const settings::AppSettings& settings
         t.font_size = settings.ui_font_size;
         t.mono_font_size = settings.buffer_font_size;
     });
+    // The base layer and the rich text views keep tokens of their own, made
+    // from the theme: they take the fonts now, not at the next theme switch
+    // (code blocks of the preview were drawn in the interface font until then).
+    const component::Theme& theme = component::Theme::global(app);
+    app.set_global(theme.base_theme());
+    ::text::install_text_view_defaults(theme, app);
 }
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 #include "main_view/app_view.hpp"
 #include "dividers/divider_grab.hpp"
 #include "main_view/header_name.hpp"
+#include "main_view/preview_keys.hpp"
 #include "main_view/pane_motion.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
@@ -382,6 +383,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
     root.style().position = platform::Position::relative;
     WeakView view = weak_view(weak);
     for (const auto& listen : commands_.listeners) root = listen(std::move(root), view);
+    root = with_preview_scroll_listeners(std::move(root), weak);
     // Escape leaves the graph's local mode while the graph is shown; otherwise it goes on.
     root = std::move(root).on_action<graph_view::ExitLocalGraph>(
         [weak](const graph_view::ExitLocalGraph&, platform::Window&, platform::App& a) {

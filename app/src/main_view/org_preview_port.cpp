@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include <fmt/format.h>
+
 namespace quorvel {
 
 namespace {
@@ -32,6 +34,14 @@ public:
         });
     }
 
+    void scroll(Scroll how, platform::App& app) override {
+        const preview::PreviewScroll to = how == Scroll::PageUp     ? preview::PreviewScroll::PageUp
+                                          : how == Scroll::PageDown ? preview::PreviewScroll::PageDown
+                                          : how == Scroll::Top      ? preview::PreviewScroll::Top
+                                                                    : preview::PreviewScroll::Bottom;
+        preview_.update(app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) { p.scroll(to, cx); });
+    }
+
     std::map<std::string, std::string> report_values(const platform::Rope& editor_text,
                                                      platform::App& app) const override {
         const preview::OrgPreview& p = preview_.read(app);
@@ -44,6 +54,11 @@ public:
         out["preview_synced"] = editor_text == std::string_view(p.shown_text()) ? "1" : "0";
         out["preview_blocks"] = std::to_string(view.blocks().size());
         out["preview_scroll"] = std::to_string(static_cast<int>(view.list_state().scroll_px()));
+        // Where its scrollbar runs: along the right edge of the list in view.
+        const platform::Bounds in_view = view.list_state().viewport_bounds();
+        out["preview_viewport"] = fmt::format("{},{},{},{}", static_cast<int>(in_view.origin.x),
+                                              static_cast<int>(in_view.origin.y), static_cast<int>(in_view.size.width),
+                                              static_cast<int>(in_view.size.height));
         return out;
     }
 

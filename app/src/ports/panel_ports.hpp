@@ -52,6 +52,10 @@ public:
     virtual void set_on_link_click(LinkClick callback) = 0;
     virtual void update_content(std::string text, const std::optional<Path>& file_path, float font_size,
                                 platform::Hsla accent_color, platform::App& app) = 0;
+    // The page and end keys while the preview is shown: they move the preview,
+    // not the hidden editor.
+    enum class Scroll { PageUp, PageDown, Top, Bottom };
+    virtual void scroll(Scroll, platform::App&) {}
     // For the end-to-end tests' report: what the preview shows, and whether
     // that is the editor's text.
     virtual std::map<std::string, std::string> report_values(const platform::Rope&, platform::App&) const {

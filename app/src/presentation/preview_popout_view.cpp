@@ -51,6 +51,8 @@ PreviewPopoutView PreviewPopoutView::make(std::string_view text, std::optional<P
 
 void PreviewPopoutView::show_in_current(Cx& cx) {
     current_preview_->update_content(slides_[slide_index_], file_path_, font_size_, accent_color(), cx.app());
+    // The preview last showed another slide, maybe scrolled down: this one opens at its top.
+    current_preview_->scroll(PreviewPort::Scroll::Top, cx.app());
 }
 
 void PreviewPopoutView::go_to_slide(std::size_t index, Cx& cx) {

@@ -24,10 +24,12 @@ PreparedText run_org_text_passes(std::string_view input) {
     text = preprocess_angle_bracket_links(text);
     text = link_resolver::preprocess_radio_targets(text);
     text = expand_abbreviated_links(text, abbreviations);
+    // Formulas are cut out before the passes that write markup into the text,
+    // which must not reach inside them (the line-final "\\" of an align).
+    text = cut_latex_fragments(text, p.formulas);
     text = mark_forced_line_breaks(text);
     text = mark_highlights(text);
     text = mark_footnotes(text, p.footnotes);
-    text = cut_latex_fragments(text, p.formulas);
     text = preprocess_special_symbols(text);
     text = remove_property_lines(text);
     p.heading_tags = collect_heading_tag_records(text, org_ops::parse_todo_keywords(input));

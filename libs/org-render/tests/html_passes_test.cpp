@@ -46,8 +46,9 @@ TEST(HtmlFootnotes, ReferenceIdsAndSection) {
                                                 "\u27E6other\u27E7 \u27E6open"),
               "a<sup><a href=\"org-fnote://def/1\" id=\"fnref-1\">[1]</a></sup> "
               "b<sup><a href=\"org-fnote://def/1\" id=\"fnref-1-2\">[1]</a></sup>  \u27E6open");
+    // Listed by number, whatever order the notes were met in (an inline one comes early).
     const std::vector<preview::FootnoteDefinition> defs = {
-        {"1", 1, "Some *bold* text"}, {"n", 2, ""}, {"x", 3, "one\n\ntwo"}};
+        {"x", 3, "one\n\ntwo"}, {"1", 1, "Some *bold* text"}, {"n", 2, ""}};
     EXPECT_EQ(preview::footnote_section(defs),
               "<hr/><p><b>Footnotes</b></p>"
               "<p id=\"fn-1\"><b>[1]</b> Some <b>bold</b> text <a href=\"org-fnote://ref/1\">\u21A9\uFE0E</a></p>"

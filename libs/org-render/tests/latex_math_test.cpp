@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <unordered_set>
 
 namespace latex_math_test {
 
@@ -114,7 +115,7 @@ TEST(PostprocessLatex, ImagesAndEscapedFallbacks) {
     EXPECT_EQ(html,
               "<p><img class=\"latex-inline\" width=\"10.500\" height=\"4.250\" data-baseline-ratio=\"0.750000000\" "
               "src=\"/cache/f1.svg\"></p>"
-              "<p><p><img src=\"/cache/f2.svg\"></p></p>"
+              "<p><p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f2.svg\"></p></p>"
               "<p><pre style=\"background:#3d1f1f;color:#ff6b6b;padding:4px 8px\"><code>FAIL a&lt;b &amp; "
               "&quot;c&quot;</code></pre></p>"
               "<p><i>FAIL x² + y₁ &lt; z</i></p>"
@@ -131,6 +132,39 @@ TEST(PostprocessLatex, FallbacksAreNotCached) {
     EXPECT_EQ(r.calls.size(), 2u);
 }
 
+TEST(PostprocessLatex, AFormulaThatFailedIsNotTriedAgainOnTheNextChange) {
+    auto temp = platform::fs::TempDir::create("quorvel-latex-math-test");
+    ASSERT_TRUE(temp.ok());
+    // Neither route: every formula fails.
+    const latex_render::LatexRenderer renderer(temp->path() / "cache", std::nullopt, false);
+    const std::string color = fresh_color();
+    const std::vector<LatexPlaceholder> ps = {placeholder(0, "y", Kind::DisplayBracket)};
+    std::vector<preview::PendingFormula> pending;
+    preview::postprocess_latex(markers(1), ps, renderer, color, 16, &pending);
+    ASSERT_EQ(pending.size(), 1u);
+    std::unordered_set<std::string> failed;
+    preview::render_pending_formulas(pending, renderer, color, 16, std::chrono::steady_clock::now(), failed);
+    EXPECT_EQ(failed.size(), 1u);
+    // The next change starts with no list of its own: the renderer remembers.
+    pending.clear();
+    const std::string html = preview::postprocess_latex(markers(1), ps, renderer, color, 16, &pending);
+    EXPECT_TRUE(pending.empty());
+    EXPECT_NE(html.find("<pre style=\"background:#3d1f1f"), std::string::npos) << html;
+}
+
+TEST(FragmentHtmlCache, TheOldestGoPastTheBound) {
+    namespace cache = preview::fragment_html_cache;
+    const std::string prefix = "bound-test-" + fresh_color() + "-";
+    for (std::size_t i = 0; i <= cache::Cache::max_entries; ++i) cache::insert(prefix + std::to_string(i), "x");
+    EXPECT_FALSE(cache::lookup(prefix + "0"));
+    EXPECT_TRUE(cache::lookup(prefix + "1"));
+    EXPECT_TRUE(cache::lookup(prefix + std::to_string(cache::Cache::max_entries)));
+    // Written again, a key is not counted twice.
+    cache::insert(prefix + "1", "y");
+    EXPECT_EQ(cache::lookup(prefix + "1"), "y");
+    EXPECT_LE(cache::CACHE().html.size(), cache::Cache::max_entries);
+}
+
 TEST(PostprocessLatex, LeftoverDelimiters) {
     const struct {
         const char* html;
@@ -140,8 +174,8 @@ TEST(PostprocessLatex, LeftoverDelimiters) {
         {"<code>$a$</code> and <pre>\\[b\\]</pre>", "<code>$a$</code> and <pre>\\[b\\]</pre>", 0},
         {"\\$5 and $6", "\\$5 and $6", 0},
         {"price $5 <b>x</b> $6", "price $5 <b>x</b> $6", 0},
-        {"$$x$$", "<p><img src=\"/cache/f1.svg\"></p>", 1},
-        {"\\[x\\]", "<p><img src=\"/cache/f1.svg\"></p>", 1},
+        {"$$x$$", "<p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f1.svg\"></p>", 1},
+        {"\\[x\\]", "<p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f1.svg\"></p>", 1},
         {"\\[x", "\\[x", 0},
         {"a $$ b", "a $$ b", 0},
         // An unmatched delimiter does not pair with one paragraphs later.

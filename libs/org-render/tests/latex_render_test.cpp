@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace latex_render_test {
@@ -50,6 +53,7 @@ TEST_F(RendererTest, TypstRouteInlineHasBaselineAndScaledSize) {
     EXPECT_TRUE(size_re.is_match(root)) << root;
     EXPECT_EQ(root.find("pt\""), std::string::npos);
     EXPECT_NE(svg.find("#1a2b3c"), std::string::npos);  // drawn in the colour asked for
+    EXPECT_NE(svg.find("stroke=\"#1a2b3c\""), std::string::npos) << "outlined in it too, as heavy as text";
 
     auto display = renderer.render("\\sum_{i=1}^{n} i", true, {Kind::DisplayBracket, {}}, 16, "1a2b3c", {});
     ASSERT_TRUE(display.has_value());
@@ -87,6 +91,27 @@ TEST_F(RendererTest, CacheFolderIsPrivate) {
     struct stat st {};
     ASSERT_EQ(::stat((dir() / "a" / "cache").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(RendererTest, CacheFolderIsPrunedOldestFirst) {
+    namespace stdfs = std::filesystem;
+    const auto now = stdfs::file_time_type::clock::now();
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = file("f" + std::to_string(i) + ".svg", std::string(100, 'x'));
+        stdfs::last_write_time(path, now - std::chrono::hours(10 - i));  // f0 the oldest
+    }
+    file("notes.txt", std::string(1000, 'x'));
+    ASSERT_TRUE(fs::create_dir_all(dir() / "work.svg").ok());
+    EXPECT_EQ(latex_render::prune_cache_folder(dir(), 10, 1000), 0u);
+    EXPECT_EQ(latex_render::prune_cache_folder(dir(), 3, 1000), 2u);
+    EXPECT_FALSE(fs::exists(dir() / "f0.svg"));
+    EXPECT_FALSE(fs::exists(dir() / "f1.svg"));
+    EXPECT_TRUE(fs::exists(dir() / "f2.svg"));
+    // By bytes: 300 held, 150 allowed.
+    EXPECT_EQ(latex_render::prune_cache_folder(dir(), 10, 150), 2u);
+    EXPECT_TRUE(fs::exists(dir() / "f4.svg"));
+    EXPECT_TRUE(fs::exists(dir() / "notes.txt"));
+    EXPECT_TRUE(fs::is_dir(dir() / "work.svg"));
 }
 
 TEST(LatexRendererKey, WhatChangesTheKey) {

@@ -2,6 +2,9 @@
 // and when, the stripe colour, the colour text, and declined links.
 #include "org_render/org_preview.hpp"
 
+#include "base/text/format/html.hpp"
+#include "org_render/preview.hpp"
+
 #include <gtest/gtest.h>
 
 #include "base/init.hpp"
@@ -199,5 +202,34 @@ TEST(OrgPreview, AnotherNoteOpensAtItsTop) {
 }
 
 }  // namespace
+
+}  // namespace org_preview_test
+
+namespace org_preview_test {
+
+TEST(PreviewNavigation, FootnoteAndInternalLinksPointAtTheirBlocks) {
+    const std::string org =
+        "Before the first heading.\n* One\nSee the note[fn:1].\n#+begin_src text\n* not a heading\n#+end_src\n"
+        "* Two\n** Three\nWords with a <<here>> target.\n\n[fn:1] The note's text.\n";
+    auto parsed = html::parse(preview::org_to_html(org, std::nullopt, "000000", 14));
+    ASSERT_TRUE(parsed.ok());
+    const auto listed = base::ListedBlocks::of(*parsed);
+    const std::vector<const base::BlockNode*>& blocks = listed->items;
+    const auto text_of = [&](std::optional<std::size_t> ix) -> std::string {
+        if (!ix || *ix >= blocks.size()) return "(none)";
+        if (const auto* h = blocks[*ix]->get<base::BlockNode::Heading>()) return "heading " + h->paragraph.text();
+        if (const auto* p = blocks[*ix]->get<base::Paragraph>()) return p->text();
+        return "(another block)";
+    };
+    const auto target = [&](std::string_view url) { return text_of(preview::link_target_block(blocks, org, url)); };
+    EXPECT_EQ(target("org-fnote://def/1"), "[1] The note's text. \u21A9\uFE0E");
+    EXPECT_EQ(target("org-fnote://ref/1"), "See the note[1].");
+    EXPECT_EQ(target("org-internal://*Three"), "heading Three");
+    EXPECT_EQ(target("org-internal://*Two"), "heading Two");
+    EXPECT_EQ(target("org-internal://here"), "heading Three") << "the section the target is in";
+    EXPECT_EQ(target("org-internal://nowhere"), "(none)");
+    EXPECT_EQ(target("org-fnote://def/missing"), "(none)");
+    EXPECT_EQ(target("https://example.org"), "(none)");
+}
 
 }  // namespace org_preview_test

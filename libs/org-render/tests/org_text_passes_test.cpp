@@ -1,5 +1,7 @@
 #include "org_text_passes.hpp"
 
+#include "conversion_stages.hpp"
+
 #include <gtest/gtest.h>
 
 namespace org_text_passes_test {
@@ -99,6 +101,11 @@ TEST(Footnotes, MarkersAndDefinitions) {
         {"[fn:a] one\n[fn:b] two\n", "\u27E6FNDEF:a:1\u27E7\n\u27E6FNDEF:b:2\u27E7\n", {{"a", 1, "one"}, {"b", 2, "two"}}},
         // An unclosed marker stays text.
         {"x [fn:1 y", "x [fn:1 y", {}},
+        // An inline note may run over lines of its paragraph and hold brackets.
+        {"a[fn:: one\ntwo] b\nc\n", "a\u27E6FNREF:1:1\u27E7 b\nc\n", {{"1", 1, " one\ntwo"}}},
+        {"x[fn:: see [[https://a.org][a]] now]", "x\u27E6FNREF:1:1\u27E7", {{"1", 1, " see [[https://a.org][a]] now"}}},
+        // Not past the end of its paragraph.
+        {"a[fn:: one\n\ntwo]\n", "a[fn:: one\n\ntwo]\n", {}},
         // Code blocks: no definitions or references inside.
         {"#+BEGIN_SRC\n[fn:1] x\n\n\nafter [fn:1]\n#+END_SRC\ntext\n",
          "#+BEGIN_SRC\n[fn:1] x\n\n\nafter [fn:1]\n#+END_SRC\ntext\n", {}},
@@ -127,6 +134,15 @@ TEST(LatexFragments, FragmentsBecomeMarkers) {
     got.clear();
     EXPECT_EQ(preview::cut_latex_fragments("no math", got), "no math");
     EXPECT_TRUE(got.empty());
+}
+
+TEST(LatexFragments, CutBeforeTheLinePassesWriteMarkupIntoTheText) {
+    const preview::PreparedText p = preview::run_org_text_passes(
+        "\\begin{align}\na &= b \\\\\nc &= d\n\\end{align}\n\nAnd $x == y == z$ too.\n");
+    ASSERT_EQ(p.formulas.size(), 2u);
+    EXPECT_EQ(p.formulas[0].latex, "\na &= b \\\\\nc &= d\n");
+    EXPECT_EQ(p.formulas[1].latex, "x == y == z");
+    EXPECT_EQ(p.text.find("@@html"), std::string::npos) << p.text;
 }
 
 TEST(PropertyLines, RemovedWithinTheirLine) {

@@ -92,7 +92,7 @@ TEST(InlineFlowMeasure, ImageBoxSizes) {
     } cases[] = {
         {"both auto, no intrinsic size", {}, {}, 20, std::nullopt, {15, 15}},
         {"both auto, never below 1 px", {}, {}, 1, std::nullopt, {1, 1}},
-        {"both auto keeps the ratio", {}, {}, 20, wide, {30, 15}},
+        {"both auto: the natural size", {}, {}, 20, wide, {200, 100}},
         {"a zero side counts as no size", {}, {}, 20, Size{0, 50}, {15, 15}},
         {"height given, ratio", {}, px10, 20, wide, {20, 10}},
         {"height given, square", {}, px10, 20, std::nullopt, {10, 10}},
@@ -102,6 +102,21 @@ TEST(InlineFlowMeasure, ImageBoxSizes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(base::image_box_size(c.w, c.h, c.line, 16, c.intrinsic), c.expected) << c.name;
+}
+
+TEST(InlineFlowMeasure, AnImageWiderThanTheLineShrinksToItKeepingItsAspect) {
+    Flow f;
+    MeasureItem image = box(400, 200);
+    image.fits_line = true;
+    auto fitted = f.measure({text("ab"), image}, 100.0f);
+    ASSERT_EQ(fitted.fragments.size(), 2u);
+    EXPECT_EQ(fitted.fragments[1].width, 100);
+    EXPECT_EQ(fitted.fragments[1].height, 50);
+    // Unwrapped, or narrower than the line: its own size.
+    EXPECT_EQ(f.measure({image}, std::nullopt).fragments[0].width, 400);
+    EXPECT_EQ(f.measure({image}, 500.0f).fragments[0].height, 200);
+    // A box that is not an image (a tag pill) keeps its size.
+    EXPECT_EQ(f.measure({box(400, 20)}, 100.0f).fragments[0].width, 400);
 }
 
 TEST(InlineFlowMeasure, ImagesSitOnTheBaselineByTheirRatioOrAreCentred) {

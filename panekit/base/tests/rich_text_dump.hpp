@@ -1,7 +1,7 @@
 #pragma once
 // A compact one-line text of a rich text tree, for tests that compare trees
 // with a table of expected texts. Shapes:
-//   div{…} quote{…} center{…} ul{…} ol{…} li{…} (li[x] ticked, li[ ] open, li* spread)
+//   div{…} dd{…} (an indented div) quote{…} center{…} ul{…} ol{…} li{…} (li[x] ticked, li[ ] open, li* spread)
 //   p[…] h2[…]: runs, each "text" followed by its marks {start..end flags}
 //   img(src …) tag(text …) code[lang]:line"text" table(alignments){row(cell|cell)} br hr empty
 // A span is written as @start..end after the node it belongs to.
@@ -122,7 +122,7 @@ inline std::string blocks(const std::vector<base::BlockNode>& list) {
 
 inline std::string block(const base::BlockNode& node) {
     using B = base::BlockNode;
-    if (auto* div = node.get<B::Div>()) return "div" + blocks(div->children) + span(div->span);
+    if (auto* div = node.get<B::Div>()) return (div->indented ? "dd" : "div") + blocks(div->children) + span(div->span);
     if (auto* p = node.get<B::Paragraph>()) return "p" + paragraph(*p);
     if (auto* h = node.get<B::Heading>()) return "h" + std::to_string(h->level) + paragraph(h->paragraph) + span(h->span);
     if (auto* q = node.get<B::Blockquote>()) return "quote" + blocks(q->children) + span(q->span);

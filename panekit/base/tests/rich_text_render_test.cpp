@@ -215,6 +215,16 @@ TEST(RichTextBlocks, BottomGapsFollowTheContainerChain) {
     }
 }
 
+TEST(RichTextBlocks, ADescriptionIsSetInUnderItsTerm) {
+    Scene s(rich_text_scene::parse("<dl><dt>Term</dt><dd>Meaning</dd></dl>"));
+    auto runs = s.window->scene().all<platform::GlyphRun>();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->text, "Term");
+    EXPECT_EQ(runs[1]->text, "Meaning");
+    EXPECT_GT(runs[1]->origin.y, runs[0]->origin.y) << "a line of its own";
+    EXPECT_FLOAT_EQ(runs[1]->origin.x - runs[0]->origin.x, 32) << "2 rem in";
+}
+
 TEST(RichTextBlocks, HeadingSizesAndWeights) {
     const float sizes[] = {28, 21, 17.5f, 15.75f, 14, 14};
     const float weights[] = {700, 600, 600, 600, 600, 500};

@@ -1,6 +1,7 @@
 #include "platform/anchored.hpp"
 #include "platform/canvas.hpp"
 #include "platform/deferred.hpp"
+#include "platform/image_size.hpp"
 #include "platform/svg.hpp"
 #include "platform/window.hpp"
 
@@ -81,7 +82,29 @@ void Svg::paint(Bounds bounds, Window& window, App&) {
     window.paint_scene().insert(SvgPrimitive{bounds, path_, data_, tint_ ? tint_ : std::optional<Hsla>(inherited_), rotation_});
 }
 
-LayoutId Img::request_layout(Window& window, App&) { return window.request_layout(style_.to_style(), {}); }
+LayoutId Img::request_layout(Window& window, App& app) {
+    Style style = style_.to_style();
+    if (!style.width.is_auto() && !style.height.is_auto()) return window.request_layout(style, {});
+    const std::optional<Size> natural = image_natural_size(app, source_);
+    if (!natural) return window.request_layout(style, {});
+    // A side left open follows the image's own size and shape: at its natural
+    // width at most as wide as the room, with the height that keeps its aspect.
+    const float aspect = natural->height / natural->width;
+    if (style.width.is_auto()) {
+        if (auto h = style.height.resolve(std::nullopt, window.rem_size())) {
+            style.width = px(*h / aspect);
+        } else {
+            style.width = px(natural->width);
+            if (style.max_width.is_auto()) style.max_width = percent(100);
+        }
+    }
+    if (!style.height.is_auto()) return window.request_layout(style, {});
+    return window.request_measured_layout(style, [natural, aspect](std::optional<float> known_width, std::optional<float>,
+                                                                   Size room) {
+        const float width = known_width ? *known_width : std::min(natural->width, room.width);
+        return Size{width, width * aspect};
+    });
+}
 
 void Img::paint(Bounds bounds, Window& window, App&) {
     window.paint_scene().insert(ImagePrimitive{bounds, source_, radii_, grayscale_});

@@ -10,13 +10,15 @@
 //     from the HTML writer, so its four character references are decoded first.
 // A formula that cannot be rendered shows its escaped source in a red block
 // (display) or an escaped Unicode approximation in italics (inline); that
-// fallback is never cached. Finished HTML is cached for the process's life
-// (`fragment_html_cache`), keyed by everything that changes the picture.
+// fallback is never cached, and a formula the renderer failed on shows it
+// without being typeset again. Finished HTML is cached for the process's life
+// (`fragment_html_cache`, bounded), keyed by everything that changes the picture.
 //
 // Safe on any thread; the cache lock is never held while a formula renders.
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -62,7 +64,8 @@ struct PendingFormula {
 // in the finished-HTML cache nor in the renderer's files shows its Unicode
 // approximation in italics (a paragraph of its own for display mathematics)
 // and is appended to `pending`, once per picture; one whose key is in
-// `failed` shows the fallback of a formula that could not be rendered.
+// `failed`, or that the renderer failed on before, shows the fallback of a
+// formula that could not be rendered.
 std::string postprocess_latex(std::string_view html, const std::vector<LatexPlaceholder>& placeholders,
                               const latex_render::LatexRenderer& renderer, std::string_view color, float font_size,
                               std::vector<PendingFormula>* pending = nullptr,
@@ -87,10 +90,13 @@ std::string fragment_cache_key(std::string_view latex, bool display, std::uint32
 
 namespace fragment_html_cache {
 struct Cache {
+    // Past this many formulas the ones put in first are let go.
+    static constexpr std::size_t max_entries = 20'000;
     std::mutex mutex;
     std::unordered_map<std::string, std::string> html;  // key → finished HTML
+    std::deque<std::string> order;                      // the keys, oldest first
 };
-// The process's cache, made on first use and never emptied.
+// The process's cache, made on first use.
 Cache& CACHE();
 std::optional<std::string> lookup(const std::string& key);
 void insert(const std::string& key, std::string html);
@@ -102,6 +108,9 @@ std::pair<std::string, std::optional<std::string>> extract_tag(std::string_view 
 // «<img class="latex-inline" width="…" height="…" data-baseline-ratio="…" src="…">»
 // with the known measurements; the path is HTML-escaped.
 std::string latex_inline_img(const latex_render::RenderedLatex& rendered);
+// «<img class="latex-display" width="…" height="…" src="…">»: a display
+// formula is drawn at the size it was set at.
+std::string latex_display_img(const latex_render::RenderedLatex& rendered);
 
 // A readable approximation of inline math: scripts as Unicode sub- and
 // superscripts where every character has one, \frac as "a⁄b", \sqrt as "√",

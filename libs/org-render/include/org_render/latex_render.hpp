@@ -20,6 +20,7 @@
 #include "platform/result.hpp"
 #include "platform/typst/engine.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,16 @@ public:
     // The picture of an earlier render still in the cache folder, without typesetting.
     std::optional<RenderedLatex> cached(std::string_view latex, bool display, std::uint32_t math_size,
                                         std::string_view color, const std::optional<std::string>& equation_number) const;
+    // Whether `render` failed on this picture before, in this process.
+    bool failed_before(std::string_view latex, bool display, std::uint32_t math_size, std::string_view color,
+                       const std::optional<std::string>& equation_number) const;
+
+    // The cache folder is kept to this many pictures and bytes, the oldest
+    // removed first: when the renderer is made and after every
+    // `prune_interval` pictures it wrote.
+    static constexpr std::size_t max_cached_files = 20'000;
+    static constexpr std::uintmax_t max_cached_bytes = 256u << 20;
+    static constexpr std::size_t prune_interval = 500;
 
     const fs::Path& cache_dir() const { return cache_dir_; }
     const std::optional<LatexBackend>& backend() const { return backend_; }
@@ -89,7 +100,13 @@ private:
     bool typst_route_;
     mutable std::mutex failed_mutex_;
     mutable std::unordered_set<std::string> failed_keys_;
+    mutable std::atomic<std::size_t> written_{0};
 };
+
+// Removes the oldest ".svg" files of `dir` (by modification time) until at
+// most `max_files` of them holding at most `max_bytes` are left; other files
+// and folders are left alone. Returns how many it removed.
+std::size_t prune_cache_folder(const fs::Path& dir, std::size_t max_files, std::uintmax_t max_bytes);
 
 // The process-wide renderer, made on first use.
 const LatexRenderer& RENDERER();
@@ -100,7 +117,7 @@ const platform::typst::FontOptions& TYPST_ENGINE_CACHE();
 // colour, number and `format_tag`, as 16 hexadecimal digits.
 std::string formula_key(std::string_view latex, bool display, std::uint32_t math_size, std::string_view color,
                         const std::optional<std::string>& equation_number, std::string_view format_tag);
-// The cache file's key (tag "typst-v4-baseline").
+// The cache file's key (tag "typst-v5-stroke").
 std::string cache_key(std::string_view latex, bool display, std::uint32_t math_size, std::string_view color,
                       const std::optional<std::string>& equation_number);
 

@@ -6,9 +6,10 @@
 // result to its rich text view, unless a newer update started meanwhile.
 // Typing never waits for it.
 //
-// Links: the owner's handler sees every clicked target (the preview's own
-// "org-…://" schemes included); a target it declines is opened by the system
-// only when the rich text view's allow-list lets it.
+// Links: a footnote or internal link scrolls the view to its target; then the
+// owner's handler sees every clicked target (the preview's own "org-…://"
+// schemes included); a target it declines is opened by the system only when
+// the rich text view's allow-list lets it.
 //
 // UI thread only; the conversion runs with owned copies of its inputs.
 
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace preview {
 
@@ -36,6 +38,18 @@ std::uint64_t content_digest(std::string_view text, float font_size, std::string
 
 // The folder a document's links and images resolve against.
 std::optional<std::string> base_folder_of(const std::optional<std::string>& file_path);
+
+// The first of the listed blocks holding a link to `url`.
+std::optional<std::size_t> block_with_link(const std::vector<const base::BlockNode*>& blocks, std::string_view url);
+// The listed block a footnote link ("org-fnote://def/KEY" to the definition,
+// "org-fnote://ref/KEY" back to the reference) or an internal link
+// ("org-internal://TARGET", blanks as "%20") of the preview points at: the
+// block holding the link back, or the heading of the section the target is in
+// within `org_text` (the text shown; before the first heading, the top).
+std::optional<std::size_t> link_target_block(const std::vector<const base::BlockNode*>& blocks,
+                                             std::string_view org_text, std::string_view url);
+
+enum class PreviewScroll { PageUp, PageDown, Top, Bottom };
 
 class OrgPreview {
 public:
@@ -53,6 +67,12 @@ public:
     void update_content(std::string&& text, const std::optional<std::string>& file_path, float font_size,
                         std::optional<platform::Hsla> accent_color, Cx& cx);
     platform::AnyElement render(platform::Window& window, Cx& cx);
+
+    // Scrolls the view a page (the height in view less a line) or to an end.
+    void scroll(PreviewScroll how, Cx& cx);
+    // Scrolls the view so the target of one of its footnote or internal links
+    // is at the top (see `link_target_block`); false when it shows none.
+    bool scroll_to_link_target(std::string_view url, Cx& cx);
 
     const platform::Entity<base::TextViewState>& view_state() const { return *view_state_; }
     std::optional<std::uint64_t> content_hash() const { return content_hash_; }

@@ -1,5 +1,6 @@
 #include "html_passes.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "org_syntax/html.hpp"
@@ -78,7 +79,13 @@ std::string definition_body(std::string_view text) {
 std::string footnote_section(const std::vector<FootnoteDefinition>& definitions) {
     if (definitions.empty()) return {};
     std::string out = "<hr/><p><b>Footnotes</b></p>";
-    for (const FootnoteDefinition& d : definitions) {
+    // By number: an inline note is met before the definitions of notes numbered earlier.
+    std::vector<const FootnoteDefinition*> ordered;
+    for (const FootnoteDefinition& d : definitions) ordered.push_back(&d);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const FootnoteDefinition* a, const FootnoteDefinition* b) { return a->number < b->number; });
+    for (const FootnoteDefinition* note : ordered) {
+        const FootnoteDefinition& d = *note;
         const std::string n = std::to_string(d.number);
         out += "<p id=\"fn-" + n + "\"><b>[" + n + "]</b> ";
         out += definition_body(d.text);

@@ -36,7 +36,13 @@ std::optional<std::string> lookup(const std::string& key) {
 void insert(const std::string& key, std::string html) {
     Cache& cache = CACHE();
     std::lock_guard lock(cache.mutex);
-    cache.html[key] = std::move(html);
+    auto [it, added] = cache.html.insert_or_assign(key, std::move(html));
+    if (!added) return;
+    cache.order.push_back(key);
+    while (cache.html.size() > Cache::max_entries) {
+        cache.html.erase(cache.order.front());
+        cache.order.pop_front();
+    }
 }
 
 }  // namespace fragment_html_cache

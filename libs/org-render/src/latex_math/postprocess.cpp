@@ -84,7 +84,9 @@ struct Job {
         std::optional<latex_render::RenderedLatex> rendered;
         if (!pending) {
             rendered = renderer.render(render_text, display, kind, size, color, number);
-        } else if (!(failed && failed->count(key) != 0)) {
+        } else if (!(failed && failed->count(key) != 0) &&
+                   // A formula that failed once in this process is not typeset again.
+                   !renderer.failed_before(render_text, display, size, color, number)) {
             rendered = renderer.cached(render_text, display, size, color, number);
             if (!rendered) {
                 if (listed->insert(key).second) {
@@ -97,7 +99,7 @@ struct Job {
         }
         if (display) {
             if (rendered) {
-                std::string html = fmt::format("<p><img src=\"{}\"></p>", html_escape(rendered->path.native()));
+                std::string html = "<p>" + latex_display_img(*rendered) + "</p>";
                 fragment_html_cache::insert(key, html);
                 return html;
             }
@@ -260,12 +262,25 @@ std::pair<std::string, std::optional<std::string>> extract_tag(std::string_view 
     return {rest, std::string(m->get(1))};
 }
 
-std::string latex_inline_img(const latex_render::RenderedLatex& rendered) {
+namespace {
+
+std::string latex_img(std::string_view css_class, const latex_render::RenderedLatex& rendered, bool with_baseline) {
     std::string attributes;
     if (rendered.width) attributes += fmt::format(" width=\"{:.3f}\"", *rendered.width);
     if (rendered.height) attributes += fmt::format(" height=\"{:.3f}\"", *rendered.height);
-    if (rendered.baseline_ratio) attributes += fmt::format(" data-baseline-ratio=\"{:.9f}\"", *rendered.baseline_ratio);
-    return fmt::format("<img class=\"latex-inline\"{} src=\"{}\">", attributes, html_escape(rendered.path.native()));
+    if (with_baseline && rendered.baseline_ratio)
+        attributes += fmt::format(" data-baseline-ratio=\"{:.9f}\"", *rendered.baseline_ratio);
+    return fmt::format("<img class=\"{}\"{} src=\"{}\">", css_class, attributes, html_escape(rendered.path.native()));
+}
+
+}  // namespace
+
+std::string latex_inline_img(const latex_render::RenderedLatex& rendered) {
+    return latex_img("latex-inline", rendered, true);
+}
+
+std::string latex_display_img(const latex_render::RenderedLatex& rendered) {
+    return latex_img("latex-display", rendered, false);
 }
 
 std::string postprocess_latex(std::string_view html, const std::vector<LatexPlaceholder>& placeholders,

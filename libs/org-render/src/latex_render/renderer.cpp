@@ -6,7 +6,9 @@
 #include "platform/typst/string_literal.hpp"
 #include "svg_text.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fmt/format.h>
 
 namespace latex_render {
@@ -84,12 +86,14 @@ std::string formula_key(std::string_view latex, bool display, std::uint32_t math
 
 std::string cache_key(std::string_view latex, bool display, std::uint32_t math_size, std::string_view color,
                       const std::optional<std::string>& equation_number) {
-    return formula_key(latex, display, math_size, color, equation_number, "typst-v4-baseline");
+    // The tag changes whenever the pictures do, so older files in the cache are not shown.
+    return formula_key(latex, display, math_size, color, equation_number, "typst-v5-stroke");
 }
 
 LatexRenderer::LatexRenderer(fs::Path cache_dir, std::optional<LatexBackend> backend, bool typst_route)
     : cache_dir_(std::move(cache_dir)), backend_(std::move(backend)), typst_route_(typst_route) {
     (void)fs::create_dir_all(cache_dir_, 0700);
+    prune_cache_folder(cache_dir_, max_cached_files, max_cached_bytes);
 }
 
 std::unique_ptr<LatexRenderer> LatexRenderer::create() {
@@ -140,8 +144,51 @@ std::optional<RenderedLatex> LatexRenderer::render(std::string_view latex, bool 
     if (!result) {
         std::lock_guard lock(failed_mutex_);
         failed_keys_.insert(key);
+    } else if ((written_.fetch_add(1) + 1) % prune_interval == 0) {
+        prune_cache_folder(cache_dir_, max_cached_files, max_cached_bytes);
     }
     return result;
+}
+
+bool LatexRenderer::failed_before(std::string_view latex, bool display, std::uint32_t math_size,
+                                  std::string_view color, const std::optional<std::string>& equation_number) const {
+    const std::string key = cache_key(latex, display, math_size, color, equation_number);
+    std::lock_guard lock(failed_mutex_);
+    return failed_keys_.count(key) != 0;
+}
+
+std::size_t prune_cache_folder(const fs::Path& dir, std::size_t max_files, std::uintmax_t max_bytes) {
+    namespace stdfs = std::filesystem;
+    struct Picture {
+        stdfs::file_time_type written;
+        std::uintmax_t bytes;
+        stdfs::path path;
+    };
+    std::vector<Picture> pictures;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!it->is_regular_file(e) || it->is_symlink(e) || it->path().extension() != ".svg") continue;
+        const std::uintmax_t bytes = it->file_size(e);
+        if (e) continue;
+        const stdfs::file_time_type written = it->last_write_time(e);
+        if (e) continue;
+        pictures.push_back({written, bytes, it->path()});
+        total += bytes;
+    }
+    if (pictures.size() <= max_files && total <= max_bytes) return 0;
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Picture& a, const Picture& b) { return a.written < b.written; });
+    std::size_t removed = 0, left = pictures.size();
+    for (const Picture& p : pictures) {
+        if (left <= max_files && total <= max_bytes) break;
+        std::error_code e;
+        if (stdfs::remove(p.path, e)) ++removed;
+        --left;
+        total -= p.bytes;
+    }
+    return removed;
 }
 
 std::optional<RenderedLatex> LatexRenderer::render_with_typst(std::string_view latex, bool display,
@@ -165,6 +212,10 @@ std::optional<RenderedLatex> LatexRenderer::render_with_typst(std::string_view l
             insert_root_attribute(text, fmt::format("data-baseline-ratio=\"{:.9f}\"", (*position)->y / *page_height));
         }
     }
+    // The engine we ship cannot outline text itself: a thin outline of 0.02 em
+    // in the text's colour goes on the glyphs of its picture, so formulas are
+    // as heavy as the text around them.
+    text = outline_glyphs(text, safe_color(color), 0.02 * math_size);
     text = scale_root_size(text, 1.06);
     if (!fs::write_atomic(cache_file, text).ok() || !fs::exists(cache_file)) return std::nullopt;
     return RenderedLatex::from_path(cache_file);

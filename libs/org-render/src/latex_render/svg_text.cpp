@@ -94,4 +94,17 @@ platform::Result<void> scale_svg_dimensions(const fs::Path& path) {
     return {};
 }
 
+std::string outline_glyphs(std::string_view svg, std::string_view color, double width) {
+    const std::string stroke = fmt::format(" stroke=\"#{}\" stroke-width=\"{:.3f}\" stroke-linejoin=\"round\"", color, width);
+    std::string out;
+    out.reserve(svg.size() + svg.size() / 8);
+    std::size_t pos = 0;
+    for (std::size_t at; (at = svg.find("<use ", pos)) != std::string_view::npos; pos = at + 4) {
+        out += svg.substr(pos, at + 4 - pos);
+        out += stroke;
+    }
+    out += svg.substr(pos);
+    return out;
+}
+
 }  // namespace latex_render

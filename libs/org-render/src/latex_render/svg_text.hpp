@@ -22,4 +22,8 @@ void insert_root_attribute(std::string& svg, std::string_view attribute);
 // text unchanged when the root has no numeric width and height.
 std::string scale_root_size(std::string_view svg, double factor);
 
+// Every glyph (a "<use" element) outlined in `color` (six hex digits) with
+// lines `width` units wide, so the formula is as heavy as the text around it.
+std::string outline_glyphs(std::string_view svg, std::string_view color, double width);
+
 }  // namespace latex_render

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/unicode.hpp"
+#include "org_core/org_ops/lines.hpp"
 #include "text_lines.hpp"
 
 namespace preview {
@@ -84,6 +85,59 @@ private:
     std::uint64_t counter_ = 1;
 };
 
+// For each "[" of the text, the index of the "]" that closes it (brackets
+// nest, as they do in the links a note may hold); npos when none does.
+std::vector<std::size_t> closing_brackets(std::string_view text) {
+    std::vector<std::size_t> close(text.size(), std::string_view::npos);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[') {
+            open.push_back(i);
+        } else if (text[i] == ']' && !open.empty()) {
+            close[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return close;
+}
+
+// The references of one paragraph as markers; an inline note ("[fn::…]",
+// "[fn:label:…]") may hold brackets and line breaks of its own, and its text
+// goes to `definitions`.
+std::string mark_references(std::string_view text, Numbers& numbers, std::vector<FootnoteDefinition>& definitions) {
+    if (text.find("[fn:") == std::string_view::npos) return std::string(text);
+    const std::vector<std::size_t> close = closing_brackets(text);
+    std::string out;
+    out.reserve(text.size() + 32);
+    std::size_t pos = 0, from = 0;
+    while (true) {
+        const std::size_t start = text.find("[fn:", from);
+        if (start == std::string_view::npos) break;
+        std::size_t i = start + 4;
+        while (i < text.size() && is_label_char(text[i])) ++i;
+        const std::string_view label = text.substr(start + 4, i - start - 4);
+        std::optional<std::string_view> definition;
+        std::size_t end = 0;
+        if (i < text.size() && text[i] == ']') {
+            end = i + 1;
+        } else if (i < text.size() && text[i] == ':' && close[start] != std::string_view::npos) {
+            definition = text.substr(i + 1, close[start] - i - 1);
+            end = close[start] + 1;
+        } else {
+            from = start + 1;
+            continue;
+        }
+        out += text.substr(pos, start - pos);
+        std::string key = definition && label.empty() ? std::to_string(numbers.counter()) : std::string(label);
+        const std::uint64_t n = numbers.of(key);
+        if (definition) definitions.push_back({key, n, std::string(*definition)});
+        out += "\u27E6FNREF:" + key + ":" + std::to_string(n) + "\u27E7";
+        pos = from = end;
+    }
+    out += text.substr(pos);
+    return out;
+}
+
 }  // namespace
 
 std::string mark_footnotes(std::string_view text, std::vector<FootnoteDefinition>& definitions) {
@@ -92,10 +146,13 @@ std::string mark_footnotes(std::string_view text, std::vector<FootnoteDefinition
 
     // Definition lines, outside code blocks.
     std::vector<std::optional<FootnoteMatch>> defs(all.size());
+    std::vector<bool> verbatim(all.size(), false);
     {
         lines::BlockTracker blocks;
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (!blocks.verbatim(all[i])) defs[i] = definition_at_start(all[i]);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            verbatim[i] = blocks.verbatim(all[i]);
+            if (!verbatim[i]) defs[i] = definition_at_start(all[i]);
+        }
     }
 
     // Definition texts: the rest of the line and the lines after it, up to the
@@ -131,15 +188,16 @@ std::string mark_footnotes(std::string_view text, std::vector<FootnoteDefinition
 
     Numbers numbers;
     lines::Joined out(text.size() + 64);
-    lines::BlockTracker blocks;
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t i = 0; i < all.size();) {
         const std::string_view line = all[i];
         if (consumed[i]) {
             out.line({});
+            ++i;
             continue;
         }
-        if (blocks.verbatim(line)) {
+        if (verbatim[i]) {
             out.line(line);
+            ++i;
             continue;
         }
         if (defs[i]) {
@@ -148,21 +206,27 @@ std::string mark_footnotes(std::string_view text, std::vector<FootnoteDefinition
             const auto found = texts.find(key);
             definitions.push_back({key, n, found == texts.end() ? std::string() : found->second});
             out.line("\u27E6FNDEF:" + key + ":" + std::to_string(n) + "\u27E7");
+            ++i;
             continue;
         }
-        std::string& s = out.current();
-        FootnoteFinder finder(line);
-        std::size_t pos = 0;
-        while (auto m = finder.next(pos)) {
-            s += line.substr(pos, m->start - pos);
-            std::string key = m->definition && m->label.empty() ? std::to_string(numbers.counter())
-                                                                 : std::string(m->label);
-            const std::uint64_t n = numbers.of(key);
-            if (m->definition) definitions.push_back({key, n, std::string(*m->definition)});
-            s += "\u27E6FNREF:" + key + ":" + std::to_string(n) + "\u27E7";
-            pos = m->end;
+        // The lines of one paragraph: an inline note may run over several.
+        std::size_t end = i + 1;
+        while (end < all.size() && !consumed[end] && !verbatim[end] && !defs[end] && !is_blank_line(all[end]) &&
+               !org_ops::org_heading_level(all[end]) && !org_ops::org_heading_level(all[end - 1]))
+            ++end;
+        std::string paragraph(all[i]);
+        for (std::size_t k = i + 1; k < end; ++k) {
+            paragraph += '\n';
+            paragraph += all[k];
         }
-        s += line.substr(pos);
+        const std::string marked = mark_references(paragraph, numbers, definitions);
+        for (std::size_t start = 0;;) {
+            const std::size_t nl = marked.find('\n', start);
+            out.line(std::string_view(marked).substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        i = end;
     }
     return out.finish(lines::ends_with_newline(text));
 }

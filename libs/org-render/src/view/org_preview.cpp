@@ -203,11 +203,13 @@ platform::AnyElement OrgPreview::render(platform::Window& window, Cx& cx) {
                                   r.padding_left = platform::px(2.5f * rem);
                                   r.padding_right = platform::px(2.5f * rem);
                               });
-    if (link_click_handler_) {
-        view = std::move(view).on_link_click(
-            [handler = link_click_handler_](const std::string& url, const platform::ClickEvent&, platform::Window& w,
-                                            platform::App& a) { follow_link(handler, url, w, a); });
-    }
+    view = std::move(view).on_link_click([handler = link_click_handler_, weak = cx.weak_entity()](
+                                             const std::string& url, const platform::ClickEvent&, platform::Window& w,
+                                             platform::App& a) {
+        // The hidden editor may follow it too; what the reader sees is the preview moving.
+        (void)weak.update(a, [&](OrgPreview& p, Cx& pcx) { p.scroll_to_link_target(url, pcx); });
+        follow_link(handler, url, w, a);
+    });
     return platform::AnyElement(platform::div().size_full().bg(colors.background).child(std::move(view)));
 }
 

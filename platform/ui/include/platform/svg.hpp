@@ -30,6 +30,9 @@ private:
     StyleRefinement style_;
 };
 
+// An image file drawn into its bounds. A side without a length takes the
+// file's natural size (see image_size.hpp): no width, the natural width at
+// most as wide as the room; no height, the height that keeps the aspect.
 class Img final : public Element {
 public:
     explicit Img(std::string source) : source_(std::move(source)) {}

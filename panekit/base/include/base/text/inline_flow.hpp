@@ -58,6 +58,7 @@ struct MeasureItem {
     std::optional<platform::Size> box;  // images and elements, once sized
     std::optional<float> baseline_ratio;
     bool is_text = false;
+    bool fits_line = false;  // an image: wider than the wrap width, it shrinks to it, its aspect kept
 };
 
 struct PositionedFragment {
@@ -86,7 +87,8 @@ struct FlowMetrics {
 std::optional<float> sane_baseline_ratio(std::optional<float> ratio);
 
 // The box of an image from its two lengths, the line height, the rem size and
-// the intrinsic size (counted only when both sides are above 0).
+// the intrinsic size (counted only when both sides are above 0): without
+// lengths the intrinsic size itself, with one the other from the aspect.
 platform::Size image_box_size(FlowLength width, FlowLength height, float line_height, float rem_size,
                               std::optional<platform::Size> intrinsic);
 

@@ -224,6 +224,7 @@ struct BlockNode {
     struct Div {
         std::optional<Span> span;
         std::vector<BlockNode> children;
+        bool indented = false;  // set in from the left, as the description of a term is
     };
     using Paragraph = base::Paragraph;
     struct Heading {
@@ -285,8 +286,8 @@ struct BlockNode {
     template <class T>
     const T* get() const { return std::get_if<T>(&node); }
 
-    // While the block is a Div with exactly one child it is replaced by that
-    // child; descendants are left as they are.
+    // While the block is a plain (not indented) Div with exactly one child it
+    // is replaced by that child; descendants are left as they are.
     static BlockNode compact(BlockNode block);
 };
 

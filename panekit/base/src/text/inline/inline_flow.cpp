@@ -8,6 +8,7 @@
 #include "base/theme.hpp"
 #include "platform/app.hpp"
 #include "platform/div.hpp"
+#include "platform/image_size.hpp"
 #include "platform/log.hpp"
 #include "platform/svg.hpp"
 #include "platform/unicode.hpp"
@@ -41,8 +42,8 @@ Size image_box_size(FlowLength width, FlowLength height, float line_height, floa
     if (intrinsic && !(intrinsic->width > 0 && intrinsic->height > 0)) intrinsic.reset();
     if (width && height) return {resolve(*width, line_height, rem), resolve(*height, line_height, rem)};
     if (!width && !height) {
-        float ratio = intrinsic ? intrinsic->width / intrinsic->height : 1.0f;
-        return {std::max(1.0f, 0.75f * line_height * ratio), std::max(1.0f, 0.75f * line_height)};
+        if (intrinsic) return *intrinsic;
+        return {std::max(1.0f, 0.75f * line_height), std::max(1.0f, 0.75f * line_height)};
     }
     if (height) {
         float h = resolve(*height, line_height, rem);
@@ -187,13 +188,38 @@ std::vector<std::pair<std::size_t, std::size_t>> visual_lines(const HardLine& li
 
 }  // namespace
 
+namespace {
+InlineFlowLayout measure_fitted_flow(const std::vector<MeasureItem>& items, const FlowMetrics& metrics,
+                                     platform::TextSystem& ts, std::optional<float> wrap_width);
+}  // namespace
+
 InlineFlowLayout measure_inline_flow(const std::vector<MeasureItem>& items, const FlowMetrics& metrics,
                                      platform::TextSystem& ts, std::optional<float> wrap_width) {
-    InlineFlowLayout out;
     std::size_t total = 0;
     for (const auto& it : items) total += it.is_text ? text_of(it.text).size() : 1;
-    if (total == 0) return out;
+    if (total == 0) return {};
 
+    // An image wider than a line is shown as wide as the line, its aspect kept.
+    std::vector<MeasureItem> fitted;
+    if (wrap_width && *wrap_width > 0) {
+        const auto too_wide = [&](const MeasureItem& it) { return it.fits_line && it.box && it.box->width > *wrap_width; };
+        if (std::any_of(items.begin(), items.end(), too_wide)) {
+            fitted = items;
+            for (MeasureItem& it : fitted) {
+                if (!too_wide(it)) continue;
+                it.box = platform::Size{*wrap_width, it.box->height * *wrap_width / it.box->width};
+            }
+        }
+    }
+    const std::vector<MeasureItem>& laid = fitted.empty() ? items : fitted;
+    return measure_fitted_flow(laid, metrics, ts, wrap_width);
+}
+
+namespace {
+
+InlineFlowLayout measure_fitted_flow(const std::vector<MeasureItem>& items, const FlowMetrics& metrics,
+                                     platform::TextSystem& ts, std::optional<float> wrap_width) {
+    InlineFlowLayout out;
     const platform::TextStyle& style = metrics.style;
     const float H = snap(style.line_height_px(), metrics.scale_factor);
     auto fid = ts.font_id(style.font());
@@ -264,6 +290,8 @@ InlineFlowLayout measure_inline_flow(const std::vector<MeasureItem>& items, cons
     return out;
 }
 
+}  // namespace
+
 // ---- the element
 
 namespace {
@@ -312,9 +340,10 @@ platform::LayoutId InlineFlow::request_layout(platform::Window& window, platform
             m.highlights = t->highlights;
             m.is_text = true;
         } else if (auto* img = std::get_if<InlineFlowItem::Image>(&item.item)) {
-            // Images are decoded off the UI thread, so no intrinsic size is known while laying out.
-            m.box = image_box_size(img->width, img->height, L, R, std::nullopt);
+            // The file's header gives the size before the pixels are decoded (off the UI thread).
+            m.box = image_box_size(img->width, img->height, L, R, platform::image_natural_size(app, img->source));
             m.baseline_ratio = img->baseline_ratio;
+            m.fits_line = true;
         } else if (auto* el = std::get_if<InlineFlowItem::Element>(&item.item)) {
             m.box = el->size;
         }

@@ -66,7 +66,7 @@ ColumnAlignment Table::alignment(std::size_t column) const {
 BlockNode BlockNode::compact(BlockNode block) {
     while (true) {
         Div* div = block.get<Div>();
-        if (!div || div->children.size() != 1) return block;
+        if (!div || div->indented || div->children.size() != 1) return block;
         BlockNode child = std::move(div->children.front());
         block = std::move(child);
     }

@@ -195,9 +195,11 @@ AnyElement render_block(const BlockNode& block, BlockRenderOptions options, cons
         [&](const auto& node) -> AnyElement {
             using T = std::decay_t<decltype(node)>;
             if constexpr (std::is_same_v<T, BlockNode::Div>) {
-                return platform::div()
-                    .id(platform::ElementId("div", options.ix))
-                    .children(render_children(node.children, options, options.is_last, true, context, window, app));
+                Div body = platform::div().id(platform::ElementId("div", options.ix));
+                // Padding, not a margin: a listed block is laid out as a root of its own.
+                if (node.indented) body = std::move(body).style([](platform::StyleRefinement& s) { s.padding_left = rems(2); });
+                return std::move(body).children(
+                    render_children(node.children, options, options.is_last, true, context, window, app));
             } else if constexpr (std::is_same_v<T, Paragraph>) {
                 return with_gap(platform::div().id(platform::ElementId("p", options.ix)), style, options.is_last)
                     .child(render_paragraph(node, context, window, app));

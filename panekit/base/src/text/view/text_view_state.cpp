@@ -19,7 +19,7 @@ namespace {
 
 void list_into(const std::vector<BlockNode>& blocks, std::vector<const BlockNode*>& out) {
     for (const auto& block : blocks) {
-        if (const auto* div = block.get<BlockNode::Div>()) list_into(div->children, out);
+        if (const auto* div = block.get<BlockNode::Div>(); div && !div->indented) list_into(div->children, out);
         else out.push_back(&block);
     }
 }

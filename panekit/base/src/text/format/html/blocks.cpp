@@ -121,7 +121,8 @@ std::optional<BlockNode> Walker::parse_node(const GumboNode* node, Paragraph& pe
 std::optional<BlockNode> Walker::parse_element(const GumboNode* element, ElementKind kind, Paragraph& pending) {
     using K = ElementKind;
     if (kind == K::Style || kind == K::Script) return std::nullopt;
-    if (kind == K::P) {
+    // A term of a description list is a line of its own, as a paragraph is.
+    if (kind == K::P || kind == K::Term) {
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
         Paragraph paragraph = inline_children(element);
@@ -166,30 +167,41 @@ std::optional<BlockNode> Walker::parse_element(const GumboNode* element, Element
         return with_flushed(std::move(flushed), BlockNode::HorizontalRule{});
     }
     if (kind == K::Br) return BlockNode::Break{};
+    // An image outside a paragraph flows with the text around it, as in a
+    // browser (a formula set between two paragraphs leaves the text after it
+    // outside both).
     if (kind == K::Img) {
+        if (auto image = image_node(element)) pending.push_image(std::move(*image));
+        return std::nullopt;
+    }
+    if (kind == K::Description) {
+        // The description of a term: lines of its own, set in.
         std::vector<BlockNode> flushed;
         consume_paragraph(flushed, pending);
-        auto image = image_node(element);
-        if (!image) return flushed_result(std::move(flushed));
-        Paragraph paragraph;
-        paragraph.push_image(std::move(*image));
-        return with_flushed(std::move(flushed), std::move(paragraph));
+        std::vector<BlockNode> blocks = block_children(element, pending);
+        if (blocks.empty()) return flushed_result(std::move(flushed));
+        return with_flushed(std::move(flushed), BlockNode::Div{std::nullopt, std::move(blocks), true});
     }
     if (kind == K::BlockList || kind == K::Div) {
-        std::vector<BlockNode> blocks;
-        consume_paragraph(blocks, pending);
-        for_each_child(
-            element, [&](std::string_view text) { pending.push_str(text); },
-            [&](const GumboNode* child) {
-                if (auto block = parse_node(child, pending)) blocks.push_back(std::move(*block));
-            });
-        consume_paragraph(blocks, pending);
+        std::vector<BlockNode> blocks = block_children(element, pending);
         if (blocks.empty()) return std::nullopt;
         return BlockNode::Div{std::nullopt, std::move(blocks)};
     }
     RunSink runs(pending);
     parse_paragraph(runs, element);
     return std::nullopt;
+}
+
+std::vector<BlockNode> Walker::block_children(const GumboNode* element, Paragraph& pending) {
+    std::vector<BlockNode> blocks;
+    consume_paragraph(blocks, pending);
+    for_each_child(
+        element, [&](std::string_view text) { pending.push_str(text); },
+        [&](const GumboNode* child) {
+            if (auto block = parse_node(child, pending)) blocks.push_back(std::move(*block));
+        });
+    consume_paragraph(blocks, pending);
+    return blocks;
 }
 
 BlockNode Walker::parse_list_item(const GumboNode* element, Paragraph& pending) {
@@ -221,7 +233,7 @@ BlockNode Walker::parse_list_item(const GumboNode* element, Paragraph& pending) 
         });
     std::vector<BlockNode> flat;
     for (BlockNode& child : children) {
-        if (auto* div = child.get<BlockNode::Div>()) {
+        if (auto* div = child.get<BlockNode::Div>(); div && !div->indented) {
             for (BlockNode& grandchild : div->children) flat.push_back(std::move(grandchild));
         } else {
             flat.push_back(std::move(child));

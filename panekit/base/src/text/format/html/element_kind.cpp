@@ -24,7 +24,7 @@ ElementKind kind_of_name(std::string_view name) {
             {"u", K::Underline}, {"code", K::Code},     {"sub", K::SubSup},
             {"sup", K::SubSup},  {"mark", K::Mark},     {"span", K::Span},
             {"thead", K::TableSection},                 {"tbody", K::TableSection},
-            {"td", K::Cell},     {"th", K::Cell}};
+            {"td", K::Cell},     {"th", K::Cell},       {"dt", K::Term},  {"dd", K::Description}};
         // The other elements whose children are blocks.
         for (std::string_view name : {"html", "body", "head", "address", "article", "aside", "details", "summary",
                                       "dialog", "dl", "fieldset", "figcaption", "figure", "footer", "form",

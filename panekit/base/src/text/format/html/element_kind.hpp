@@ -32,6 +32,8 @@ enum class ElementKind : std::uint8_t {
     Hr,
     Br,
     Img,
+    Term,         // dt
+    Description,  // dd
     BlockList,  // another element whose children are read as blocks (body, section, …)
     // Inline elements with a rule of their own.
     A,

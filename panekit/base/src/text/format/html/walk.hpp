@@ -62,6 +62,9 @@ private:
     // A new paragraph filled with the element's children.
     Paragraph inline_children(const GumboNode* element);
     std::optional<BlockNode> parse_element(const GumboNode* element, ElementKind kind, Paragraph& pending);
+    // The children as blocks, the text between them gathered into paragraphs
+    // (`pending` first, flushed before the first block).
+    std::vector<BlockNode> block_children(const GumboNode* element, Paragraph& pending);
     BlockNode parse_list_item(const GumboNode* element, Paragraph& pending);
     BlockNode parse_table(const GumboNode* element);
     std::optional<base::ImageNode> image_node(const GumboNode* element);
