@@ -5,6 +5,8 @@
 // `update_content` to the new HTML shown — conversion, the view's parse and
 // the frame that applies it — with its parts timed apart. The measuring of a
 // 2,000-character paragraph is panekit_base_bench's BM_MeasureParagraph.
+// BM_KeystrokeToPreview: from one typed character to the frame that shows the
+// new text, on the 1 MiB note of the test support's note generator.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +19,8 @@
 #include "org_render/org_preview.hpp"
 #include "org_render/preview.hpp"
 #include "platform/div.hpp"
+#include "platform/fs.hpp"
+#include "platform/process.hpp"
 #include "platform/pango_text_system.hpp"
 #include "platform/system_services.hpp"
 #include "platform/test_app.hpp"
@@ -125,6 +129,58 @@ void BM_UpdateToApplied(benchmark::State& state) {
     state.counters["html"] = static_cast<double>(view.text().size());
 }
 BENCHMARK(BM_UpdateToApplied)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The generator's note of 1 MiB, as a person's large note looks: headings
+// with drawers and tags, paragraphs, lists, tables, source blocks, formulas.
+const std::string& generated_note() {
+    static const std::string text = [] {
+        auto dir = platform::fs::TempDir::create("preview-keystroke-bench").value();
+        const auto path = dir.path() / "note.org";
+        platform::process::Command command;
+        command.program = "python3";
+        command.args = {QUORVEL_MAKE_NOTE, path.string(), std::to_string(1 << 20)};
+        const auto outcome = platform::process::run(command);
+        if (!outcome.ok() || !outcome.value().success()) std::abort();
+        return platform::fs::read_to_string(path).value();
+    }();
+    return text;
+}
+
+// The time a person waits after a key: the character typed into the middle of
+// the note, then conversion, the view's parse and the one frame that shows it
+// (all on this thread here; in the program the first two run on the pool).
+// The blocks out of view are measured in later frames, not counted here.
+// Formulas come from the caches, filled before the timing starts.
+void BM_KeystrokeToPreview(benchmark::State& state) {
+    Window w;
+    std::string text = generated_note();
+    const std::size_t middle = text.find("\n* ", text.size() / 2) + 1;
+    w.update(std::string(text));
+    for (int round = 0; round < 20 && (round == 0 || w.preview->read(w.t.app).formulas_pending() > 0); ++round) {
+        w.t.run_until_parked();
+        w.frame();
+    }
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text.insert(middle, 1, static_cast<char>('a' + n++ % 26));
+        std::string typed = text;
+        state.ResumeTiming();
+        w.update(std::move(typed));
+        w.t.dispatcher->run_until_parked();
+        w.frame();
+        state.PauseTiming();
+        const auto& p = w.preview->read(w.t.app);
+        if (p.shown_generation() != p.generation() || p.view_state().read(w.t.app).parse_pending())
+            state.SkipWithError("the frame did not show the last text");
+        w.t.run_until_parked();  // the rest of the blocks measured, as idle frames do
+        state.ResumeTiming();
+    }
+    const auto& p = w.preview->read(w.t.app);
+    state.counters["note_bytes"] = static_cast<double>(text.size());
+    state.counters["blocks"] = static_cast<double>(p.view_state().read(w.t.app).blocks().size());
+}
+BENCHMARK(BM_KeystrokeToPreview)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace org_render_preview_view_bench
