@@ -1,5 +1,5 @@
-// Painting a 900 × 700 window of 60 lines of styled text with the real text
-// system and the cairo rasteriser.
+// Painting a 900 × 700 window of 60 lines of styled text on a pane with
+// rounded corners with the real text system and the cairo rasteriser.
 //
 // BM_FullRepaint rasterises a whole frame with a fresh text system (nothing
 // shaped or cached; its teardown is not timed); BM_FullRepaintWarm does so
@@ -72,6 +72,15 @@ void paint(TextSystem& text, const std::vector<std::string>& lines, Scene& scene
     bg.bounds = bounds(0, 0, window_size.width, window_size.height);
     bg.background = white();
     scene.insert(bg);
+    // The editor's pane with its rounded frame, which every rectangle of a
+    // frame lies inside.
+    Quad pane;
+    pane.bounds = bounds(0, 30, window_size.width, window_size.height - 30);
+    pane.background = rgb_hex(0xfafafa).to_hsla();
+    pane.corner_radii = Corners<float>::all(8);
+    pane.border_color = rgb_hex(0xe4e4e7).to_hsla();
+    pane.border_widths = Edges<float>::all(1);
+    scene.insert(pane);
     for (std::size_t i = first; i < lines.size() && i < first + 62; ++i) {
         auto line = text.shape_line(lines[i], 13, styled_runs(lines[i]));
         float y = 4 + static_cast<float>(i - first) * line_height - scroll;

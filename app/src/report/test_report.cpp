@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -51,7 +52,15 @@ void TestReport::write(platform::Window& window, platform::App& app) {
     for (const auto& [name, section] : sections_)
         for (const auto& [k, v] : section(app)) text += k + "=" + v + "\n";
     if (text == written_) return;
-    if (platform::fs::write_atomic(path_, text).ok()) written_ = text;
+    // Only the test that drives the program reads the report, and only while it
+    // runs: the rename hands it each version whole, and nothing need reach the
+    // disk (a flush to it after every frame cost more than the frame itself).
+    const std::string temp = path_ + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) return;
+    }
+    if (platform::fs::rename(temp, path_).ok()) written_ = text;
 }
 
 }  // namespace quorvel

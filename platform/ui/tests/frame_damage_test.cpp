@@ -21,7 +21,8 @@ using platform::test::quad;
 namespace {
 
 // What the test scene shows: an editor-like window with text, a cursor, a
-// panel with a shadow and border, an icon, a path and a translucent overlay.
+// panel with a shadow and border, an icon, a path and a translucent overlay,
+// all on a pane with rounded corners.
 struct Model {
     std::vector<std::string> lines;
     float scroll = 0;
@@ -46,6 +47,12 @@ Model initial_model() {
 Scene build(const Model& m, TextSystem& text) {
     Scene s;
     s.insert(quad(bounds(0, 0, 320, 200), hex(0xffffff)));
+    // A pane with a rounded frame behind everything, as an editor sits in:
+    // what changes inside it lies between its curved corners.
+    Quad pane = quad(bounds(1.5f, 17.25f, 316.3f, 181.5f), hex(0xf4f4f8), 9.5f);
+    pane.border_color = hex(0x8899aa);
+    pane.border_widths = {1.5f, 0.5f, 2.25f, 1};
+    s.insert(pane);
     Shadow sh;
     sh.bounds = bounds(200, 110, 90, 60);
     sh.corner_radii = Corners<float>::all(6);
@@ -110,6 +117,7 @@ const std::vector<Change>& changes() {
         {"nothing", [](Model&) {}, true},
         {"one line typed into", [](Model& m) { m.lines[3] += "x"; }, true},
         {"cursor moved", [](Model& m) { m.cursor = {71.7f, 52.5f}; }, true},
+        {"cursor moved into a rounded corner", [](Model& m) { m.cursor = {3.6f, 186.2f}; }, true},
         {"scrolled by one line", [](Model& m) { m.scroll = 12.5f; }, false},
         {"scrolled by a fraction", [](Model& m) { m.scroll = 3.3f; }, false},
         {"line removed", [](Model& m) { m.lines.erase(m.lines.begin() + 5); }, false},

@@ -58,7 +58,8 @@ struct FrameRaster::Impl {
         for (auto& p : summary) {
             if (!p.reach.intersects(r)) continue;
             touching.push_back(p);
-            if (!paints_boxes_only(scene.items()[p.item].primitive)) grown = grown.united(p.reach);
+            if (!paints_boxes_only(scene.items()[p.item].primitive, r, options.scale_factor))
+                grown = grown.united(p.reach);
         }
         auto paint_into = [&](cairo_surface_t* target, PixelRect clip) {
             cairo_t* cr = cairo_create(target);

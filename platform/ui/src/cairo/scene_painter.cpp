@@ -24,10 +24,24 @@ Corners<float> clamp_radii(Bounds b, Corners<float> r) {
 
 }  // namespace
 
-bool paints_boxes_only(const Primitive& p) {
+bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale) {
     if (auto* q = std::get_if<Quad>(&p)) {
-        auto& r = q->corner_radii;
-        return r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0;
+        // Away from its rounded corners a quad (and its border, whose inner
+        // corners lie inside the outer ones) has only straight, axis-aligned
+        // edges: a pane's rounded frame leaves a caret inside it a box.
+        auto r = clamp_radii(q->bounds, q->corner_radii);
+        const Bounds& b = q->bounds;
+        auto corner = [&](float l, float t, float size) {
+            if (size <= 0) return false;
+            // A device pixel more on each side for the antialiased edge.
+            int x0 = static_cast<int>(std::floor(l * scale)) - 1, y0 = static_cast<int>(std::floor(t * scale)) - 1;
+            int x1 = static_cast<int>(std::ceil((l + size) * scale)) + 1;
+            int y1 = static_cast<int>(std::ceil((t + size) * scale)) + 1;
+            return clip.intersects({x0, y0, x1 - x0, y1 - y0});
+        };
+        return !corner(b.left(), b.top(), r.top_left) && !corner(b.right() - r.top_right, b.top(), r.top_right) &&
+               !corner(b.right() - r.bottom_right, b.bottom() - r.bottom_right, r.bottom_right) &&
+               !corner(b.left(), b.bottom() - r.bottom_left, r.bottom_left);
     }
     if (auto* u = std::get_if<UnderlinePrimitive>(&p)) return !u->wavy;
     return std::holds_alternative<GlyphRun>(p);

@@ -60,11 +60,11 @@ private:
     std::map<std::tuple<std::uint64_t, int, int, int, int>, Isolated> isolated_;
 };
 
-// Whether cairo draws `p` from boxes and glyph masks only, which a clip of
-// whole pixels cuts without changing a pixel inside it. Cairo cuts curved
-// shapes at a clip's edges, and that moves their antialiasing by a level here
-// and there.
-bool paints_boxes_only(const Primitive& p);
+// Whether cairo draws `p`, where it meets `clip` (device pixels at `scale`
+// per logical pixel), from boxes and glyph masks only, which a clip of whole
+// pixels cuts without changing a pixel inside it. Cairo cuts curved shapes at
+// a clip's edges, and that moves their antialiasing by a level here and there.
+bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale);
 
 // Adds a rounded rectangle to the current path; radii are clamped to fit.
 void rounded_rect_path(cairo_t* cr, Bounds b, Corners<float> r);
