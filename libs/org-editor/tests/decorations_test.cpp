@@ -349,10 +349,11 @@ TEST(Decorations, ListsMoveThroughAnEdit) {
     std::vector<ByteRange> gone{{2, 4}, {6, 8}};
     move_ranges_through_edit(gone, {2, 4}, 0);
     EXPECT_EQ(gone, (std::vector<ByteRange>{{4, 6}}));
-    HighlightList highlights{{{2, 4}, style::bold()}, {{6, 8}, style::italic()}};
-    move_highlights_through_edit(highlights, {2, 4}, 0);
-    EXPECT_EQ(highlights[0].range, (ByteRange{2, 2}));
-    EXPECT_EQ(highlights[1].range, (ByteRange{4, 6}));
+    // (The entry indices into the highlights stay valid until the next pass replaces them.)
+    input::HighlightSet highlights(HighlightList{{{2, 4}, style::bold()}, {{6, 8}, style::italic()}});
+    highlights.move_through_edit({2, 4}, 0);
+    EXPECT_EQ(highlights.range(0), (ByteRange{2, 2}));
+    EXPECT_EQ(highlights.range(1), (ByteRange{4, 6}));
 
     DecorationLists lines;
     lines.line_indents = {0, 2, 4, 6};

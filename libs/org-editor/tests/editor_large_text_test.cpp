@@ -29,7 +29,7 @@ protected:
     };
     Stored stored() {
         const auto& v = input_state().view;
-        Stored s{v.extra_highlights, v.concealed, v.map().wrapper().line_indent_chars(),
+        Stored s{v.extra_highlights.to_list(), v.concealed, v.map().wrapper().line_indent_chars(),
                  v.map().wrapper().tag_padding_ranges(), v.line_alignments, v.horizontal_rule_lines,
                  v.extra_fold_ranges, {}};
         for (const auto& m : v.gutter_markers) s.marker_lines.push_back(m.line);

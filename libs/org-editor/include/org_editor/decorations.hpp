@@ -28,6 +28,7 @@
 
 #include "base/input/editor/fold_range.hpp"
 #include "base/input/highlight_entry.hpp"
+#include "base/input/highlight_set.hpp"
 #include "org_core/link_resolver.hpp"
 #include "org_core/org_ops/decorations.hpp"
 #include "org_core/org_ops/footnotes.hpp"
@@ -115,6 +116,9 @@ DecorationLists build_decoration_lists(const OrgTextAnalysis& analysis, const De
 bool set_entity_dimming(input::HighlightList& highlights, std::size_t entities_begin,
                         const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
                         std::size_t cursor);
+bool set_entity_dimming(input::HighlightSet& highlights, std::size_t entities_begin,
+                        const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
+                        std::size_t cursor);
 
 // ---- hidden markers and their fade
 
@@ -145,9 +149,6 @@ std::vector<ByteRange> hidden_ranges_for_input(const std::vector<ByteRange>& hid
 
 // Ranges that lose all their text are dropped.
 void move_ranges_through_edit(std::vector<ByteRange>& ranges, ByteRange replaced, std::size_t new_len);
-// Entries that lose all their text keep their place as empty ranges, so the
-// indices into the list stay valid until the next pass replaces it.
-void move_highlights_through_edit(input::HighlightList& highlights, ByteRange replaced, std::size_t new_len);
 void move_spans_through_edit(std::vector<org_ops::EmphasisSpan>& spans, ByteRange replaced, std::size_t new_len);
 // Line lists: the `removed` lines after `line` went away and `added` new ones
 // follow it (they take the values of `line`).

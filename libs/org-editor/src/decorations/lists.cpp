@@ -173,9 +173,12 @@ DecorationLists build_decoration_lists(const OrgTextAnalysis& a, const Decoratio
     return lists;
 }
 
-bool set_entity_dimming(input::HighlightList& highlights, std::size_t entities_begin,
-                        const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
-                        std::size_t cursor) {
+namespace {
+
+// `restyle(i, style)` gives entry i the style and answers whether it changed.
+template <typename Restyle>
+bool dim_entities(std::size_t count, std::size_t entities_begin, const std::vector<ByteRange>& entity_ranges,
+                  std::optional<std::size_t> old_cursor, std::size_t cursor, Restyle&& set) {
     bool changed = false;
     auto restyle = [&](std::size_t at) {
         // The entities are disjoint and sorted: at most the one before the first starting past `at` holds it.
@@ -184,19 +187,38 @@ bool set_entity_dimming(input::HighlightList& highlights, std::size_t entities_b
         for (int back = 0; back < 2 && it != entity_ranges.begin(); ++back) {
             --it;
             const std::size_t i = static_cast<std::size_t>(it - entity_ranges.begin());
-            if (entities_begin + i >= highlights.size()) return;
+            if (entities_begin + i >= count) return;
             const bool outside = cursor < it->start || cursor > it->end;
-            HighlightStyle wanted = style::entity(outside);
-            auto& entry = highlights[entities_begin + i];
-            if (!(entry.style == wanted)) {
-                entry.style = std::move(wanted);
-                changed = true;
-            }
+            changed |= set(entities_begin + i, style::entity(outside));
         }
     };
     if (old_cursor) restyle(*old_cursor);
     restyle(cursor);
     return changed;
+}
+
+}  // namespace
+
+bool set_entity_dimming(input::HighlightList& highlights, std::size_t entities_begin,
+                        const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
+                        std::size_t cursor) {
+    return dim_entities(highlights.size(), entities_begin, entity_ranges, old_cursor, cursor,
+                        [&](std::size_t i, HighlightStyle wanted) {
+                            if (highlights[i].style == wanted) return false;
+                            highlights[i].style = std::move(wanted);
+                            return true;
+                        });
+}
+
+bool set_entity_dimming(input::HighlightSet& highlights, std::size_t entities_begin,
+                        const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
+                        std::size_t cursor) {
+    return dim_entities(highlights.size(), entities_begin, entity_ranges, old_cursor, cursor,
+                        [&](std::size_t i, const HighlightStyle& wanted) {
+                            if (highlights.style(i) == wanted) return false;
+                            highlights.set_style(i, wanted);
+                            return true;
+                        });
 }
 
 }  // namespace org_editor

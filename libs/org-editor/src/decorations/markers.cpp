@@ -62,14 +62,6 @@ void move_ranges_through_edit(std::vector<ByteRange>& ranges, ByteRange replaced
     ranges.resize(kept);
 }
 
-void move_highlights_through_edit(input::HighlightList& highlights, ByteRange replaced, std::size_t new_len) {
-    for (auto& h : highlights) {
-        if (h.range.end < replaced.start) continue;
-        if (auto r = input::adjust_annotation_range(h.range, replaced, new_len)) h.range = *r;
-        else h.range = ByteRange{replaced.start, replaced.start};
-    }
-}
-
 void move_spans_through_edit(std::vector<org_ops::EmphasisSpan>& spans, ByteRange replaced, std::size_t new_len) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {

@@ -196,7 +196,7 @@ void OrgEditor::move_decorations_through_edits(Cx& cx) {
     }
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         for (const auto& e : entries) {
-            move_highlights_through_edit(s.view.extra_highlights, e.replaced, e.inserted_len);
+            s.view.extra_highlights.move_through_edit(e.replaced, e.inserted_len);
             move_ranges_through_edit(s.view.concealed, e.replaced, e.inserted_len);
         }
         if (s.view.line_alignments) s.view.line_alignments = l.line_alignments;
@@ -277,7 +277,7 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         const std::size_t cursor = cursor_head(s);
         const input::Instant now = input::view_now(icx.app());
-        HighlightList& list = s.view.extra_highlights;
+        input::HighlightSet& list = s.view.extra_highlights;
         d.highlight_base_len = std::min(d.highlight_base_len, list.size());
 
         // The analysed styles, with the entity under the cursor shown in full.
@@ -285,13 +285,15 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
             HighlightList fresh = std::move(*d.fresh_highlights);
             d.fresh_highlights.reset();
             set_entity_dimming(fresh, d.lists.entities_begin, d.lists.entity_ranges, std::nullopt, cursor);
-            const bool same = fresh.size() == d.highlight_base_len &&
-                              std::equal(fresh.begin(), fresh.end(), list.begin());
+            bool same = fresh.size() == d.highlight_base_len;
+            for (std::size_t i = 0; same && i < fresh.size(); ++i)
+                same = fresh[i].range == list.range(i) && fresh[i].style == list.style(i);
             if (!same) {
-                HighlightList tail(list.begin() + static_cast<std::ptrdiff_t>(d.highlight_base_len), list.end());
+                HighlightList tail;
+                for (std::size_t i = d.highlight_base_len; i < list.size(); ++i) tail.push_back(list[i]);
                 d.highlight_base_len = fresh.size();
-                list = std::move(fresh);
-                list.insert(list.end(), tail.begin(), tail.end());
+                list = fresh;
+                for (const auto& e : tail) list.push_back(e);
                 changed = true;
             }
         } else if (d.dimming_cursor != cursor) {
@@ -325,10 +327,12 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
                 d.marker_fade.reset();  // a hiding fade's markers join the hidden list below
             }
         }
-        const auto base_end = list.begin() + static_cast<std::ptrdiff_t>(d.highlight_base_len);
-        if (!std::equal(base_end, list.end(), tail.begin(), tail.end())) {
-            list.erase(base_end, list.end());
-            list.insert(list.end(), tail.begin(), tail.end());
+        bool same_tail = list.size() - d.highlight_base_len == tail.size();
+        for (std::size_t i = 0; same_tail && i < tail.size(); ++i)
+            same_tail = list[d.highlight_base_len + i] == tail[i];
+        if (!same_tail) {
+            list.truncate(d.highlight_base_len);
+            for (const auto& e : tail) list.push_back(e);
             changed = true;
         }
 

@@ -17,6 +17,7 @@
 #include "base/input/editor/extensions.hpp"
 #include "base/input/editor/search.hpp"
 #include "base/input/highlight_entry.hpp"
+#include "base/input/highlight_set.hpp"
 #include "base/input/last_layout.hpp"
 #include "base/input/layout_mode.hpp"
 #include "platform/geometry.hpp"
@@ -102,7 +103,7 @@ public:
     // tags, ends at this column; each blank keeps a place of its own for the
     // caret. None: drawn as it is.
     std::optional<std::size_t> tags_column;
-    HighlightList extra_highlights;
+    HighlightSet extra_highlights;
     std::vector<ByteRange> concealed;
     std::optional<std::vector<std::uint32_t>> line_indent_chars;
     std::optional<std::vector<std::uint8_t>> line_alignments;

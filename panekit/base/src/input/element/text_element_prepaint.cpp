@@ -337,11 +337,8 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
             if (auto composed = compose_decoration_collections(list, hooks.decoration_layers(), vis))
                 list = std::move(*composed);
             list = combine_highlights_ordered(list, diags);
-            // The owner's list covers the whole text; only what meets the shown lines is combined.
-            HighlightList extra;
-            for (const auto& e : view.extra_highlights)
-                if (e.range.start < vis.end && e.range.end > vis.start) extra.push_back(e);
-            list = combine_highlights_ordered(list, extra);
+            // The owner's set covers the whole text; only what meets the shown lines is combined.
+            list = combine_highlights_ordered(list, view.extra_highlights.meeting(vis));
             if (view.focus_mode) {
                 std::size_t cl = core.text.offset_to_line(cursor);
                 auto blank = [&](std::size_t l) { return slice_line(core.text, l).empty(); };

@@ -1,0 +1,193 @@
+#include "base/input/highlight_set.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "base/input/editor/editor_extras.hpp"
+
+namespace input {
+
+namespace {
+
+// Entries longer than this stay out of the index, so that one long range does
+// not widen every look-up.
+constexpr std::size_t long_range_bytes = 4096;
+// Past this many styles (each fade step adds its own) the table is rebuilt
+// from the styles still in use.
+constexpr std::size_t max_styles = 4096;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h = (h ^ v) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+std::uint64_t hash_of(const std::optional<platform::Hsla>& c) {
+    if (!c) return 1;
+    std::uint64_t h = 2;
+    for (float v : {c->h, c->s, c->l, c->a}) h = mix(h, std::bit_cast<std::uint32_t>(v));
+    return h;
+}
+
+std::uint64_t hash_of(const platform::HighlightStyle& s) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    h = mix(h, hash_of(s.color));
+    h = mix(h, s.font_weight ? std::bit_cast<std::uint32_t>(*s.font_weight) + 1ull : 0);
+    h = mix(h, s.font_style ? static_cast<std::uint64_t>(*s.font_style) + 1 : 0);
+    h = mix(h, hash_of(s.background_color));
+    if (s.underline)
+        h = mix(mix(mix(h, std::bit_cast<std::uint32_t>(s.underline->thickness)), hash_of(s.underline->color)),
+                s.underline->wavy ? 3 : 2);
+    if (s.strikethrough)
+        h = mix(mix(h, std::bit_cast<std::uint32_t>(s.strikethrough->thickness)), hash_of(s.strikethrough->color));
+    h = mix(h, s.fade_out ? std::bit_cast<std::uint32_t>(*s.fade_out) + 1ull : 0);
+    return h;
+}
+
+}  // namespace
+
+void HighlightSet::assign(const HighlightList& list) {
+    ranges_.clear();
+    styles_.clear();
+    table_.clear();
+    by_hash_.clear();
+    index_valid_ = false;
+    ranges_.reserve(list.size());
+    styles_.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ranges_.push_back(list[i].range);
+        // Neighbours mostly share their style (one pass adds one kind).
+        const bool as_before = i > 0 && list[i].style == list[i - 1].style;
+        styles_.push_back(as_before ? styles_.back() : style_id(list[i].style));
+    }
+}
+
+std::uint32_t HighlightSet::style_id(const platform::HighlightStyle& style) {
+    const std::uint64_t h = hash_of(style);
+    auto [first, last] = by_hash_.equal_range(h);
+    for (auto it = first; it != last; ++it)
+        if (table_[it->second] == style) return it->second;
+    if (table_.size() >= max_styles) compact_styles();
+    const auto id = static_cast<std::uint32_t>(table_.size());
+    table_.push_back(style);
+    by_hash_.emplace(h, id);
+    return id;
+}
+
+void HighlightSet::compact_styles() {
+    std::vector<platform::HighlightStyle> old = std::move(table_);
+    std::vector<std::uint32_t> renumbered(old.size(), UINT32_MAX);
+    table_.clear();
+    by_hash_.clear();
+    for (auto& id : styles_) {
+        if (renumbered[id] == UINT32_MAX) {
+            renumbered[id] = static_cast<std::uint32_t>(table_.size());
+            by_hash_.emplace(hash_of(old[id]), renumbered[id]);
+            table_.push_back(old[id]);
+        }
+        id = renumbered[id];
+    }
+}
+
+void HighlightSet::push_back(const HighlightEntry& e) {
+    const std::uint32_t id = style_id(e.style);
+    ranges_.push_back(e.range);
+    styles_.push_back(id);
+}
+
+void HighlightSet::truncate(std::size_t n) {
+    if (n >= size()) return;
+    ranges_.resize(n);
+    styles_.resize(n);
+    if (index_valid_ && n < indexed_) {
+        auto gone = [n](std::uint32_t i) { return i >= n; };
+        by_start_.erase(std::remove_if(by_start_.begin(), by_start_.end(), gone), by_start_.end());
+        long_.erase(std::remove_if(long_.begin(), long_.end(), gone), long_.end());
+        indexed_ = n;
+    }
+}
+
+HighlightList HighlightSet::to_list() const {
+    HighlightList out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+}
+
+void HighlightSet::build_index() const {
+    by_start_.clear();
+    long_.clear();
+    longest_ = 0;
+    for (std::size_t i = 0; i < ranges_.size(); ++i) {
+        const std::size_t len = ranges_[i].len();
+        if (len > long_range_bytes) {
+            long_.push_back(static_cast<std::uint32_t>(i));
+        } else {
+            by_start_.push_back(static_cast<std::uint32_t>(i));
+            longest_ = std::max(longest_, len);
+        }
+    }
+    std::stable_sort(by_start_.begin(), by_start_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return ranges_[a].start < ranges_[b].start; });
+    indexed_ = ranges_.size();
+    index_valid_ = true;
+}
+
+HighlightList HighlightSet::meeting(ByteRange r) const {
+    // The index pays for itself once the entries are more than a frame's worth.
+    if (!index_valid_ || (size() - indexed_ > 256 && size() - indexed_ > indexed_ / 8)) build_index();
+    auto meets = [&](std::size_t i) { return ranges_[i].start < r.end && ranges_[i].end > r.start; };
+    std::vector<std::uint32_t> found;
+    // The indexed entries that start before the range ends, back to the first
+    // that could still reach into it.
+    auto upper = std::partition_point(by_start_.begin(), by_start_.end(),
+                                      [&](std::uint32_t i) { return ranges_[i].start < r.end; });
+    for (auto it = upper; it != by_start_.begin();) {
+        --it;
+        if (r.start > longest_ && ranges_[*it].start <= r.start - longest_) break;
+        if (meets(*it)) found.push_back(*it);
+    }
+    for (std::uint32_t i : long_)
+        if (meets(i)) found.push_back(i);
+    for (std::size_t i = indexed_; i < size(); ++i)
+        if (meets(i)) found.push_back(static_cast<std::uint32_t>(i));
+    std::sort(found.begin(), found.end());
+    HighlightList out;
+    out.reserve(found.size());
+    for (std::uint32_t i : found) out.push_back((*this)[i]);
+    return out;
+}
+
+void HighlightSet::move_through_edit(ByteRange replaced, std::size_t new_len) {
+    for (auto& range : ranges_) {
+        if (range.end < replaced.start) continue;
+        const std::size_t old_len = range.len();
+        if (auto moved = adjust_annotation_range(range, replaced, new_len)) {
+            range = *moved;
+        } else {
+            // Emptied where its start moved to (the edit's start), an empty
+            // one where its start moves: starts stay in order, so the index does.
+            const std::size_t at = adjust_annotation_range({range.start, SIZE_MAX}, replaced, new_len)->start;
+            range = ByteRange{at, at};
+        }
+        // A range of the index the edit grew widens the look-ups (one longer
+        // than every indexed range is one of the long ones).
+        const std::size_t len = range.len();
+        if (len > old_len && old_len <= longest_) longest_ = std::max(longest_, len);
+    }
+}
+
+bool HighlightSet::operator==(const HighlightSet& other) const {
+    if (ranges_ != other.ranges_) return false;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (!(style(i) == other.style(i))) return false;
+    return true;
+}
+
+bool HighlightSet::operator==(const HighlightList& list) const {
+    if (list.size() != size()) return false;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (!(ranges_[i] == list[i].range) || !(style(i) == list[i].style)) return false;
+    return true;
+}
+
+}  // namespace input
