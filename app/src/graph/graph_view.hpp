@@ -140,6 +140,9 @@ public:
     static constexpr auto frame_interval = std::chrono::milliseconds(16);
     static constexpr auto filter_delay = std::chrono::milliseconds(150);
     static constexpr auto label_delay = std::chrono::milliseconds(500);
+    // The most a late layout frame spends on further steps, in time and in steps.
+    static constexpr auto late_steps_budget = std::chrono::milliseconds(500);
+    static constexpr int late_steps_max = 30;
 
     static GraphView make(platform::Window& window, Cx& cx);
     platform::AnyElement render(platform::Window& window, Cx& cx);
@@ -227,6 +230,8 @@ public:
     bool simulation_running = false;
     bool shown = true;
     bool layout_waiting = false;  // a running layout held while the graph is hidden
+    // When the last layout frame of the running loop finished its steps.
+    std::optional<platform::Instant> last_layout_frame;
     bool panning = false;
     bool drag_moved = false;
     bool camera_user_moved = false;
@@ -243,7 +248,10 @@ public:
 
 private:
     void restart_simulation(Cx& cx);
+    // Starts the layout loop; the loop itself queues each next frame.
     void schedule_frame(Cx& cx);
+    void queue_layout_frame(Cx& cx);
+    void layout_steps(Cx& cx);
     void drop_all_tags();
     platform::Instant now(Cx& cx) const;
 
