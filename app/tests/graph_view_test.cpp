@@ -720,6 +720,16 @@ TEST_F(GraphViewTest, DragThresholdRestartAndClick) {
     t.run_until_parked();
     EXPECT_FALSE(v().simulation.nodes[1].pinned);
     EXPECT_FALSE(v().dragged);
+    // The drag opened nothing; a click after it opens the note again.
+    EXPECT_EQ(clicks.size(), 1u);
+    settle();
+    draw();
+    hover(1);
+    p = v().screen_point(1);
+    window->simulate_mouse_down(p);
+    window->simulate_mouse_up(p);
+    t.run_until_parked();
+    EXPECT_EQ(clicks.size(), 2u);
 }
 
 TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
@@ -747,6 +757,28 @@ TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
     double_click({canvas.origin.x + 3, canvas.origin.y + canvas.size.height - 3});
     EXPECT_FALSE(v().local_scope);
     EXPECT_FALSE(v().visible);
+}
+
+// The first click of a double click opens the note, and the camera glides to
+// it, away from the pointer: the second click still goes to that note.
+TEST_F(GraphViewTest, ADoubleClickGoesToTheNoteItsFirstClickOpened) {
+    load_default();
+    settle();
+    draw();
+    const platform::Point p = v().screen_point(4);  // delta
+    window->simulate_mouse_move(p);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 1);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 1);
+    t.run_until_parked();
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.follow_file("/n/delta.org", cx); });
+    for (int f = 0; f < 13; ++f) t.advance_clock(16ms);
+    draw();
+    ASSERT_GT(std::abs(v().screen_point(4).x - p.x) + std::abs(v().screen_point(4).y - p.y), 10);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 2);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 2);
+    t.run_until_parked();
+    ASSERT_TRUE(v().local_scope);
+    EXPECT_EQ(shown_titles(), (std::vector<std::string>{"Foobar", "delta"}));
 }
 
 }  // namespace

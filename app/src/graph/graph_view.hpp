@@ -206,6 +206,8 @@ public:
     // ---- state
     std::optional<std::size_t> hovered;
     std::optional<std::size_t> dragged;
+    // The node under a single click, which a double click begun there goes to.
+    std::optional<std::string> first_click_node;
     std::shared_ptr<const graph::GraphData> graph;
     force_layout::ForceSimulation simulation{0, {}, graph_layout_params()};
     VisualConfig visual;
@@ -234,6 +236,7 @@ public:
     std::optional<platform::Instant> last_layout_frame;
     bool panning = false;
     bool drag_moved = false;
+    bool drag_ended = false;  // the button went up at the end of a real drag
     bool camera_user_moved = false;
     bool fit_pending = false;
     bool filter_focused = false;
