@@ -759,6 +759,20 @@ TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
     EXPECT_FALSE(v().visible);
 }
 
+// A node hovered when the pointer leaves the canvas is hovered no more.
+TEST_F(GraphViewTest, LeavingTheCanvasEndsTheHover) {
+    load_default();
+    settle();
+    draw();
+    hover(1);
+    ASSERT_EQ(v().hovered, std::optional<std::size_t>(1));
+    draw();
+    const auto canvas = *window->bounds_of("graph-canvas");
+    window->simulate_mouse_move({canvas.origin.x + 10, canvas.origin.y - 10});  // the filter bar above it
+    t.run_until_parked();
+    EXPECT_FALSE(v().hovered);
+}
+
 // The first click of a double click opens the note, and the camera glides to
 // it, away from the pointer: the second click still goes to that note.
 TEST_F(GraphViewTest, ADoubleClickGoesToTheNoteItsFirstClickOpened) {

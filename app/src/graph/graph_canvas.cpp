@@ -345,6 +345,14 @@ void GraphView::pointer_move(Point p, Cx& cx) {
     }
 }
 
+void GraphView::pointer_left(Cx& cx) {
+    if (!hovered || dragged || panning) return;
+    hovered.reset();
+    hover_started.reset();
+    hover_label_task = {};
+    cx.notify();
+}
+
 void GraphView::pointer_up(Cx& cx) {
     if (dragged && *dragged < simulation.nodes.size()) simulation.nodes[*dragged].pinned = false;
     // The click that follows a real drag is the end of the drag, not a
@@ -584,10 +592,16 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                 style->labels = v.visual.labels;
             });
         };
-        auto paint = [frame, style](platform::Bounds, platform::Window& w, platform::App& a) {
+        auto paint = [weak, frame, style](platform::Bounds b, platform::Window& w, platform::App& a) {
             w.push_content_mask(frame->bounds);
             paint_graph_frame(*frame, *style, w, a);
             w.pop_content_mask();
+            // The canvas's own moves stop at its edge: a move beyond it ends the hover.
+            w.on_mouse_event<platform::MouseMoveEvent>([weak, b](const platform::MouseMoveEvent& e, platform::DispatchPhase phase,
+                                                                 platform::Window&, platform::App& app) {
+                if (phase != platform::DispatchPhase::bubble || b.contains(e.position)) return;
+                with_view(weak, app, [](GraphView& v, Cx& c2) { v.pointer_left(c2); });
+            });
         };
         body = AnyElement(
             platform::div()

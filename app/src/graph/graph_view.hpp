@@ -189,6 +189,8 @@ public:
     void pointer_down(platform::Point p, Cx& cx);
     void pointer_move(platform::Point p, Cx& cx);
     void pointer_up(Cx& cx);
+    // The pointer moved beyond the canvas: no node stays hovered.
+    void pointer_left(Cx& cx);
     // A click after the button went up: a double click enters, moves or
     // leaves local mode; a single click on a node gives the note to open.
     std::optional<std::pair<Path, std::size_t>> click(int click_count, Cx& cx);
