@@ -91,6 +91,17 @@ protected:
         for (int i = 0; i < 400 && v().simulation_running; ++i) t.advance_clock(16ms);
         ASSERT_FALSE(v().simulation_running);
     }
+    // Every shown node is drawn inside the canvas.
+    void expect_nodes_inside_canvas() {
+        auto canvas = *window->bounds_of("graph-canvas");
+        for (std::size_t i = 0; i < v().shown_count(); ++i) {
+            auto p = v().screen_point(i);
+            EXPECT_GT(p.x, canvas.origin.x) << i;
+            EXPECT_LT(p.x, canvas.origin.x + canvas.size.width) << i;
+            EXPECT_GT(p.y, canvas.origin.y) << i;
+            EXPECT_LT(p.y, canvas.origin.y + canvas.size.height) << i;
+        }
+    }
     std::vector<std::string> shown_titles() {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < v().shown_count(); ++i) out.push_back(v().graph->nodes[v().graph_index(i)].title);
@@ -171,8 +182,8 @@ TEST_F(GraphViewTest, ParentLinksFollowTheSettingAndOnlyRadiiRebuild) {
     EXPECT_EQ(v().rebuilds, rebuilds + 1);
     EXPECT_EQ(v().simulation.center.x, 12);
     EXPECT_EQ(v().simulation.center.y, -7);
-    // hub has degree 3: 8 × (0.5 × 3 + 1).
-    EXPECT_FLOAT_EQ(v().simulation.nodes[0].radius, 20);
+    // hub has degree 3: 8 × (0.5 × √3 + 1).
+    EXPECT_FLOAT_EQ(v().simulation.nodes[0].radius, 8 * (0.5f * std::sqrt(3.0f) + 1));
     s.graph_node_size_by_degree = 1;
     with([&](GraphView& gv, GraphView::Cx& cx) { gv.apply_settings(s, cx); });
     EXPECT_EQ(v().rebuilds, rebuilds + 2);
@@ -524,19 +535,102 @@ TEST_F(GraphViewTest, TheLoopEndsWhenSettledAndFitsTheCamera) {
     EXPECT_GE(v().zoom, 0.05f);
     EXPECT_LE(v().zoom, 5.0f);
     // Every node inside the canvas after the fit.
-    auto canvas = *window->bounds_of("graph-canvas");
-    for (std::size_t i = 0; i < v().shown_count(); ++i) {
-        auto p = v().screen_point(i);
-        EXPECT_GT(p.x, canvas.origin.x);
-        EXPECT_LT(p.x, canvas.origin.x + canvas.size.width);
-        EXPECT_GT(p.y, canvas.origin.y);
-        EXPECT_LT(p.y, canvas.origin.y + canvas.size.height);
-    }
+    expect_nodes_inside_canvas();
     // A single node: the box is 1 × 1 at most, and the fit stops at 5.
     load(make_graph({{"one", {}}}, {}));
     draw();
     settle();
     EXPECT_EQ(v().zoom, 5.0f);
+}
+
+// A hidden graph costs the window nothing: a graph that arrives while the
+// pane is hidden waits with its layout unstarted, and lays itself out once
+// shown; hiding it again halfway holds the layout where it is.
+TEST_F(GraphViewTest, TheLayoutRunsOnlyWhileTheGraphIsShown) {
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(false, cx); });
+    load_default();
+    for (int i = 0; i < 50; ++i) t.advance_clock(16ms);
+    EXPECT_EQ(v().simulation.alpha, 1.0f);
+    EXPECT_TRUE(v().simulation_running);
+    EXPECT_FALSE(t.dispatcher->has_pending_timers());
+
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(true, cx); });
+    for (int i = 0; i < 10; ++i) t.advance_clock(16ms);
+    const float alpha = v().simulation.alpha;
+    EXPECT_LT(alpha, 1.0f);
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(false, cx); });
+    for (int i = 0; i < 50; ++i) t.advance_clock(16ms);
+    EXPECT_NEAR(v().simulation.alpha, alpha, alpha * 0.06f);  // at most the one frame already asked for
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(true, cx); });
+    settle();
+    draw();
+    expect_nodes_inside_canvas();
+}
+
+// A frame that comes late (the one before took long to paint, as thousands
+// of links do) takes further layout steps; frames in time take one each.
+TEST_F(GraphViewTest, ALateFrameTakesFurtherLayoutSteps) {
+    load_default();
+    t.advance_clock(16ms);
+    t.advance_clock(16ms);
+    EXPECT_FLOAT_EQ(v().simulation.alpha, 0.95f * 0.95f);
+    const float before = v().simulation.alpha;
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.last_layout_frame = cx.app().dispatcher().now() - 400ms; });
+    t.advance_clock(16ms);
+    // The test's clock stands still during the steps: the late frame takes the most steps there are.
+    EXPECT_NEAR(v().simulation.alpha, before * std::pow(0.95f, GraphView::late_steps_max), 1e-4f);
+    const float after = v().simulation.alpha;
+    t.advance_clock(16ms);
+    EXPECT_NEAR(v().simulation.alpha, after * 0.95f, 1e-5f);
+    settle();
+}
+
+// The fit of the settled layout is the camera's last word: a glide to the
+// note followed while the layout ran (aimed where that note stood then)
+// ends there instead of taking the camera away from the whole graph.
+TEST_F(GraphViewTest, TheFitOfTheSettledLayoutEndsAGlide) {
+    load_default();
+    draw();
+    with([](GraphView& gv, GraphView::Cx& cx) {
+        gv.camera_target = std::array<float, 3>{120, -60, 2};
+        gv.animate_camera(cx);
+        gv.simulation.alpha = gv.simulation.params.alpha_min / 2;  // settles at the next frame
+    });
+    for (int f = 0; f < 5 && v().simulation_running; ++f) t.advance_clock(16ms);
+    ASSERT_FALSE(v().simulation_running);
+    const float fitted_zoom = v().zoom;
+    const auto fitted_pan = v().pan;
+    EXPECT_NE(fitted_zoom, 2.0f);
+    for (int f = 0; f < 20; ++f) t.advance_clock(16ms);
+    EXPECT_EQ(v().zoom, fitted_zoom);
+    EXPECT_EQ(v().pan.x, fitted_pan.x);
+    EXPECT_EQ(v().pan.y, fitted_pan.y);
+    EXPECT_FALSE(v().camera_target.has_value());
+    EXPECT_FALSE(t.dispatcher->has_pending_timers());
+    draw();
+    expect_nodes_inside_canvas();
+}
+
+// A hub's disc grows with the square root of its number of links (its area
+// with the number): a note of degree 1 is as large as before, and a hub
+// linked from 400 notes stays a large node among them instead of a disc
+// as wide as the whole settled graph.
+TEST_F(GraphViewTest, AHubsDiscStaysSmallBesideTheGraph) {
+    std::vector<NodeSpec> nodes{{"hub", {}}};
+    std::vector<std::tuple<int, int, int>> links;
+    for (int i = 1; i <= 400; ++i) {
+        nodes.push_back({"n" + std::to_string(i), {}});
+        links.emplace_back(i, 0, 0);
+    }
+    links.emplace_back(1, 2, 0);
+    load(make_graph(nodes, links));
+    // 5 × (0.5 × √degree + 1): degree 400 gives 55, degree 1 gives 7.5.
+    EXPECT_FLOAT_EQ(v().simulation.nodes[0].radius, 55.0f);
+    EXPECT_FLOAT_EQ(v().simulation.nodes[3].radius, 7.5f);
+    settle();
+    float min_x = v().simulation.nodes[0].x, max_x = min_x;
+    for (const auto& n : v().simulation.nodes) min_x = std::min(min_x, n.x), max_x = std::max(max_x, n.x);
+    EXPECT_LT(v().simulation.nodes[0].radius * 2, (max_x - min_x) / 4);
 }
 
 TEST_F(GraphViewTest, TheCameraGlidesIn12Frames) {
@@ -626,6 +720,16 @@ TEST_F(GraphViewTest, DragThresholdRestartAndClick) {
     t.run_until_parked();
     EXPECT_FALSE(v().simulation.nodes[1].pinned);
     EXPECT_FALSE(v().dragged);
+    // The drag opened nothing; a click after it opens the note again.
+    EXPECT_EQ(clicks.size(), 1u);
+    settle();
+    draw();
+    hover(1);
+    p = v().screen_point(1);
+    window->simulate_mouse_down(p);
+    window->simulate_mouse_up(p);
+    t.run_until_parked();
+    EXPECT_EQ(clicks.size(), 2u);
 }
 
 TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
@@ -653,6 +757,42 @@ TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
     double_click({canvas.origin.x + 3, canvas.origin.y + canvas.size.height - 3});
     EXPECT_FALSE(v().local_scope);
     EXPECT_FALSE(v().visible);
+}
+
+// A node hovered when the pointer leaves the canvas is hovered no more.
+TEST_F(GraphViewTest, LeavingTheCanvasEndsTheHover) {
+    load_default();
+    settle();
+    draw();
+    hover(1);
+    ASSERT_EQ(v().hovered, std::optional<std::size_t>(1));
+    draw();
+    const auto canvas = *window->bounds_of("graph-canvas");
+    window->simulate_mouse_move({canvas.origin.x + 10, canvas.origin.y - 10});  // the filter bar above it
+    t.run_until_parked();
+    EXPECT_FALSE(v().hovered);
+}
+
+// The first click of a double click opens the note, and the camera glides to
+// it, away from the pointer: the second click still goes to that note.
+TEST_F(GraphViewTest, ADoubleClickGoesToTheNoteItsFirstClickOpened) {
+    load_default();
+    settle();
+    draw();
+    const platform::Point p = v().screen_point(4);  // delta
+    window->simulate_mouse_move(p);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 1);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 1);
+    t.run_until_parked();
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.follow_file("/n/delta.org", cx); });
+    for (int f = 0; f < 13; ++f) t.advance_clock(16ms);
+    draw();
+    ASSERT_GT(std::abs(v().screen_point(4).x - p.x) + std::abs(v().screen_point(4).y - p.y), 10);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 2);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 2);
+    t.run_until_parked();
+    ASSERT_TRUE(v().local_scope);
+    EXPECT_EQ(shown_titles(), (std::vector<std::string>{"Foobar", "delta"}));
 }
 
 }  // namespace
