@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -161,12 +162,12 @@ void BM_LayoutTick(benchmark::State& state) {
 BENCHMARK(BM_LayoutTick)->Unit(benchmark::kMillisecond);
 
 // The step as the graph view runs it: node radii grown by degree
-// (5 × (0.5 × degree + 1)), so the collision force sees the view's discs.
+// (5 × (0.5 × √degree + 1)), so the collision force sees the view's discs.
 void BM_LayoutTickGraphViewRadii(benchmark::State& state) {
     force_layout::ForceSimulation sim(kLayoutNodes, layout_links(), graph_view_params());
     const auto& g = layout_graph();
     for (std::size_t i = 0; i < kLayoutNodes; ++i)
-        sim.nodes[i].radius = 5.0f * (0.5f * static_cast<float>(g.degree(g.nodes[i].id)) + 1.0f);
+        sim.nodes[i].radius = 5.0f * (0.5f * std::sqrt(static_cast<float>(g.degree(g.nodes[i].id))) + 1.0f);
     for (int i = 0; i < 60; ++i) sim.tick();
     for (auto _ : state) {
         sim.alpha = 0.5f;
@@ -221,7 +222,7 @@ void BM_SettledLayoutOfNotesFolder(benchmark::State& state) {
     for (auto _ : state) {
         force_layout::ForceSimulation sim(g.nodes.size(), links, graph_view_params());
         for (std::size_t i = 0; i < g.nodes.size(); ++i)
-            sim.nodes[i].radius = 5.0f * (0.5f * static_cast<float>(g.degree(g.nodes[i].id)) + 1.0f);
+            sim.nodes[i].radius = 5.0f * (0.5f * std::sqrt(static_cast<float>(g.degree(g.nodes[i].id))) + 1.0f);
         steps = 0;
         while (sim.alpha >= sim.params.alpha_min) {
             sim.tick();

@@ -171,8 +171,8 @@ TEST_F(GraphViewTest, ParentLinksFollowTheSettingAndOnlyRadiiRebuild) {
     EXPECT_EQ(v().rebuilds, rebuilds + 1);
     EXPECT_EQ(v().simulation.center.x, 12);
     EXPECT_EQ(v().simulation.center.y, -7);
-    // hub has degree 3: 8 × (0.5 × 3 + 1).
-    EXPECT_FLOAT_EQ(v().simulation.nodes[0].radius, 20);
+    // hub has degree 3: 8 × (0.5 × √3 + 1).
+    EXPECT_FLOAT_EQ(v().simulation.nodes[0].radius, 8 * (0.5f * std::sqrt(3.0f) + 1));
     s.graph_node_size_by_degree = 1;
     with([&](GraphView& gv, GraphView::Cx& cx) { gv.apply_settings(s, cx); });
     EXPECT_EQ(v().rebuilds, rebuilds + 2);
@@ -537,6 +537,57 @@ TEST_F(GraphViewTest, TheLoopEndsWhenSettledAndFitsTheCamera) {
     draw();
     settle();
     EXPECT_EQ(v().zoom, 5.0f);
+}
+
+// A hidden graph costs the window nothing: a graph that arrives while the
+// pane is hidden waits with its layout unstarted, and lays itself out once
+// shown; hiding it again halfway holds the layout where it is.
+TEST_F(GraphViewTest, TheLayoutRunsOnlyWhileTheGraphIsShown) {
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(false, cx); });
+    load_default();
+    for (int i = 0; i < 50; ++i) t.advance_clock(16ms);
+    EXPECT_EQ(v().simulation.alpha, 1.0f);
+    EXPECT_TRUE(v().simulation_running);
+    EXPECT_FALSE(t.dispatcher->has_pending_timers());
+
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(true, cx); });
+    for (int i = 0; i < 10; ++i) t.advance_clock(16ms);
+    const float alpha = v().simulation.alpha;
+    EXPECT_LT(alpha, 1.0f);
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(false, cx); });
+    for (int i = 0; i < 50; ++i) t.advance_clock(16ms);
+    EXPECT_NEAR(v().simulation.alpha, alpha, alpha * 0.06f);  // at most the one frame already asked for
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(true, cx); });
+    settle();
+    draw();
+    auto canvas = *window->bounds_of("graph-canvas");
+    for (std::size_t i = 0; i < v().shown_count(); ++i) {
+        auto p = v().screen_point(i);
+        EXPECT_GT(p.x, canvas.origin.x);
+        EXPECT_LT(p.x, canvas.origin.x + canvas.size.width);
+    }
+}
+
+// A hub's disc grows with the square root of its number of links (its area
+// with the number): a note of degree 1 is as large as before, and a hub
+// linked from 400 notes stays a large node among them instead of a disc
+// as wide as the whole settled graph.
+TEST_F(GraphViewTest, AHubsDiscStaysSmallBesideTheGraph) {
+    std::vector<NodeSpec> nodes{{"hub", {}}};
+    std::vector<std::tuple<int, int, int>> links;
+    for (int i = 1; i <= 400; ++i) {
+        nodes.push_back({"n" + std::to_string(i), {}});
+        links.emplace_back(i, 0, 0);
+    }
+    links.emplace_back(1, 2, 0);
+    load(make_graph(nodes, links));
+    // 5 × (0.5 × √degree + 1): degree 400 gives 55, degree 1 gives 7.5.
+    EXPECT_FLOAT_EQ(v().simulation.nodes[0].radius, 55.0f);
+    EXPECT_FLOAT_EQ(v().simulation.nodes[3].radius, 7.5f);
+    settle();
+    float min_x = v().simulation.nodes[0].x, max_x = min_x;
+    for (const auto& n : v().simulation.nodes) min_x = std::min(min_x, n.x), max_x = std::max(max_x, n.x);
+    EXPECT_LT(v().simulation.nodes[0].radius * 2, (max_x - min_x) / 4);
 }
 
 TEST_F(GraphViewTest, TheCameraGlidesIn12Frames) {

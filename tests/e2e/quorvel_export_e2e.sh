@@ -87,8 +87,10 @@ wait_for line "~/notes/a.pdf exists; replace? (y/n)" || fail "no replace questio
 xdotool key y
 wait_for line_starts "PDF export failed: " || fail "no failure message: $(state minibuffer_line)"
 shown_at=$EPOCHREALTIME
+# The line as the wait read it: a screenshot on a busy machine may outlast its 2 s.
+failure=${reported[minibuffer_line]}
 shot failed
-[[ "$(state minibuffer_line)" == *"unclosed delimiter"* ]] || fail "the message does not say why: $(state minibuffer_line)"
+[[ "$failure" == *"unclosed delimiter"* ]] || fail "the message does not say why: $failure"
 # It stays its 2 s (seen from the report, which may lag a frame at either end).
 wait_for not line_starts "PDF export failed: " || fail "the failure message never went"
 gone_at=$EPOCHREALTIME

@@ -2,8 +2,9 @@
 # The graph view of quorvel over a generated notes folder of 300 notes shaped
 # like a real one (sub-folders, id:, file: and heading links, three hub notes
 # linked from every note): once the layout has settled, the screenshot of the
-# canvas shows many separate node discs, all of them inside the canvas, and
-# every reported node lies inside it. A drag on a node restarts the layout and
+# canvas shows many separate node discs, all of them inside the canvas and
+# none of them (a hub's) covering a good part of it, and every reported node
+# lies inside it. A drag on a node restarts the layout and
 # it settles again just as readable. With QUORVEL_E2E_SHOTS set to a folder,
 # the screenshots are copied there.
 #   quorvel_graph_folder_e2e.sh QUORVEL
@@ -29,7 +30,8 @@ IFS=, read -r wx wy ww wh <<<"$(state window)"
 
 # The separate saturated blobs (node discs in their palette colours; links
 # and text are gray) of at least 4 pixels in a part of an image, as
-# "COUNT LEFT TOP RIGHT BOTTOM" (the box around all of them, image pixels).
+# "COUNT LEFT TOP RIGHT BOTTOM WIDEST" (the box around all of them, image
+# pixels, and the largest width or height of one blob).
 discs() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace HSL -channel G -separate +channel -threshold 35% \
     -define connected-components:verbose=true -define connected-components:area-threshold=4 \
@@ -38,7 +40,8 @@ discs() {
         split($2, g, /[x+]/); n++
         l = x + g[3]; t = y + g[4]; r = l + g[1]; b = t + g[2]
         if (n == 1 || l < L) L = l; if (n == 1 || t < T) T = t; if (n == 1 || r > R) R = r; if (n == 1 || b > B) B = b
-      } END { printf "%d %d %d %d %d\n", n, L, T, R, B }'
+        if (g[1] > W) W = g[1]; if (g[2] > W) W = g[2]
+      } END { printf "%d %d %d %d %d %d\n", n, L, T, R, B, W }'
 }
 
 # The layout has settled with every note and its canvas; each reported node
@@ -56,12 +59,15 @@ check_settled() {
     ((nx > cx && nx < cx + cw && ny > cy && ny < cy + ch)) ||
       fail "node $i ($path) at $pos lies outside the canvas $cx,$cy,$cw,$ch ($1)"
   done
-  local count l t r b
-  read -r count l t r b <<<"$(discs "$work/$1.png" $((wx + cx)) $((wy + cy)) "$cw" "$ch")"
-  # A diverged layout shows one disc or none. Hubs' discs grow with their
-  # number of links (the notes' own IDs count as links) and cover some of
-  # their neighbours, so not all 300 stand apart.
-  ((count >= 60)) || fail "only $count separate node discs in the canvas ($1)"
+  local count l t r b widest
+  read -r count l t r b widest <<<"$(discs "$work/$1.png" $((wx + cx)) $((wy + cy)) "$cw" "$ch")"
+  echo "$1: $count separate discs over $l,$t-$r,$b, the widest $widest px"
+  # A diverged layout shows one disc or none; a settled one nearly all 300
+  # apart (a disc drawn over a link of the same hue may join it).
+  ((count >= 250)) || fail "only $count separate node discs in the canvas ($1)"
+  # No disc (a hub's, linked from every note) covers a good part of the
+  # canvas and the notes under it.
+  ((widest * 5 < cw && widest * 5 < ch)) || fail "a disc $widest px wide in a canvas of $cw × $ch ($1)"
   # The drawing spreads over the canvas rather than huddling in a corner.
   (((r - l) > cw / 3 || (b - t) > ch / 3)) || fail "the discs fill only $l,$t-$r,$b of the canvas ($1)"
 }

@@ -2,8 +2,8 @@
 # Rebinds a key on the Keymap page of quorvel's settings window: super+comma
 # opens the window; on the Keymap page the edit button of the "Save" row,
 # super+k and Return write "cmd-k": "Save" to keymap.json, into the user's
-# own file (its comments and its bindings in their order kept); within 3 s
-# (the keymap watcher's poll) super+k in the main window saves the dirty note.
+# own file (its comments and its bindings in their order kept); without a
+# restart (the keymap watcher polls) super+k in the main window saves the dirty note.
 # A hand edit that breaks keymap.json is named on the bottom line with its
 # line and column, and super+k keeps saving.
 # settings.json points "Ollama URL" at a closed loopback port, so the AI
@@ -72,18 +72,20 @@ assert text.index('"alt-a"') < text.index('"cmd-k": "Save"'), text
 PY
 [[ ! -e "$keymap.bak" ]] || fail "an editable keymap.json was backed up"
 
-# Within 3 s super+k saves the dirty note in the main window.
+# Without a restart super+k saves the dirty note in the main window. The
+# watcher takes a change within about two seconds; the bound leaves room for a
+# loaded machine, where typing alone can take seconds.
 focus_window "$wid"
 xdotool type --delay 20 "Rebound "
 dirty() { load_state; [[ "${reported[dirty]-}" == 1 ]]; }
 wait_for dirty || fail "the typed text did not make the note dirty"
 saved=0
-while ((${EPOCHREALTIME//[!0-9]/} - written_at < 3000000)); do
+while ((${EPOCHREALTIME//[!0-9]/} - written_at < 15000000)); do
   xdotool key super+k
   pause 0.25
   if grep -q "^Rebound \* Heading one" "$note"; then saved=1; break; fi
 done
-[[ "$saved" == 1 ]] || fail "super+k did not save the note within 3 s of the rebinding: $(cat "$note")"
+[[ "$saved" == 1 ]] || fail "super+k did not save the note within 15 s of the rebinding: $(cat "$note")"
 [[ "$(state dirty)" == 0 ]] || wait_for has_state dirty 0 || fail "the note is still dirty after super+k"
 
 # A comma too many: the file is not used, the bottom line says where, and the

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The live preview of quorvel on a long note and a short one, as a reader
-# sees it: super-shift-p shows the preview of a 300 KB note; ten characters
+# sees it: super-shift-p shows the preview of a 1 MiB note; ten characters
 # typed 50 ms apart end with the preview showing the last text; the preview
 # scrolled down, a click on the short note in the sidebar shows that note at
 # once, at its top, while its formulas are still being rendered; a "$$" inside
@@ -8,7 +8,8 @@
 # the chapter after it keep their text), and its formula is drawn once ready.
 # A third note shows an image of 120 × 80 pixels at that size; in its preview
 # Page Down, End and Home scroll the preview (not the hidden editor), its
-# scrollbar drags, and a click on a footnote scrolls to the note's text.
+# scrollbar drags, a click on a footnote scrolls to the note's text, and a
+# click on the internal link there back up to its heading.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_preview_e2e.sh QUORVEL
 set -euo pipefail
@@ -31,23 +32,15 @@ a_b and c^d stay as they are
 * Next chapter
 The energy \(E = m c^{2}\) of a body, and the closing $$ of nothing.
 EOF
-# The long note: about 300 KB of sections with emphasis, lists, a table, a
-# source block and formulas.
-{
-  echo "#+title: Long note"
-  for ((i = 0; i < 600; i++)); do
-    printf '* Section %d :work:\nSome *bold* and /italic/ text with =verbatim= and a [[https://example.org/%d][link]].\n' "$i" "$i"
-    printf 'More prose follows here with a formula $x_{%d}^2$ and words to fill the line out.\n\n' "$i"
-    printf -- '- [ ] first item\n- [X] second item\n\n| name | count |\n|------+-------|\n| a | %d |\n\n' "$i"
-    printf '#+begin_src python\ndef f(x):\n    return x * %d\n#+end_src\n\n' "$i"
-  done
-} >"$notes/long.org"
+# The long note: 1 MiB of the note generator's sections, with drawers and
+# tags, emphasis and links, checkbox lists, tables, source blocks, formulas.
+python3 "$(dirname "$0")/../support/make-note.py" "$notes/long.org" 1048576
 # The third note: an image of known size, a footnote, pages of text.
 convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
 {
   printf '* Media\n[[file:orange.png]]\n\nA note[fn:1] to follow.\n\n'
   for ((i = 0; i < 80; i++)); do printf 'Filler paragraph %d of the media note.\n\n' "$i"; done
-  printf '[fn:1] The text of the note.\n'
+  printf '[fn:1] [[*Media][Back to the picture at the top of the media note]]\n'
 } >"$notes/media.org"
 printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
@@ -71,7 +64,7 @@ for c in q w e r t y u i o p; do
   xdotool type --delay 0 "$c"
   pause 0.05
 done
-typed() { load_state; [[ "${reported[text_head]-}" == "qwertyuiop#+title: Long note" ]] && synced; }
+typed() { load_state; [[ "${reported[text_head]-}" == "qwertyuiop#+title: Generated note" ]] && synced; }
 wait_up_to 20 typed || fail "the preview did not follow the typing"
 # Nothing typed later: it stays with the text.
 pause 0.5
@@ -181,4 +174,16 @@ wait_for link_in_view || fail "no footnote link in view: $link"
 xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 2))" \
   "$((wy + py + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))" click 1
 wait_for at_scroll above 1000 || fail "the footnote click did not scroll to the note's text: $(state preview_scroll)"
+
+# The note's text is an internal link to the heading at the top (the longest
+# of the links in view, followed by the way back): a click scrolls up to it.
+link_at_end() {
+  shot media_end
+  link=$(extent "$work/media_end.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph" '#5c78e2' 12%)
+  [[ "$link" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 40))
+}
+wait_for link_at_end || fail "no internal link in view at the note's end: $link"
+xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 3))" \
+  "$((wy + py + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))" click 1
+wait_for at_scroll is 0 || fail "the internal link did not scroll to its heading: $(state preview_scroll)"
 echo "ok"

@@ -28,6 +28,10 @@ void GraphPane::set_graph(const NotesGraph& graph, platform::App& app) {
     view_.update(app, [&](GraphView& v, GraphView::Cx& cx) { v.set_graph(graph, cx); });
 }
 
+void GraphPane::set_shown(bool shown, platform::App& app) {
+    view_.update(app, [&](GraphView& v, GraphView::Cx& cx) { v.set_shown(shown, cx); });
+}
+
 void GraphPane::exit_local_mode(platform::App& app) {
     view_.update(app, [](GraphView& v, GraphView::Cx& cx) {
         if (v.local_scope) v.exit_local_mode(cx);

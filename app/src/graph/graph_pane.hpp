@@ -19,6 +19,7 @@ public:
     void apply_settings(const settings::AppSettings& settings, platform::App& app) override;
     void set_graph(const NotesGraph& graph, platform::App& app) override;
     void exit_local_mode(platform::App& app) override;
+    void set_shown(bool shown, platform::App& app) override;
 
     const platform::Entity<GraphView>& view() const { return view_; }
 

@@ -222,9 +222,12 @@ void GraphView::rebuild_layout() {
     force_layout::Point centre = simulation.center;
     simulation = force_layout::ForceSimulation(count, std::move(links), graph_layout_params());
     simulation.center = centre;
+    // A disc's area grows with the note's number of links: a hub linked from
+    // every note of a large folder stays a large node among the others
+    // instead of a disc wider than the rest of the graph.
     for (std::size_t i = 0; i < count; ++i) {
         float degree = static_cast<float>(graph->degree(graph->nodes[graph_index(i)].id));
-        simulation.nodes[i].radius = visual.node_base_radius * (visual.size_by_degree * degree + 1);
+        simulation.nodes[i].radius = visual.node_base_radius * (visual.size_by_degree * std::sqrt(degree) + 1);
     }
 }
 
@@ -245,6 +248,10 @@ void GraphView::schedule_frame(Cx& cx) {
 }
 
 bool GraphView::layout_frame(Cx& cx) {
+    if (!shown) {
+        layout_waiting = true;
+        return false;
+    }
     if (simulation.alpha >= simulation.params.alpha_min) {
         simulation.tick();
         cx.notify();
@@ -260,6 +267,14 @@ bool GraphView::layout_frame(Cx& cx) {
     simulation_running = false;
     cx.notify();
     return false;
+}
+
+void GraphView::set_shown(bool on_screen, Cx& cx) {
+    shown = on_screen;
+    if (shown && layout_waiting) {
+        layout_waiting = false;
+        schedule_frame(cx);
+    }
 }
 
 void GraphView::fit_camera() {

@@ -172,8 +172,13 @@ public:
 
     // ---- the canvas
     GraphFrame snapshot(bool dark, platform::Hsla fallback) const;
-    // One layout frame; false once the layout has settled (the camera fitted).
+    // One layout frame; false once the layout has settled (the camera fitted),
+    // or while the graph is hidden (the layout then waits to be shown).
     bool layout_frame(Cx& cx);
+    // Whether the graph's pane is on screen. A hidden graph does not lay
+    // itself out: a layout of thousands of notes would otherwise take the
+    // UI thread for seconds while nothing of it is seen.
+    void set_shown(bool on_screen, Cx& cx);
     void fit_camera();
     // The canvas's bounds of this frame; performs a fit owed to a known size.
     void canvas_laid_out(platform::Bounds bounds);
@@ -220,6 +225,8 @@ public:
     platform::Point pan;
     float zoom = 1;
     bool simulation_running = false;
+    bool shown = true;
+    bool layout_waiting = false;  // a running layout held while the graph is hidden
     bool panning = false;
     bool drag_moved = false;
     bool camera_user_moved = false;

@@ -93,6 +93,7 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         [weak](const Path& path, std::size_t offset, platform::Window& w, platform::App& a) {
             (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_graph(path, offset, w, c); });
         });
+    v.ports_.graph_view->set_shown(v.show_graph, app);
 
     v.subscriptions.push_back(cx.observe_global<SettingsGlobal>([](AppView& s, Cx& c) { s.on_settings_changed(c); }));
     WindowHost* host_ptr = &host;

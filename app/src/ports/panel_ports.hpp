@@ -95,6 +95,8 @@ public:
     virtual void set_graph(const NotesGraph& graph, platform::App& app) = 0;
     // Leaves local mode (the Escape key while the graph is shown).
     virtual void exit_local_mode(platform::App&) {}
+    // Whether the graph's pane is on screen; a hidden graph holds its layout.
+    virtual void set_shown(bool, platform::App&) {}
 };
 
 class ColumnViewPort : public PanePort {

@@ -101,6 +101,7 @@ void handle_toggle_backlinks(MainViewPort& view, platform::Window&, ViewContext&
 
 void handle_toggle_graph(MainViewPort& view, platform::Window&, ViewContext& cx) {
     view.show_graph = !view.show_graph;
+    view.ports().graph_view->set_shown(view.show_graph, cx.app());
     if (view.show_graph) {
         view.refresh_notes_index(cx);
         if (auto path = view.editor().read(cx.app()).document_path()) view.ports().graph_view->follow_file(*path, cx.app());

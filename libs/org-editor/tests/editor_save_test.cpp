@@ -56,6 +56,21 @@ TEST_F(EditorSave, TagsAreAlignedAsOneUndoStepOnlyWhenTheyMove) {
     EXPECT_EQ(on_disk(path), aligned);
 }
 
+TEST_F(EditorSave, AligningTagsAboveTheCursorKeepsItsLineAndColumn) {
+    // Alignment lengthens the heading line above the cursor: the cursor stays on
+    // its line and column in the text, not at the old byte offset.
+    write_settings(R"({"tags_column": 40})");
+    const std::string loose = "* Heading :tag:\nbody text\n";
+    const Path path = note("a.org", loose);
+    ASSERT_TRUE(open(path).ok());
+    const std::size_t in_body = loose.find("text");
+    select(in_body, in_body);
+    ASSERT_TRUE(save().ok());
+    const std::string saved = text();
+    ASSERT_NE(saved, loose);
+    EXPECT_EQ(cursor(), saved.find("text"));
+}
+
 TEST_F(EditorSave, ALastModifiedLineIsStampedAndOtherTextSavedAsEdited) {
     write_settings(R"({"tags_column": 0})");
     struct Case {

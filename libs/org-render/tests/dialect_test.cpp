@@ -133,6 +133,7 @@ TEST_F(Dialect, DollarsInVerbatimOpenNoFormula) {
         "\n"
         "* Next chapter\n"
         "Text with ~$$~ and a [[https://x.org/$$][link]].\n"
+        "A [[https://example.org/$$a][link with $$ in it]] too.\n"
         "\n"
         "Closing $$ here.\n";
     const std::string html = convert(note);
@@ -141,6 +142,7 @@ TEST_F(Dialect, DollarsInVerbatimOpenNoFormula) {
     EXPECT_NE(html.find("a_b and c^d"), std::string::npos) << html;
     EXPECT_NE(html.find("<h1>Next chapter</h1>"), std::string::npos) << html;
     EXPECT_NE(html.find("Closing $$ here."), std::string::npos) << html;
+    EXPECT_NE(html.find("$$a\">link with $$ in it</a> too."), std::string::npos) << html;
 }
 
 }  // namespace

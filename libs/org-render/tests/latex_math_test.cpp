@@ -186,6 +186,14 @@ TEST(PostprocessLatex, LeftoverDelimiters) {
          "src=\"/cache/f1.svg\"> end$",
          1},
         {"$FAIL a&lt;b$", "<i>FAIL a&lt;b</i>", 1},
+        // Nothing in a tag's attributes or a link's text opens a formula.
+        {"<p>A <a href=\"https://example.org/$$a\">with $$ in it</a> x.</p>",
+         "<p>A <a href=\"https://example.org/$$a\">with $$ in it</a> x.</p>", 0},
+        {"<a href=\"x\">$a$</a>", "<a href=\"x\">$a$</a>", 0},
+        {"<img alt=\"$a$\" src=\"p.png\"> $b$",
+         "<img alt=\"$a$\" src=\"p.png\"> <img class=\"latex-inline\" width=\"10.500\" height=\"4.250\" "
+         "data-baseline-ratio=\"0.750000000\" src=\"/cache/f1.svg\">",
+         1},
     };
     for (const auto& c : cases) {
         CountingRenderer r;

@@ -75,6 +75,41 @@ TEST_F(RendererTest, TypstRouteInlineHasBaselineAndScaledSize) {
     EXPECT_EQ(gathered->path, display->path);
 }
 
+// A compiler that was killed (as on a busy machine) leaves the formula to be
+// tried again on the next call; one that refused the formula is not run again.
+TEST_F(RendererTest, OnlyAFormulaTheCompilerRefusedIsRemembered) {
+    const auto real = platform::typst::compiler_path();
+    ASSERT_TRUE(real.has_value());
+    const std::string mode = file("mode", "killed");
+    const std::string calls = file("calls", "");
+    const std::string compiler = file("typst", "#!/bin/sh\necho run >>'" + calls + "'\ncase \"$(cat '" + mode +
+                                                   "')\" in\n  killed) kill -9 $$ ;;\n"
+                                                   "  refused) echo 'error: unknown variable: egin' >&2; exit 1 ;;\n"
+                                                   "esac\nexec '" +
+                                                   real->native() + "' \"$@\"\n");
+    ASSERT_EQ(::chmod(compiler.c_str(), 0700), 0);
+    EnvGuard typst("QUORVEL_TYPST");
+    typst.set(compiler);
+    LatexRenderer renderer(dir() / "cache", std::nullopt);
+    const auto render = [&](std::string_view latex) {
+        return renderer.render(latex, true, {Kind::DisplayBracket, {}}, 16, "000000", {});
+    };
+    const auto runs = [&] { return fs::read_to_string(calls).value().size() / 4; };
+
+    EXPECT_FALSE(render("a + b").has_value());
+    EXPECT_FALSE(renderer.failed_before("a + b", true, 16, "000000", {}));
+    file("mode", "compiles");
+    EXPECT_TRUE(render("a + b").has_value()) << "tried again once the machine could";
+
+    file("mode", "refused");
+    EXPECT_FALSE(render("c + d").has_value());
+    const std::size_t after_refusal = runs();
+    file("mode", "compiles");
+    EXPECT_FALSE(render("c + d").has_value());
+    EXPECT_TRUE(renderer.failed_before("c + d", true, 16, "000000", {}));
+    EXPECT_EQ(runs(), after_refusal) << "a refused formula costs nothing on the next edit";
+}
+
 TEST_F(RendererTest, EquationNumberStaysText) {
     LatexRenderer renderer(dir() / "cache", std::nullopt);
     // Written raw, "]" would end the number's content and "#" start code.

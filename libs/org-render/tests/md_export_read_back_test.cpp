@@ -1,16 +1,17 @@
 // The Markdown export read back by a CommonMark reader (the rich text
 // Markdown parser): the headings, tables, lists and code blocks the Org text
 // holds are all there, none swallowed by a fence or a list that ran on.
-#include "org_render/md_export.hpp"
-
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "base/text/format/markdown.hpp"
+#include "org_render/md_export.hpp"
 #include "org_syntax/parser.hpp"
 #include "org_syntax/traverse.hpp"
 #include "platform/fs.hpp"
+#include "platform/process.hpp"
 
 namespace md_export_read_back_test {
 
@@ -85,6 +86,25 @@ TEST(MarkdownReadBack, SameStructuresAsTheOrgText) {
         const std::string markdown = md_export::org_to_markdown(org);
         EXPECT_EQ(count_markdown(markdown), count_org(org)) << name << ":\n" << markdown;
     }
+}
+
+// A note of 1 MiB as the generator writes them (headings with drawers and
+// tags, paragraphs, checkbox lists, tables, source blocks, formulas).
+TEST(MarkdownReadBack, SameStructuresOnALargeNote) {
+    auto dir = platform::fs::TempDir::create("md-read-back");
+    ASSERT_TRUE(dir.ok());
+    const platform::fs::Path path = dir->path() / "note.org";
+    platform::process::Command command;
+    command.program = "python3";
+    command.args = {QUORVEL_MAKE_NOTE, path.string(), std::to_string(1 << 20)};
+    const auto ran = platform::process::run(command);
+    ASSERT_TRUE(ran.ok() && ran->success());
+    const std::string org = platform::fs::read_to_string(path).value();
+    const Structures expected = count_org(org);
+    EXPECT_GT(expected.tables, 1000);
+    const Structures read_back = count_markdown(md_export::org_to_markdown(org));
+    EXPECT_EQ(read_back, expected);
+    ::testing::Test::RecordProperty("structures", (std::ostringstream() << read_back).str());
 }
 
 }  // namespace

@@ -142,15 +142,19 @@ TEST(MarkdownExport, Tables) {
 
 TEST(MarkdownExport, Footnotes) {
     check({
-        {"anonymous twice", "x[fn::An aside] y[fn::An aside]\n",
-         "x[^1] y[^2]\n\n\n\n[^1]: An aside\n[^2]: An aside\n"},
-        {"named with a definition", "a[fn:n] b\n\n[fn:n] The *text*.\n", "a[^n] b\n\n\n\n[^n]: The *text*.\n"},
+        {"anonymous twice", "x[fn::An aside] y[fn::An aside]\n", "x[^1] y[^2]\n\n\n\n[^1]: An aside\n[^2]: An aside\n"},
+        {"named with a definition", "a[fn:n] b\n\n[fn:n] The *text*.\n", "a[^n] b\n\n\n\n[^n]: The **text**.\n"},
         {"named inline definition kept", "a[fn:n:inline *t*] and again[fn:n]\n",
-         "a[^n] and again[^n]\n\n\n\n[^n]: inline *t*\n"},
+         "a[^n] and again[^n]\n\n\n\n[^n]: inline **t**\n"},
         // An anonymous footnote numbered 1 would take over the named one.
         {"anonymous skips a named number", "a[fn:1] b[fn::anon]\n\n[fn:1] Named.\n",
          "a[^1] b[^2]\n\n\n\n[^2]: anon\n[^1]: Named.\n"},
-        {"inline text holding a link", "a[fn::see [[https://x.org]]]\n", "a[^1]\n\n\n\n[^1]: see [[https://x.org]]\n"},
+        // A note's text is Markdown too; its later lines and paragraphs indented under it.
+        {"inline text holding a link", "a[fn::see [[https://x.org]]]\n", "a[^1]\n\n\n\n[^1]: see <https://x.org>\n"},
+        {"inline text over two lines", "a[fn:: one /two/\nthree [[https://x.org][x]]] b\n",
+         "a[^1] b\n\n\n\n[^1]: one *two*\n    three [x](https://x.org)\n"},
+        {"a definition of two paragraphs", "a[fn:2]\n\n[fn:2] First ~c~.\n\nSecond.\n",
+         "a[^2]\n\n\n\n[^2]: First `c`.\n\n    Second.\n"},
     });
 }
 

@@ -228,8 +228,8 @@ private:
     // The new document and text of an open or import: the input shows the text,
     // the count and the idle autosave start afresh.
     void show_document(document::OrgDocument document, Cx& cx);
-    // Replaces the text as one undoable edit, the cursor at the same offset's
-    // line and column in the new text (tag alignment and the stamp of save).
+    // Replaces the text as one undoable edit, the cursor kept at its line and
+    // column (tag alignment and the stamp of save).
     void replace_whole_text_keeping_cursor(const std::string& text, Cx& cx);
     void reset_autosave();
     // Changes the input's view, then repaints both.

@@ -107,13 +107,10 @@ platform::Result<void> OrgEditor::import_markdown(const Path& path, platform::Wi
 }
 
 void OrgEditor::replace_whole_text_keeping_cursor(const std::string& text, Cx& cx) {
+    // The cursor keeps its line and column of the text before the change.
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
-        const auto position = org_ops::offset_to_position(text, s.core().selections.active().head());
         s.edit(icx, [&](input::InputCore& core) {
-            input::set_value_undoable_and_reposition(
-                core, s, s.view, text,
-                input::Position{static_cast<std::uint32_t>(position.line), static_cast<std::uint32_t>(position.column)},
-                input::view_now(icx.app()));
+            input::set_value_undoable(core, s, s.view, text, input::view_now(icx.app()));
         });
     });
     sync_from_editor(cx);

@@ -8,9 +8,11 @@
 // baseline ratio). When that fails, `pdflatex` and `mutool`, when both were
 // found: run without shell escape, reading and writing only inside a private
 // temporary work folder made for the run (removed afterwards), with time-outs. Cache
-// files appear whole (written beside and renamed), and a fragment that failed
-// is not tried again while the process lives (its key is remembered), so a
-// broken formula costs nothing on the next edit.
+// files appear whole (written beside and renamed). A fragment the typesetters
+// refused is not tried again while the process lives (its key is remembered),
+// so a broken formula costs nothing on the next edit; one that failed for the
+// machine's sake (a time-out on a busy machine, a tool that did not start, a
+// file that could not be written) is tried again on the next call.
 //
 // A renderer is immutable apart from that memory (guarded); `render` may run
 // on several threads at once.
@@ -72,7 +74,7 @@ public:
     // The picture of an earlier render still in the cache folder, without typesetting.
     std::optional<RenderedLatex> cached(std::string_view latex, bool display, std::uint32_t math_size,
                                         std::string_view color, const std::optional<std::string>& equation_number) const;
-    // Whether `render` failed on this picture before, in this process.
+    // Whether the typesetters refused this picture before, in this process.
     bool failed_before(std::string_view latex, bool display, std::uint32_t math_size, std::string_view color,
                        const std::optional<std::string>& equation_number) const;
 
@@ -90,10 +92,11 @@ private:
     std::optional<RenderedLatex> render_with_typst(std::string_view latex, bool display, std::uint32_t math_size,
                                                    std::string_view color,
                                                    const std::optional<std::string>& equation_number,
-                                                   const fs::Path& cache_file) const;
+                                                   const fs::Path& cache_file, bool& machine_fault) const;
     std::optional<RenderedLatex> render_with_pdflatex(std::string_view latex, bool display,
                                                       const org_ops::LatexDelimiter& kind, std::uint32_t math_size,
-                                                      std::string_view color, const fs::Path& cache_file) const;
+                                                      std::string_view color, const fs::Path& cache_file,
+                                                      bool& machine_fault) const;
 
     fs::Path cache_dir_;
     std::optional<LatexBackend> backend_;

@@ -1,12 +1,13 @@
-#include "org_render/html_export.hpp"
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fmt/format.h>
-
+#include "org_render/html_export.hpp"
 #include "org_render/html_helpers.hpp"
+#include "org_render/latex_math.hpp"
 #include "org_render/latex_render.hpp"
 #include "org_render/prepasses.hpp"
 #include "org_render/preview.hpp"
@@ -300,8 +301,17 @@ std::string html_export_body(std::string_view text, const std::optional<std::str
                              std::string_view color_hex, float font_size,
                              const std::vector<std::string>& cache_folders) {
     const std::string exported = anchor_targets(remove_unexported_subtrees(text));
-    const std::string html = org_to_html(exported, base_folder, color_hex, font_size);
-    return embed_cached_pictures(link_within_page(html, exported), cache_folders);
+    // The formulas not in the caches are typeset side by side first (one at a
+    // time, a long note's hundreds took most of a minute), then the page is
+    // written from the caches.
+    CachedHtml page = org_to_html_from_caches(exported, base_folder, color_hex, font_size);
+    if (!page.pending_formulas.empty()) {
+        std::unordered_set<std::string> failed;
+        render_pending_formulas(page.pending_formulas, latex_render::RENDERER(), color_hex, font_size,
+                                std::chrono::steady_clock::time_point::max(), failed);
+        page = org_to_html_from_caches(exported, base_folder, color_hex, font_size, nullptr, &failed);
+    }
+    return embed_cached_pictures(link_within_page(page.html, exported), cache_folders);
 }
 
 }  // namespace preview

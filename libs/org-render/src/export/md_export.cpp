@@ -609,6 +609,28 @@ void MarkdownExporter::write_table() {
     table.rows.clear();
 }
 
+namespace {
+
+// A footnote's Org text as Markdown, its later lines indented under the
+// "[^label]: " that opens it (so a second line or paragraph stays in the note).
+std::string footnote_markdown(std::string_view org) {
+    const std::string_view trimmed = platform::unicode::trim(org);
+    if (trimmed.empty()) return {};
+    const Tree tree = org_syntax::parse(trimmed);
+    MarkdownExporter exporter(tree);
+    org_syntax::walk(tree, exporter);
+    const std::string markdown = preview::remove_zero_width_spaces(exporter.output());
+    std::string out;
+    for (const std::string_view line : preview::lines::split(platform::unicode::trim(markdown))) {
+        if (!out.empty()) out += '\n';
+        if (!out.empty() && !platform::unicode::trim(line).empty()) out += "    ";
+        out += platform::unicode::trim_end(line);
+    }
+    return out;
+}
+
+}  // namespace
+
 void MarkdownExporter::write_footnotes() {
     State& s = *state_;
     if (s.footnotes.empty()) return;
@@ -617,7 +639,7 @@ void MarkdownExporter::write_footnotes() {
     for (const FootnoteText& f : s.footnotes) {
         // A label defined twice (inline and apart) keeps its first text.
         if (!written.insert(f.label).second) continue;
-        s.direct(fmt::format("[^{}]: {}\n", f.label, platform::unicode::trim_end(f.text)));
+        s.direct(fmt::format("[^{}]: {}\n", f.label, footnote_markdown(f.text)));
     }
 }
 

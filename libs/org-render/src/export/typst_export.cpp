@@ -425,10 +425,27 @@ void TypstExporter::write_table() {
     // Every row filled to the widest: the compiler fills the cells in row by
     // row, so a short row would shift all later cells into other columns.
     const std::size_t columns = std::max(table.columns, table.widest_row());
+    // A row of alignment cookies says how columns align (the last one counts,
+    // as in the preview); it is no content.
+    std::optional<std::vector<char>> alignments;
+    std::erase_if(table.rows, [&](const std::vector<std::string>& row) {
+        auto found = walk::alignment_row(row);
+        if (!found) return false;
+        alignments = std::move(found);
+        return true;
+    });
     push(fmt::format("#table(\n  columns: {},\n", columns));
+    if (alignments) {
+        std::string align;
+        for (std::size_t i = 0; i < columns; ++i) {
+            const char a = i < alignments->size() ? (*alignments)[i] : 0;
+            align += i == 0 ? "" : ", ";
+            align += a == 'l' ? "left" : a == 'c' ? "center" : a == 'r' ? "right" : "auto";
+        }
+        // One column: "(left,)", an array still.
+        push(fmt::format("  align: ({}{}),\n", align, columns == 1 ? "," : ""));
+    }
     for (const auto& row : table.rows) {
-        // A row of alignment cookies says how columns align; it is no content.
-        if (walk::alignment_row(row)) continue;
         for (std::size_t i = 0; i < columns; ++i)
             push(fmt::format("  [{}],\n", i < row.size() ? preview::lines::trim(row[i]) : std::string_view{}));
     }

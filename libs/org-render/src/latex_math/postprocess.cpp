@@ -85,7 +85,7 @@ struct Job {
         if (!pending) {
             rendered = renderer.render(render_text, display, kind, size, color, number);
         } else if (!(failed && failed->count(key) != 0) &&
-                   // A formula that failed once in this process is not typeset again.
+                   // A formula the typesetters refused in this process is not typeset again.
                    !renderer.failed_before(render_text, display, size, color, number)) {
             rendered = renderer.cached(render_text, display, size, color, number);
             if (!rendered) {
@@ -190,8 +190,16 @@ std::string render_leftovers(std::string_view html, const Job& job) {
                 i = end;
                 continue;
             }
-            out += c;
-            ++i;
+            // A tag's attributes hold no formula, nor does a link's text
+            // (its target may well hold dollars).
+            const std::size_t gt = html.find('>', i);
+            std::size_t end = gt == std::string_view::npos ? html.size() : gt + 1;
+            if (html.substr(i, 3) == "<a " || html.substr(i, 3) == "<a>") {
+                const std::size_t close = html.find("</a>", end);
+                if (close != std::string_view::npos) end = close + 4;
+            }
+            out += html.substr(i, end - i);
+            i = end;
             continue;
         }
         if (c == '\\' && i + 1 < html.size() && (html[i + 1] == '[' || html[i + 1] == '(')) {

@@ -54,6 +54,17 @@ std::string typst_markup(std::string_view math, bool display, std::uint32_t math
     return text;
 }
 
+// Whether the compiler ran to its end and refused the formula (its
+// diagnostics, or no page): typesetting it again gives the same. A time-out,
+// a compiler that could not start or was killed is the machine's fault.
+bool compiler_refused(const platform::Error& error) {
+    const std::string& message = error.message();
+    if (message == "Typst produced no pages") return true;
+    constexpr std::string_view failed = "Typst compilation failed: ";
+    return error.cause() == nullptr && message.rfind(failed, 0) == 0 &&
+           message.compare(failed.size(), 16, "ended by signal ") != 0;
+}
+
 void warn(std::string_view line) {
     std::string text = fmt::format("[org-render] {}\n", line);
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -139,11 +150,19 @@ std::optional<RenderedLatex> LatexRenderer::render(std::string_view latex, bool 
         if (failed_keys_.count(key) != 0) return std::nullopt;
     }
     std::optional<RenderedLatex> result;
-    if (typst_route_) result = render_with_typst(latex, display, math_size, color, equation_number, cache_file);
-    if (!result && backend_) result = render_with_pdflatex(latex, display, kind, math_size, color, cache_file);
+    bool machine_fault = false;
+    if (typst_route_) {
+        result = render_with_typst(latex, display, math_size, color, equation_number, cache_file, machine_fault);
+    }
+    if (!result && backend_) {
+        result = render_with_pdflatex(latex, display, kind, math_size, color, cache_file, machine_fault);
+    }
     if (!result) {
-        std::lock_guard lock(failed_mutex_);
-        failed_keys_.insert(key);
+        // Tried again on the next call when the machine was to blame.
+        if (!machine_fault) {
+            std::lock_guard lock(failed_mutex_);
+            failed_keys_.insert(key);
+        }
     } else if ((written_.fetch_add(1) + 1) % prune_interval == 0) {
         prune_cache_folder(cache_dir_, max_cached_files, max_cached_bytes);
     }
@@ -194,15 +213,21 @@ std::size_t prune_cache_folder(const fs::Path& dir, std::size_t max_files, std::
 std::optional<RenderedLatex> LatexRenderer::render_with_typst(std::string_view latex, bool display,
                                                               std::uint32_t math_size, std::string_view color,
                                                               const std::optional<std::string>& equation_number,
-                                                              const fs::Path& cache_file) const {
+                                                              const fs::Path& cache_file, bool& machine_fault) const {
     auto math = platform::typst::latex_to_typst(latex);
     if (!math.ok()) return std::nullopt;
     auto engine = platform::typst::Engine::create(typst_markup(*math, display, math_size, safe_color(color),
                                                                equation_number),
                                                   TYPST_ENGINE_CACHE(), platform::typst::FORMULA_TIMEOUT);
-    if (!engine.ok()) return std::nullopt;
+    if (!engine.ok()) {
+        machine_fault = true;
+        return std::nullopt;
+    }
     auto svg = engine->first_page_svg();
-    if (!svg.ok()) return std::nullopt;
+    if (!svg.ok()) {
+        if (!compiler_refused(svg.error())) machine_fault = true;
+        return std::nullopt;
+    }
     const std::optional<double> page_height = svg_root_size(*svg).height;
     if (!page_height) return std::nullopt;  // not an SVG we can read
     std::string text = std::move(*svg);
@@ -217,17 +242,26 @@ std::optional<RenderedLatex> LatexRenderer::render_with_typst(std::string_view l
     // as heavy as the text around them.
     text = outline_glyphs(text, safe_color(color), 0.02 * math_size);
     text = scale_root_size(text, 1.06);
-    if (!fs::write_atomic(cache_file, text).ok() || !fs::exists(cache_file)) return std::nullopt;
+    if (!fs::write_atomic(cache_file, text).ok() || !fs::exists(cache_file)) {
+        machine_fault = true;
+        return std::nullopt;
+    }
     return RenderedLatex::from_path(cache_file);
 }
 
 std::optional<RenderedLatex> LatexRenderer::render_with_pdflatex(std::string_view latex, bool display,
                                                                  const org_ops::LatexDelimiter& kind,
                                                                  std::uint32_t math_size, std::string_view color,
-                                                                 const fs::Path& cache_file) const {
+                                                                 const fs::Path& cache_file,
+                                                                 bool& machine_fault) const {
     namespace process = platform::process;
+    // Unless a tool ran to its end and refused the formula, a failure is the
+    // machine's: a tool that did not start or ran out of time, a file that
+    // could not be written.
+    bool refused = false;
     auto fail = [&](const std::string& why) -> std::optional<RenderedLatex> {
         warn(fmt::format("LaTeX render failed for {:?}: {}", std::string(latex), why));
+        if (!refused) machine_fault = true;
         return std::nullopt;
     };
     // A private folder per run (0700, unpredictable name): nobody can prepare
@@ -252,6 +286,7 @@ std::optional<RenderedLatex> LatexRenderer::render_with_pdflatex(std::string_vie
     auto ran = process::run(tex);
     if (!ran.ok()) return fail(ran.error().full_message());
     if (!ran->success() || !fs::is_file(folder / "math.pdf")) {
+        refused = !ran->timed_out;
         return fail(fmt::format("pdflatex exited with {}", ran->exit_code && !ran->timed_out ? *ran->exit_code : -1));
     }
 
@@ -264,7 +299,10 @@ std::optional<RenderedLatex> LatexRenderer::render_with_pdflatex(std::string_vie
     convert.timeout = mutool_timeout;
     auto converted = process::run(convert);
     if (!converted.ok()) return fail(converted.error().full_message());
-    if (!converted->success()) return fail("mutool convert failed");
+    if (!converted->success()) {
+        refused = !converted->timed_out;
+        return fail("mutool convert failed");
+    }
     // mutool numbers the pages of its output.
     if (fs::is_file(folder / "math1.svg")) {
         if (auto r = fs::rename(folder / "math1.svg", folder / "math.svg"); !r.ok()) return fail(r.error().full_message());
