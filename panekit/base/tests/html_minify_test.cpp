@@ -92,9 +92,12 @@ TEST(HtmlMinify, NameTablesAndEscapes) {
 
 // Inputs the fuzzer found whose minified text minified again differently.
 TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
-    // A NUL before the first text; a NUL as an attribute name, after a tab and a carriage return.
-    const std::string inputs[] = {std::string("\0\t>", 3), std::string("<g\t\0>", 5), std::string("<n\r\0>", 5),
-                                  std::string("<body \0><p>x</p></body>", 24)};
+    // A NUL before the first text; a NUL as an attribute name, after a tab and a carriage return;
+    // stray end tags inside SVG and MathML.
+    const std::string inputs[] = {std::string("\0\t>", 3),  std::string("<g\t\0>", 5),
+                                  std::string("<n\r\0>", 5), std::string("<body \0><p>x</p></body>", 24),
+                                  "<svg></p>",              "<p>a<svg><g></br></g></svg>b",
+                                  "<math></p>x"};
     for (const std::string& html : inputs) {
         const auto minified = html_minify::minify(html);
         ASSERT_TRUE(minified.ok());

@@ -298,6 +298,12 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
         return;
     }
     const std::string name = element_name(node);
+    // The parser answers a stray </p> or </br> inside SVG or MathML with an
+    // empty HTML element there, which no markup can give again (a <p> there
+    // ends the foreign element): it is left out.
+    if (html && (name == "p" || name == "br") && child_count(node) == 0 && context.parent &&
+        is_element(context.parent) && context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return;
     if (html && is_self_closing(name)) {
         if (name == "img") ends_with_whitespace_ = false;
         write_start_tag(node);
