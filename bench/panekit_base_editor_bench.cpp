@@ -3,6 +3,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/input/editor/display_map.hpp"
 #include "base/input/editor/editor_commands.hpp"
@@ -55,6 +56,22 @@ void BM_RewrapAfterOneLineEdit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RewrapAfterOneLineEdit)->Unit(benchmark::kMicrosecond);
+
+// The continuation indents of every line of a wrapped 1 MB note set at once,
+// as the Org editor's decorations of a freshly opened note set them.
+void BM_IndentsOfWholeNote(benchmark::State& state) {
+    platform::FakeTextSystem ts;
+    input::Rope text(document(1 << 20));
+    input::TextWrapper w(&ts, mono(), 14, 600.0f);
+    w.wrap_all(text);
+    std::vector<std::uint32_t> indents(text.line_count(), 2), none;
+    for (auto _ : state) {
+        w.set_line_indent_chars(indents);
+        w.set_line_indent_chars(none);
+        benchmark::DoNotOptimize(w.total_rows());
+    }
+}
+BENCHMARK(BM_IndentsOfWholeNote)->Unit(benchmark::kMillisecond);
 
 void BM_DisplayRowLookups(benchmark::State& state) {
     platform::FakeTextSystem ts;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -283,6 +285,18 @@ TEST_F(ColumnViewTest, LongBufferDrawsTheRowsInView) {
     window->simulate_scroll(window->bounds_of("cv-2-0")->center(), platform::ScrollDelta{{0, -100000}});
     draw();
     EXPECT_TRUE(drawn("Heading 999"));
+    // The rows' scrollbar: a thumb at the rows' right edge, at the bottom of its track.
+    const auto panel = *window->bounds_of("column-view");
+    const auto rows = *window->bounds_of("column-view-header");
+    bool thumb = false;
+    for (const auto* q : window->scene().all<platform::Quad>()) {
+        const auto& b = q->bounds;
+        if (b.size.width > 0 && b.size.width <= 12 && b.size.height >= 8 && b.size.height < panel.size.height / 2 &&
+            std::abs(rows.origin.x + rows.size.width - (b.origin.x + b.size.width)) < 6 &&
+            panel.origin.y + panel.size.height - (b.origin.y + b.size.height) < 12)
+            thumb = true;
+    }
+    EXPECT_TRUE(thumb);
 }
 
 }  // namespace

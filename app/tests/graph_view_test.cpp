@@ -91,6 +91,17 @@ protected:
         for (int i = 0; i < 400 && v().simulation_running; ++i) t.advance_clock(16ms);
         ASSERT_FALSE(v().simulation_running);
     }
+    // Every shown node is drawn inside the canvas.
+    void expect_nodes_inside_canvas() {
+        auto canvas = *window->bounds_of("graph-canvas");
+        for (std::size_t i = 0; i < v().shown_count(); ++i) {
+            auto p = v().screen_point(i);
+            EXPECT_GT(p.x, canvas.origin.x) << i;
+            EXPECT_LT(p.x, canvas.origin.x + canvas.size.width) << i;
+            EXPECT_GT(p.y, canvas.origin.y) << i;
+            EXPECT_LT(p.y, canvas.origin.y + canvas.size.height) << i;
+        }
+    }
     std::vector<std::string> shown_titles() {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < v().shown_count(); ++i) out.push_back(v().graph->nodes[v().graph_index(i)].title);
@@ -524,14 +535,7 @@ TEST_F(GraphViewTest, TheLoopEndsWhenSettledAndFitsTheCamera) {
     EXPECT_GE(v().zoom, 0.05f);
     EXPECT_LE(v().zoom, 5.0f);
     // Every node inside the canvas after the fit.
-    auto canvas = *window->bounds_of("graph-canvas");
-    for (std::size_t i = 0; i < v().shown_count(); ++i) {
-        auto p = v().screen_point(i);
-        EXPECT_GT(p.x, canvas.origin.x);
-        EXPECT_LT(p.x, canvas.origin.x + canvas.size.width);
-        EXPECT_GT(p.y, canvas.origin.y);
-        EXPECT_LT(p.y, canvas.origin.y + canvas.size.height);
-    }
+    expect_nodes_inside_canvas();
     // A single node: the box is 1 × 1 at most, and the fit stops at 5.
     load(make_graph({{"one", {}}}, {}));
     draw();
@@ -560,12 +564,51 @@ TEST_F(GraphViewTest, TheLayoutRunsOnlyWhileTheGraphIsShown) {
     with([](GraphView& gv, GraphView::Cx& cx) { gv.set_shown(true, cx); });
     settle();
     draw();
-    auto canvas = *window->bounds_of("graph-canvas");
-    for (std::size_t i = 0; i < v().shown_count(); ++i) {
-        auto p = v().screen_point(i);
-        EXPECT_GT(p.x, canvas.origin.x);
-        EXPECT_LT(p.x, canvas.origin.x + canvas.size.width);
-    }
+    expect_nodes_inside_canvas();
+}
+
+// A frame that comes late (the one before took long to paint, as thousands
+// of links do) takes further layout steps; frames in time take one each.
+TEST_F(GraphViewTest, ALateFrameTakesFurtherLayoutSteps) {
+    load_default();
+    t.advance_clock(16ms);
+    t.advance_clock(16ms);
+    EXPECT_FLOAT_EQ(v().simulation.alpha, 0.95f * 0.95f);
+    const float before = v().simulation.alpha;
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.last_layout_frame = cx.app().dispatcher().now() - 400ms; });
+    t.advance_clock(16ms);
+    // The test's clock stands still during the steps: the late frame takes the most steps there are.
+    EXPECT_NEAR(v().simulation.alpha, before * std::pow(0.95f, GraphView::late_steps_max), 1e-4f);
+    const float after = v().simulation.alpha;
+    t.advance_clock(16ms);
+    EXPECT_NEAR(v().simulation.alpha, after * 0.95f, 1e-5f);
+    settle();
+}
+
+// The fit of the settled layout is the camera's last word: a glide to the
+// note followed while the layout ran (aimed where that note stood then)
+// ends there instead of taking the camera away from the whole graph.
+TEST_F(GraphViewTest, TheFitOfTheSettledLayoutEndsAGlide) {
+    load_default();
+    draw();
+    with([](GraphView& gv, GraphView::Cx& cx) {
+        gv.camera_target = std::array<float, 3>{120, -60, 2};
+        gv.animate_camera(cx);
+        gv.simulation.alpha = gv.simulation.params.alpha_min / 2;  // settles at the next frame
+    });
+    for (int f = 0; f < 5 && v().simulation_running; ++f) t.advance_clock(16ms);
+    ASSERT_FALSE(v().simulation_running);
+    const float fitted_zoom = v().zoom;
+    const auto fitted_pan = v().pan;
+    EXPECT_NE(fitted_zoom, 2.0f);
+    for (int f = 0; f < 20; ++f) t.advance_clock(16ms);
+    EXPECT_EQ(v().zoom, fitted_zoom);
+    EXPECT_EQ(v().pan.x, fitted_pan.x);
+    EXPECT_EQ(v().pan.y, fitted_pan.y);
+    EXPECT_FALSE(v().camera_target.has_value());
+    EXPECT_FALSE(t.dispatcher->has_pending_timers());
+    draw();
+    expect_nodes_inside_canvas();
 }
 
 // A hub's disc grows with the square root of its number of links (its area
@@ -677,6 +720,16 @@ TEST_F(GraphViewTest, DragThresholdRestartAndClick) {
     t.run_until_parked();
     EXPECT_FALSE(v().simulation.nodes[1].pinned);
     EXPECT_FALSE(v().dragged);
+    // The drag opened nothing; a click after it opens the note again.
+    EXPECT_EQ(clicks.size(), 1u);
+    settle();
+    draw();
+    hover(1);
+    p = v().screen_point(1);
+    window->simulate_mouse_down(p);
+    window->simulate_mouse_up(p);
+    t.run_until_parked();
+    EXPECT_EQ(clicks.size(), 2u);
 }
 
 TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
@@ -704,6 +757,42 @@ TEST_F(GraphViewTest, DoubleClicksEnterMoveAndLeaveLocalMode) {
     double_click({canvas.origin.x + 3, canvas.origin.y + canvas.size.height - 3});
     EXPECT_FALSE(v().local_scope);
     EXPECT_FALSE(v().visible);
+}
+
+// A node hovered when the pointer leaves the canvas is hovered no more.
+TEST_F(GraphViewTest, LeavingTheCanvasEndsTheHover) {
+    load_default();
+    settle();
+    draw();
+    hover(1);
+    ASSERT_EQ(v().hovered, std::optional<std::size_t>(1));
+    draw();
+    const auto canvas = *window->bounds_of("graph-canvas");
+    window->simulate_mouse_move({canvas.origin.x + 10, canvas.origin.y - 10});  // the filter bar above it
+    t.run_until_parked();
+    EXPECT_FALSE(v().hovered);
+}
+
+// The first click of a double click opens the note, and the camera glides to
+// it, away from the pointer: the second click still goes to that note.
+TEST_F(GraphViewTest, ADoubleClickGoesToTheNoteItsFirstClickOpened) {
+    load_default();
+    settle();
+    draw();
+    const platform::Point p = v().screen_point(4);  // delta
+    window->simulate_mouse_move(p);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 1);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 1);
+    t.run_until_parked();
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.follow_file("/n/delta.org", cx); });
+    for (int f = 0; f < 13; ++f) t.advance_clock(16ms);
+    draw();
+    ASSERT_GT(std::abs(v().screen_point(4).x - p.x) + std::abs(v().screen_point(4).y - p.y), 10);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 2);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 2);
+    t.run_until_parked();
+    ASSERT_TRUE(v().local_scope);
+    EXPECT_EQ(shown_titles(), (std::vector<std::string>{"Foobar", "delta"}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 # canvas shows many separate node discs, all of them inside the canvas and
 # none of them (a hub's) covering a good part of it, and every reported node
 # lies inside it. A drag on a node restarts the layout and
-# it settles again just as readable. With QUORVEL_E2E_SHOTS set to a folder,
+# it settles again just as readable, without opening the dragged note. With QUORVEL_E2E_SHOTS set to a folder,
 # the screenshots are copied there.
 #   quorvel_graph_folder_e2e.sh QUORVEL
 set -euo pipefail
@@ -88,5 +88,11 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 xdotool mouseup 1
 pause 0.5
+# The drag opened nothing: the note shown is still index.org. The pointer
+# then moves to an empty corner of the canvas, so no node is hovered (a
+# hovered node dims the others).
+[[ "$(state document)" == "$notes/index.org" ]] || fail "the drag opened $(state document)"
+IFS=, read -r cx cy _ _ <<<"$(state graph_canvas)"
+xdotool mousemove $((wx + cx + 6)) $((wy + cy + 6))
 check_settled dragged
 echo "ok"

@@ -6,6 +6,7 @@
 # once, at its top, while its formulas are still being rendered; a "$$" inside
 # verbatim there opens no formula (no red error block, the example block and
 # the chapter after it keep their text), and its formula is drawn once ready.
+# Its example block is in the mono font from its first showing.
 # A third note shows an image of 120 × 80 pixels at that size; in its preview
 # Page Down, End and Home scroll the preview (not the hidden editor), its
 # scrollbar drags, a click on a footnote scrolls to the note's text, and a
@@ -27,6 +28,7 @@ For example =@3 = 2 * remote(FOO, @1$$#)= computes the sum.
 
 #+begin_example
 a_b and c^d stay as they are
+iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
 #+end_example
 
 * Next chapter
@@ -111,6 +113,16 @@ error_share() {
 [[ "$(error_share "$work/short.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph")" == 0 ]] ||
   fail "the preview shows an error block"
 inked "$work/short.png" "$((wx + px))" "$((wy + py + 40))" "$pw" 80 || fail "no heading at the top of the preview"
+# The example block in the mono font from its first showing: its second line,
+# 32 "i"s, is as wide as 32 of any letter, some 300 pixels (the text's font:
+# under half). The block is the largest area of its background colour.
+block=$(convert "$work/short.png" -crop "${pw}x${ph}+$((wx + px))+$((wy + py))" +repage -fuzz 1% \
+  -fill black -opaque '#ebebec' -fill white +opaque black -define connected-components:verbose=true \
+  -connected-components 8 null: | awk '$NF ~ /(gray|srgb)\(0/ && $4 > most { most = $4; box = $2 } END { print box }')
+[[ "$block" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no example block in the preview: $block"
+ink=$(convert "$work/short.png" -crop "$((BASH_REMATCH[1] - 8))x$((BASH_REMATCH[2] / 2 - 4))+$((wx + px + BASH_REMATCH[3] + 4))+$((wy + py + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))" \
+  +repage -fuzz 20% -trim -format '%w' info:)
+((ink > 250)) || fail "the example block is not in the mono font: its second line is $ink pixels wide (block $block)"
 # The formula: rendered once its round ends (the machine may be busy).
 wait_up_to 60 has_state preview_formulas_pending 0 || fail "the formula was never rendered"
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include <fmt/format.h>
 
+#include "base/scrollbar_element.hpp"
 #include "base/virtual_list_element.hpp"
 #include "component/theme/theme.hpp"
 #include "platform/app.hpp"
@@ -279,6 +281,15 @@ AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
                                            .w(px(width))
                                            .child(AnyElement(std::move(header)))
                                            .child(AnyElement(std::move(list)))));
+    // The rows' scrollbar, at their right edge.
+    auto handle = std::make_shared<virtual_list::VirtualListScrollHandle>(list_scroll_);
+    auto body_area = platform::div()
+                         .id("column-view-body")
+                         .w(platform::percent(100))
+                         .flex_shrink(0)
+                         .child(AnyElement(std::move(table)))
+                         .child(AnyElement(scrollbar::Scrollbar(handle).id("column-view-scrollbar").vertical()));
+    body_area.style().position = platform::Position::relative;
     auto panel = platform::div()
                      .id("column-view")
                      .key_context("ColumnView")
@@ -289,7 +300,7 @@ AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
                      .overflow_hidden()
                      .bg(c.background)
                      .child(AnyElement(std::move(title)))
-                     .child(AnyElement(std::move(table)));
+                     .child(AnyElement(std::move(body_area)));
     // The panel holds the keys only while a cell is edited: once the edit
     // ends, its focus leaves the tree and the main view gives the keys back
     // to the editor, so what is typed next is not lost.

@@ -286,6 +286,7 @@ platform::Instant GraphView::now(Cx& cx) const { return cx.app().dispatcher().no
 
 void GraphView::pointer_down(Point p, Cx& cx) {
     last_pointer = p;
+    drag_ended = false;
     if (hovered && *hovered < simulation.nodes.size()) {
         dragged = hovered;
         drag_moved = false;
@@ -344,8 +345,19 @@ void GraphView::pointer_move(Point p, Cx& cx) {
     }
 }
 
+void GraphView::pointer_left(Cx& cx) {
+    if (!hovered || dragged || panning) return;
+    hovered.reset();
+    hover_started.reset();
+    hover_label_task = {};
+    cx.notify();
+}
+
 void GraphView::pointer_up(Cx& cx) {
     if (dragged && *dragged < simulation.nodes.size()) simulation.nodes[*dragged].pinned = false;
+    // The click that follows a real drag is the end of the drag, not a
+    // click on the note: it neither opens the note nor swings the camera to it.
+    drag_ended = drag_moved;
     dragged.reset();
     panning = false;
     drag_moved = false;
@@ -353,18 +365,33 @@ void GraphView::pointer_up(Cx& cx) {
 }
 
 std::optional<std::pair<Path, std::size_t>> GraphView::click(int click_count, Cx& cx) {
+    const bool after_drag = drag_moved || std::exchange(drag_ended, false);
     if (dragged && *dragged < simulation.nodes.size()) simulation.nodes[*dragged].pinned = false;
     dragged.reset();
     panning = false;
     drag_moved = false;
     std::optional<std::size_t> node = hovered && *hovered < shown_count() ? hovered : std::nullopt;
     std::optional<std::pair<Path, std::size_t>> open;
+    if (after_drag) {
+        first_click_node.reset();
+        cx.notify();
+        return open;
+    }
     if (click_count == 2) {
-        if (node) enter_local_mode(graph->nodes[graph_index(*node)].id, 1, cx);
+        // The note the double click began on: its first click opened it,
+        // and the camera may have moved it from under the pointer since.
+        std::optional<std::string> first = std::move(first_click_node);
+        first_click_node.reset();
+        if (first && graph->node_index.contains(*first)) enter_local_mode(*first, 1, cx);
+        else if (node) enter_local_mode(graph->nodes[graph_index(*node)].id, 1, cx);
         else if (local_scope) exit_local_mode(cx);
-    } else if (click_count <= 1 && node) {
-        const graph::GraphNode& n = graph->nodes[graph_index(*node)];
-        open.emplace(n.path, n.offset);
+    } else if (click_count <= 1) {
+        first_click_node.reset();
+        if (node) {
+            const graph::GraphNode& n = graph->nodes[graph_index(*node)];
+            first_click_node = n.id;
+            open.emplace(n.path, n.offset);
+        }
     }
     cx.notify();
     return open;
@@ -565,10 +592,16 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                 style->labels = v.visual.labels;
             });
         };
-        auto paint = [frame, style](platform::Bounds, platform::Window& w, platform::App& a) {
+        auto paint = [weak, frame, style](platform::Bounds b, platform::Window& w, platform::App& a) {
             w.push_content_mask(frame->bounds);
             paint_graph_frame(*frame, *style, w, a);
             w.pop_content_mask();
+            // The canvas's own moves stop at its edge: a move beyond it ends the hover.
+            w.on_mouse_event<platform::MouseMoveEvent>([weak, b](const platform::MouseMoveEvent& e, platform::DispatchPhase phase,
+                                                                 platform::Window&, platform::App& app) {
+                if (phase != platform::DispatchPhase::bubble || b.contains(e.position)) return;
+                with_view(weak, app, [](GraphView& v, Cx& c2) { v.pointer_left(c2); });
+            });
         };
         body = AnyElement(
             platform::div()

@@ -240,11 +240,36 @@ void GraphView::restart_simulation(Cx& cx) {
 }
 
 void GraphView::schedule_frame(Cx& cx) {
+    last_layout_frame.reset();
+    queue_layout_frame(cx);
+}
+
+void GraphView::queue_layout_frame(Cx& cx) {
     simulation_task = cx.spawn_after(frame_interval, [](platform::WeakEntity<GraphView> weak, platform::App& a) {
         (void)weak.update(a, [](GraphView& v, Cx& c) {
-            if (v.layout_frame(c)) v.schedule_frame(c);
+            if (v.layout_frame(c)) v.queue_layout_frame(c);
         });
     });
+}
+
+void GraphView::layout_steps(Cx& cx) {
+    // Painting the frame of thousands of notes and their links can take far
+    // longer than a step of their layout; at one step a frame the layout
+    // would then crawl for minutes. A frame that comes late by more than a
+    // frame (the one before it took that long to paint) takes further steps
+    // for about as long as it came late (at most `late_steps_budget` and
+    // `late_steps_max` steps), so the layout keeps its pace in steps per
+    // second of the UI thread; a graph that paints in time takes one step a frame.
+    const platform::Instant start = now(cx);
+    std::chrono::nanoseconds budget{0};
+    if (last_layout_frame)
+        budget = std::min<std::chrono::nanoseconds>(start - *last_layout_frame - 2 * frame_interval, late_steps_budget);
+    int steps = 0;
+    do {
+        simulation.tick();
+        ++steps;
+    } while (simulation.alpha >= simulation.params.alpha_min && steps < late_steps_max && now(cx) - start < budget);
+    last_layout_frame = now(cx);
 }
 
 bool GraphView::layout_frame(Cx& cx) {
@@ -253,11 +278,15 @@ bool GraphView::layout_frame(Cx& cx) {
         return false;
     }
     if (simulation.alpha >= simulation.params.alpha_min) {
-        simulation.tick();
+        layout_steps(cx);
         cx.notify();
         return true;
     }
     if (!camera_user_moved) {
+        // The fit has the last word: a glide to a followed note, aimed at
+        // where the note stood while the layout ran, ends here.
+        camera_task = {};
+        camera_target.reset();
         if (canvas_size.x > 0 && canvas_size.y > 0) {
             if (!simulation.nodes.empty()) fit_camera();
         } else {

@@ -140,6 +140,9 @@ public:
     static constexpr auto frame_interval = std::chrono::milliseconds(16);
     static constexpr auto filter_delay = std::chrono::milliseconds(150);
     static constexpr auto label_delay = std::chrono::milliseconds(500);
+    // The most a late layout frame spends on further steps, in time and in steps.
+    static constexpr auto late_steps_budget = std::chrono::milliseconds(500);
+    static constexpr int late_steps_max = 30;
 
     static GraphView make(platform::Window& window, Cx& cx);
     platform::AnyElement render(platform::Window& window, Cx& cx);
@@ -186,6 +189,8 @@ public:
     void pointer_down(platform::Point p, Cx& cx);
     void pointer_move(platform::Point p, Cx& cx);
     void pointer_up(Cx& cx);
+    // The pointer moved beyond the canvas: no node stays hovered.
+    void pointer_left(Cx& cx);
     // A click after the button went up: a double click enters, moves or
     // leaves local mode; a single click on a node gives the note to open.
     std::optional<std::pair<Path, std::size_t>> click(int click_count, Cx& cx);
@@ -203,6 +208,8 @@ public:
     // ---- state
     std::optional<std::size_t> hovered;
     std::optional<std::size_t> dragged;
+    // The node under a single click, which a double click begun there goes to.
+    std::optional<std::string> first_click_node;
     std::shared_ptr<const graph::GraphData> graph;
     force_layout::ForceSimulation simulation{0, {}, graph_layout_params()};
     VisualConfig visual;
@@ -227,8 +234,11 @@ public:
     bool simulation_running = false;
     bool shown = true;
     bool layout_waiting = false;  // a running layout held while the graph is hidden
+    // When the last layout frame of the running loop finished its steps.
+    std::optional<platform::Instant> last_layout_frame;
     bool panning = false;
     bool drag_moved = false;
+    bool drag_ended = false;  // the button went up at the end of a real drag
     bool camera_user_moved = false;
     bool fit_pending = false;
     bool filter_focused = false;
@@ -243,7 +253,10 @@ public:
 
 private:
     void restart_simulation(Cx& cx);
+    // Starts the layout loop; the loop itself queues each next frame.
     void schedule_frame(Cx& cx);
+    void queue_layout_frame(Cx& cx);
+    void layout_steps(Cx& cx);
     void drop_all_tags();
     platform::Instant now(Cx& cx) const;
 

@@ -119,6 +119,33 @@ TEST_F(Wrap, IndentListsOfAnyLengthAndFontChangesGiveTheRowsOfAFreshWrap) {
     EXPECT_EQ(rows(2), (Rows{{0, 10}, {10, 20}, {20, 26}}));
 }
 
+// Indents of many lines at once (every line, or scattered ones with gaps,
+// empty lines and a last line without a line feed among them) give the rows
+// of a fresh wrap with the same indents.
+TEST_F(Wrap, IndentsOfManyLinesAtOnceGiveTheRowsOfAFreshWrap) {
+    std::mt19937 rng(11);
+    std::string s;
+    for (int i = 0; i < 400; ++i) s += std::string(rng() % 60, char('a' + i % 26)) + (i % 7 ? " word\n" : "\n");
+    s += "the last line, without a line feed";
+    const Rope text(s);
+    for (std::size_t step : {std::size_t{1}, std::size_t{3}}) {
+        TextWrapper wrapped{&text_system, font, 10, 100.0f};
+        wrapped.wrap_all(text);
+        std::vector<std::uint32_t> indents(text.line_count(), 0);
+        for (std::size_t line = 0; line < indents.size(); line += step) indents[line] = 1 + line % 5;
+        indents.back() = 4;
+        EXPECT_TRUE(wrapped.set_line_indent_chars(indents));
+        TextWrapper fresh{&text_system, font, 10, 100.0f};
+        fresh.set_line_indent_chars(indents);
+        fresh.wrap_all(text);
+        ASSERT_EQ(fresh.total_rows(), wrapped.total_rows()) << step;
+        for (std::size_t line = 0; line < text.line_count(); ++line) {
+            EXPECT_EQ(fresh.line_item(line)->rows, wrapped.line_item(line)->rows) << step << ", line " << line;
+            EXPECT_EQ(fresh.line_item(line)->len, wrapped.line_item(line)->len) << step << ", line " << line;
+        }
+    }
+}
+
 TEST_F(Wrap, IndentsAndTagPaddingFollowEditsAndRewrapOnlyChangedLines) {
     // "* Heading", ten blanks of padding, ":tag:"; 20 characters fit.
     const std::string heading = "* Heading" + std::string(10, ' ') + ":tag:";

@@ -11,6 +11,8 @@
 #include "platform/window.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 namespace component {
 
@@ -31,6 +33,7 @@ struct TooltipAnchor {
 // listeners run in.
 struct HoverOwner {
     const TooltipAnchor* anchor = nullptr;
+    std::uint64_t anchor_painted = 0;  // the last frame that drew the owning anchor
 };
 
 void with_overlay(platform::Window& window, platform::App& app,
@@ -38,6 +41,26 @@ void with_overlay(platform::Window& window, platform::App& app,
     auto overlay = Root::tooltip_overlay(window, app);
     if (!overlay) return;
     (void)overlay->downgrade().update(app, f);
+}
+
+// The tooltip's content, with a watcher painted after every anchor of the
+// frame (the tooltip is drawn over the window): a frame that no longer drew
+// the anchor that owns the tooltip (its row was removed) takes the tooltip away.
+TooltipBuilder watched_builder(std::shared_ptr<const TooltipBuilder> content, std::shared_ptr<HoverOwner> owner,
+                               const TooltipAnchor* anchor) {
+    return [content = std::move(content), owner = std::move(owner), anchor](platform::Window& window, platform::App& app) {
+        auto watcher = platform::canvas(nullptr, [owner, anchor](platform::Bounds, platform::Window& w, platform::App& a) {
+                           if (owner->anchor != anchor || owner->anchor_painted == w.frame_count()) return;
+                           owner->anchor = nullptr;
+                           with_overlay(w, a, [](tooltip::TooltipOverlay& o, tooltip::TooltipOverlay::Context& cx) { o.hide(cx); });
+                       }).style([](platform::StyleRefinement& s) {
+            s.position = platform::Position::absolute;
+            s.top = s.left = platform::px(0);
+            s.width = s.height = platform::px(0);
+        });
+        return platform::AnyElement(
+            platform::div().child((*content)(window, app)).child(platform::AnyElement(std::move(watcher))));
+    };
 }
 
 }  // namespace
@@ -102,13 +125,24 @@ platform::Div managed_tooltip_with_placement(platform::Div element, std::optiona
     const popup::Side side = placement.value_or(popup::Side::Auto);
     auto watcher = platform::canvas(
         nullptr,
-        [shared, side](platform::Bounds bounds, platform::Window& window, platform::App&) {
+        [shared, side](platform::Bounds bounds, platform::Window& window, platform::App& app) {
             auto& anchor = window.element_state_at<std::shared_ptr<TooltipAnchor>>(
                 window.element_path() + "/tooltip-anchor", [] { return std::make_shared<TooltipAnchor>(); });
             anchor->bounds = bounds;
             std::shared_ptr<TooltipAnchor> a = anchor;
             std::shared_ptr<HoverOwner> owner = window.element_state_at<std::shared_ptr<HoverOwner>>(
                 "/tooltip-hover-owner", [] { return std::make_shared<HoverOwner>(); });
+            if (owner->anchor == a.get()) owner->anchor_painted = window.frame_count();
+            // The element moved away from a pointer that stood still (a list
+            // scrolled by the wheel under it): the pointer has left it.
+            if (a->hovered && !bounds.contains(window.mouse_position())) {
+                a->hovered = false;
+                if (owner->anchor == a.get()) {
+                    owner->anchor = nullptr;
+                    with_overlay(window, app,
+                                 [](tooltip::TooltipOverlay& o, tooltip::TooltipOverlay::Context& cx) { o.request_hide(cx); });
+                }
+            }
             window.on_mouse_event<platform::MouseMoveEvent>(
                 [a, owner, shared, side](const platform::MouseMoveEvent& e, platform::DispatchPhase phase,
                                          platform::Window& w, platform::App& app) {
@@ -118,9 +152,10 @@ platform::Div managed_tooltip_with_placement(platform::Div element, std::optiona
                     a->hovered = over;
                     if (!over && owner->anchor != a.get()) return;
                     owner->anchor = over ? a.get() : nullptr;
+                    owner->anchor_painted = w.frame_count();
                     with_overlay(w, app, [&](tooltip::TooltipOverlay& o, tooltip::TooltipOverlay::Context& cx) {
                         if (over)
-                            o.request_show({*shared, a->bounds, side}, cx);
+                            o.request_show({watched_builder(shared, owner, a.get()), a->bounds, side}, cx);
                         else
                             o.request_hide(cx);
                     });

@@ -18,27 +18,31 @@ namespace {
 
 // Three tooltip anchors: two side by side in a row, one further down.
 struct Toolbar {
+    float scrolled = 0;  // every anchor drawn this much higher, as a list scrolled under the pointer
+    bool with_cut = true;
     platform::AnyElement render(platform::Window&, platform::Context<Toolbar>&) {
-        auto anchor = [](const char* id, const char* tip, float x, float y) {
-            platform::Div d = div().id(id).absolute().inset(px(y), platform::auto_length(), platform::auto_length(), px(x))
+        auto anchor = [this](const char* id, const char* tip, float x, float y) {
+            platform::Div d = div().id(id).absolute().inset(px(y - scrolled), platform::auto_length(), platform::auto_length(), px(x))
                                   .w(px(40)).h(px(20));
             return component::managed_tooltip_with_placement(
                 std::move(d), popup::Side::Bottom,
                 component::Tooltip::text_builder(tip, std::make_shared<input::Copy>(), std::nullopt));
         };
-        return div().size_full().child(anchor("cut", "Cut", 20, 20)).child(anchor("copy", "Copy", 80, 24))
-            .child(anchor("far", "Far", 20, 120));
+        platform::Div bar = div().size_full();
+        if (with_cut) bar = std::move(bar).child(anchor("cut", "Cut", 20, 20));
+        return std::move(bar).child(anchor("copy", "Copy", 80, 24)).child(anchor("far", "Far", 20, 120));
     }
 };
 
 struct Fixture {
     platform::TestApp t;
     std::unique_ptr<platform::Window> window;
+    std::optional<platform::Entity<Toolbar>> bar;
     explicit Fixture(bool with_root = true) {
         component::init(t.app);
         t.app.keymap().add(platform::KeyBinding::make("cmd-c", input::Copy{}).value());
-        auto bar = t.app.new_entity<Toolbar>([](platform::Context<Toolbar>&) { return Toolbar{}; });
-        window = with_root ? t.open_window(component::Root::window_root(bar)) : t.open_window(bar);
+        bar = t.app.new_entity<Toolbar>([](platform::Context<Toolbar>&) { return Toolbar{}; });
+        window = with_root ? t.open_window(component::Root::window_root(*bar)) : t.open_window(*bar);
         t.run_until_parked();
     }
     bool shown() const { return window->bounds_of("tooltip-popup").has_value(); }
@@ -62,6 +66,57 @@ TEST(Tooltips, ShowAfterTheDelayAndHideOnPress) {
     EXPECT_FALSE(f.transition()->switched);
     f.window->simulate_mouse_down(f.window->bounds_of("cut")->center());
     EXPECT_FALSE(f.shown());  // at once, without the hide delay
+}
+
+// A wheel scroll moves the anchor away from a pointer that does not move:
+// its tooltip goes as if the pointer had left it.
+TEST(Tooltips, AnAnchorScrolledAwayFromThePointerHidesItsTooltip) {
+    Fixture f;
+    f.hover("cut");
+    f.t.advance_clock(std::chrono::milliseconds(600));
+    ASSERT_TRUE(f.shown());
+    f.bar->update(f.t.app, [](Toolbar& b, platform::Context<Toolbar>& cx) {
+        b.scrolled = 5;  // still under the pointer
+        cx.notify();
+    });
+    f.t.run_until_parked();
+    f.window->draw();
+    f.t.advance_clock(std::chrono::milliseconds(600));
+    EXPECT_TRUE(f.shown());
+    f.bar->update(f.t.app, [](Toolbar& b, platform::Context<Toolbar>& cx) {
+        b.scrolled = 60;
+        cx.notify();
+    });
+    f.t.run_until_parked();
+    f.window->draw();
+    f.t.advance_clock(std::chrono::milliseconds(600));
+    f.window->draw();
+    EXPECT_FALSE(f.shown());
+}
+
+// The anchor under the pointer is no longer drawn (its row was removed):
+// its tooltip goes with it.
+TEST(Tooltips, AnAnchorNoLongerDrawnTakesItsTooltip) {
+    Fixture f;
+    f.hover("cut");
+    f.t.advance_clock(std::chrono::milliseconds(600));
+    ASSERT_TRUE(f.shown());
+    f.window->draw();
+    EXPECT_TRUE(f.shown());
+    f.bar->update(f.t.app, [](Toolbar& b, platform::Context<Toolbar>& cx) {
+        b.with_cut = false;
+        cx.notify();
+    });
+    f.t.run_until_parked();
+    f.window->draw();
+    f.t.run_until_parked();
+    f.window->draw();
+    EXPECT_FALSE(f.shown());
+    // Another anchor still shows its own.
+    f.hover("far");
+    f.t.advance_clock(std::chrono::milliseconds(600));
+    f.window->draw();
+    EXPECT_TRUE(f.shown());
 }
 
 TEST(Tooltips, SwitchingAnchorsGlidesOnlyWithinARow) {

@@ -227,7 +227,8 @@ private:
 
     // The new document and text of an open or import: the input shows the text,
     // the count and the idle autosave start afresh.
-    void show_document(document::OrgDocument document, Cx& cx);
+    // `text` is the document's text, taken out of it once by the caller.
+    void show_document(document::OrgDocument document, const std::string& text, Cx& cx);
     // Replaces the text as one undoable edit, the cursor kept at its line and
     // column (tag alignment and the stamp of save).
     void replace_whole_text_keeping_cursor(const std::string& text, Cx& cx);

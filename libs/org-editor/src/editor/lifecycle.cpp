@@ -39,11 +39,10 @@ void OrgEditor::reset_autosave() {
     autosave_task_ = platform::Task<void>();
 }
 
-void OrgEditor::show_document(document::OrgDocument doc, Cx& cx) {
+void OrgEditor::show_document(document::OrgDocument doc, const std::string& text, Cx& cx) {
     document_ = std::move(doc);
     recovered_unedited_ = false;
     ++document_serial_;
-    const std::string text = document_.text();
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.view.map().set_tag_padding_ranges({});
         s.set_value(text, icx);
@@ -63,12 +62,13 @@ platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window&
     const bool from_autosave = document::OrgDocument::has_autosave(path);
     auto loaded = from_autosave ? document::OrgDocument::open_from_autosave(path) : document::OrgDocument::open(path);
     if (!loaded.ok()) return loaded.error();
-    if (auto long_line = first_line_longer_than(loaded->text()))
+    // One copy of a large note's text serves the line check, the input and the start-up visibility.
+    const std::string text = loaded->text();
+    if (auto long_line = first_line_longer_than(text))
         return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
-    show_document(std::move(loaded).value(), cx);
+    show_document(std::move(loaded).value(), text, cx);
     recovered_unedited_ = from_autosave && document_.dirty;
 
-    const std::string text = document_.text();
     const auto word = org_ops::parse_startup_visibility(text);
     const auto folding = word ? startup_folding(*word) : std::nullopt;
     pending_startup_visibility_.reset();
@@ -99,7 +99,8 @@ platform::Result<void> OrgEditor::import_markdown(const Path& path, platform::Wi
     doc.set_file_path(import_target(path));
     // Nothing is on disk yet: the note comes into being with the first save.
     doc.dirty = true;
-    show_document(std::move(doc), cx);
+    const std::string text = doc.text();
+    show_document(std::move(doc), text, cx);
     global_visibility_ = GlobalVisibility::ShowAll;
     pending_startup_visibility_.reset();
     cx.notify();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/input/editor/inline_widget.hpp"
@@ -79,11 +80,13 @@ public:
 
 private:
     bool wraps() const { return wrap_width_.has_value() && text_system_ != nullptr; }
-    void update_lines(const Rope& new_text, ByteRange range, std::string_view inserted, bool edit);
+    void update_lines(const Rope& new_text, ByteRange range, std::size_t inserted_len, bool edit);
     void rewrap_lines(std::vector<std::size_t> lines);
     void move_annotations(ByteRange range, std::size_t inserted_len, std::size_t old_first, std::size_t old_last,
                           std::size_t new_lines);
-    LineItem wrap_line_item(std::size_t line, std::size_t line_start, const std::string& content) const;
+    LineItem wrap_line_item(std::size_t line, std::size_t line_start, std::string_view content) const;
+    // From this many lines on, lines re-wrapped together are cut from one slice of the text.
+    static constexpr std::size_t many_lines = 64;
     void rewrap_inline_widget_lines();
     // The row counts of lines from `from` on changed (entries up to it are kept).
     void rebuild_prefix(std::size_t from = 0);

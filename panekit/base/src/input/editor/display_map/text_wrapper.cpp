@@ -75,10 +75,23 @@ bool TextWrapper::set_tag_padding_ranges(std::vector<ByteRange> ranges) {
 void TextWrapper::rewrap_lines(std::vector<std::size_t> lines) {
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    lines.erase(std::lower_bound(lines.begin(), lines.end(), lines_.size()), lines.end());
     if (lines.empty()) return;
-    for (std::size_t line : lines) {
-        if (line >= lines_.size()) break;
-        lines_[line] = wrap_line_item(line, line_start_offset(text_, line), slice_line(text_, line));
+    if (lines.size() < many_lines) {
+        for (std::size_t line : lines)
+            lines_[line] = wrap_line_item(line, line_start_offset(text_, line), slice_line(text_, line));
+    } else {
+        // Many lines (the indents of a whole note arriving at once): one slice
+        // from the first to the last, walked line by line, instead of looking
+        // every line up in the rope and copying it out on its own.
+        const std::size_t span_start = line_start_offset(text_, lines.front());
+        const std::string span = text_.slice_string(span_start, line_end_offset(text_, lines.back()));
+        std::size_t pos = 0, at = lines.front();
+        for (std::size_t line : lines) {
+            for (; at < line; ++at) pos = std::min(std::min(span.find('\n', pos), span.size()) + 1, span.size());
+            const std::size_t end = std::min(span.find('\n', pos), span.size());
+            lines_[line] = wrap_line_item(line, span_start + pos, std::string_view(span).substr(pos, end - pos));
+        }
     }
     rewrap_inline_widget_lines();
     rebuild_prefix();
@@ -121,7 +134,7 @@ float TextWrapper::width_for_line(std::size_t line) const {
     return std::max(*wrap_width_ - indent, min_wrap_width);
 }
 
-LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, const std::string& content) const {
+LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, std::string_view content) const {
     LineItem item;
     item.len = content.size();
     if (!wrap_width_ || !text_system_) {
@@ -142,8 +155,14 @@ LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, c
         cut = ByteRange{s, e};
         break;
     }
-    std::string wrapped_text = content;
-    if (cut) wrapped_text = content.substr(0, cut->start) + content.substr(cut->end);
+    // Only a line with tag padding is copied, to leave the padding out.
+    std::string without_padding;
+    std::string_view wrapped_text = content;
+    if (cut) {
+        without_padding.reserve(content.size() - cut->len());
+        without_padding.append(content.substr(0, cut->start)).append(content.substr(cut->end));
+        wrapped_text = without_padding;
+    }
 
     auto bounds = platform::wrap_line(*text_system_, font_, font_size_,
                                       {platform::LineFragment::of_text(wrapped_text)}, width, wrapping_indent_);
@@ -201,14 +220,15 @@ void TextWrapper::rewrap_inline_widget_lines() {
 }
 
 void TextWrapper::wrap_all(const Rope& text) {
-    update_lines(text, ByteRange{0, text_.len()}, text.to_string(), false);
+    // The whole old text is replaced by the whole new one: only its length counts.
+    update_lines(text, ByteRange{0, text_.len()}, text.len(), false);
 }
 
 void TextWrapper::update(const Rope& new_text, ByteRange range, std::string_view inserted) {
-    update_lines(new_text, range, inserted, true);
+    update_lines(new_text, range, inserted.size(), true);
 }
 
-void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::string_view inserted, bool edit) {
+void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::size_t inserted_len, bool edit) {
     std::size_t old_first = 0, old_last = 0;
     if (!lines_.empty()) {
         old_first = std::min(text_.offset_to_line(range.start), lines_.size() - 1);
@@ -216,7 +236,7 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::strin
         old_last = std::max(old_last, old_first);
     }
     std::size_t new_first = new_text.offset_to_line(range.start);
-    std::size_t new_last = new_text.offset_to_line(std::min(range.start + inserted.size(), new_text.len()));
+    std::size_t new_last = new_text.offset_to_line(std::min(range.start + inserted_len, new_text.len()));
     if (lines_.empty()) {
         // Nothing wrapped yet: the whole text is new.
         new_first = 0;
@@ -224,7 +244,7 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::strin
     }
 
     // The annotations follow the edit until their owner sets them anew.
-    if (edit && !lines_.empty()) move_annotations(range, inserted.size(), old_first, old_last, new_last - new_first);
+    if (edit && !lines_.empty()) move_annotations(range, inserted_len, old_first, old_last, new_last - new_first);
     text_ = new_text;
     std::vector<LineItem> fresh;
     fresh.reserve(new_last - new_first + 1);
@@ -235,7 +255,7 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::strin
     std::size_t pos = 0;
     for (std::size_t line = new_first; line <= new_last; ++line) {
         const std::size_t end = std::min(span.find('\n', pos), span.size());
-        fresh.push_back(wrap_line_item(line, span_start + pos, span.substr(pos, end - pos)));
+        fresh.push_back(wrap_line_item(line, span_start + pos, std::string_view(span).substr(pos, end - pos)));
         pos = std::min(end + 1, span.size());
     }
     if (lines_.empty()) {
