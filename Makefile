@@ -15,7 +15,7 @@ CMAKE_FLAGS ?=
 # Where `make install` puts the program; DESTDIR, when set, is put in front.
 PREFIX ?= $(HOME)/.local
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-seeds sanitize sanitize-text install uninstall clean
+.PHONY: all deps configure build run test bench fuzz fuzz-configure fuzz-build fuzz-seeds sanitize sanitize-text install uninstall clean
 
 all: build
 
@@ -55,13 +55,19 @@ bench: build
 # UndefinedBehaviorSanitizer; any report fails the test. Leaks that belong to
 # system libraries themselves are listed in scripts/sanitizers/lsan.supp.
 SANITIZE_DIR ?= build-sanitize
+# clang 16's runtime looks for a symbolizer of its own version, which Debian
+# leaves out; the default one reads its line tables as well.
+SYMBOLIZER := $(shell command -v llvm-symbolizer)
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  $(if $(SYMBOLIZER),ASAN_SYMBOLIZER_PATH=$(SYMBOLIZER)) \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 SANITIZE_CONFIG = BUILD_DIR=$(SANITIZE_DIR) BUILD_TYPE=Debug CMAKE_FLAGS="-DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF $(CMAKE_FLAGS)"
 # The test programs of the code that handles note text (the Org text
 # operations, syntax, rendering and editor, the text model and the rich text
-# parsers), which CI runs under the sanitizers.
+# parsers). `make sanitize-text` (CI) builds and runs them in the fuzz build,
+# which compiles their libraries with AddressSanitizer and
+# UndefinedBehaviorSanitizer already: one sanitized build serves both.
 SANITIZE_TEXT_TESTS ?= platform_core_tests org_syntax_tests org_core_tests org_render_tests org_editor_tests panekit_base_tests
 
 sanitize:
@@ -69,10 +75,9 @@ sanitize:
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(TEST_SLOTS)
 
-sanitize-text:
-	@$(MAKE) configure $(SANITIZE_CONFIG)
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_TEXT_TESTS)
-	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(TEST_SLOTS) \
+sanitize-text: fuzz-configure
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(SANITIZE_TEXT_TESTS)
+	@cd $(FUZZ_DIR) && $(SANITIZE_ENV) ctest --output-on-failure -j $(TEST_SLOTS) \
 	  -R '^($(shell echo $(SANITIZE_TEXT_TESTS) | tr ' ' '|'))\.'
 
 # The fuzz build (clang with libFuzzer, AddressSanitizer and
@@ -80,9 +85,11 @@ sanitize-text:
 # `make fuzz-seeds` (CI) each for FUZZ_SEED_SECONDS from its seeds only.
 FUZZ_SEED_SECONDS ?= 5
 FUZZ_BUILD_TYPE ?= RelWithDebInfo
-fuzz-build: deps
+fuzz-configure: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) \
 	  -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DQUORVEL_FUZZ=ON >/dev/null
+
+fuzz-build: fuzz-configure
 	@cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
 
 fuzz: fuzz-build

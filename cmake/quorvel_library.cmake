@@ -105,7 +105,7 @@ function(quorvel_library target)
   quorvel_unity(${target})
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  if(tests AND NOT QUORVEL_FUZZ)
+  if(tests)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-fuzz_dir=$1
+fuzz_dir=$(cd "$1" && pwd)
 seconds=$2
 fresh=${3:-}
 

@@ -60,6 +60,8 @@ TEST(HtmlMinify, Outputs) {
         {"whitespace_between_table_sections_goes", "<table><thead><tr><th>h</th></tr></thead>\n<tbody><tr><td>d</td></tr></tbody></table>",
          "<table><thead><tr><th>h<tbody><tr><td>d</table>"},
         {"raw_text_element_unescaped", "<xmp>a < b</xmp>", "<xmp>a < b</xmp>"},
+        // The body's leading whitespace is trimmed away, so it never needs the start tag.
+        {"body_starting_with_whitespace_loses_start_tag", "<body>\t&gt; x</body>", "&gt; x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,6 +88,23 @@ TEST(HtmlMinify, NameTablesAndEscapes) {
     EXPECT_EQ(html_minify::reserved_entity('\''), std::nullopt);
     EXPECT_EQ(html_minify::reserved_entity_with_apos('\''), "&#39;");
     EXPECT_EQ(html_minify::reserved_entity_with_apos('>'), "&gt;");
+}
+
+// Inputs the fuzzer found whose minified text minified again differently.
+TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
+    // A NUL before the first text; a NUL as an attribute name, after a tab and a carriage return;
+    // stray end tags inside SVG and MathML.
+    const std::string inputs[] = {std::string("\0\t>", 3),  std::string("<g\t\0>", 5),
+                                  std::string("<n\r\0>", 5), std::string("<body \0><p>x</p></body>", 24),
+                                  "<svg></p>",              "<p>a<svg><g></br></g></svg>b",
+                                  "<math></p>x"};
+    for (const std::string& html : inputs) {
+        const auto minified = html_minify::minify(html);
+        ASSERT_TRUE(minified.ok());
+        const auto again = html_minify::minify(*minified);
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(*again, *minified);
+    }
 }
 
 }  // namespace

@@ -104,6 +104,16 @@ const GumboNode* first_significant_child(const GumboNode* node) {
     return nullptr;
 }
 
+// A NUL in an attribute name leaves the parser an attribute with an empty
+// name, which is not written (nothing could read it back).
+bool has_named_attributes(const GumboNode* node) {
+    if (!is_element(node)) return false;
+    const GumboVector& attributes = node->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i)
+        if (static_cast<const GumboAttribute*>(attributes.data[i])->name[0] != '\0') return true;
+    return false;
+}
+
 bool is_text_beginning_with_whitespace(const GumboNode* node) {
     return node && is_text(node) && is_whitespace(text_view(node)) == WhitespaceKind::BeginsWithWhitespace;
 }
@@ -288,6 +298,12 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
         return;
     }
     const std::string name = element_name(node);
+    // The parser answers a stray </p> or </br> inside SVG or MathML with an
+    // empty HTML element there, which no markup can give again (a <p> there
+    // ends the foreign element): it is left out.
+    if (html && (name == "p" || name == "br") && child_count(node) == 0 && context.parent &&
+        is_element(context.parent) && context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return;
     if (html && is_self_closing(name)) {
         if (name == "img") ends_with_whitespace_ = false;
         write_start_tag(node);
@@ -303,17 +319,19 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
                             : parent_closes_children(context.parent);
         } else if (name == "html") {
             omit_end = true;
-            omit_start = !has_attributes(node);
+            omit_start = !has_named_attributes(node);
         } else if (name == "head") {
             omit_end = !is_text_beginning_with_whitespace(next_significant_sibling(context));
             const GumboNode* first = first_significant_child(node);
-            omit_start = !has_attributes(node) && omit_end &&
+            omit_start = !has_named_attributes(node) && omit_end &&
                          (!first || is_element(first) ||
                           (is_text(first) && is_whitespace(text_view(first)) == WhitespaceKind::BeginsWithOther));
         } else if (name == "body") {
             omit_end = true;
             const GumboNode* first = first_significant_child(node);
-            omit_start = !has_attributes(node) && !is_text_beginning_with_whitespace(first) &&
+            // Leading whitespace of a first text is trimmed (the body is a
+            // block), so it never comes right after an omitted start tag.
+            omit_start = !has_named_attributes(node) &&
                          !(first && is_element(first) && belongs_in_head(element_name(first)));
         } else if (optional_end_tag(name)) {
             const GumboNode* next = next_significant_sibling(context);
@@ -341,8 +359,9 @@ void Minifier::write_start_tag(const GumboNode* element) {
     const GumboVector& attributes = element->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-        out_ += ' ';
         const std::string_view attribute_name = attribute->name;
+        if (attribute_name.empty()) continue;
+        out_ += ' ';
         if (attribute_name.find(':') == std::string_view::npos) {
             if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK) out_ += "xlink:";
             if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XML) out_ += "xml:";
