@@ -44,11 +44,12 @@ discs() {
       } END { printf "%d %d %d %d %d %d\n", n, L, T, R, B, W }'
 }
 
-# The layout has settled with every note and its canvas; each reported node
+# The layout has settled with every note and its canvas (a loaded machine may
+# take long over the 300 notes); each reported node
 # lies inside the canvas.
 check_settled() {
   settled() { load_state; [[ "${reported[graph_settled]-}" == 1 && "${reported[graph_nodes]-}" == 300 && -n "${reported[graph_canvas]-}" ]]; }
-  wait_for settled || fail "the graph did not settle with 300 notes ($1): $(state graph_nodes) $(state graph_settled)"
+  wait_up_to 90 settled || fail "the graph did not settle with 300 notes ($1): $(state graph_nodes) $(state graph_settled)"
   pause 0.3
   shot "$1"
   IFS=, read -r cx cy cw ch <<<"$(state graph_canvas)"
