@@ -82,8 +82,7 @@ sanitize-text: fuzz-configure
 
 # The fuzz build (clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer); `make fuzz` runs each target for FUZZ_SECONDS,
-# `make fuzz-seeds` (CI) each for FUZZ_SEED_SECONDS from its seeds only.
-FUZZ_SEED_SECONDS ?= 5
+# `make fuzz-seeds` (CI) runs each over its seeds once.
 FUZZ_BUILD_TYPE ?= RelWithDebInfo
 fuzz-configure: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(FUZZ_BUILD_TYPE) \
@@ -96,7 +95,7 @@ fuzz: fuzz-build
 	@$(SANITIZE_ENV) ./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 fuzz-seeds: fuzz-build
-	@$(SANITIZE_ENV) ./scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SEED_SECONDS) --fresh
+	@$(SANITIZE_ENV) ./scripts/run-fuzzers.sh $(FUZZ_DIR) 0 --fresh
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

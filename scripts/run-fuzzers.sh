@@ -4,7 +4,10 @@
 # inputs it kept from earlier runs in FUZZ_DIR/corpus/<target>/. Stops at the
 # first target that finds a crash, a leak or a sanitizer report.
 #   run-fuzzers.sh FUZZ_DIR SECONDS [--fresh]
-# --fresh: from the seeds only, with a fixed random seed, keeping nothing (CI).
+# --fresh: each target runs every input of its seeds once and stops, keeping
+# nothing (CI): the same inputs on every machine, however fast, so CI fails
+# only on a build that no longer compiles or a seed that now fails; finding
+# new inputs is the long runs' job.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,17 +22,18 @@ targets=("$fuzz_dir"/fuzz/*_fuzz)
 for target in "${targets[@]}"; do
   name=$(basename "$target")
   seeds="$root/fuzz/corpus/${name%_fuzz}"
-  args=(-max_total_time="$seconds" -max_len=4096 -print_final_stats=1)
+  args=(-max_len=4096 -print_final_stats=1)
   if [[ "$fresh" == --fresh ]]; then
     corpus=$(mktemp -d)
-    args+=(-seed=1)
+    args+=(-runs=0)
   else
+    args+=(-max_total_time="$seconds")
     corpus="$fuzz_dir/corpus/$name"
     mkdir -p "$corpus"
   fi
   dirs=("$corpus")
   [[ -d "$seeds" ]] && dirs+=("$seeds")
-  echo "== $name ($seconds s)"
+  if [[ "$fresh" == --fresh ]]; then echo "== $name (its seeds once)"; else echo "== $name ($seconds s)"; fi
   status=0
   (cd "$fuzz_dir" && "$target" "${args[@]}" "${dirs[@]}") || status=$?
   [[ "$fresh" == --fresh ]] && rm -rf "$corpus"
