@@ -31,8 +31,13 @@ build: configure
 run: build
 	@exec $(BUILD_DIR)/app/quorvel
 
+# Every test; then the tests of the code that handles note text under the
+# sanitizers and every fuzz target over its seeds, so that a sanitizer report,
+# a seed that now fails or a fuzz build that no longer compiles fails it too.
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_SLOTS)
+	@$(MAKE) --no-print-directory sanitize-text
+	@$(MAKE) --no-print-directory fuzz-seeds
 
 # bin/quorvel, share/quorvel/, libexec/quorvel/, the desktop entry and its icon.
 install: build
