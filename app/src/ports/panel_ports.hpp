@@ -1,10 +1,9 @@
 #pragma once
 // What the main view needs of the live preview and of the four navigation
 // panels, as small interfaces. The views that fill them (the preview, the
-// sidebar, the graph view, the column view and the backlinks panel) come
-// with their own issues; until then `PanelPorts::placeholders()` gives
-// stand-ins that keep nothing and draw an empty pane, and the panes stay
-// hidden because nothing shows them yet.
+// sidebar, the graph view, the column view and the backlinks panel) are set
+// by the main window; `PanelPorts::placeholders()` gives stand-ins that keep
+// nothing and draw an empty pane, for a port no view fills (tests, say).
 //
 // Every callback a port receives takes the window and the application; a
 // port keeps at most one callback of each kind (a new one replaces the old).
