@@ -1,6 +1,7 @@
 // The "org" language: captures of the highlight query's patterns over our
 // tree, fold ranges, the fallback without registration, and the section-wise
-// cache agreeing with a whole parse over random edits.
+// cache agreeing with a whole parse over random edits, also in a note too large
+// for the trees of all its sections to be kept.
 
 #include "org_editor/syntax_provider.hpp"
 
@@ -233,6 +234,36 @@ TEST(OrgSyntaxProvider, SectionWiseParsesAgreeWithWholeParsesOverRandomEdits) {
     }
     ASSERT_EQ(named(text, provider.captures(rope, 0, text.size())),
               named(text, org_highlight::tree_captures(org_syntax::parse(text), 0, text.size())));
+}
+
+// Only the trees of the sections parsed last are kept: captures of the rest
+// parse their sections again, and must be those of the whole text.
+TEST(OrgSyntaxProvider, CapturesOfANoteLargerThanTheKeptTreesAgreeWithAWholeParse) {
+    std::mt19937 rng(20261217);
+    std::string text = random_note(rng, 3 * OrgSyntaxProvider::kept_tree_bytes);
+    platform::Rope rope(text);
+    OrgSyntaxProvider provider;
+    auto check = [&](std::size_t from, std::size_t length, const char* what) {
+        from = char_boundary(text, from);
+        const std::size_t to = std::min(text.size(), from + length);
+        const org_syntax::Tree whole = org_syntax::parse(text);
+        ASSERT_EQ(provider.fold_ranges(rope), org_highlight::tree_fold_ranges(whole)) << what;
+        ASSERT_EQ(named(text, provider.captures(rope, from, to)), named(text, org_highlight::tree_captures(whole, from, to)))
+            << what << " " << from << ".." << to;
+    };
+    check(0, 2000, "start, parsed for the folds only");
+    check(0, text.size(), "the whole text, more than is kept");
+    check(text.size() / 2, 3000, "middle, evicted by the whole");
+    check(0, 2000, "start again");
+    // An edit far from where the captures are asked, then one inside the shown range.
+    const std::size_t far = char_boundary(text, text.size() - 100);
+    text.insert(far, "* New heading\n");
+    rope.insert(far, "* New heading\n");
+    check(text.size() / 3, 4000, "after an edit near the end");
+    const std::size_t near = char_boundary(text, text.size() / 3 + 100);
+    text.insert(near, "\n#+begin_src\nx\n");
+    rope.insert(near, "\n#+begin_src\nx\n");
+    check(text.size() / 3, 4000, "after an edit inside the range");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 //
 // Parses are cached by text and reused by sections (see the section cache):
 // after an edit only the sections from the heading line before the change to
-// the one after it are parsed again. A few texts are kept at once, so an
+// the one after it are parsed again. For the whole text only plain ranges are
+// kept (sections and fold lines); syntax trees only for the sections parsed
+// last, up to `kept_tree_bytes` of their text, so captures elsewhere parse
+// their sections again. A few texts are kept at once, so an
 // editor and the preview's Org code blocks do not evict each other. Any thread
 // may call; one mutex guards the caches.
 
@@ -34,6 +37,8 @@ public:
     std::vector<std::pair<std::size_t, std::size_t>> fold_ranges(const platform::Rope& text) const override;
 
     static constexpr std::size_t kept_texts = 4;
+    // Per text: the text of the sections whose trees are kept between calls.
+    static constexpr std::size_t kept_tree_bytes = 256 * 1024;
 
 private:
     // The cache brought to `text`: the one sharing the most bytes with it, most

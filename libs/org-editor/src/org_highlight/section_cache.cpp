@@ -52,7 +52,9 @@ bool may_touch_keyword_line(const platform::Rope& text, std::size_t from, std::s
 }  // namespace
 
 std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view text, std::size_t base,
-                                                            std::size_t first_line, const org_syntax::Config& config) {
+                                                            std::size_t first_line,
+                                                            std::vector<FoldLines>& inner_folds,
+                                                            bool keep_trees) const {
     std::vector<Piece> pieces;
     std::size_t piece_start = 0;
     std::size_t feeds = 0;
@@ -64,10 +66,12 @@ std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view tex
         piece.line_feeds = feeds;
         const std::string_view body = text.substr(piece_start, end - piece_start);
         piece.level = heading_level_at(body, 0);
-        auto parsed = std::make_shared<Parsed>();
-        parsed->tree = org_syntax::parse(body, config);
-        parsed->folds = tree_fold_ranges(parsed->tree, false);
-        piece.parsed = std::move(parsed);
+        auto tree = std::make_shared<const org_syntax::Tree>(org_syntax::parse(body, config_));
+        for (const auto& [s, e] : tree_fold_ranges(*tree, false)) inner_folds.emplace_back(first_line + s, first_line + e);
+        if (keep_trees) {
+            piece.tree = tree;
+            keep_tree(std::move(tree));
+        }
         pieces.push_back(std::move(piece));
         first_line += feeds;
         feeds = 0;
@@ -91,9 +95,23 @@ std::size_t SectionCache::piece_index_at(std::size_t offset) const {
     return it == pieces_.begin() ? 0 : static_cast<std::size_t>(it - pieces_.begin() - 1);
 }
 
-void SectionCache::append_inner_folds(const std::vector<Piece>& pieces, std::vector<FoldLines>& out) {
-    for (const Piece& piece : pieces)
-        for (const auto& [s, e] : piece.parsed->folds) out.emplace_back(piece.first_line + s, piece.first_line + e);
+void SectionCache::keep_tree(std::shared_ptr<const org_syntax::Tree> tree) const {
+    recent_bytes_ += tree->text().size();
+    recent_trees_.push_back(std::move(tree));
+    // The newest stays even when it alone is larger than the budget.
+    while (recent_trees_.size() > 1 && recent_bytes_ > OrgSyntaxProvider::kept_tree_bytes) {
+        recent_bytes_ -= recent_trees_.front()->text().size();
+        recent_trees_.pop_front();
+    }
+}
+
+std::shared_ptr<const org_syntax::Tree> SectionCache::tree_of(const Piece& piece) const {
+    if (auto kept = piece.tree.lock()) return kept;
+    auto tree = std::make_shared<const org_syntax::Tree>(
+        org_syntax::parse(text_.slice_string(piece.start, piece.start + piece.length), config_));
+    piece.tree = tree;
+    keep_tree(tree);
+    return tree;
 }
 
 SectionCache::Diff SectionCache::diff(const platform::Rope& text) const {
@@ -108,9 +126,11 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
         folds_.reset();
         const std::string whole = text.to_string();
         config_ = keyword_config(whole);
-        pieces_ = parse_pieces(whole, 0, 0, config_);
+        recent_trees_.clear();
+        recent_bytes_ = 0;
         inner_folds_.clear();
-        append_inner_folds(pieces_, inner_folds_);
+        // The whole text is parsed for its folds; captures parse what they show.
+        pieces_ = parse_pieces(whole, 0, 0, inner_folds_, false);
         text_ = text;
         valid_ = true;
         return;
@@ -159,9 +179,11 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
     const std::size_t region_start = pieces_[first].start;
     const std::size_t region_end = last < pieces_.size() ? moved(pieces_[last].start, delta) : len1;
     const std::size_t first_line = pieces_[first].first_line;
+    // The fresh pieces are where the edit is, likely shown: their trees are kept.
     std::vector<Piece> fresh;
+    std::vector<FoldLines> fresh_folds;
     if (region_end > region_start)
-        fresh = parse_pieces(text.slice_string(region_start, region_end), region_start, first_line, config_);
+        fresh = parse_pieces(text.slice_string(region_start, region_end), region_start, first_line, fresh_folds, true);
 
     std::size_t old_feeds = 0;
     for (std::size_t i = first; i < last; ++i) old_feeds += pieces_[i].line_feeds;
@@ -180,8 +202,6 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
         it->first = moved(it->first, line_delta);
         it->second = moved(it->second, line_delta);
     }
-    std::vector<FoldLines> fresh_folds;
-    append_inner_folds(fresh, fresh_folds);
     inner_folds_.insert(inner_folds_.erase(gone_from, gone_to), fresh_folds.begin(), fresh_folds.end());
 
     for (std::size_t i = last; i < pieces_.size(); ++i) {
@@ -191,7 +211,7 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
     const auto at = pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
                                   pieces_.begin() + static_cast<std::ptrdiff_t>(last));
     pieces_.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0, config_);
+    if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0, inner_folds_, true);
     text_ = text;
 }
 
@@ -203,7 +223,7 @@ std::vector<highlighter::NamedCapture> SectionCache::captures(std::size_t start,
         const Piece& piece = pieces_[i];
         const std::size_t from = start > piece.start ? start - piece.start : 0;
         const std::size_t to = std::min(end, piece.start + piece.length) - piece.start;
-        append_tree_captures(piece.parsed->tree, from, to, piece.start, out);
+        append_tree_captures(*tree_of(piece), from, to, piece.start, out);
     }
     return out;
 }

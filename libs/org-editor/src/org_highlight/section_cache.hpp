@@ -6,15 +6,24 @@
 // heading line after it are parsed again; the rest move by the edit's length.
 // Section folds come from the list of heading lines and their levels.
 //
+// Only plain ranges are kept for the whole text: each piece's place and the
+// fold lines of its blocks and drawers. Syntax trees are kept for the pieces
+// parsed last (the edited and the shown ones, up to the provider's
+// `kept_tree_bytes` of text);
+// captures of another piece parse it again. The trees of a large note would
+// take many times its size.
+//
 // Not thread-safe: the provider guards it.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "component/highlighter/syntax_provider.hpp"
+#include "org_editor/syntax_provider.hpp"
 #include "org_editor/tree_captures.hpp"
 #include "org_syntax/parser.hpp"
 #include "org_syntax/tree.hpp"
@@ -44,34 +53,38 @@ public:
     bool empty() const { return !valid_; }
 
 private:
-    struct Parsed {
-        org_syntax::Tree tree;
-        std::vector<FoldLines> folds;  // blocks, drawers, dynamic blocks; lines of the piece
-    };
-    // Blocks, drawers and dynamic blocks of every piece, in lines of the text and
-    // in order, kept in one list so that building the fold ranges reads no piece's tree.
     struct Piece {
         std::size_t start = 0;       // byte offset in the text
         std::size_t length = 0;
         std::size_t first_line = 0;
         std::size_t line_feeds = 0;
         std::uint32_t level = 0;     // stars of its heading; 0 for the text before the first heading
-        std::shared_ptr<const Parsed> parsed;
+        // Its tree while one of the recently parsed ones; expired otherwise.
+        mutable std::weak_ptr<const org_syntax::Tree> tree;
     };
 
-    static std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line,
-                                           const org_syntax::Config& config);
+    // Cuts `text` (at `base` in the whole text, starting on `first_line`) into
+    // pieces and parses each; the fold lines of their blocks and drawers go to
+    // `inner_folds` in order. With `keep_trees` the trees join the recent ones.
+    std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line,
+                                    std::vector<FoldLines>& inner_folds, bool keep_trees) const;
     std::size_t piece_index_at(std::size_t offset) const;
-
-    static void append_inner_folds(const std::vector<Piece>& pieces, std::vector<FoldLines>& out);
+    // The tree of a piece of the current text, parsed again when not kept.
+    std::shared_ptr<const org_syntax::Tree> tree_of(const Piece& piece) const;
+    void keep_tree(std::shared_ptr<const org_syntax::Tree> tree) const;
 
     platform::Rope text_;
     // The TODO keywords the text declares; a change of them parses it anew.
     org_syntax::Config config_;
     std::vector<Piece> pieces_;
+    // Blocks, drawers and dynamic blocks of every piece, in lines of the text and
+    // in order, kept in one list so that building the fold ranges reads no tree.
     std::vector<FoldLines> inner_folds_;
     bool valid_ = false;
     mutable std::optional<std::vector<FoldLines>> folds_;
+    // The trees parsed last, oldest first, and the bytes of text they hold.
+    mutable std::deque<std::shared_ptr<const org_syntax::Tree>> recent_trees_;
+    mutable std::size_t recent_bytes_ = 0;
 };
 
 }  // namespace org_highlight
