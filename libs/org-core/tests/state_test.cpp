@@ -184,6 +184,28 @@ TEST_F(StateTest, LastOpenedFileIsAnsweredOnlyWhileSomethingIsThere) {
     EXPECT_EQ(AppState::load_last_opened_file(), home().native()) << "a folder counts";
 }
 
+// Reopening the note the file already names (every start-up does) writes nothing;
+// a missing file is still written, and a real change still replaces the file.
+TEST_F(StateTest, AChangeThatChangesNothingLeavesTheFileAsItIs) {
+    make_config_dir();
+    const Path file = home() / "notes.org";
+    write(file, "* a");
+    const std::string by_hand = "{\"last_opened_file\": \"" + file.native() + "\"}\n";
+    write(state_file(), by_hand);
+    AppState::save_last_file(file);
+    AppState::save_favorite_files({});
+    EXPECT_EQ(read(state_file()), by_hand);
+
+    AppState::save_theme_mode("dark");
+    EXPECT_NE(read(state_file()), by_hand) << "a change is written";
+    EXPECT_EQ(AppState::load().last_opened_file, file.native());
+    EXPECT_EQ(AppState::load_theme_mode(), "dark");
+
+    ASSERT_TRUE(fs::remove_file(state_file()).ok());
+    AppState::save_favorite_files({});
+    EXPECT_TRUE(fs::exists(state_file())) << "a missing file is written, even with the defaults' values";
+}
+
 TEST_F(StateTest, LastFileThatIsNotUtf8IsStoredWithReplacementCharacters) {
     make_config_dir();
     const Path odd = home() / "caf\xe9.org";

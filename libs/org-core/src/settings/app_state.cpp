@@ -37,7 +37,11 @@ void change_state(Change&& change) {
     auto path = AppState::state_path();
     if (!path) return;
     Loaded loaded = load_from(*path);
+    const AppState before = loaded.state;
     change(loaded.state);
+    // A readable file that already says this stays as it is: a write costs a
+    // flush to the disk, and start-up records the note it has just reopened.
+    if (loaded.stored == Stored::readable && loaded.state == before) return;
     auto text = serialize_state(loaded.state);
     if (!text) return;
     // The defaults plus one change are about to replace a file that could not
