@@ -87,6 +87,20 @@ TEST_F(EditorLargeText, BackgroundListsEqualTheSynchronousPass) {
     EXPECT_EQ(stored(), expected());
 }
 
+// The indents decide the wrap: they are there from the opening on, before the
+// background's lists, and those find nothing to change.
+TEST_F(EditorLargeText, LineIndentsAreThereBeforeTheBackgroundLists) {
+    const Path path = note("big.org", big);
+    ASSERT_TRUE(with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { return e.open_file(path, *window, cx); }).ok());
+    EXPECT_TRUE(editor->read(t.app).decorations_pending());
+    const std::vector<std::uint32_t> at_open = input_state().view.map().wrapper().line_indent_chars();
+    EXPECT_TRUE(std::any_of(at_open.begin(), at_open.end(), [](std::uint32_t i) { return i > 0; }));
+    t.run_until_parked();
+    EXPECT_FALSE(editor->read(t.app).decorations_pending());
+    EXPECT_EQ(at_open, expected().indents);
+    EXPECT_EQ(stored(), expected());
+}
+
 TEST_F(EditorLargeText, AnEditBeforeTheResultDropsIt) {
     ASSERT_TRUE(open(note("big.org", big)).ok());
     const std::size_t at = big.find("** Table", big.size() / 2);

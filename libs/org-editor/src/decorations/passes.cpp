@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "component/theme/theme.hpp"
+#include "org_core/org_ops/line_analysers.hpp"
 #include "org_editor/editor.hpp"
 #include "org_editor/note_links.hpp"
 
@@ -114,9 +115,14 @@ void OrgEditor::refresh_decorations(bool replaced, Cx& cx) {
         return;
     }
     if (replaced) {
-        // The lists of the text before mean nothing for this one.
+        // The lists of the text before mean nothing for this one. The line
+        // indents decide where lines wrap, and a scan of the lines finds them
+        // at once: with them the first wrap of the text is already the right
+        // one, and the background's lists change none of it.
         d.journal->entries.clear();
-        install_decoration_lists(DecorationLists{}, cx);
+        DecorationLists first;
+        first.line_indents = org_ops::compute_org_line_indents(text.to_string());
+        install_decoration_lists(std::move(first), cx);
         start_background_decorations(cx);
         return;
     }
