@@ -239,7 +239,8 @@ private:
     // ---- decoration plumbing (src/decorations/)
     // Analyses the text (at once, or in the background when it is large) and
     // stores every list; `replaced` says the text was set anew, not edited.
-    void refresh_decorations(bool replaced, Cx& cx);
+    // `whole`, when the caller holds the input's text as one string, spares a copy of it.
+    void refresh_decorations(bool replaced, Cx& cx, const std::string* whole = nullptr);
     void install_decoration_lists(DecorationLists lists, Cx& cx);
     void move_decorations_through_edits(Cx& cx);
     void start_background_decorations(Cx& cx);

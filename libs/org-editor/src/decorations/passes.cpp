@@ -97,19 +97,20 @@ void OrgEditor::sync_from_editor(Cx& cx) {
     if (decorations_.journal->generation != decorations_.decorated_generation) refresh_decorations(false, cx);
 }
 
-void OrgEditor::refresh_decorations(bool replaced, Cx& cx) {
+void OrgEditor::refresh_decorations(bool replaced, Cx& cx, const std::string* whole) {
     DecorationState& d = decorations_;
     if (replaced) ++d.journal->generation;
     d.decorated_generation = d.journal->generation;
     d.settle = platform::Task<void>();
     d.settling = false;
     const platform::Rope text = input_.read(cx.app()).core().text;
+    if (whole && whole->size() != text.len()) whole = nullptr;  // not the text the input took
     if (text.len() <= DecorationState::synchronous_limit) {
         d.journal->entries.clear();
         d.background_wanted = false;  // a running analysis of a larger text is stale now
         ++d.analysis_runs;
-        const std::string whole = text.to_string();
-        install_decoration_lists(build_decoration_lists(analyse_org_text(whole, sub_superscript_mode_),
+        const std::string copy = whole ? std::string() : text.to_string();
+        install_decoration_lists(build_decoration_lists(analyse_org_text(whole ? *whole : copy, sub_superscript_mode_),
                                                         decoration_options(cx.app())),
                                  cx);
         return;
@@ -121,7 +122,7 @@ void OrgEditor::refresh_decorations(bool replaced, Cx& cx) {
         // one, and the background's lists change none of it.
         d.journal->entries.clear();
         DecorationLists first;
-        first.line_indents = org_ops::compute_org_line_indents(text.to_string());
+        first.line_indents = org_ops::compute_org_line_indents(whole ? *whole : text.to_string());
         install_decoration_lists(std::move(first), cx);
         start_background_decorations(cx);
         return;

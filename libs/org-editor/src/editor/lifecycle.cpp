@@ -48,7 +48,7 @@ void OrgEditor::show_document(document::OrgDocument doc, const std::string& text
         s.set_value(text, icx);
     });
     // The text is new: every decoration is computed afresh (at once, or in the background for a large note).
-    refresh_decorations(true, cx);
+    refresh_decorations(true, cx, &text);
     reset_autosave();
 }
 

@@ -40,6 +40,18 @@ void InputCore::emit_change() {
 
 // ---------------------------------------------------------------- ranged replacement
 
+namespace {
+
+// One edit, its text moved in: a braced list would copy the text twice, which
+// for a whole note set as the value is megabytes.
+std::vector<EditItem> single_edit(ByteRange range, std::string text) {
+    std::vector<EditItem> items;
+    items.push_back(EditItem{range, std::move(text)});
+    return items;
+}
+
+}  // namespace
+
 void InputCore::replace_text_in_ranges(std::vector<EditItem> items) {
     if (items.empty() || disabled || read_only) return;
     // Highest start first, so that every item's offsets still hold when its turn comes.
@@ -146,8 +158,9 @@ void InputCore::replace_multi_line(std::optional<Utf16Range> range, std::string_
     bool composing = marked_range.has_value();
     host().pause_blink();
     std::string t = mask_pattern.is_number() ? normalize_number_input(std::string(typed)) : std::string(typed);
+    const bool silent = silent_replace_text;
     ByteRange target = typing_target(range);
-    bool at_single_cursor = !composing && !silent_replace_text && selections.size() == 1 &&
+    bool at_single_cursor = !composing && !silent && selections.size() == 1 &&
                             selections.active().is_empty() && target.empty() &&
                             target.start == selections.active().head();
 
@@ -185,7 +198,7 @@ void InputCore::replace_multi_line(std::optional<Utf16Range> range, std::string_
         if (at_single_cursor && has_editor_auto_close())
             pair = auto_close_pair(text, *language_config, t, target.start, syntax_context());
         if (pair) {
-            replace_text_in_ranges({{target, t + pair->close}});
+            replace_text_in_ranges(single_edit(target, t + pair->close));
             std::size_t e = target.start + t.size();
             auto_closed_pairs.track(e - std::min(e, pair->open.size()), e, e, e + pair->close.size());
             undo_manager.record_auto_closed_pairs_after(auto_closed_pairs);
@@ -193,11 +206,12 @@ void InputCore::replace_multi_line(std::optional<Utf16Range> range, std::string_
             update_preferred_column();
             undo_manager.record_selections({active_before}, selections.all());
         } else {
-            replace_text_in_ranges({{target, t}});
+            // A silent replacement (a whole note set as the value) needs the text no more.
+            replace_text_in_ranges(single_edit(target, silent ? std::move(t) : t));
         }
     }
     if (composing) undo_manager.commit_transaction();
-    if (!silent_replace_text) host().on_text_typed(target, t);
+    if (!silent) host().on_text_typed(target, t);
 }
 
 void InputCore::replace_single_line(std::optional<Utf16Range> range, std::string_view typed) {
