@@ -198,5 +198,25 @@ TEST(Unicode, SegmentationKeepsToCharactersAndClusters) {
         for (auto pos : v) EXPECT_TRUE(u::is_char_boundary(bad, pos)) << pos;
 }
 
+// ASCII text is cut without ICU: every character a cluster, CR LF one. A
+// character after it sends the same text through ICU's rules, whose answer
+// must be the same before it (an "é" extends nothing before it).
+TEST(Unicode, AsciiClustersAreThoseOfTheUnicodeRules) {
+    using V = std::vector<std::size_t>;
+    EXPECT_EQ(u::grapheme_boundaries("ab\r\ncd"), (V{1, 2, 4, 5}));
+    EXPECT_EQ(u::grapheme_boundaries("\r\r\n\n"), (V{1, 3}));
+    EXPECT_EQ(u::grapheme_boundaries("x"), V{});
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7f; };
+    const std::string alphabet = "a Z9-\t\r\n\x01\x7f.'";
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (std::uint32_t n = next() % 40 + 1; n > 0; --n) text += alphabet[next() % alphabet.size()];
+        V through_icu = u::grapheme_boundaries(text + "\xC3\xA9");
+        while (!through_icu.empty() && through_icu.back() >= text.size()) through_icu.pop_back();
+        ASSERT_EQ(u::grapheme_boundaries(text), through_icu) << round;
+    }
+}
+
 }  // namespace unicode_test
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/text_system.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/scene.hpp"
 #include "platform/unicode.hpp"
@@ -94,8 +95,28 @@ bool hangs(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
 bool is_element(const LineFragment& f) { return f.element_len || f.element_width > 0; }
 
+// The advances of one font at one size as a line asks for them, ASCII kept in
+// a table: a text system's lookup costs more than the rest of the wrap of a
+// character.
+class Advances {
+public:
+    Advances(TextSystem& ts, FontId id, float font_size) : ts_(ts), id_(id), size_(font_size) { ascii_.fill(-1.0f); }
+    float operator()(char32_t c) {
+        if (c >= ascii_.size()) return ts_.advance(id_, size_, c);
+        float& w = ascii_[c];
+        if (w < 0) w = ts_.advance(id_, size_, c);
+        return w;
+    }
+
+private:
+    TextSystem& ts_;
+    FontId id_;
+    float size_;
+    std::array<float, 128> ascii_;
+};
+
 // Whether the fragments need more than one row: only then are the break rules run.
-bool overflows(TextSystem& ts, FontId id, float font_size, const std::vector<LineFragment>& fragments, float width) {
+bool overflows(Advances& advance, const std::vector<LineFragment>& fragments, float width) {
     float x = 0;
     bool first = true;
     for (auto& f : fragments) {
@@ -109,7 +130,7 @@ bool overflows(TextSystem& ts, FontId id, float font_size, const std::vector<Lin
             auto d = unicode::decode_at(f.text, i);
             i += std::max<std::size_t>(1, d.length);
             if (d.code_point == U'\n') continue;
-            float adv = ts.advance(id, font_size, d.code_point);
+            float adv = advance(d.code_point);
             if (!first && !hangs(d.code_point) && x + adv > width) return true;
             x += adv;
             first = false;
@@ -132,8 +153,9 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
     std::vector<WrapBoundary> out;
     auto fid = ts.font_id(font);
     FontId id = fid ? *fid : 0;
-    if (!overflows(ts, id, font_size, fragments, width)) return out;
-    float space = ts.advance(id, font_size, U' ');
+    Advances advance(ts, id, font_size);
+    if (!overflows(advance, fragments, width)) return out;
+    float space = advance(U' ');
 
     // Leading white space of the first row, for the continuation indent.
     std::size_t indent_cols = 0;
@@ -222,7 +244,7 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
                 i = next;
                 continue;
             }
-            float adv = ts.advance(id, font_size, c);
+            float adv = advance(c);
             std::size_t here = offset + i;
             arrive(here, hangs(c));
             if (!hangs(c) && x + adv > width && here > row_start) overflow();

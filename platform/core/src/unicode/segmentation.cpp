@@ -7,6 +7,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::unicode {
@@ -81,7 +82,18 @@ std::vector<std::size_t> boundaries(std::string_view text, Kind kind) {
 
 std::vector<std::size_t> line_break_opportunities(std::string_view text) { return boundaries(text, Kind::line); }
 
-std::vector<std::size_t> grapheme_boundaries(std::string_view text) { return boundaries(text, Kind::character); }
+std::vector<std::size_t> grapheme_boundaries(std::string_view text) {
+    // In ASCII every character is a cluster of its own except CR LF, which is
+    // one (no ASCII character extends, prepends or joins): no need for ICU's
+    // rules, which cost more than the wrap of a long line that asks for them.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return boundaries(text, Kind::character);
+    std::vector<std::size_t> out;
+    out.reserve(text.size());
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i - 1] != '\r' || text[i] != '\n') out.push_back(i);
+    return out;
+}
 
 std::vector<std::size_t> word_boundaries(std::string_view text) { return boundaries(text, Kind::word); }
 
