@@ -119,6 +119,30 @@ TEST_F(Wrap, IndentListsOfAnyLengthAndFontChangesGiveTheRowsOfAFreshWrap) {
     EXPECT_EQ(rows(2), (Rows{{0, 10}, {10, 20}, {20, 26}}));
 }
 
+// A wrapped text taken to other widths, narrower and wider, and to none, with
+// and without the continuation indent, keeps the rows, indents and row counts of a fresh
+// wrap at each: lines re-wrapped in place keep nothing of their earlier rows.
+TEST_F(Wrap, ChangedWidthsGiveTheRowsOfAFreshWrap) {
+    const Rope text("  aaa bbb ccc ddd eee fff ggg\nshort\n\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n    a b c d e f g h i j k\nlast");
+    wrapper.set_wrap_width(200);
+    wrapper.wrap_all(text);
+    for (std::optional<float> width : {std::optional(60.0f), std::optional(35.0f), std::optional<float>(),
+                                       std::optional(400.0f), std::optional(50.0f), std::optional(25.0f)}) {
+        for (bool indent : {false, true}) {
+            wrapper.set_wrap_width(width);
+            wrapper.set_wrapping_indent(indent);
+            TextWrapper fresh{&text_system, font, 10, width};
+            fresh.set_wrapping_indent(indent);
+            fresh.wrap_all(text);
+            ASSERT_EQ(fresh.total_rows(), wrapper.total_rows()) << width.value_or(0) << " " << indent;
+            for (std::size_t line = 0; line < text.line_count(); ++line) {
+                EXPECT_EQ(fresh.line_item(line)->rows, wrapper.line_item(line)->rows) << width.value_or(0) << ", line " << line;
+                EXPECT_EQ(fresh.line_item(line)->indent, wrapper.line_item(line)->indent) << width.value_or(0) << ", line " << line;
+            }
+        }
+    }
+}
+
 // Indents of many lines at once (every line, or scattered ones with gaps,
 // empty lines and a last line without a line feed among them) give the rows
 // of a fresh wrap with the same indents.

@@ -179,7 +179,15 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
         else joined.append(f.text);
     }
     const auto breaks = unicode::line_break_opportunities(joined);
-    const auto clusters = unicode::grapheme_boundaries(joined);
+    // In ASCII every character starts a cluster but the LF of a CR LF, which
+    // needs no list of them.
+    const bool ascii =
+        std::all_of(joined.begin(), joined.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const auto clusters = ascii ? std::vector<std::size_t>{} : unicode::grapheme_boundaries(joined);
+    auto starts_cluster = [&](std::size_t here, std::size_t& ix) {
+        if (!ascii) return reaches(clusters, ix, here);
+        return here > 0 && here < joined.size() && !(joined[here - 1] == '\r' && joined[here] == '\n');
+    };
     std::size_t break_ix = 0, cluster_ix = 0;
 
     float x = 0;
@@ -214,7 +222,7 @@ std::vector<WrapBoundary> wrap_line(TextSystem& ts, const Font& font, float font
             break_at = here;
             width_since_break = 0;
         }
-        if (reaches(clusters, cluster_ix, here) || here == 0) {
+        if (starts_cluster(here, cluster_ix) || here == 0) {
             cluster_at = here;
             width_since_cluster = 0;
         }

@@ -82,6 +82,8 @@ TEST(LineWrapper, UnicodeLineBreakRules) {
          "\U0001F468\u200D\U0001F469\u200D\U0001F467x", 3, {18}},
         {"a combining accent stays on its letter", "abe\u0301f", 3, {2}},
         {"a long word is cut at characters", "abcdefgh", 3, {3, 6}},
+        {"... never inside a CR LF, after which a row may start", "abcd\r\nefghij", 3, {3, 6, 9}},
+        {"... nor between a letter and its accent", "abcde\u0301fgh", 3, {3, 7}},
         {"spaces at the end of a row hang", "aaa    bbb", 3, {7}},
         {"punctuation after spaces may start a row", "* Head    :tag:", 12, {10}},
     };

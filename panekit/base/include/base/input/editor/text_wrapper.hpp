@@ -85,6 +85,10 @@ private:
     void move_annotations(ByteRange range, std::size_t inserted_len, std::size_t old_first, std::size_t old_last,
                           std::size_t new_lines);
     LineItem wrap_line_item(std::size_t line, std::size_t line_start, std::string_view content) const;
+    // The same into an existing record, reusing its rows' storage.
+    void wrap_line_into(LineItem& item, std::size_t line, std::size_t line_start, std::string_view content) const;
+    // Every line of the current text again (the width, font or indent changed).
+    void rewrap_all();
     // From this many lines on, lines re-wrapped together are cut from one slice of the text.
     static constexpr std::size_t many_lines = 64;
     void rewrap_inline_widget_lines();

@@ -21,7 +21,7 @@ TextWrapper::TextWrapper(platform::TextSystem* text_system, platform::Font font,
 void TextWrapper::set_wrap_width(std::optional<float> width) {
     if (width == wrap_width_) return;
     wrap_width_ = width;
-    wrap_all(text_);
+    rewrap_all();
 }
 
 void TextWrapper::set_font(platform::Font font, float font_size) {
@@ -30,13 +30,13 @@ void TextWrapper::set_font(platform::Font font, float font_size) {
     font_size_ = font_size;
     recompute_space_width();
     // Unwrapped lines are one row each whatever the font.
-    if (wraps()) wrap_all(text_);
+    if (wraps()) rewrap_all();
 }
 
 void TextWrapper::set_wrapping_indent(bool on) {
     if (on == wrapping_indent_) return;
     wrapping_indent_ = on;
-    if (wraps()) wrap_all(text_);
+    if (wraps()) rewrap_all();
 }
 
 bool TextWrapper::set_line_indent_chars(std::vector<std::uint32_t> chars) {
@@ -79,7 +79,7 @@ void TextWrapper::rewrap_lines(std::vector<std::size_t> lines) {
     if (lines.empty()) return;
     if (lines.size() < many_lines) {
         for (std::size_t line : lines)
-            lines_[line] = wrap_line_item(line, line_start_offset(text_, line), slice_line(text_, line));
+            wrap_line_into(lines_[line], line, line_start_offset(text_, line), slice_line(text_, line));
     } else {
         // Many lines (the indents of a whole note arriving at once): one slice
         // from the first to the last, walked line by line, instead of looking
@@ -90,8 +90,23 @@ void TextWrapper::rewrap_lines(std::vector<std::size_t> lines) {
         for (std::size_t line : lines) {
             for (; at < line; ++at) pos = std::min(std::min(span.find('\n', pos), span.size()) + 1, span.size());
             const std::size_t end = std::min(span.find('\n', pos), span.size());
-            lines_[line] = wrap_line_item(line, span_start + pos, std::string_view(span).substr(pos, end - pos));
+            wrap_line_into(lines_[line], line, span_start + pos, std::string_view(span).substr(pos, end - pos));
         }
+    }
+    rewrap_inline_widget_lines();
+    rebuild_prefix();
+}
+
+void TextWrapper::rewrap_all() {
+    if (lines_.size() != text_.line_count()) return wrap_all(text_);
+    // Every line of the same text again, each in its own record: most keep
+    // their one row, and none needs fresh storage for it.
+    const std::string whole = text_.to_string();
+    std::size_t pos = 0;
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        const std::size_t end = std::min(whole.find('\n', pos), whole.size());
+        wrap_line_into(lines_[line], line, pos, std::string_view(whole).substr(pos, end - pos));
+        pos = std::min(end + 1, whole.size());
     }
     rewrap_inline_widget_lines();
     rebuild_prefix();
@@ -136,10 +151,18 @@ float TextWrapper::width_for_line(std::size_t line) const {
 
 LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, std::string_view content) const {
     LineItem item;
+    wrap_line_into(item, line, line_start, content);
+    return item;
+}
+
+void TextWrapper::wrap_line_into(LineItem& item, std::size_t line, std::size_t line_start,
+                                 std::string_view content) const {
     item.len = content.size();
+    item.rows.clear();
+    item.indent = 0;
     if (!wrap_width_ || !text_system_) {
         item.rows.push_back({0, item.len});
-        return item;
+        return;
     }
     float width = width_for_line(line);
 
@@ -176,7 +199,6 @@ LineItem TextWrapper::wrap_line_item(std::size_t line, std::size_t line_start, s
         row_start = ix;
     }
     if (item.rows.empty() || row_start < item.len) item.rows.push_back({row_start, item.len});
-    return item;
 }
 
 void TextWrapper::rewrap_inline_widget_lines() {
