@@ -109,6 +109,18 @@ void BM_ViewportCapturesFromCold(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewportCapturesFromCold)->Unit(benchmark::kMillisecond);
 
+// What an opened note's first frame asks: the fold ranges of the whole text
+// from a cold provider, then the captures of the shown lines.
+void BM_FoldRangesOfANoteFromCold(benchmark::State& state) {
+    EditedNote note;
+    for (auto _ : state) {
+        org_highlight::OrgSyntaxProvider provider;
+        benchmark::DoNotOptimize(provider.fold_ranges(note.rope));
+        benchmark::DoNotOptimize(provider.captures(note.rope, note.view_start, note.view_end));
+    }
+}
+BENCHMARK(BM_FoldRangesOfANoteFromCold)->Unit(benchmark::kMillisecond);
+
 // An editor showing `text` as a saved note, painted once so that the input
 // has its fold candidates; HOME points at a temporary folder.
 struct BenchEditor {

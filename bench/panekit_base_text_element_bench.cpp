@@ -89,18 +89,22 @@ void BM_CodeEditorFrameAfterTyping(benchmark::State& st) {
 }
 BENCHMARK(BM_CodeEditorFrameAfterTyping)->Unit(benchmark::kMillisecond);
 
+// Argument 0: the width is known before the text comes; 1: as an opened note
+// meets its first layout, the text is prepared first, then wrapped at the width.
 void BM_SoftWrapOneMegabyte(benchmark::State& st) {
     register_bundled_fonts();
     auto ts = make_pango_text_system();
     input::Rope text(document());
+    const bool width_after_text = st.range(0) == 1;
     for (auto _ : st) {
         input::DisplayMap map(ts.get(), Font{"IBM Plex Mono", {}, FontStyle::normal, {}}, 14);
-        map.on_layout_changed(600.0f);
+        if (!width_after_text) map.on_layout_changed(600.0f);
         map.ensure_text_prepared(text);
+        if (width_after_text) map.on_layout_changed(600.0f);
         benchmark::DoNotOptimize(map.display_row_count());
     }
 }
-BENCHMARK(BM_SoftWrapOneMegabyte)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SoftWrapOneMegabyte)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace panekit_base_text_element_bench
