@@ -1,7 +1,10 @@
 // Images laid out without a size of their own take the one their file has.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <string>
 
 #include "platform/div.hpp"
 #include "platform/image_size.hpp"
@@ -15,9 +18,14 @@ using namespace platform;
 
 namespace {
 
+// A folder of its own for each test, so that parallel runs never share one.
 struct Folder {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvel-image-size-test";
-    Folder() { std::filesystem::create_directories(dir); }
+    std::filesystem::path dir;
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-image-size-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        dir = pattern;
+    }
     ~Folder() { std::filesystem::remove_all(dir); }
     // A PNG of `w` × `h` pixels.
     std::string png(const std::string& name, float w, float h) const {
