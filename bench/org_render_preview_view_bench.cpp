@@ -6,7 +6,8 @@
 // the frame that applies it — with its parts timed apart. The measuring of a
 // 2,000-character paragraph is panekit_base_bench's BM_MeasureParagraph.
 // BM_KeystrokeToPreview: from one typed character to the frame that shows the
-// new text, on the 1 MiB note of the test support's note generator.
+// new text, on the 1 MiB note of the test support's note generator, and
+// BM_ParsePreviewHtmlAfterEdit, the view's parse of that note's HTML after it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "base/init.hpp"
 #include "base/text/format/html.hpp"
+#include "base/text/format/html_pieces.hpp"
 #include "component/init.hpp"
 #include "generated_org.hpp"
 #include "org_render/org_preview.hpp"
@@ -145,6 +147,26 @@ const std::string& generated_note() {
     }();
     return text;
 }
+
+// The view's parse of the preview HTML after one character typed into the
+// middle of the 1 MiB note: only the piece that holds it is parsed again.
+void BM_ParsePreviewHtmlAfterEdit(benchmark::State& state) {
+    std::string text = generated_note();
+    const std::size_t middle = text.find("\n* ", text.size() / 2) + 1;
+    html::PieceParser parser;
+    (void)parser.parse(preview::org_to_html(text, std::string("/notes"), "1a1a1a", 14));
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        text.insert(middle, 1, static_cast<char>('a' + n++ % 26));
+        const std::string html = preview::org_to_html(text, std::string("/notes"), "1a1a1a", 14);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(parser.parse(html));
+    }
+    state.counters["pieces"] = static_cast<double>(parser.last_pieces());
+    state.counters["parsed"] = static_cast<double>(parser.last_parsed());
+}
+BENCHMARK(BM_ParsePreviewHtmlAfterEdit)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The time a person waits after a key: the character typed into the middle of
 // the note, then conversion, the view's parse and the one frame that shows it

@@ -1,9 +1,12 @@
 // The HTML parser on arbitrary bytes: it never fails, the one-tree walk gives
-// the tree that walking a second parse of the minified text gives, and
-// minifying the minified text changes nothing.
+// the tree that walking a second parse of the minified text gives, minifying
+// the minified text changes nothing, and parsed piece by piece (every
+// container cut; after the text's first half, whose pieces it may reuse) the
+// text lists the blocks its whole parse lists.
 
 #include "../panekit/base/tests/rich_text_dump.hpp"
 #include "base/text/format/html.hpp"
+#include "base/text/format/html_pieces.hpp"
 #include "base/text/html_minify.hpp"
 
 #include <cstdint>
@@ -20,5 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!minified.ok()) std::abort();
     const auto again = html_minify::minify(*minified);
     if (!again.ok() || *again != *minified) std::abort();
+    html::PieceParser pieces(0);
+    (void)pieces.parse(html.substr(0, size / 2));
+    const auto pieced = pieces.parse(html);
+    if (!pieced.ok() || rich_text_test::listed(*pieced) != rich_text_test::listed(*fast)) std::abort();
     return 0;
 }

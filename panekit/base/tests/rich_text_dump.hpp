@@ -166,4 +166,14 @@ inline std::string block(const base::BlockNode& node) {
 
 inline std::string document(const base::ParsedDocument& document) { return blocks(*document.blocks); }
 
+// What a view lists of a document: its blocks with plain divisions opened up,
+// one line each.
+inline std::string listed(const base::ParsedDocument& document) {
+    std::vector<const base::BlockNode*> items;
+    base::list_opened_blocks(*document.blocks, items);
+    std::string out;
+    for (const base::BlockNode* item : items) out += block(*item) + "\n";
+    return out;
+}
+
 }  // namespace rich_text_test

@@ -34,7 +34,7 @@ struct Fixture {
                                 asked.push_back(r);
                                 std::vector<AnyElement> out;
                                 for (std::size_t i = r.start; i < r.end + extra; ++i)
-                                    out.push_back(AnyElement(div().id(ElementId("row", i)).child(text(fmt::format("row {}", i)))));
+                                    out.push_back(AnyElement(div().id(ElementId("row", i)).child(platform::text(fmt::format("row {}", i)))));
                                 return out;
                             })
                             .track_scroll(handle);

@@ -291,4 +291,9 @@ struct BlockNode {
     static BlockNode compact(BlockNode block);
 };
 
+// The blocks with every plain (not indented) Div opened up, recursively, in
+// reading order: the blocks a rich text view lists one by one. A plain Div
+// draws nothing of its own, so its children listed one by one look the same.
+void list_opened_blocks(const std::vector<BlockNode>& blocks, std::vector<const BlockNode*>& out);
+
 }  // namespace base

@@ -9,7 +9,11 @@
 // worker's result for it is then dropped). Requests carry a generation and
 // only the newest one's result is applied, decided on the UI thread. The
 // worker parses only the newest of the requests queued, at most 64 taken per
-// pass. Dropping the entity ends the worker and the result loop.
+// pass. The worker parses HTML with a piece parser of its own, which parses
+// again only the pieces of a long text that changed since its last parse
+// (base/text/format/html_pieces.hpp); the unchanged blocks keep their inline
+// states, so their texts are not shaped again. Dropping the entity ends the
+// worker and the result loop.
 //
 // The view lists the document's top-level blocks with plain divisions opened
 // up (the HTML parser wraps the whole document in one, the preview its body

@@ -72,4 +72,11 @@ BlockNode BlockNode::compact(BlockNode block) {
     }
 }
 
+void list_opened_blocks(const std::vector<BlockNode>& blocks, std::vector<const BlockNode*>& out) {
+    for (const auto& block : blocks) {
+        if (const auto* div = block.get<BlockNode::Div>(); div && !div->indented) list_opened_blocks(div->children, out);
+        else out.push_back(&block);
+    }
+}
+
 }  // namespace base

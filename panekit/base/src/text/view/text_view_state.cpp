@@ -15,21 +15,10 @@ using platform::AnyElement;
 using platform::Bounds;
 using platform::Point;
 
-namespace {
-
-void list_into(const std::vector<BlockNode>& blocks, std::vector<const BlockNode*>& out) {
-    for (const auto& block : blocks) {
-        if (const auto* div = block.get<BlockNode::Div>(); div && !div->indented) list_into(div->children, out);
-        else out.push_back(&block);
-    }
-}
-
-}  // namespace
-
 std::shared_ptr<const ListedBlocks> ListedBlocks::of(const ParsedDocument& document) {
     auto listed = std::make_shared<ListedBlocks>();
     listed->document_blocks = document.blocks;
-    if (document.blocks) list_into(*document.blocks, listed->items);
+    if (document.blocks) list_opened_blocks(*document.blocks, listed->items);
     return listed;
 }
 

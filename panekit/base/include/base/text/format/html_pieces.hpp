@@ -1,0 +1,84 @@
+#pragma once
+// Parsing a long HTML text again after a small change without parsing all of
+// it: the live preview of a large note sends a new text of megabytes after each
+// keystroke, and all but one section of it is as it was.
+//
+// The text is cut into pieces: the block elements (p, h1…h6, ul, ol, pre,
+// table, section, …) that stand side by side, with no text between them, in
+// plain containers (div, main, section or article without attributes, which
+// the view opens up anyway). A container of at least `kOpenedContainerBytes`
+// is cut into its children; a smaller one stays one piece. Each piece is
+// parsed on its own, inside its containers' start and end tags, so it sees
+// the ancestors it has in the whole text. A piece whose text and containers
+// the previous parse met is not parsed again: its blocks are copied, and so
+// share their inline states (the measured layout, the selection) with the
+// previous document's, which the new document replaces.
+//
+// Guarantees: the blocks the document lists (plain divisions opened up, see
+// `base::list_opened_blocks`) equal those of `html::parse` of the whole text.
+// Cutting is refused, and the whole text parsed by `html::parse`, unless every
+// tag is properly nested and closed (void elements aside) and no element with
+// parsing rules of its own appears (script, style, textarea, form, svg, math,
+// html, body, template, …), nor any comment but a plain `<!-- … -->`, nor
+// nesting deeper than 200 elements: then the HTML5 parser's state is the same
+// at every cut as at the start of the text, and each piece builds the same
+// subtree alone as in the whole.
+//
+// The document's block list holds one plain division of the listed blocks;
+// its source is the input. Two pieces with the same text get blocks of their
+// own (never shared states). One parser per sequence of parses (a view's parse
+// worker); not for two threads at once, but it may move between threads.
+
+#include "base/text/document.hpp"
+#include "platform/result.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace html {
+
+class PieceParser {
+public:
+    // Containers at least this long are cut into their children (tests cut
+    // every one with 0).
+    static constexpr std::size_t kOpenedContainerBytes = 4096;
+
+    explicit PieceParser(std::size_t opened_container_bytes = kOpenedContainerBytes);
+    ~PieceParser();
+    PieceParser(PieceParser&&) noexcept;
+    PieceParser& operator=(PieceParser&&) noexcept;
+
+    platform::Result<base::ParsedDocument> parse(std::string_view html);
+
+    // What the last parse did (tests, benchmarks): how many pieces it cut the
+    // text into (0: parsed whole), and how many of them it parsed.
+    std::size_t last_pieces() const { return last_pieces_; }
+    std::size_t last_parsed() const { return last_parsed_; }
+
+    struct Entry;
+
+private:
+    // The pieces of the last parse by their containers' start tags and text;
+    // a text met twice has two entries.
+    std::unordered_map<std::string_view, std::vector<std::unique_ptr<Entry>>> entries_;
+    std::size_t opened_container_bytes_;
+    std::size_t last_pieces_ = 0;
+    std::size_t last_parsed_ = 0;
+};
+
+// Where a text may be cut, as above: each piece's containers (their start
+// tags, outermost first) and the piece's bytes. Nothing when the text may not
+// be cut. Exposed for tests.
+struct HtmlPiece {
+    std::string containers;  // e.g. "<div><main>"
+    std::string_view text;
+};
+std::optional<std::vector<HtmlPiece>> cut_into_pieces(
+    std::string_view html, std::size_t opened_container_bytes = PieceParser::kOpenedContainerBytes);
+
+}  // namespace html

@@ -1,0 +1,207 @@
+// The piece parser: where it cuts a text and where it refuses to, and that a
+// parse after an edit parses only the changed piece, lists what the whole
+// parse lists, keeps the unchanged blocks' states and shows no old selection.
+// (That every text of the HTML parser's corpus lists the same blocks piece by
+// piece is checked in html_parse_test.cpp.)
+
+#include "base/text/copy.hpp"
+#include "base/text/format/html.hpp"
+#include "base/text/format/html_pieces.hpp"
+#include "org_syntax/html.hpp"
+#include "rich_text_dump.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace html_pieces_test {
+
+namespace {
+
+// The pieces as "containers|text" lines, or "whole" when the text is not cut.
+std::string cuts(std::string_view html, std::size_t opened = 0) {
+    const auto pieces = html::cut_into_pieces(html, opened);
+    if (!pieces) return "whole";
+    std::string out;
+    for (const auto& piece : *pieces) out += piece.containers + "|" + std::string(piece.text) + "\n";
+    return out;
+}
+
+struct CutCase {
+    const char* name;
+    const char* html;
+    const char* pieces;
+};
+
+const CutCase kCuts[] = {
+    {"blocks_side_by_side", "<p>a</p><h2>b</h2><hr><pre>c</pre>", "|<p>a</p>\n|<h2>b</h2>\n|<hr>\n|<pre>c</pre>\n"},
+    {"plain_containers_opened", "<div><main><h1>x</h1><section><p>a</p> <p>b</p></section></main></div>",
+     "<div><main>|<h1>x</h1>\n<div><main><section>|<p>a</p>\n<div><main><section>|<p>b</p>\n"},
+    {"container_with_attributes_is_one_piece", "<div class=\"x\"><p>a</p></div><p>b</p>",
+     "|<div class=\"x\"><p>a</p></div>\n|<p>b</p>\n"},
+    {"container_with_text_is_one_piece", "<div><p>a</p>text</div><p>b</p>", "|<div><p>a</p>text</div>\n|<p>b</p>\n"},
+    {"container_with_inline_child_is_one_piece", "<section><b>a</b><p>b</p></section><p>c</p>",
+     "|<section><b>a</b><p>b</p></section>\n|<p>c</p>\n"},
+    {"quoted_greater_than", "<p title=\"a>b\" id=x>a</p><p>b</p>", "|<p title=\"a>b\" id=x>a</p>\n|<p>b</p>\n"},
+    {"comment_between", "<p>a</p><!-- </p><p> --><p>b</p>", "|<p>a</p>\n|<p>b</p>\n"},
+    {"text_between_blocks", "<p>a</p>text<p>b</p>", "whole"},
+    {"inline_at_the_top", "<p>a</p><b>b</b>", "whole"},
+    {"unclosed", "<p>a<p>b", "whole"},
+    {"misnested", "<p><b><i>a</b></i></p><p>b</p>", "whole"},
+    {"stray_end_tag", "<p>a</p></div><p>b</p>", "whole"},
+    {"self_closing_div", "<div/><p>a</p>", "whole"},
+    {"script", "<p>a</p><script>x</script><p>b</p>", "whole"},
+    {"svg", "<p><svg><path/></svg></p><p>b</p>", "whole"},
+    {"unclosed_comment", "<p>a</p><!-- <p>b</p>", "whole"},
+    {"link_in_link", "<p><a href=x>a<a href=y>b</a></a></p><p>c</p>", "whole"},
+    {"end_tag_with_attributes", "<p>a</p x><p>b</p>", "whole"},
+};
+
+TEST(HtmlPieces, WhereTheTextIsCut) {
+    for (const CutCase& c : kCuts) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cuts(c.html), c.pieces);
+    }
+    // Small containers stay whole by default.
+    EXPECT_EQ(cuts("<div><p>a</p><p>b</p></div><p>c</p>", html::PieceParser::kOpenedContainerBytes),
+              "|<div><p>a</p><p>b</p></div>\n|<p>c</p>\n");
+}
+
+std::vector<const base::BlockNode*> items_of(const base::ParsedDocument& document) {
+    std::vector<const base::BlockNode*> items;
+    base::list_opened_blocks(*document.blocks, items);
+    return items;
+}
+
+// A long note as the preview shows it: many sections alike, each with the
+// same "Details" heading.
+std::string note_html(const std::string& changed_paragraph = "Some *text* of section 120.") {
+    std::string org = "#+TITLE: Long\n";
+    for (int i = 0; i < 240; ++i) {
+        const std::string n = std::to_string(i);
+        org += "* Section " + n + " :tag:\n";
+        org += i == 120 ? changed_paragraph + "\n\n" : "Some *text* of section " + n + ".\n\n";
+        org += "- [ ] an item\n- [X] another\n\n** Details\n| a | b |\n|---+---|\n| " + n + " | x |\n\n";
+        org += "#+begin_src python\nprint(" + n + ")\n#+end_src\n\n";
+    }
+    return "<div>" + org_syntax::org_to_html(org) + "</div>";
+}
+
+TEST(HtmlPieces, AnEditParsesOnlyItsPiece) {
+    html::PieceParser parser;
+    const auto first = parser.parse(note_html());
+    ASSERT_TRUE(first.ok());
+    EXPECT_GT(parser.last_pieces(), 500u);
+    EXPECT_EQ(parser.last_parsed(), parser.last_pieces());
+
+    const std::string edited = note_html("Some *text* of section 120, edited.");
+    const auto second = parser.parse(edited);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(parser.last_parsed(), 1u);
+    const auto whole = html::parse(edited);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(rich_text_test::listed(*second), rich_text_test::listed(*whole));
+    EXPECT_EQ(base::text_of(second->source), edited);
+}
+
+// Alike pieces each get their own states; an unchanged block keeps its state
+// from one parse to the next (its measured layout with it), without the
+// selection it had.
+TEST(HtmlPieces, StatesAreKeptPerBlockAndSelectionsDropped) {
+    html::PieceParser parser;
+    const auto first = parser.parse(note_html());
+    ASSERT_TRUE(first.ok());
+    const auto before = items_of(*first);
+    std::set<const base::InlineState*> states;
+    std::size_t headings = 0;
+    for (const base::BlockNode* item : before) {
+        if (const auto* heading = item->get<base::BlockNode::Heading>()) {
+            ++headings;
+            EXPECT_TRUE(states.insert(heading->paragraph.state.get()).second);
+        }
+    }
+    EXPECT_EQ(headings, 480u);
+
+    const auto* kept = before.front()->get<base::BlockNode::Heading>();
+    ASSERT_NE(kept, nullptr);
+    kept->paragraph.state->set_selection(base::ByteRange{0, 3});
+    const auto second = parser.parse(note_html("Changed."));
+    ASSERT_TRUE(second.ok());
+    const auto after = items_of(*second);
+    ASSERT_EQ(after.size(), before.size());
+    const auto* same = after.front()->get<base::BlockNode::Heading>();
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->paragraph.state, kept->paragraph.state);
+    EXPECT_FALSE(base::has_selection(*after.front()));
+}
+
+// Random documents of the blocks the preview writes and of oddities the tree
+// builder restructures (a division inside a paragraph, text inside a table, a
+// heading inside a heading, stray items): each parsed piece by piece, after a
+// variant of itself whose pieces it may reuse, lists what its whole parse lists.
+TEST(HtmlPieces, RandomMarkupListsWhatTheWholeParseLists) {
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::vector<std::string> inlines = {"a",          " b ",      "<b>x</b>",   "<i> y</i> ", "&amp;",
+                                              "<a href=\"x\">l</a>", "<br>", "<code>c</code>",  "\u2610 ",
+                                              "<span class=\"org-tag\" style=\"color: red\">t</span>",
+                                              "<img src=\"/a.png\" width=\"20\">", "<sub>2</sub>"};
+    std::function<std::string(int)> blocks;
+    const auto inline_text = [&] {
+        std::string out;
+        for (std::size_t i = 0, n = 1 + pick(4); i < n; ++i) out += inlines[pick(inlines.size())];
+        return out;
+    };
+    const auto block = [&](int depth) -> std::string {
+        switch (pick(depth > 2 ? 12 : 20)) {
+            case 0: return "<p>" + inline_text() + "</p>";
+            case 1: return "<h2>" + inline_text() + "</h2>";
+            case 2: return "<ul><li>" + inline_text() + "</li><li><p>" + inline_text() + "</p></li></ul>";
+            case 3: return "<pre>\n" + std::string(pick(2) ? "x < y\n" : "  code\n") + "</pre>";
+            case 4: return "<table><tr><td>" + inline_text() + "</td><td style=\"text-align: right\">1</td></tr></table>";
+            case 5: return "<hr>";
+            case 6: return "<dl><dt>" + inline_text() + "</dt><dd>" + inline_text() + "</dd></dl>";
+            case 7: return "<div class=\"center\">" + inline_text() + "</div>";
+            case 8: return "<p><div>" + inline_text() + "</div></p>";
+            case 9: return "<table>stray<tr><td>x</td></tr></table>";
+            case 10: return "<h1><h2>" + inline_text() + "</h2></h1>";
+            case 11: return pick(2) ? " " : "<!-- c -->";
+            case 12: return "<li>" + inline_text() + "</li>";
+            case 13: return "<blockquote>" + blocks(depth + 1) + "</blockquote>";
+            case 14: case 15: return "<section>" + blocks(depth + 1) + "</section>";
+            case 16: return "<div>" + blocks(depth + 1) + "</div>";
+            case 17: return "<main>" + blocks(depth + 1) + "</main>";
+            case 18: return "<article>" + blocks(depth + 1) + "</article>";
+            default: return inline_text();
+        }
+    };
+    blocks = [&](int depth) {
+        std::string out;
+        for (std::size_t i = 0, n = pick(6); i < n; ++i) out += block(depth);
+        return out;
+    };
+    std::size_t cut = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::string text = "<div>" + blocks(0) + "</div>";
+        std::string variant = text;
+        variant.insert(pick(variant.size() + 1), block(1));
+        SCOPED_TRACE(text);
+        const auto whole = html::parse(text);
+        ASSERT_TRUE(whole.ok());
+        html::PieceParser parser(0);
+        (void)parser.parse(variant);
+        const auto pieces = parser.parse(text);
+        ASSERT_TRUE(pieces.ok());
+        EXPECT_EQ(rich_text_test::listed(*pieces), rich_text_test::listed(*whole));
+        if (parser.last_pieces() > 0) ++cut;
+    }
+    EXPECT_GT(cut, 100u);  // the cutting itself was tried
+}
+
+}  // namespace
+
+}  // namespace html_pieces_test
