@@ -1,10 +1,9 @@
 // The piece parser: where it cuts a text and where it refuses to, and that a
 // parse after an edit parses only the changed piece, lists what the whole
-// parse lists, keeps the unchanged blocks' states and shows no old selection.
+// parse lists and keeps the unchanged blocks' states.
 // (That every text of the HTML parser's corpus lists the same blocks piece by
 // piece is checked in html_parse_test.cpp.)
 
-#include "base/text/copy.hpp"
 #include "base/text/format/html.hpp"
 #include "base/text/format/html_pieces.hpp"
 #include "org_syntax/html.hpp"
@@ -73,7 +72,7 @@ TEST(HtmlPieces, WhereTheTextIsCut) {
 
 std::vector<const base::BlockNode*> items_of(const base::ParsedDocument& document) {
     std::vector<const base::BlockNode*> items;
-    base::list_opened_blocks(*document.blocks, items);
+    base::list_document_blocks(document, items);
     return items;
 }
 
@@ -109,9 +108,8 @@ TEST(HtmlPieces, AnEditParsesOnlyItsPiece) {
 }
 
 // Alike pieces each get their own states; an unchanged block keeps its state
-// from one parse to the next (its measured layout with it), without the
-// selection it had.
-TEST(HtmlPieces, StatesAreKeptPerBlockAndSelectionsDropped) {
+// from one parse to the next (its measured layout with it).
+TEST(HtmlPieces, StatesAreKeptPerBlock) {
     html::PieceParser parser;
     const auto first = parser.parse(note_html());
     ASSERT_TRUE(first.ok());
@@ -128,7 +126,6 @@ TEST(HtmlPieces, StatesAreKeptPerBlockAndSelectionsDropped) {
 
     const auto* kept = before.front()->get<base::BlockNode::Heading>();
     ASSERT_NE(kept, nullptr);
-    kept->paragraph.state->set_selection(base::ByteRange{0, 3});
     const auto second = parser.parse(note_html("Changed."));
     ASSERT_TRUE(second.ok());
     const auto after = items_of(*second);
@@ -136,7 +133,6 @@ TEST(HtmlPieces, StatesAreKeptPerBlockAndSelectionsDropped) {
     const auto* same = after.front()->get<base::BlockNode::Heading>();
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(same->paragraph.state, kept->paragraph.state);
-    EXPECT_FALSE(base::has_selection(*after.front()));
 }
 
 // Random documents of the blocks the preview writes and of oddities the tree

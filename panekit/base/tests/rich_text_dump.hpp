@@ -170,7 +170,7 @@ inline std::string document(const base::ParsedDocument& document) { return block
 // one line each.
 inline std::string listed(const base::ParsedDocument& document) {
     std::vector<const base::BlockNode*> items;
-    base::list_opened_blocks(*document.blocks, items);
+    base::list_document_blocks(document, items);
     std::string out;
     for (const base::BlockNode* item : items) out += block(*item) + "\n";
     return out;

@@ -117,6 +117,31 @@ TEST(TextViewRequests, AnUpdateClearsTheViewsSelectionUnlessADragIsSelecting) {
     EXPECT_EQ(scene.view().multi_click_text(), std::optional<std::string>("p1"));
 }
 
+// A long text is parsed piece by piece: the unchanged blocks come back with
+// their states, and what was selected in them is cleared all the same.
+TEST(TextViewRequests, ReusedBlocksOfALongTextLoseTheirSelection) {
+    Scene scene({""});
+    scene.set_text(0, paragraphs(1000));
+    scene.t.run_until_parked();
+    ASSERT_EQ(scene.view().blocks().size(), 1000u);
+    // The last block, out of view: no frame paints its selection again.
+    const auto* last = scene.view().blocks()[999]->get<base::BlockNode::Paragraph>();
+    ASSERT_NE(last, nullptr);
+    const auto state = last->state;
+    scene.update(0, [&](TextViewState& s, Cx& cx) {
+        s.select_all_blocks(cx);
+        text_view_scene::select_in(*s.blocks()[999], 0, 1);
+    });
+    scene.set_text(0, paragraphs(1001));
+    scene.t.run_until_parked();
+    ASSERT_EQ(scene.view().blocks().size(), 1001u);
+    const auto* again = scene.view().blocks()[999]->get<base::BlockNode::Paragraph>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->state, state);
+    EXPECT_FALSE(scene.view().select_all());
+    for (const auto* b : scene.view().blocks()) EXPECT_FALSE(base::has_selection(*b));
+}
+
 TEST(TextViewRequests, QueuedRequestsAreMergedNewestLast) {
     Scene scene({""});
     const auto before = scene.view().worker().passes();

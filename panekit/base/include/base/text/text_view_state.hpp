@@ -58,6 +58,7 @@ struct UpdateOptions {
 // The blocks a view lists, pointing into the document they keep alive.
 struct ListedBlocks {
     std::shared_ptr<const std::vector<BlockNode>> document_blocks;
+    std::vector<std::shared_ptr<const std::vector<BlockNode>>> document_pieces;
     std::vector<const BlockNode*> items;
     static std::shared_ptr<const ListedBlocks> of(const ParsedDocument& document);
 };
@@ -176,6 +177,9 @@ public:
 private:
     TextViewState() = default;
     void show(ParsedContent content, platform::App& app);
+    // Whether any of the blocks may show a selection (the view's own or the
+    // window's).
+    bool may_hold_selection(const platform::App& app) const;
     // Starts the parse of `text`; true when it was parsed and shown at once.
     bool start_update(std::string text, Cx& cx);
 

@@ -2,6 +2,11 @@
 
 namespace base {
 
+void list_document_blocks(const ParsedDocument& document, std::vector<const BlockNode*>& out) {
+    if (document.blocks) list_opened_blocks(*document.blocks, out);
+    for (const auto& piece : document.pieces) list_opened_blocks(*piece, out);
+}
+
 std::optional<platform::AnyElement> MarkdownExtensions::render_block(const MarkdownNode& node,
                                                                      const NodeContext& context,
                                                                      platform::Window& window,

@@ -18,7 +18,8 @@ using platform::Point;
 std::shared_ptr<const ListedBlocks> ListedBlocks::of(const ParsedDocument& document) {
     auto listed = std::make_shared<ListedBlocks>();
     listed->document_blocks = document.blocks;
-    if (document.blocks) list_opened_blocks(*document.blocks, listed->items);
+    listed->document_pieces = document.pieces;
+    list_document_blocks(document, listed->items);
     return listed;
 }
 
@@ -75,9 +76,18 @@ void TextViewState::show(ParsedContent content, platform::App& app) {
     app.dispatcher().post_background([old = std::move(old)]() mutable { old.reset(); });
     parsed_ = std::move(content);
     blocks_ = ListedBlocks::of(parsed_.document);
-    blocks_undrawn_ = true;
+    // Pieces shared with the document shown before keep what was selected in
+    // them, to be cleared as on drawn blocks; fresh blocks hold no selection.
+    blocks_undrawn_ = parsed_.document.pieces.empty() || !may_hold_selection(app);
     if (list_state_.item_count() != blocks().size()) list_state_.reset(blocks().size());
     else list_state_.remeasure();
+}
+
+bool TextViewState::may_hold_selection(const platform::App& app) const {
+    if (selecting_ || select_all_ || multi_click_kind_ != MultiClickKind::None || multi_click_text_) return true;
+    if (!selection_adapter_) return false;
+    const auto& participant = selection_adapter_->handle().participant().read(app);
+    return participant.has_local_selection() || participant.snapshot().has_value();
 }
 
 void TextViewState::increment_update(std::string text, Cx& cx) {

@@ -9,13 +9,16 @@
 // the view opens up anyway). A container of at least `kOpenedContainerBytes`
 // is cut into its children; a smaller one stays one piece. Each piece is
 // parsed on its own, inside its containers' start and end tags, so it sees
-// the ancestors it has in the whole text. A piece whose text and containers
-// the previous parse met is not parsed again: its blocks are copied, and so
-// share their inline states (the measured layout, the selection) with the
-// previous document's, which the new document replaces.
+// the ancestors it has in the whole text; a run of new pieces in alike
+// containers is parsed in one go, a separator paragraph between them. A piece
+// whose text and containers the previous parse met is not parsed again: the
+// new document shares its blocks with the previous one (see
+// `base::ParsedDocument::pieces`), inline states, measured layouts and
+// selections with them; a view that shows the new document clears what it
+// selected before, as it would on fresh blocks.
 //
-// Guarantees: the blocks the document lists (plain divisions opened up, see
-// `base::list_opened_blocks`) equal those of `html::parse` of the whole text.
+// Guarantees: the blocks the document lists (`base::list_document_blocks`)
+// equal those `html::parse` of the whole text lists.
 // Cutting is refused, and the whole text parsed by `html::parse`, unless every
 // tag is properly nested and closed (void elements aside) and no element with
 // parsing rules of its own appears (script, style, textarea, form, svg, math,
@@ -24,9 +27,9 @@
 // at every cut as at the start of the text, and each piece builds the same
 // subtree alone as in the whole.
 //
-// The document's block list holds one plain division of the listed blocks;
-// its source is the input. Two pieces with the same text get blocks of their
-// own (never shared states). One parser per sequence of parses (a view's parse
+// A cut document's `blocks` is empty and its `pieces` hold its blocks; its
+// source is the input. Two pieces with the same text get blocks of their own
+// (never shared states). One parser per sequence of parses (a view's parse
 // worker); not for two threads at once, but it may move between threads.
 
 #include "base/text/document.hpp"

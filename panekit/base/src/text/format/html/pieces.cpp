@@ -9,7 +9,6 @@
 
 #include "base/text/format/html_pieces.hpp"
 
-#include "base/text/copy.hpp"
 #include "base/text/format/html.hpp"
 #include "text/format/html/parse_blocks.hpp"
 #include "text/gumbo_tree.hpp"
@@ -269,8 +268,7 @@ std::optional<std::vector<HtmlPiece>> cut_into_pieces(std::string_view html, std
 
 struct PieceParser::Entry {
     std::string key;
-    std::vector<BlockNode> blocks;  // as listed
-    bool fresh = false;             // still to be parsed
+    std::shared_ptr<const std::vector<BlockNode>> blocks;  // as listed; none while still to be parsed
 };
 
 PieceParser::PieceParser(std::size_t opened_container_bytes) : opened_container_bytes_(opened_container_bytes) {}
@@ -352,49 +350,43 @@ platform::Result<base::ParsedDocument> PieceParser::parse(std::string_view html)
         if (auto found = entries_.find(key); found != entries_.end() && !found->second.empty()) {
             taken[i] = std::move(found->second.back());
             found->second.pop_back();
-            // A new parse shows no selection, as fresh blocks would.
-            for (const BlockNode& block : taken[i]->blocks) base::clear_selection(block);
         } else {
             taken[i] = std::make_unique<Entry>();
             taken[i]->key = std::move(key);
-            taken[i]->fresh = true;
         }
     }
     const bool together = html.find(kSeparatorText) == std::string_view::npos;
     std::size_t parsed = 0;
     for (std::size_t i = 0; i < pieces->size();) {
-        if (!taken[i]->fresh) {
+        if (taken[i]->blocks) {
             ++i;
             continue;
         }
         std::size_t end = i + 1;
-        while (end < pieces->size() && taken[end]->fresh && (*pieces)[end].containers == (*pieces)[i].containers) ++end;
+        while (end < pieces->size() && !taken[end]->blocks && (*pieces)[end].containers == (*pieces)[i].containers)
+            ++end;
         std::vector<const HtmlPiece*> run;
         for (std::size_t j = i; j < end; ++j) run.push_back(&(*pieces)[j]);
         auto blocks = parse_pieces(run, together);
         if (!blocks) return blocks.error();
         for (std::size_t j = i; j < end; ++j) {
-            taken[j]->blocks = std::move((*blocks)[j - i]);
-            taken[j]->fresh = false;
+            taken[j]->blocks = std::make_shared<const std::vector<BlockNode>>(std::move((*blocks)[j - i]));
         }
         parsed += end - i;
         i = end;
     }
     decltype(entries_) next;
-    std::vector<BlockNode> listed;
+    base::ParsedDocument document;
+    document.source = base::share_text(std::string(html));
+    document.pieces.reserve(taken.size());
     for (std::unique_ptr<Entry>& entry : taken) {
-        listed.insert(listed.end(), entry->blocks.begin(), entry->blocks.end());
+        document.pieces.push_back(entry->blocks);
         const std::string_view stable_key = entry->key;
         next[stable_key].push_back(std::move(entry));
     }
     entries_ = std::move(next);
     last_pieces_ = pieces->size();
     last_parsed_ = parsed;
-    base::ParsedDocument document;
-    document.source = base::share_text(std::string(html));
-    std::vector<BlockNode> root;
-    root.emplace_back(BlockNode::Div{std::nullopt, std::move(listed)});
-    document.blocks = std::make_shared<const std::vector<BlockNode>>(std::move(root));
     return document;
 }
 
