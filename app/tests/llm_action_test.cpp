@@ -95,6 +95,9 @@ public:
         context.services = services;
         t.run_until_parked();
     }
+    // The scripted prompts keep their confirm callbacks, which hold the
+    // context and so this minibuffer: a cycle of the fixture's own.
+    void TearDown() override { minibuffer->prompts.clear(); }
 
     // Shows a note in the editor (a fresh document) with the cursor at `cursor`.
     void show_note(const std::string& name, const std::string& text, std::size_t cursor) {
@@ -144,6 +147,7 @@ public:
         std::lock_guard lock(model->mutex);
         return model->pending.size();
     }
+    void expect_request_keeps_nothing_alive(bool answered);
     // Runs the UI thread until `done` holds (a real worker thread answers).
     template <class F>
     bool settle_until(F done) {
@@ -361,6 +365,30 @@ TEST_F(LlmActionTest, ClosedWindowDropsTheAnswer) {
     EXPECT_EQ(minibuffer->messages.size(), shown);
     EXPECT_EQ(text(), note);
 }
+
+// The slot keeps the request's receiving end; nothing that end keeps may keep
+// the slot or the services in turn, or they outlive the view.
+void LlmActionTest::expect_request_keeps_nothing_alive(bool answered) {
+    show_note("a.org", note, 0);
+    invoke();
+    confirm("Summarize");
+    if (answered) answer(std::string("A"));
+    ASSERT_TRUE(slot->holds_task());
+    ASSERT_EQ(pending(), answered ? 0u : 1u);
+
+    std::weak_ptr<quorvel::LlmRequestSlot> watched_slot = slot;
+    std::weak_ptr<const quorvel::LlmServices> watched_services = services;
+    minibuffer->prompts.clear();
+    context.llm_task.reset();
+    context.services.reset();
+    slot.reset();
+    services.reset();
+    EXPECT_TRUE(watched_slot.expired());
+    EXPECT_TRUE(watched_services.expired());
+}
+
+TEST_F(LlmActionTest, AnsweredRequestKeepsNeitherSlotNorServicesAlive) { expect_request_keeps_nothing_alive(true); }
+TEST_F(LlmActionTest, WaitingRequestKeepsNeitherSlotNorServicesAlive) { expect_request_keeps_nothing_alive(false); }
 
 // With a real worker thread and the provider look-up held, confirming returns
 // at once; the answer arrives after the look-up is released.

@@ -83,9 +83,15 @@ void do_spawn_llm_request(const std::string& answer, const std::string& subtree,
     std::string prompt = build_llm_prompt(answer, subtree);
     show(context, llm_generating_message, app);
 
+    // The slot keeps the receiving end, which keeps this callback: the callback
+    // holds neither the slot nor the services, or the three would keep one
+    // another (and the dispatcher the channel posts to) alive for good.
+    LlmCommandContext receiving = context;
+    receiving.llm_task.reset();
+    receiving.services.reset();
     auto [sender, channel] = platform::open_channel<llm::GenerateResult>(
-        app, app.shared_dispatcher(), [target, context](llm::GenerateResult result, platform::App& app) {
-            receive_answer(std::move(result), target, context, app);
+        app, app.shared_dispatcher(), [target, receiving](llm::GenerateResult result, platform::App& app) {
+            receive_answer(std::move(result), target, receiving, app);
         });
     if (context.llm_task) context.llm_task->replace(LlmRequestTask{std::move(channel)});
     else channel.detach();
