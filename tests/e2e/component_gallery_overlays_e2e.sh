@@ -39,10 +39,19 @@ xdotool key ctrl+End
 xdotool type --delay 60 "pri"
 menu_shown() { load_state; [[ "${reported[completion_menu]-}" != none && -n "${reported[completion_menu]-}" ]]; }
 wait_for menu_shown || fail "typing \"pri\" opened no completion menu"
-IFS=, read -r mx my mw mh <<<"$(state completion_menu)"
-IFS=, read -r cx cy cw ch <<<"$(state code_cursor)"
-[[ "$my" -ge "$((cy + ch))" && "$mx" -le "$((cx + 2))" && "$mx" -ge "$((cx - 12))" ]] ||
-  fail "the menu ($(state completion_menu)) is not just below the cursor ($(state code_cursor))"
+# The menu opens at the first letter, while the others are still on their way
+# (a slow build takes a frame per key): its place is checked once all three
+# are in and the menu and the cursor come from the same frame.
+below_cursor() {
+  local mx my mw mh cx cy cw ch
+  load_state
+  [[ "${reported[code_text]-}" == *'pri' ]] || return 1
+  IFS=, read -r mx my mw mh <<<"${reported[completion_menu]-}"
+  IFS=, read -r cx cy cw ch <<<"${reported[code_cursor]-}"
+  [[ -n "$mx" && -n "$cx" ]] || return 1
+  [[ "$my" -ge "$((cy + ch))" && "$mx" -le "$((cx + 2))" && "$mx" -ge "$((cx - 12))" ]]
+}
+wait_for below_cursor || fail "the menu ($(state completion_menu)) is not just below the cursor ($(state code_cursor))"
 capture "$work/completion.png"
 xdotool key Return
 wait_for has_state completion_menu none || fail "Enter left the completion menu open"
