@@ -30,14 +30,18 @@ folded() { load_state; [[ " ${reported[folds]-} " == *" 2 "* && " ${reported[fol
 wait_for folded || fail "the overview was not applied at start-up: folds '$(state folds)'"
 
 # Far down: the cursor on heading 60 (line 120), the command keeps it in view.
+# From the top (line 0) Down goes to line 1, then from heading to heading
+# (lines 2, 4, ...): 55 keys in a burst reach heading 54 (line 108), and the
+# last six go one at a time, each waited for, so that a slow build, whose
+# keys queue up, cannot be sent past the heading.
 xdotool key super+Up
+wait_for has_state cursor_line 0 || fail "super+Up did not go to the top: line $(state cursor_line)"
 xdotool key --delay 15 --repeat 55 Down
-for _ in $(seq 1 20); do
-  sleep 0.1
-  (( $(state cursor_line) >= 120 )) && break
+wait_for has_state cursor_line 108 || fail "55 times Down did not reach heading 54: line $(state cursor_line)"
+for line in 110 112 114 116 118 120; do
   xdotool key Down
+  wait_for has_state cursor_line "$line" || fail "the cursor did not reach heading $((line / 2)): line $(state cursor_line)"
 done
-[[ "$(state cursor_line)" == 120 ]] || fail "the cursor did not reach heading 60: line $(state cursor_line)"
 xdotool key ctrl+c ctrl+t
 todo() { load_state; [[ "${reported[text]-}" == *'\n* TODO Heading 60\n'* ]]; }
 wait_for todo || fail "C-c C-t did not mark heading 60"
