@@ -36,10 +36,13 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 # The program finds its files from its own path: no folder of this machine's
 # build, nor the source tree's data folders, is compiled into it. (Source file
-# names stay, as the names of call sites.)
-if grep -a -q -F -e "$build_dir" -e "$source_dir/third_party" -e "$source_dir/assets" "$root/bin/quorvel"; then
-  fail "the installed program names a folder of the build or of the source tree's data"
-fi
+# names stay, as the names of call sites; a sanitized build also names each
+# source whose globals it watches, the ones generated in the build folder among
+# them.)
+named=$(strings -a -n 6 "$root/bin/quorvel" |
+  grep -F -e "$build_dir" -e "$source_dir/third_party" -e "$source_dir/assets" |
+  grep -v -E '\.(c|cc|cpp|cxx|h|hpp)$' || true)
+[[ -z "$named" ]] || fail "the installed program names a folder of the build or of the source tree's data: $named"
 # Where a package manager would unpack it.
 mv "$root" "$prefix"
 rm -rf "$work/stage"
