@@ -16,6 +16,8 @@
 #                              for the first second, every 200 ms after it
 #   wait_up_to SECONDS COMMAND...
 #                              the same, for SECONDS instead of thirty
+#   $time_scale                how many times as long every wait lasts: QUORVEL_E2E_TIME_SCALE,
+#                              which a slow (sanitized) build sets, or 1
 #   pause SECONDS              sleeps (fractions allowed) without starting a process
 #   file_holds FILE TEXT       whether FILE exists and holds TEXT, read without starting a process
 #   capture FILE               a screenshot of the whole screen into FILE, uncompressed
@@ -60,8 +62,10 @@ pause() { read -r -t "$1" -u "$pause_fd" _ || true; }
 # The clock is read in microseconds from EPOCHREALTIME. A check that starts
 # processes costs some milliseconds of CPU a try; after the first second the
 # tries are spaced out, so a long wait leaves the machine to the program.
+time_scale=${QUORVEL_E2E_TIME_SCALE:-1}
+[[ "$time_scale" =~ ^[1-9][0-9]*$ ]] || time_scale=1
 wait_up_to() {
-  local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000)) tries=0
+  local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * time_scale * 1000000)) tries=0
   shift
   until "$@"; do
     ((++tries < 100 || ${EPOCHREALTIME//[!0-9]/} < end)) || return 1

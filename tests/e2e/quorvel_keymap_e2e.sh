@@ -80,12 +80,12 @@ xdotool type --delay 20 "Rebound "
 dirty() { load_state; [[ "${reported[dirty]-}" == 1 ]]; }
 wait_for dirty || fail "the typed text did not make the note dirty"
 saved=0
-while ((${EPOCHREALTIME//[!0-9]/} - written_at < 15000000)); do
+while ((${EPOCHREALTIME//[!0-9]/} - written_at < 15000000 * time_scale)); do
   xdotool key super+k
   pause 0.25
   if grep -q "^Rebound \* Heading one" "$note"; then saved=1; break; fi
 done
-[[ "$saved" == 1 ]] || fail "super+k did not save the note within 15 s of the rebinding: $(cat "$note")"
+[[ "$saved" == 1 ]] || fail "super+k did not save the note within $((15 * time_scale)) s of the rebinding: $(cat "$note")"
 [[ "$(state dirty)" == 0 ]] || wait_for has_state dirty 0 || fail "the note is still dirty after super+k"
 
 # A comma too many: the file is not used, the bottom line says where, and the
