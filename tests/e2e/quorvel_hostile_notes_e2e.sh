@@ -7,8 +7,9 @@
 # turned on for the note), and the note on disk is the same byte for byte
 # afterwards, with no backup or autosave beside it.
 #
-# The bounds are generous for a busy two-core machine; what they tell apart is
-# a window that answers from one frozen for seconds by work on its UI thread.
+# The bounds are generous for a busy two-core machine (and, like every wait,
+# several times longer in a sanitized build); what they tell apart is a window
+# that answers from one frozen for seconds by work on its UI thread.
 #   quorvel_hostile_notes_e2e.sh QUORVEL CASE...
 # where a CASE is one of: random-bytes invalid-utf8 long-line wide-table
 # deep-list stars brackets dollars
@@ -53,9 +54,11 @@ click_answers() {
   b="$(state menu.File)" || fail "no File menu reported"
   IFS=, read -r bx by bw bh <<<"$b"
   xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
-  wait_up_to "$click_bound" menu_open || fail "$case: the window did not answer a click within ${click_bound} s $1"
+  wait_up_to "$click_bound" menu_open ||
+    fail "$case: the window did not answer a click within $((click_bound * time_scale)) s $1"
   xdotool click 1
-  wait_up_to "$click_bound" no_menu || fail "$case: the window did not answer a second click within ${click_bound} s $1"
+  wait_up_to "$click_bound" no_menu ||
+    fail "$case: the window did not answer a second click within $((click_bound * time_scale)) s $1"
 }
 
 for case in "$@"; do
@@ -68,21 +71,31 @@ for case in "$@"; do
   started=${EPOCHREALTIME//[!0-9]/}
   HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$program" >"$work/demo.log" 2>&1 &
   demo_pid=$!
-  wait_up_to "$open_bound" outcome || fail "$case: neither shown nor refused within ${open_bound} s"
+  wait_up_to "$open_bound" outcome ||
+    fail "$case: neither shown nor refused within $((open_bound * time_scale)) s"
   took=$(((${EPOCHREALTIME//[!0-9]/} - started) / 1000))
-  echo "$case: $(shown && echo opened || echo refused) after ${took} ms"
+  # A refusal is told by a transient message, gone 2 s after it was shown: on a
+  # busy machine or in a slow build little of that may be left once it is
+  # drawn, so it is read from the report the wait read, and its screenshot
+  # taken as soon as possible.
+  said=${reported[minibuffer_line]-}
+  line_box=${reported[minibuffer-line]-}
+  IFS=, read -r wx wy ww wh <<<"${reported[window]-}"
+  verdict=refused
+  [[ "${reported[document]-}" == "$note" ]] && verdict=opened
+  echo "$case: $verdict after ${took} ms"
   why=""
   case "$case" in
   invalid-utf8 | random-bytes) why="valid UTF-8" ;;
   long-line) why="MB long; the editor opens lines of up to 1 MB" ;;
   esac
   if [[ -n "$why" ]]; then
-    refused || fail "$case: the note was not refused"
-    line_says "$why" || fail "$case: the bottom line does not say why: $(state minibuffer_line)"
-    shot "$case"
-    IFS=, read -r wx wy ww wh <<<"$(state window)"
-    IFS=, read -r mx my mw mh <<<"$(state minibuffer-line)"
-    inked "$work/$case.png" "$((wx + mx))" "$((wy + my))" "$mw" "$mh" || fail "$case: no message drawn on the bottom line"
+    [[ "$verdict" == refused ]] || fail "$case: the note was not refused"
+    [[ "$said" == *"$why"* ]] || fail "$case: the bottom line does not say why: $said"
+    IFS=, read -r mx my mw mh <<<"$line_box"
+    [[ -n "$mh" ]] || fail "$case: no bottom line reported with the message"
+    drawn() { shot "$case" && inked "$work/$case.png" "$((wx + mx))" "$((wy + my))" "$mw" "$mh"; }
+    wait_up_to 2 drawn || fail "$case: no message drawn on the bottom line"
   else
     shown || fail "$case: the note was not shown"
   fi
