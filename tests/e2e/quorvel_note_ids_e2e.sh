@@ -148,6 +148,10 @@ IFS=, read -r tx ty tw th <<<"$(state graph-count)"
 awk -v d="$(darkest "$work/graph.png" $((wx + tx)) $((wy + ty)) "$tw" "$th")" 'BEGIN { exit !(d < 0.8) }' ||
   fail "the graph's count text is not drawn"
 xdotool key super+shift+g
+# The editor has the graph's room again, and its lines their width, before
+# its colours are counted.
+graph_gone() { load_state; [[ ! -v reported[graph-count] ]]; }
+wait_for graph_gone || fail "super+shift+g did not close the graph"
 
 # Links that lead nowhere, typed under the one just saved: drawn in the
 # theme's error colour, the saved link in the link colour.
@@ -164,13 +168,19 @@ xdotool key super+Down Return
 xdotool type --delay 20 "[[id:no-such-note][a lost link]] and [[file:gone.org][a gone note]]"
 typed() { load_state; [[ "${reported[text]-}" == *"a gone note]]"* ]]; }
 wait_for typed || fail "the links to nowhere were not typed: $(state text)"
-pause 0.5
-shot links-after
 blue_before=$(colored links-before "$link_blue") red_before=$(colored links-before "$error_red")
-blue_after=$(colored links-after "$link_blue") red_after=$(colored links-after "$error_red")
 ((blue_before > 40)) || fail "the saved link is not drawn in the link colour ($blue_before pixels)"
-((red_after - red_before > 80)) ||
-  fail "the links to nowhere are not drawn in the error colour ($red_before, then $red_after pixels)"
-((blue_after - blue_before < 40)) ||
+# Their colours follow once their targets are looked up, which a slow build
+# takes its time over.
+blue_after="" red_after=""
+recoloured() {
+  shot links-after
+  blue_after=$(colored links-after "$link_blue") red_after=$(colored links-after "$error_red")
+  ((red_after - red_before > 80 && blue_after - blue_before < 40))
+}
+if ! wait_for recoloured; then
+  ((red_after - red_before > 80)) ||
+    fail "the links to nowhere are not drawn in the error colour ($red_before, then $red_after pixels)"
   fail "the links to nowhere are drawn in the link colour ($blue_before, then $blue_after pixels)"
+fi
 echo "ok"
