@@ -104,8 +104,13 @@ shown() { synced && [[ "${reported[preview_scroll]-}" == 0 ]]; }
 wait_up_to 10 shown || fail "the preview did not show a.org at its top: scroll $(state preview_scroll)"
 
 # No red error block anywhere in the preview, and the later chapter is drawn.
+# The report can be a frame ahead of the screen (read after the frame, it may
+# see the conversion that the next one draws), which a slow build keeps up for
+# a while: checked on the first screenshot of the short note, whose preview
+# leaves the bottom of the pane empty where the long note's fills it.
 IFS=, read -r px py pw ph <<<"$(state preview-pane)"
-shot short
+short_on_screen() { shot short && ! inked "$work/short.png" "$((wx + px))" "$((wy + py + ph - 150))" "$pw" 140; }
+wait_for short_on_screen || fail "the screen does not show the short note's preview"
 error_share() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black -opaque '#3d1f1f' -fill white +opaque black \
     -format '%[fx:1-mean]' info:
@@ -189,10 +194,17 @@ wait_for at_scroll above 1000 || fail "the footnote click did not scroll to the 
 
 # The note's text is an internal link to the heading at the top (the longest
 # of the links in view, followed by the way back): a click scrolls up to it.
+# The jump puts the footnote's text at the top, and a frame later (several,
+# in a slow build) the list takes it down to where its end meets the bottom:
+# the link is clicked once two screenshots in a row show it in one place.
+seen=""
 link_at_end() {
+  local was=$seen
   shot media_end
   link=$(extent "$work/media_end.png" "$((wx + px))" "$((wy + py))" "$pw" "$ph" '#5c78e2' 12%)
-  [[ "$link" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 40))
+  seen=$link
+  [[ "$link" == "$was" && "$link" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
+    ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] < 40))
 }
 wait_for link_at_end || fail "no internal link in view at the note's end: $link"
 xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 3))" \
