@@ -1,6 +1,7 @@
 // Frames of a code editor showing 60 lines of a 1 MB document with the real
 // text system: a first frame, an idle frame after no change, a frame after one
-// typed character; and soft-wrapping the whole document.
+// typed character, a frame in which only the caret blinks; and soft-wrapping
+// the whole document.
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +89,21 @@ void BM_CodeEditorFrameAfterTyping(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_CodeEditorFrameAfterTyping)->Unit(benchmark::kMillisecond);
+
+// The caret's blink draws a frame that paints only the caret (compare
+// BM_CodeEditorFrame, the whole frame a blink used to draw).
+void BM_CodeEditorCaretBlinkFrame(benchmark::State& st) {
+    Editor e;
+    e.t.advance_clock(input::BlinkCursor::PAUSE_DELAY);  // the caret blinks from here on
+    const auto live_before = e.window->live_frame_count();
+    for (auto _ : st) {
+        e.t.dispatcher->advance_clock(input::BlinkCursor::BLINK_INTERVAL);
+        e.t.dispatcher->run_until_parked();
+        e.window->draw();
+    }
+    if (e.window->live_frame_count() == live_before) st.SkipWithError("the blink drew whole frames");
+}
+BENCHMARK(BM_CodeEditorCaretBlinkFrame)->Unit(benchmark::kMicrosecond);
 
 // Argument 0: the width is known before the text comes; 1: as an opened note
 // meets its first layout, the text is prepared first, then wrapped at the width.

@@ -147,7 +147,7 @@ private:
     platform::AnyElement update_button(Cx& cx);
     platform::AnyElement render_content(platform::Window& window, Cx& cx);
     platform::AnyElement render_body(platform::Window& window, Cx& cx);
-    platform::AnyElement render_bottom_line(Cx& cx);
+    platform::AnyElement render_bottom_line(platform::Window& window, Cx& cx);
     bool minibuffer_animations(const platform::App& app) const;
 
     ViewCommands commands_;

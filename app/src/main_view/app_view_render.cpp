@@ -273,8 +273,11 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
             .child(std::move(side)));
 }
 
-AnyElement AppView::render_bottom_line(Cx& cx) {
+AnyElement AppView::render_bottom_line(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
+    // Hidden, the minibuffer is not drawn, yet its notify (the first key of a
+    // chord, a message) must bring it up.
+    window.record_view(minibuffer_.id());
     if (minibuffer_.read(app).shows_something()) {
         // Over the bottom of the content; it takes no room.
         return AnyElement(platform::div()
@@ -379,7 +382,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                     .bg(c.background)
                     .text_color(c.foreground)
                     .child(AnyElement(std::move(main_area)))
-                    .child(render_bottom_line(cx));
+                    .child(render_bottom_line(window, cx));
     root.style().position = platform::Position::relative;
     WeakView view = weak_view(weak);
     for (const auto& listen : commands_.listeners) root = listen(std::move(root), view);

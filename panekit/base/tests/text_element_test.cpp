@@ -607,6 +607,72 @@ TEST(TextElement, SmoothedCursorMovesAThirdOfTheWayPerFrameUntilSettled) {
     EXPECT_NEAR(h.view().smoothed_cursor->y, start + 100, 1e-3);
 }
 
+// Blink and glide frames paint only the caret. Driven alongside a window that
+// draws every frame whole, the editor shows the same scene frame by frame,
+// and what changes between the caret's frames (typing, a scroll, the window
+// going inactive) is drawn at once.
+TEST(TextElement, CaretOnlyFramesShowWhatWholeFramesShow) {
+    using H = Harness<EditorMode>;
+    H live(lines_of(40, "some text"), editor()), whole(lines_of(40, "some text"), editor());
+    whole.window->set_live_frames(false);
+    for (H* h : {&live, &whole}) {
+        h->focus();
+        h->update([](auto& s, auto&) { s.view.animations = true; });
+        h->draw();
+    }
+    auto type = [](H& h, std::string_view text) {
+        InputStateHandler<EditorMode>(h.t.app, *h.state).replace_text_in_range(std::nullopt, text);
+    };
+    struct Step {
+        const char* name;
+        std::function<void(H&)> act;
+    };
+    const Step steps[] = {
+        {"a blink", [](H& h) { h.t.dispatcher->advance_clock(milliseconds(500)); }},
+        {"the caret back", [](H& h) { h.t.dispatcher->advance_clock(milliseconds(500)); }},
+        {"a glide", [](H& h) { h.place_caret(10 * 10 + 4); }},
+        {"typing during a glide",
+         [&](H& h) {
+             h.place_caret(2 * 10);
+             h.window->draw();
+             type(h, "ab");
+         }},
+        {"a blink during a glide",
+         [](H& h) {
+             h.place_caret(20 * 10);
+             h.window->draw();
+             h.t.dispatcher->advance_clock(milliseconds(900));
+         }},
+        {"scrolled",
+         [](H& h) {
+             h.update([](auto& s, auto& cx) {
+                 s.view.pending_scroll = ScrollOffset{0, -60};
+                 cx.notify();
+             });
+         }},
+        {"blinks after the scroll", [](H& h) { h.t.dispatcher->advance_clock(milliseconds(1000)); }},
+        {"an inactive window", [](H& h) { h.window->deactivate(); }},
+        {"active again", [](H& h) { h.window->activate(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(live);
+        step.act(whole);
+        for (int frame = 0; frame < 64; ++frame) {
+            SCOPED_TRACE(frame);
+            live.t.dispatcher->run_until_parked();
+            whole.t.dispatcher->run_until_parked();
+            const bool drew = live.window->run_until_settled(1) > 0;
+            EXPECT_EQ(whole.window->run_until_settled(1) > 0, drew);
+            ASSERT_EQ(live.scene().items(), whole.scene().items());
+            EXPECT_EQ(live.view().smoothed_cursor, whole.view().smoothed_cursor);
+            if (!drew) break;
+        }
+    }
+    EXPECT_GT(live.window->live_frame_count(), 10u);
+    EXPECT_EQ(whole.window->live_frame_count(), 0u);
+}
+
 TEST(TextElement, CompositionIsUnderlinedAndTheCaretSitsAtItsEnd) {
     Harness<TextareaMode> h("ab");
     h.focus();

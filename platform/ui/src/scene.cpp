@@ -1,5 +1,8 @@
 #include "platform/scene.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 PathBuilder& PathBuilder::move_to(Point p) {
@@ -25,9 +28,24 @@ void Scene::clear() {
     opacities_.clear();
 }
 
-void Scene::insert(Primitive p) {
-    float opacity = opacities_.empty() ? 1.0f : opacities_.back();
-    items_.push_back({std::move(p), current_mask(), opacity});
+void Scene::insert(Primitive p) { items_.push_back({std::move(p), current_mask(), current_opacity()}); }
+
+void Scene::replace(std::size_t first, std::size_t count, std::vector<Primitive> primitives, std::optional<Bounds> mask,
+                    float opacity) {
+    first = std::min(first, items_.size());
+    count = std::min(count, items_.size() - first);
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::size_t shared = std::min(count, primitives.size());
+    for (std::size_t i = 0; i < shared; ++i) at[static_cast<std::ptrdiff_t>(i)] = {std::move(primitives[i]), mask, opacity};
+    if (count > shared) {
+        items_.erase(at + static_cast<std::ptrdiff_t>(shared), at + static_cast<std::ptrdiff_t>(count));
+        return;
+    }
+    std::vector<SceneItem> more;
+    more.reserve(primitives.size() - shared);
+    for (std::size_t i = shared; i < primitives.size(); ++i) more.push_back({std::move(primitives[i]), mask, opacity});
+    items_.insert(at + static_cast<std::ptrdiff_t>(shared), std::make_move_iterator(more.begin()),
+                  std::make_move_iterator(more.end()));
 }
 
 void Scene::push_mask(Bounds mask) {

@@ -94,7 +94,68 @@ bool Window::waits_for_clock() const {
 }
 
 void Window::entity_notified(EntityId id) {
-    if (views_.count(id.value) || next_views_.count(id.value)) refresh();
+    if (views_.count(id.value) || next_views_.count(id.value)) return refresh();
+    if (!follows_live(id)) return;
+    if (live_frames_on_) request_live_frame();
+    else refresh();
+}
+
+bool Window::follows_live(EntityId id) const {
+    for (const auto* parts : {&live_parts_, &next_live_parts_})
+        for (const LivePart& part : *parts)
+            if (std::find(part.follows.begin(), part.follows.end(), id) != part.follows.end()) return true;
+    return false;
+}
+
+// ---- live parts
+
+void Window::paint_live(std::vector<Primitive> primitives, LivePainter repaint, std::vector<EntityId> follows,
+                        bool wants_next) {
+    LivePart part{scene_.items().size(), primitives.size(), scene_.current_mask(), scene_.current_opacity(),
+                  std::move(repaint), std::move(follows)};
+    for (auto& p : primitives) scene_.insert(std::move(p));
+    next_live_parts_.push_back(std::move(part));
+    if (!wants_next) return;
+    if (live_frames_on_) request_live_frame();
+    else request_animation_frame();
+}
+
+void Window::request_live_frame() {
+    // A step of a painter never waits for the clock: it is drawn at once.
+    repeated_at_.reset();
+    if (dirty_) return;
+    dirty_ = true;
+    live_only_ = true;
+}
+
+void Window::set_live_frames(bool on) {
+    live_frames_on_ = on;
+    if (!on && live_only_) refresh();
+}
+
+void Window::draw_live_parts() {
+    drawing_ = true;
+    dirty_ = false;
+    changed_ = false;
+    live_only_ = false;
+    clear_redraw_request(*this);
+    app_.begin_update();
+    bool again = false;
+    std::size_t shift = 0;  // added to the places of the later parts (wraps for fewer primitives)
+    for (LivePart& part : live_parts_) {
+        part.first += shift;
+        std::vector<Primitive> out;
+        again = part.repaint(*this, app_, out) || again;
+        const std::size_t count = out.size();
+        scene_.replace(part.first, part.count, std::move(out), part.mask, part.opacity);
+        shift += count - part.count;
+        part.count = count;
+    }
+    ++frames_;
+    ++live_frames_;
+    drawing_ = false;
+    if (again) request_live_frame();
+    app_.end_update();
 }
 
 // ---- frame
@@ -104,14 +165,17 @@ void Window::draw() {
         refresh();  // a draw requested while drawing becomes the next frame
         return;
     }
+    if (live_only_ && live_frames_on_) return draw_live_parts();
     drawing_ = true;
     // A change may set an animation going again at this instant.
     if (changed_) repeated_at_.reset();
     dirty_ = false;
     changed_ = false;
+    live_only_ = false;
     clear_redraw_request(*this);
     app_.begin_update();
     layout_.clear();
+    next_live_parts_.clear();
     scene_.clear();
     offsets_.clear();
     text_styles_.assign(1, TextStyle{});
@@ -198,6 +262,8 @@ void Window::draw() {
     a11y_ = std::move(next_a11y_);
     views_ = std::move(next_views_);
     next_views_.clear();
+    live_parts_ = std::move(next_live_parts_);
+    next_live_parts_.clear();
     ++frames_;
     update_hover();
     drawing_ = false;

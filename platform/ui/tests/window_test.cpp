@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anchored.hpp"
 #include "platform/canvas.hpp"
 #include "platform/deferred.hpp"
@@ -174,6 +177,122 @@ TEST(Window, AnimationFramesAtOneInstantAreDrawnUntilTheyRepeat) {
     window->refresh();
     t.run_until_parked();
     EXPECT_EQ(frames, 2);
+}
+
+namespace {
+
+// A window whose frame holds two live parts between other primitives, inside
+// a clip with an opacity: markers that show while `Marker::on`, `count` of
+// them, the first gliding a third of the way to `target` per frame.
+struct Marker {
+    bool on = true;
+    int count = 1;
+    float target = 0;
+};
+
+struct LiveScenario {
+    TestApp t;
+    Entity<Marker> marker = t.app.new_entity(Marker{});
+    float x = 0;
+    int renders = 0;
+    std::unique_ptr<Window> window;
+
+    explicit LiveScenario(bool live) {
+        auto paint_markers = [this](float y, Window&, App& app, std::vector<Primitive>& out) {
+            const Marker& m = marker.read(app);
+            bool more = false;
+            if (y == 0 && x != m.target) {
+                x += (m.target - x) / 3;
+                more = std::abs(m.target - x) >= 0.5f;
+                if (!more) x = m.target;
+            }
+            if (m.on)
+                for (int i = 0; i < m.count; ++i) out.push_back(Quad{bounds(x + 10 * i, y, 2, 10), Background(white())});
+            return more;
+        };
+        auto part = [this, paint_markers](float y) {
+            return canvas(nullptr, [this, paint_markers, y](Bounds, Window& w, App& app) {
+                std::vector<Primitive> now;
+                auto again = [paint_markers, y](Window& w2, App& a, std::vector<Primitive>& out) {
+                    return paint_markers(y, w2, a, out);
+                };
+                bool more = again(w, app, now);
+                w.paint_live(std::move(now), again, {marker.id()}, more);
+            });
+        };
+        window = t.open_window(
+            [this, part](Window&, App&) -> AnyElement {
+                ++renders;
+                return div().size_full().bg(black()).child(
+                    div().id("clip").w(px(150)).h(px(40)).overflow_hidden().opacity(0.5f).bg(hsla(0, 1, 0.5f, 1))
+                        .child(div().absolute().size_full().child(part(0)))
+                        .child(div().absolute().size_full().child(part(20)))
+                        .child(div().absolute().inset(px(30), px(0), px(0), px(0)).bg(hsla(0.6f, 1, 0.5f, 1))));
+            },
+            sized(200, 50));
+        window->set_live_frames(live);
+        t.run_until_parked();
+    }
+    void change(const std::function<void(Marker&)>& f) {
+        marker.update(t.app, [&](Marker& m, Context<Marker>& cx) {
+            f(m);
+            cx.notify();
+        });
+    }
+};
+
+}  // namespace
+
+// Frames asked for only by live parts run only their painters, and show what
+// whole frames show at every step: a window drawing every frame whole is
+// driven alongside and their scenes compared.
+TEST(Window, LivePartsRepaintOnlyThemselvesAndShowWhatWholeFramesShow) {
+    LiveScenario live(true), whole(false);
+    struct Step {
+        const char* name;
+        std::function<void(LiveScenario&)> act;
+        bool rendered;  // the live window draws a whole frame
+    };
+    const Step steps[] = {
+        {"hidden", [](LiveScenario& s) { s.change([](Marker& m) { m.on = false; }); }, false},
+        {"shown again", [](LiveScenario& s) { s.change([](Marker& m) { m.on = true; }); }, false},
+        {"glides", [](LiveScenario& s) { s.change([](Marker& m) { m.target = 90; }); }, false},
+        {"more of them", [](LiveScenario& s) { s.change([](Marker& m) { m.count = 3; }); }, false},
+        {"fewer", [](LiveScenario& s) { s.change([](Marker& m) { m.count = 0; }); }, false},
+        {"a refresh during a glide",
+         [](LiveScenario& s) {
+             s.change([](Marker& m) {
+                 m.count = 2;
+                 m.target = 10;
+             });
+             s.window->refresh();
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int renders = live.renders;
+        const auto live_frames = live.window->live_frame_count();
+        step.act(live);
+        step.act(whole);
+        live.t.run_until_parked();
+        whole.t.run_until_parked();
+        EXPECT_EQ(live.window->scene().items(), whole.window->scene().items());
+        EXPECT_EQ(live.x, whole.x);
+        EXPECT_EQ(live.renders > renders, step.rendered);
+        EXPECT_GT(live.window->live_frame_count(), live_frames);
+        EXPECT_FALSE(live.window->is_dirty());
+    }
+    EXPECT_EQ(whole.window->live_frame_count(), 0u);
+    // The markers keep the clip and opacity they were recorded under.
+    const auto& items = live.window->scene().items();
+    const auto first = std::find_if(items.begin(), items.end(), [](const SceneItem& i) {
+        auto* q = std::get_if<Quad>(&i.primitive);
+        return q && q->bounds.size.width == 2;
+    });
+    ASSERT_NE(first, items.end());
+    EXPECT_EQ(first->mask, live.window->bounds_of("clip"));
+    EXPECT_EQ(first->opacity, 0.5f);
 }
 
 TEST(Window, KeyedStateLivesWhileItsIdIsDrawn) {

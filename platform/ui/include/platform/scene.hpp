@@ -129,6 +129,12 @@ public:
     // Opacity multiplies down the tree.
     void push_opacity(float opacity);
     void pop_opacity();
+    float current_opacity() const { return opacities_.empty() ? 1.0f : opacities_.back(); }
+    // Replaces the `count` items from `first` on by `primitives`, each under
+    // `mask` and `opacity` (those in force where the replaced ones were
+    // recorded); the items after them keep their order.
+    void replace(std::size_t first, std::size_t count, std::vector<Primitive> primitives, std::optional<Bounds> mask,
+                 float opacity);
     void push_layer(Bounds bounds);
     void pop_layer();
 

@@ -113,10 +113,14 @@ public:
     void refresh() {
         dirty_ = true;
         changed_ = true;
+        live_only_ = false;
     }
     // Animations ask for the next frame, which is due when time moves on: on
     // screen at the next tick, under a test clock when the clock is advanced.
-    void request_animation_frame() { dirty_ = true; }
+    void request_animation_frame() {
+        dirty_ = true;
+        live_only_ = false;
+    }
     bool is_dirty() const { return dirty_; }
     // Draws while dirty, at most `max_frames`; returns the frames drawn. For
     // tests, whose clock moves only when they move it: a window asking only for
@@ -129,6 +133,36 @@ public:
     bool waits_for_clock() const;
     std::uint64_t frame_count() const { return frames_; }
     const Scene& scene() const { return scene_; }
+
+    // ---- parts of a frame painted again on their own
+    // A few primitives that change while nothing else does (a text cursor
+    // blinking, or gliding to its new place) are handed to a painter that can
+    // paint them again without the frame. A frame asked for only by such
+    // painters (one wants its next step, or an entity it follows notified)
+    // keeps the last frame's scene, layout, hitboxes and dispatch tree and
+    // runs only the painters, each putting its primitives where its last ones
+    // were in paint order, under the clip and opacity they were recorded with.
+    // Any other reason for a frame (`refresh`, an animation frame, a notify of
+    // a drawn view, input that changes something) draws the whole frame, whose
+    // elements hand over their parts afresh. So a painter may rely on all it
+    // read while the whole frame was drawn, but for the entities it follows.
+    //
+    // A painter appends its primitives to `out` and returns whether it wants
+    // another frame (its animation goes on).
+    using LivePainter = std::function<bool(Window&, App&, std::vector<Primitive>& out)>;
+    // Called while painting: inserts `primitives`, this frame's, and keeps
+    // `repaint` for the frames that follow until the next whole one.
+    // `wants_next` asks for such a frame, as does a notify of an entity in `follows`.
+    void paint_live(std::vector<Primitive> primitives, LivePainter repaint, std::vector<EntityId> follows,
+                    bool wants_next);
+    // Asks for a frame that only runs the live painters; a window that needs a
+    // frame for another reason draws whole.
+    void request_live_frame();
+    // Off: every frame is drawn whole, the painters' steps and followed
+    // entities asking for whole frames (for tests that compare the two).
+    void set_live_frames(bool on);
+    // How many of the frames drawn ran only the live painters.
+    std::uint64_t live_frame_count() const { return live_frames_; }
 
     // ---- used by elements while drawing
     LayoutId request_layout(const Style& style, std::vector<LayoutId> children);
@@ -329,6 +363,8 @@ private:
     std::vector<std::size_t> focus_path(std::optional<FocusId> focus) const;
     void fire_focus_change(std::optional<FocusId> old_focus);
     bool draws_focus(FocusId id) const;
+    void draw_live_parts();
+    bool follows_live(EntityId id) const;
     void note_focus_drawn();
     template <class E>
     void dispatch_mouse(const E& e);
@@ -345,10 +381,13 @@ private:
     std::vector<ResizeEdge> resize_requests_;
     bool dirty_ = true;
     bool changed_ = true;  // dirty for a reason other than an animation's next frame
+    bool live_only_ = false;  // dirty only for the live painters
+    bool live_frames_on_ = true;
     std::optional<Instant> repeated_at_;  // when an animation frame last repeated the one before
     bool drawing_ = false;
     bool active_ = true;
     std::uint64_t frames_ = 0;
+    std::uint64_t live_frames_ = 0;
 
     LayoutEngine layout_;
     Scene scene_;
@@ -365,6 +404,15 @@ private:
     std::unordered_set<std::string> hovered_groups_;
     std::unordered_set<HitboxId> hovered_hitboxes_;
     std::vector<MouseListener> mouse_listeners_;
+    struct LivePart {
+        std::size_t first = 0;  // its primitives in the scene
+        std::size_t count = 0;
+        std::optional<Bounds> mask;
+        float opacity = 1;
+        LivePainter repaint;
+        std::vector<EntityId> follows;
+    };
+    std::vector<LivePart> live_parts_, next_live_parts_;
     bool propagate_event_ = true;
     std::vector<Deferred> deferred_;
     std::size_t deferred_order_ = 0;

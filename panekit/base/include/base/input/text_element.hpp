@@ -80,12 +80,30 @@ struct PrepaintState {
     std::vector<CursorLayout> cursor_infos_with_scroll() const;
 };
 
+// Where a frame's cursors go and how they look: all a later frame needs to
+// paint them again on their own.
+struct CursorPaint {
+    std::vector<CursorLayout> cursors;  // with the scroll offset
+    platform::Hsla color;
+    bool shown = false;  // focused, enabled, in the active window
+};
+
+// The cursors' quads while `blink_visible`, the active one a step further on
+// its glide to its place (`view.smoothed_cursor`); true while the glide goes on.
+bool paint_cursor_quads(TextViewState& view, const CursorPaint& paint, bool blink_visible,
+                        std::vector<platform::Primitive>& out);
+
 // What the element knows of its input beyond the core and the view state.
 struct TextFrameInputs {
     FieldKind kind = FieldKind::SingleLine;
     std::string placeholder;
     bool focused = false;         // the input's focus handle is the window's focused one
     bool blink_visible = true;    // visible or paused
+    // Hands this frame's cursor quads to the window as a live part, so that a
+    // blink or a step of the glide repaints only them. Unset, the quads are
+    // part of the frame and a glide asks for whole frames.
+    std::function<void(const CursorPaint&, std::vector<platform::Primitive> quads, bool gliding, platform::Window&)>
+        hand_over_cursors;
     // A chevron click: toggle the fold of a buffer line (then notify).
     std::function<void(std::size_t line, platform::Window&, platform::App&)> toggle_fold;
 };
@@ -154,6 +172,21 @@ private:
         const auto& blink = s.blink_cursor.read(app);
         in.blink_visible = blink.visible() || blink.paused();
         auto weak = state_.downgrade();
+        // Blink and glide frames paint only the cursors, reading the blink
+        // and the glide's place from the state as they are then.
+        in.hand_over_cursors = [weak, blink_id = s.blink_cursor.id()](const CursorPaint& paint,
+                                                                       std::vector<platform::Primitive> quads,
+                                                                       bool gliding, platform::Window& w) {
+            auto repaint = [weak, paint](platform::Window&, platform::App& a, std::vector<platform::Primitive>& out) {
+                bool more = false;
+                (void)weak.update(a, [&](State& st, typename State::Cx&) {
+                    const auto& b = st.blink_cursor.read(a);
+                    more = paint_cursor_quads(st.view, paint, b.visible() || b.paused(), out);
+                });
+                return more;
+            };
+            w.paint_live(std::move(quads), std::move(repaint), {blink_id}, gliding);
+        };
         in.toggle_fold = [weak](std::size_t line, platform::Window&, platform::App& a) {
             (void)weak.update(a, [&](State& st, typename State::Cx& cx) {
                 st.view.map().toggle_fold(line);

@@ -24,7 +24,6 @@ InputBaseState<M> InputBaseState<M>::make(platform::Window& window, Cx& cx) {
                 (void)blink.update(w.app(), [](BlinkCursor& b, BlinkCursor::Cx& bcx) { b.pause(bcx); });
             return false;
         }));
-    s.subscriptions_.push_back(cx.observe(s.blink_cursor, [](InputBaseState&, Cx& c) { c.notify(); }));
     s.subscriptions_.push_back(window.observe_activation([weak, focus](platform::Window& w, platform::App& app) {
         if (platform::detail::window_is_active(w) && focus.is_focused(w))
             (void)weak.update(app, [](InputBaseState& self, Cx& c) { self.start_blink(c); });

@@ -25,6 +25,33 @@ platform::Quad fill(Bounds b, platform::Hsla c) {
 
 }  // namespace
 
+bool paint_cursor_quads(TextViewState& view, const CursorPaint& paint, bool blink_visible,
+                        std::vector<platform::Primitive>& out) {
+    if (!paint.shown || !blink_visible) return false;
+    bool gliding = false;
+    for (const auto& c : paint.cursors) {
+        Bounds b = c.bounds;
+        if (c.is_active) {
+            if (!view.animations) {
+                view.smoothed_cursor.reset();
+            } else {
+                Pt target = b.origin;
+                Pt p = view.smoothed_cursor.value_or(target);
+                Pt next{p.x + (target.x - p.x) * 0.35f, p.y + (target.y - p.y) * 0.35f};
+                if (std::abs(next.x - target.x) < 0.5f && std::abs(next.y - target.y) < 0.5f) {
+                    view.smoothed_cursor = target;
+                } else {
+                    view.smoothed_cursor = next;
+                    b.origin = next;
+                    gliding = true;
+                }
+            }
+        }
+        out.push_back(fill(b, paint.color));
+    }
+    return gliding;
+}
+
 PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInputs& in, Bounds bounds,
                         PrepaintState& ps, platform::Window& window, platform::App& app) {
     PaintOutcome out;
@@ -37,9 +64,6 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
     const Instant now = view_now(app);
     const auto& lines = *ll.lines;
     const std::size_t n = std::min(ll.visible_lines.size(), lines.size());
-
-    const bool focused = in.focused || (in.kind == FieldKind::Editor && view.extras().context_menu_open());
-    const bool show_cursor = focused && !core.disabled && in.blink_visible && window.is_active();
 
     std::optional<platform::Hsla> current_line = es.current_line_background;
     platform::Hsla background = es.background;
@@ -178,27 +202,17 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
     window.pop_content_mask();
 
     // Cursors.
-    auto cursors = ps.cursor_infos_with_scroll();
-    if (show_cursor && in.focused) {
-        for (auto& c : cursors) {
-            Bounds b = c.bounds;
-            if (c.is_active) {
-                if (!view.animations) {
-                    view.smoothed_cursor.reset();
-                } else {
-                    Pt target = b.origin;
-                    Pt p = view.smoothed_cursor.value_or(target);
-                    Pt next{p.x + (target.x - p.x) * 0.35f, p.y + (target.y - p.y) * 0.35f};
-                    if (std::abs(next.x - target.x) < 0.5f && std::abs(next.y - target.y) < 0.5f) {
-                        view.smoothed_cursor = target;
-                    } else {
-                        view.smoothed_cursor = next;
-                        b.origin = next;
-                        out.request_frame = true;
-                    }
-                }
-            }
-            window.paint_quad(fill(b, es.cursor_color));
+    const CursorPaint cursor_paint{ps.cursor_infos_with_scroll(), es.cursor_color,
+                                   in.focused && !core.disabled && window.is_active()};
+    const auto& cursors = cursor_paint.cursors;
+    {
+        std::vector<platform::Primitive> quads;
+        const bool gliding = paint_cursor_quads(view, cursor_paint, in.blink_visible, quads);
+        if (in.hand_over_cursors) {
+            in.hand_over_cursors(cursor_paint, std::move(quads), gliding, window);
+        } else {
+            for (auto& q : quads) scene.insert(std::move(q));
+            if (gliding) out.request_frame = true;
         }
     }
 
