@@ -31,7 +31,14 @@ platform::AnyElement TestReport::probe() {
         // The bounds of this frame are known once it has been drawn.
         self->scheduled_ = true;
         platform::WindowId target = self->window.value_or(w.id());
-        a.spawn([weak, target](platform::App& app) {
+        // Writing the file costs more than a frame: a burst of frames (typing)
+        // writes it at most every 50 ms, the last one as it is then.
+        constexpr platform::Duration min_interval = std::chrono::milliseconds(50);
+        const platform::Instant now = a.dispatcher().now();
+        const platform::Duration wait =
+            self->written_at_ && now < *self->written_at_ + min_interval ? *self->written_at_ + min_interval - now
+                                                                         : platform::Duration(0);
+        a.spawn_after(wait, [weak, target](platform::App& app) {
              auto s = weak.lock();
              if (!s) return;
              s->scheduled_ = false;
@@ -60,7 +67,9 @@ void TestReport::write(platform::Window& window, platform::App& app) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!(out << text) || !out.flush()) return;
     }
-    if (platform::fs::rename(temp, path_).ok()) written_ = text;
+    if (!platform::fs::rename(temp, path_).ok()) return;
+    written_ = text;
+    written_at_ = app.dispatcher().now();
 }
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 #pragma once
 // A report of what the main window shows, for end-to-end tests only. When the
 // environment variable QUORVEL_TEST_REPORT names a file, the file is rewritten
-// (atomically) after every frame that changed its content: `key=value` lines
+// (atomically) after a frame that changed its content, at most every 50 ms (the
+// last frame of a burst always written): `key=value` lines
 // with the window's screen bounds ("window=x,y,w,h"), the bounds of named
 // elements in window coordinates ("editor=…", "menu_bar=…", "menu.File=…"),
 // the open menu and the document's path. Unset, nothing is registered and the
@@ -48,6 +49,7 @@ public:
 private:
     std::string path_;
     std::string written_;
+    std::optional<platform::Instant> written_at_;
     std::map<std::string, std::function<std::map<std::string, std::string>(platform::App&)>> sections_;
     bool scheduled_ = false;
 };
