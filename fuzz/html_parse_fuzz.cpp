@@ -1,8 +1,9 @@
 // The HTML parser on arbitrary bytes: it never fails, the one-tree walk gives
 // the tree that walking a second parse of the minified text gives, minifying
-// the minified text changes nothing, and parsed piece by piece (every
-// container cut; after the text's first half, whose pieces it may reuse) the
-// text lists the blocks its whole parse lists.
+// the minified text changes nothing (unless the minifier refuses the tree as
+// one no markup gives back), and parsed piece by piece (every container cut;
+// after the text's first half, whose pieces it may reuse) the text lists the
+// blocks its whole parse lists.
 
 #include "../panekit/base/tests/rich_text_dump.hpp"
 #include "base/text/format/html.hpp"
@@ -20,9 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fast.ok() || !reference.ok()) std::abort();
     if (rich_text_test::document(*fast) != rich_text_test::document(*reference)) std::abort();
     const auto minified = html_minify::minify(html);
-    if (!minified.ok()) std::abort();
-    const auto again = html_minify::minify(*minified);
-    if (!again.ok() || *again != *minified) std::abort();
+    // The one tree the minifier refuses is one no markup gives back; html::parse
+    // then reads the text unminified, by either road (checked above).
+    const bool refused = !minified.ok() && minified.error().message() == html_minify::kUnwritableNesting;
+    if (!minified.ok() && !refused) std::abort();
+    if (!refused) {
+        const auto again = html_minify::minify(*minified);
+        if (!again.ok() || *again != *minified) std::abort();
+    }
     html::PieceParser pieces(0);
     (void)pieces.parse(html.substr(0, size / 2));
     const auto pieced = pieces.parse(html);

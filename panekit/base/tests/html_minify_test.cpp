@@ -1,8 +1,10 @@
 // The HTML minifier: exact outputs for whitespace, tag omission, quoting and
-// escaping, and that its output parses back to the same document.
+// escaping, that its output parses back to the same document, and the one
+// tree it refuses.
 
 #include "base/text/format/html.hpp"
 #include "base/text/html_minify.hpp"
+#include "rich_text_dump.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,23 @@ TEST(HtmlMinify, Outputs) {
         {"raw_text_element_unescaped", "<xmp>a < b</xmp>", "<xmp>a < b</xmp>"},
         // The body's leading whitespace is trimmed away, so it never needs the start tag.
         {"body_starting_with_whitespace_loses_start_tag", "<body>\t&gt; x</body>", "&gt; x"},
+        // Whitespace between words stays wherever the inline elements around it end or begin.
+        {"space_at_the_end_of_an_inline_element_stays", "<p><span>a </span>b</p>", "<p><span>a </span>b"},
+        {"space_at_the_start_of_an_inline_element_stays", "<div></div><p>x<b> e</b></p>", "<div></div><p>x<b> e</b>"},
+        {"one_space_between_inline_elements", "<p><b>a </b><i> b</i></p>", "<p><b>a </b><i>b</i>"},
+        {"space_after_a_line_break_element_goes", "<p>a<br> b </p>", "<p>a<br>b"},
+        {"space_around_images_and_word_breaks", "<p>a <img src=i.png> b <wbr> c</p>", "<p>a <img src=i.png> b <wbr>c"},
+        // Shapes of the parser's tree that written plainly would parse to another tree:
+        {"definition_in_option_keeps_its_end_tag", "<i>><option>\n<dd>", "<i>&gt;<option><dd></dd></option></i>"},
+        {"noscript_content_is_markup", "<p><noscript>a &ltAp><", "<p><noscript>a &lt;Ap&gt;&lt;</noscript>"},
+        {"body_starting_with_noscript_keeps_start_tag", "<body><noscript>a</noscript></body>", "<body><noscript>a</noscript>"},
+        {"stray_end_tag_in_svg_written_again", "<svg><</p>e", "<svg>&lt;</p>e</svg>"},
+        {"unknown_void_name_is_an_ordinary_element", "<command>h", "<command>h</command>"},
+        {"nothing_after_plaintext_is_markup", "<div><plaintext>a</div>b", "<div><plaintext>a</div>b"},
+        {"end_tag_without_name_before_a_tag", "></><t></", "&gt;<t>&lt;/</t>"},
+        {"vertical_tab_belongs_to_the_tag_name", "<tr\v>", "<tr\v></tr\v>"},
+        {"attribute_named_from_a_stray_equals_dropped", "<p U/=>", "<p u>"},
+        {"whitespace_text_at_a_line_start_goes", "<t></x><p>\n<v> e", "<t></t><p><v>e</v>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +116,8 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
     const std::string inputs[] = {std::string("\0\t>", 3),  std::string("<g\t\0>", 5),
                                   std::string("<n\r\0>", 5), std::string("<body \0><p>x</p></body>", 24),
                                   "<svg></p>",              "<p>a<svg><g></br></g></svg>b",
-                                  "<math></p>x"};
+                                  "<math></p>x",            std::string("\0<noscript><", 12),
+                                  "<plaintext>",            "<p><noscript>a &lt; b <i>c</i></"};
     for (const std::string& html : inputs) {
         const auto minified = html_minify::minify(html);
         ASSERT_TRUE(minified.ok());
@@ -105,6 +125,27 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
         ASSERT_TRUE(again.ok());
         EXPECT_EQ(*again, *minified);
     }
+}
+
+// A definition the parser left inside another (a special element was open
+// when it began and closed later) comes back from no markup: the minifier
+// refuses the tree, and the HTML parser reads the text unminified by either
+// road, keeping every text.
+TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
+    for (const char* html : {"<dl><dd>a<p><noscript>b<dd>c", "<ul><li>a<p><noscript>b<li>c"}) {
+        SCOPED_TRACE(html);
+        const auto minified = html_minify::minify(html);
+        ASSERT_FALSE(minified.ok());
+        EXPECT_EQ(minified.error().message(), html_minify::kUnwritableNesting);
+        const auto fast = html::parse(html);
+        const auto reference = html::parse_reparsed(html);
+        ASSERT_TRUE(fast.ok() && reference.ok());
+        const std::string text = rich_text_test::document(*fast);
+        EXPECT_EQ(text, rich_text_test::document(*reference));
+        for (const char* word : {"\"a\"", "\"b\"", "\"c\""}) EXPECT_NE(text.find(word), std::string::npos) << text;
+    }
+    // The same items written plainly, one after the other, are no such tree.
+    EXPECT_TRUE(html_minify::minify("<dl><dd>a<p>b<dd>c").ok());
 }
 
 }  // namespace

@@ -41,9 +41,18 @@ std::string element_name(const GumboNode* node) {
     if (!is_element(node)) return {};
     const GumboElement& element = node->v.element;
     if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
-    GumboStringPiece piece = element.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    return platform::unicode::ascii_lower(std::string_view(piece.data, piece.length));
+    // The name as the tokenizer read it from the tag's original text: from
+    // the "<" to the first tab, line feed, form feed, carriage return, space,
+    // "/" or ">" (the library's own helper also stops at a vertical tab, which
+    // HTML reads as part of the name).
+    std::string_view tag(element.original_tag.data, element.original_tag.length);
+    // The tokenizer skips an end tag without a name ("</>") but leaves it at
+    // the front of the next tag's original text.
+    while (tag.size() > 3 && tag.starts_with("</>")) tag.remove_prefix(3);
+    if (!tag.starts_with('<')) return {};
+    tag.remove_prefix(tag.starts_with("</") ? 2 : 1);
+    const std::size_t end = tag.find_first_of(" \t\n\f\r/>");
+    return platform::unicode::ascii_lower(tag.substr(0, end));
 }
 
 bool is_html_element(const GumboNode* node, std::string_view name) {

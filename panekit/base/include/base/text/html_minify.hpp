@@ -11,7 +11,8 @@
 // a leading line feed of a "pre", "textarea" or "listing" survives (the tree
 // builder drops one line feed after such a start tag, so one more is written);
 // an optional end tag is left out only where the next parse implies it at the
-// same place; raw-text elements are written unescaped.
+// same place; raw-text elements are written unescaped; whitespace between
+// words is never lost, whatever inline elements stand between them.
 //
 // Pure functions; any thread. The tree walk lives in src/text/html_minify/.
 
@@ -25,7 +26,12 @@ namespace html_minify {
 
 // Parses `html` as a complete document (with the depth bound of html::parse)
 // and writes it minified, with collapse whitespace on and comments dropped.
+// Fails on a tree no markup gives back: a list item the parser left inside
+// another list item (or a definition inside a definition) with nothing between
+// that would stop the inner start tag from closing the outer element. The
+// error's message is then kUnwritableNesting.
 platform::Result<std::string> minify(std::string_view html);
+inline constexpr const char* kUnwritableNesting = "the HTML nests list items in a way no markup gives back";
 
 // The four name tables.
 bool is_self_closing(std::string_view name);        // void elements

@@ -77,10 +77,11 @@ std::string collapse_runs_only(std::string_view text) {
 }
 
 // Elements whose text the tree builder reads without character references or
-// tags: their text is written unescaped.
+// tags: their text is written unescaped. Not "noscript": the parser runs
+// without scripting, so it reads a noscript's content as markup.
 bool is_raw_text_element(std::string_view name) {
     return name == "style" || name == "script" || name == "xmp" || name == "iframe" || name == "noembed" ||
-           name == "noframes" || name == "noscript" || name == "plaintext";
+           name == "noframes" || name == "plaintext";
 }
 
 
@@ -105,12 +106,16 @@ const GumboNode* first_significant_child(const GumboNode* node) {
 }
 
 // A NUL in an attribute name leaves the parser an attribute with an empty
-// name, which is not written (nothing could read it back).
+// name, and a "=" after a "/" in a tag one whose name starts with "=": neither
+// is written (a tag written plainly cannot give them back, and nothing reads
+// them).
+bool writable_attribute_name(std::string_view name) { return !name.empty() && name.front() != '='; }
+
 bool has_named_attributes(const GumboNode* node) {
     if (!is_element(node)) return false;
     const GumboVector& attributes = node->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i)
-        if (static_cast<const GumboAttribute*>(attributes.data[i])->name[0] != '\0') return true;
+        if (writable_attribute_name(static_cast<const GumboAttribute*>(attributes.data[i])->name)) return true;
     return false;
 }
 
@@ -118,12 +123,16 @@ bool is_text_beginning_with_whitespace(const GumboNode* node) {
     return node && is_text(node) && is_whitespace(text_view(node)) == WhitespaceKind::BeginsWithWhitespace;
 }
 
-// The end tag of the parent closes an open element of these kinds (the tree
-// builder implies the end tags when it meets the parent's end tag).
+// The end tag of the parent closes an open element of these kinds: the tree
+// builder implies the end tags of open children when it meets the end tag of
+// these blocks (and the end of the text closes all). Other end tags, such as
+// an option's, are dropped when a child is still open, so that child's end
+// tag must be written.
 bool parent_closes_children(const GumboNode* parent) {
     if (!parent) return false;
     if (parent->type == GUMBO_NODE_DOCUMENT) return true;
     const std::string name = element_name(parent);
+    if (name == "option" || name == "title" || name == "script" || name == "head") return false;
     return is_block_element_name(name) || name == "tbody" || name == "thead" || name == "tfoot";
 }
 
@@ -142,14 +151,21 @@ bool implies_end_of(std::string_view open, std::string_view next) {
 // into the head.
 bool belongs_in_head(std::string_view name) {
     return name == "base" || name == "basefont" || name == "bgsound" || name == "link" || name == "meta" ||
-           name == "noframes" || name == "script" || name == "style" || name == "template" || name == "title";
+           name == "noframes" || name == "noscript" || name == "script" || name == "style" || name == "template" ||
+           name == "title";
 }
 
 }  // namespace
 
 namespace {
 
-enum : std::uint8_t { kBlock = 1, kVerbatim = 2 };
+enum : std::uint8_t { kBlock = 1, kVerbatim = 2, kSpecial = 4 };
+
+// The elements at which the tree builder stops looking for an open list item
+// or definition to close when a new one starts.
+bool stops_item_closing(std::string_view name) {
+    return html::is_special_element_name(name) && name != "address" && name != "div" && name != "p";
+}
 
 // The table flags of each element kind the HTML5 parser knows, built once;
 // elements it does not know are looked up by name.
@@ -161,6 +177,7 @@ std::uint8_t flags_of_name(std::string_view name) {
         flags |= kBlock;
     }
     if (name == "pre" || name == "textarea" || is_raw_text_element(name)) flags |= kVerbatim;
+    if (stops_item_closing(name)) flags |= kSpecial;
     return flags;
 }
 
@@ -180,6 +197,28 @@ std::uint8_t element_flags(const GumboNode* node) {
 
 bool is_block(const GumboNode* node) { return (element_flags(node) & kBlock) != 0; }
 
+bool is_item(const GumboNode* node, bool definition) {
+    if (!is_element(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
+    const GumboTag tag = node->v.element.tag;
+    return definition ? tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT : tag == GUMBO_TAG_LI;
+}
+
+// A list item inside a list item, or a definition inside a definition, with
+// nothing between that stops the tree builder: the parser can leave one so
+// (a special element was open when the inner one started and closed later),
+// but the start tag written in place would close the outer one.
+bool nests_items_unwritably(const MinifyContext& context, const GumboNode* node) {
+    const bool definition = is_item(node, true);
+    if (!definition && !is_item(node, false)) return false;
+    for (const MinifyContext* c = &context; c && c->parent; c = c->parent_context) {
+        const GumboNode* ancestor = c->parent;
+        if (!is_element(ancestor)) return false;
+        if (is_item(ancestor, definition)) return true;
+        if (ancestor->v.element.tag_namespace != GUMBO_NAMESPACE_HTML || (element_flags(ancestor) & kSpecial)) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 WhitespaceKind is_whitespace(std::string_view text) {
@@ -188,23 +227,6 @@ WhitespaceKind is_whitespace(std::string_view text) {
                                                         : WhitespaceKind::BeginsWithOther;
     }
     return WhitespaceKind::Ignorable;
-}
-
-bool MinifyContext::trim_start() const {
-    if (!parent) return true;
-    if (has_preceding()) {
-        if (previous_element) return is_block(previous_element);
-        return parent_context ? parent_context->trim_start() : true;
-    }
-    if (parent->type == GUMBO_NODE_DOCUMENT || is_block(parent)) return true;
-    return parent_context ? parent_context->trim_start() : true;
-}
-
-MinifyContext::Trim MinifyContext::trim(bool ends_with_whitespace) const {
-    Trim trim;
-    trim.start = ends_with_whitespace || trim_start();
-    trim.end = !has_following() || !next_element || is_block(next_element);
-    return trim;
 }
 
 platform::Result<void> Minifier::minify_node(const MinifyContext& context, GumboNode* node) {
@@ -230,30 +252,47 @@ platform::Result<void> Minifier::minify_children(const MinifyContext& context, G
     const bool verbatim_node = is_element(node) && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
                                (element_flags(node) & kVerbatim) != 0;
     const GumboNode* verbatim = verbatim_node ? node : context.verbatim_ancestor;
-    const GumboNode* previous_element = nullptr;
-    std::size_t next_scan = 0;
     for (std::size_t i = 0; i < count; ++i) {
         GumboNode* child = const_cast<GumboNode*>(child_at(node, i));
-        if (ends_with_whitespace_ && (child->type == GUMBO_NODE_DOCUMENT || is_block(child))) {
-            ends_with_whitespace_ = false;
-        }
-        if (next_scan <= i) {
-            next_scan = i + 1;
-            while (next_scan < count && !is_element(child_at(node, next_scan))) ++next_scan;
-        }
+        const bool block = child->type == GUMBO_NODE_DOCUMENT || is_block(child);
+        if (block) block_boundary();
         MinifyContext child_context;
         child_context.parent = node;
         child_context.parent_context = context.parent ? &context : nullptr;
         child_context.index = i;
         child_context.count = count;
-        child_context.previous_element = previous_element;
-        child_context.next_element = next_scan < count ? child_at(node, next_scan) : nullptr;
         child_context.verbatim_ancestor = verbatim;
         child_context.depth = context.depth + 1;
         if (auto result = minify_node(child_context, child); !result) return result;
-        if (is_element(child)) previous_element = child;
+        if (block) block_boundary();
     }
     return platform::success();
+}
+
+void Minifier::void_element(const GumboNode* node) {
+    // An image is content of the line: the whitespace before it stays, and
+    // so does the whitespace after it.
+    if (node->v.element.tag == GUMBO_TAG_IMG) commit_pending_space();
+    if (!is_block(node)) at_line_start_ = false;
+}
+
+void Minifier::block_boundary() {
+    pending_space_.reset();
+    at_line_start_ = true;
+}
+
+void Minifier::commit_pending_space() {
+    if (!pending_space_) return;
+    const PendingSpace space = *pending_space_;
+    pending_space_.reset();
+    if (mode_ == Mode::Write) {
+        out_.insert(space.offset, 1, space.c);
+    } else {
+        // The text was cut short by one character, which is put back.
+        char* const storage = const_cast<char*>(space.node->v.text.text);
+        storage[space.offset] = space.c;
+        storage[space.offset + 1] = '\0';
+    }
 }
 
 void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
@@ -272,40 +311,61 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
         }
         return;
     }
-    const MinifyContext::Trim trim = context.trim(ends_with_whitespace_);
-    const std::string_view kept = trim_spaces(text, trim.start, trim.end);
+    // Leading whitespace goes at the start of a line and after whitespace
+    // already written; trailing whitespace waits for what follows (see
+    // pending_space_).
+    const std::string_view kept = trim_spaces(text, at_line_start_ || pending_space_.has_value(), false);
     if (kept.empty()) {
         if (mode_ == Mode::RewriteTexts) rewrite_text(node, {});
         return;
     }
+    commit_pending_space();
+    at_line_start_ = false;
     if (mode_ == Mode::Write) {
-        const std::string collapsed = collapse(kept);
+        std::string collapsed = collapse(kept);
+        const char last = collapsed.back();
+        if (is_space(last)) collapsed.pop_back();
         write_escaped(collapsed, false);
-        ends_with_whitespace_ = is_space(collapsed.back()) && !trim.end;
+        if (is_space(last)) pending_space_ = PendingSpace{last, out_.size(), nullptr};
     } else {
         const std::string_view collapsed = collapse_in_place(node, kept);
-        ends_with_whitespace_ = is_space(collapsed.back()) && !trim.end;
+        const char last = collapsed.back();
+        if (is_space(last)) {
+            rewrite_text(node, collapsed.substr(0, collapsed.size() - 1));
+            pending_space_ = PendingSpace{last, collapsed.size() - 1, node};
+        }
     }
 }
 
 void Minifier::write_element(const MinifyContext& context, GumboNode* node, platform::Result<void>& result) {
     const bool html = node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+    if (nests_items_unwritably(context, node)) {
+        result = platform::Error(kUnwritableNesting);
+        return;
+    }
     if (mode_ == Mode::RewriteTexts) {
         // Only the texts matter here: an image clears the whitespace state and
         // void elements have no children.
-        if (html && node->v.element.tag == GUMBO_TAG_IMG) ends_with_whitespace_ = false;
+        if (html && node->v.element.tag != GUMBO_TAG_UNKNOWN &&
+            is_self_closing(gumbo_normalized_tagname(node->v.element.tag)))
+            void_element(node);
         if (child_count(node) > 0) result = minify_children(context, node);
         return;
     }
     const std::string name = element_name(node);
     // The parser answers a stray </p> or </br> inside SVG or MathML with an
-    // empty HTML element there, which no markup can give again (a <p> there
-    // ends the foreign element): it is left out.
+    // empty HTML element there, which only that end tag gives again (a <p>
+    // there ends the foreign element). Leaving it out would join the texts
+    // around it, which the tree keeps apart.
     if (html && (name == "p" || name == "br") && child_count(node) == 0 && context.parent &&
-        is_element(context.parent) && context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        is_element(context.parent) && context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+        write_end_tag(name);
         return;
-    if (html && is_self_closing(name)) {
-        if (name == "img") ends_with_whitespace_ = false;
+    }
+    // Void as the parser reads it: one it does not know ("command") is an
+    // ordinary element there, with children and an end tag.
+    if (html && is_self_closing(name) && node->v.element.tag != GUMBO_TAG_UNKNOWN) {
+        void_element(node);
         write_start_tag(node);
         return;
     }
@@ -342,6 +402,7 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
 
     if (!omit_start) {
         write_start_tag(node);
+        if (html && name == "plaintext") in_plaintext_ = true;
         // The tree builder drops a line feed right after these start tags.
         if (html && (name == "pre" || name == "textarea" || name == "listing") && child_count(node) > 0) {
             const GumboNode* first = child_at(node, 0);
@@ -360,7 +421,7 @@ void Minifier::write_start_tag(const GumboNode* element) {
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
         const std::string_view attribute_name = attribute->name;
-        if (attribute_name.empty()) continue;
+        if (!writable_attribute_name(attribute_name)) continue;
         out_ += ' ';
         if (attribute_name.find(':') == std::string_view::npos) {
             if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK) out_ += "xlink:";
@@ -392,6 +453,9 @@ void Minifier::write_start_tag(const GumboNode* element) {
 }
 
 void Minifier::write_end_tag(std::string_view name) {
+    // After a plaintext start tag the tokenizer reads the rest as text: no
+    // end tag can follow.
+    if (in_plaintext_) return;
     out_ += "</";
     out_ += name;
     out_ += '>';

@@ -9,39 +9,23 @@
 #include "platform/result.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace html_minify {
 
-
-
-// Where a node stands: its parent, the parent's own context, and its siblings
-// as positions in the parent's child list (never copied lists). The neighbouring
-// element positions are found by the walk, so the trimming rules stay linear.
+// Where a node stands: its parent, the parent's own context, and its place
+// in the parent's child list (never a copied list).
 struct MinifyContext {
     const GumboNode* parent = nullptr;
     const MinifyContext* parent_context = nullptr;
     std::size_t index = 0;  // position among the parent's children
     std::size_t count = 0;  // number of the parent's children
-    const GumboNode* previous_element = nullptr;  // nearest preceding element sibling
-    const GumboNode* next_element = nullptr;      // nearest following element sibling
     // The nearest "pre", "textarea", "style", "script" or other raw-text
     // ancestor of the HTML namespace; null when there is none.
     const GumboNode* verbatim_ancestor = nullptr;
     int depth = 0;
-
-    bool has_preceding() const { return parent && index > 0; }
-    bool has_following() const { return parent && index + 1 < count; }
-
-    struct Trim {
-        bool start = false;
-        bool end = false;
-    };
-    Trim trim(bool ends_with_whitespace) const;
-
-private:
-    bool trim_start() const;
 };
 
 enum class WhitespaceKind { Ignorable, BeginsWithWhitespace, BeginsWithOther };
@@ -69,9 +53,26 @@ private:
     void write_attribute_value(std::string_view value, char quote);
     void write_escaped(std::string_view text, bool with_apos);
 
+    // Whitespace between texts. A text's leading whitespace is dropped at the
+    // start of a line (nothing shown since the last block boundary) and after
+    // whitespace already kept. Its trailing whitespace (one character once
+    // collapsed) is held back until what follows is known: the next text or
+    // image keeps it where it stood, even inside the inline elements closed
+    // since; a block boundary or the end drops it.
+    void block_boundary();
+    void void_element(const GumboNode* node);
+    void commit_pending_space();
+    struct PendingSpace {
+        char c = ' ';
+        std::size_t offset = 0;     // where it goes: into out_, or into the node's text
+        GumboNode* node = nullptr;  // the text cut short (rewriting mode)
+    };
+
     Mode mode_;
     std::string out_;
-    bool ends_with_whitespace_ = false;
+    std::optional<PendingSpace> pending_space_;
+    bool at_line_start_ = true;
+    bool in_plaintext_ = false;  // a plaintext start tag is written
 };
 
 }  // namespace html_minify

@@ -420,4 +420,6 @@ std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_
     return DepthBound(html, max_depth).run();
 }
 
+bool is_special_element_name(std::string_view name) { return special_names().contains(name); }
+
 }  // namespace html

@@ -21,4 +21,8 @@ inline constexpr std::size_t kMaxNestingDepth = 256;
 // The text with the too-deep tags left out, or nothing when no tag had to go.
 std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_t max_depth = kMaxNestingDepth);
 
+// Whether a lowercase element name is one of the tree builder's "special"
+// elements (those an end tag of another element does not close past).
+bool is_special_element_name(std::string_view name);
+
 }  // namespace html
