@@ -1,7 +1,8 @@
-// Long tables drawn from kept row heights: the first frame builds every row,
-// later frames only those in view. Each later frame is checked against one
-// that built every row: the same pixels, the same copied text and the same
-// selections left in the rows that were not built.
+// Long and wide tables drawn from kept row heights and cell edges: the first
+// frame builds every row, later frames only the rows and, of a row, the cells
+// in view. Each later frame is checked against one that built every cell: the
+// same pixels, the same copied text and the same selections left in the rows
+// and cells that were not built.
 // Headless window, fake text system: 16 px text, 8 px a character, 20 px rows.
 #include <memory>
 #include <string>
@@ -56,16 +57,32 @@ struct InView final : platform::Element {
     }
 };
 
+// Four rows of many columns, some cells bold, one row short of cells.
+constexpr int kColumns = 400;
+std::string wide_table_html() {
+    std::string html = "<table>";
+    for (int r = 0; r < 4; ++r) {
+        html += "<tr>";
+        for (int c = 0; c < (r == 2 ? kColumns / 2 : kColumns); ++c) {
+            const std::string text = "r" + std::to_string(r) + "c" + std::to_string(c);
+            html += (r == 0 ? "<th>" : "<td>") + (c % 9 == 4 ? "<b>" + text + "</b>" : text) + (r == 0 ? "</th>" : "</td>");
+        }
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
 struct LongTable {
     platform::TestApp t;
-    base::ParsedDocument document = rich_text_scene::parse(long_table_html());
+    base::ParsedDocument document;
     base::NodeContext context;
     std::shared_ptr<base::TextViewFrame> frame;  // a fresh copy per frame
     std::optional<base::TextViewFrame> frame_template;
     std::unique_ptr<Window> window;
 
-    LongTable(bool scroll, bool nowrap, float top, std::optional<base::TextViewFrame> in_view = std::nullopt)
-        : frame_template(std::move(in_view)) {
+    LongTable(bool scroll, bool nowrap, float top, std::optional<base::TextViewFrame> in_view = std::nullopt,
+              const std::string& html = long_table_html())
+        : document(rich_text_scene::parse(html)), frame_template(std::move(in_view)) {
         if (scroll) context.style.table.overflow_x = platform::Overflow::scroll;
         if (nowrap) context.style.table_cell.text.white_space = platform::WhiteSpace::nowrap;
         window = t.open_window([this, top](Window& w, App& app) {
@@ -104,6 +121,19 @@ struct LongTable {
         return out;
     }
 };
+
+// A frame that builds only what is in view leaves the selections a frame
+// that builds everything leaves (every state selected before each frame).
+void expect_selections_of_a_full_frame(LongTable& s, bool select_all) {
+    rich_text_scene::select_all(s.table());
+    s.forget_heights();
+    s.redraw();  // everything built
+    const auto full = s.selections();
+    rich_text_scene::select_all(s.table());
+    s.redraw();
+    EXPECT_EQ(s.selections(), full);
+    if (select_all) EXPECT_TRUE(full.back().has_value());  // the last cell, far out of view
+}
 
 struct Mode {
     const char* name;
@@ -178,15 +208,69 @@ TEST(RichTextTableRows, RowsNotBuiltKeepTheSelectionsPaintingWouldGive) {
         SCOPED_TRACE(c.name);
         auto frame = c.in_view ? std::optional<base::TextViewFrame>(c.frame) : std::nullopt;
         LongTable s(false, false, 0, frame);
-        rich_text_scene::select_all(s.table());
-        s.forget_heights();
-        s.redraw();  // every row built: the selections a full frame leaves
-        const auto full = s.selections();
-        rich_text_scene::select_all(s.table());
-        s.redraw();
-        EXPECT_EQ(s.selections(), full);
-        if (c.frame.select_all) EXPECT_TRUE(full.back().has_value());  // the last row, far out of view
+        expect_selections_of_a_full_frame(s, c.frame.select_all);
     }
+}
+
+TEST(RichTextTableRows, CellsInViewDrawTheSamePixelsAsEveryCell) {
+    for (const Mode& mode : kModes) {
+        SCOPED_TRACE(mode.name);
+        LongTable s(mode.scroll, mode.nowrap, 0, std::nullopt, wide_table_html());
+        s.forget_heights();
+        s.redraw();
+        const std::string every_cell = s.window->scene().text();
+        ASSERT_NE(every_cell.find("r3c" + std::to_string(kColumns - 1)), std::string::npos);
+        const auto full = s.pixels();
+        s.redraw();
+        const std::string in_view = s.window->scene().text();
+        EXPECT_LT(in_view.size(), every_cell.size() / 10);  // only the cells in view were built
+        EXPECT_NE(in_view.find("r1c0"), std::string::npos);
+        EXPECT_TRUE(s.pixels().pixels == full.pixels);
+        if (!mode.scroll) continue;
+        // Scrolled far sideways: the cells now in view are built, where a
+        // frame of every cell draws them.
+        for (float dx : {-2500.0f, -40.0f, 1300.0f}) {
+            SCOPED_TRACE(dx);
+            s.window->simulate_scroll({200, 30}, platform::ScrollDelta{{dx, 0}, false});
+            s.t.run_until_parked();
+            const std::string scrolled_text = s.window->scene().text();
+            const auto scrolled = s.pixels();
+            EXPECT_EQ(scrolled_text.find("r1c0 "), std::string::npos);
+            s.forget_heights();
+            s.redraw();
+            EXPECT_TRUE(s.pixels().pixels == scrolled.pixels);
+            s.redraw();
+            EXPECT_EQ(s.window->scene().text(), scrolled_text);
+        }
+    }
+}
+
+TEST(RichTextTableRows, CellsNotBuiltKeepTheSelectionsPaintingWouldGive) {
+    struct Case {
+        const char* name;
+        base::TextViewFrame frame;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a view without a selection", {}});
+    base::TextViewFrame all;
+    all.select_all = true;
+    cases.push_back({"select all", all});
+    base::TextViewFrame dragged;  // from the first row's second cell to far right in the last row
+    dragged.window_points = std::make_pair(platform::Point{120, 10}, platform::Point{9000, 70});
+    cases.push_back({"a drag", dragged});
+    for (const Mode& mode : kModes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + c.name);
+            LongTable s(mode.scroll, mode.nowrap, 0, c.frame, wide_table_html());
+            expect_selections_of_a_full_frame(s, c.frame.select_all);
+        }
+    }
+    // A copy of the whole table holds every cell.
+    LongTable s(false, false, 0, std::nullopt, wide_table_html());
+    s.redraw();
+    rich_text_scene::select_all(s.table());
+    const std::string text = base::text_by_kind(s.table(), base::TextKind::SelectedText);
+    for (const char* cell : {"r0c0", "r1c399", "r2c199", "r3c200", "r3c399"}) EXPECT_NE(text.find(cell), std::string::npos) << cell;
 }
 
 }  // namespace

@@ -83,10 +83,11 @@ struct WidthsCache {
     ColumnWidths widths;
 };
 
-// Row r of the table with its cells.
+// Row r of the table with its cells: all of them, or those `part` names at
+// their kept edges.
 AnyElement render_table_row(const Table& table, std::size_t r, const std::vector<std::size_t>& lengths,
                             const ColumnWidths& widths, bool scroll, const NodeContext& context, platform::Window& window,
-                            platform::App& app) {
+                            platform::App& app, const RowCells* part, const std::shared_ptr<CellEdgesProbe>& probe) {
     const TextViewStyle& style = context.style;
     const TableRow& cells = table.rows[r];
     platform::Div row = platform::div().id("row").w(percent(100)).flex_row();
@@ -98,7 +99,22 @@ AnyElement render_table_row(const Table& table, std::size_t r, const std::vector
     } else if (r % 2 == 0 && style.table_background) {
         row = std::move(row).bg(*style.table_background);
     }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (part && part->bare) {
+        // Laid out as the row is, painting nothing of its own.
+        row.style().background = std::optional<platform::Background>();
+        row.style().border_color = platform::transparent_black();
+        row.style().box_shadows = std::vector<platform::BoxShadow>();
+    }
+    std::size_t first = 0, last = cells.size();
+    if (part) {
+        first = std::min(part->first, cells.size());
+        last = std::min(part->last, cells.size());
+        row = std::move(row).h(px(part->height));
+        // The cells before the first one built keep their room.
+        if (first > 0)
+            row = std::move(row).child(platform::div().flex_grow(0).flex_shrink(0).w(px((*part->edges)[first])));
+    }
+    for (std::size_t i = first; i < last; ++i) {
         platform::Div cell = platform::div().id(platform::ElementId("cell", i)).overflow_hidden().style(
             [](platform::StyleRefinement& s) {
                 s.padding_top = s.padding_bottom = rems(0.25f);
@@ -109,7 +125,10 @@ AnyElement render_table_row(const Table& table, std::size_t r, const std::vector
             cell = std::move(cell).text_align(align);
         if (i + 1 < cells.size())
             cell = std::move(cell).border_color(style.border).style([](platform::StyleRefinement& s) { s.border_right = 1; });
-        if (scroll) {
+        if (part) {
+            const float w = (*part->edges)[i + 1] - (*part->edges)[i];
+            cell = std::move(cell).flex_basis(px(w)).flex_grow(0).flex_shrink(0).min_w(px(0));
+        } else if (scroll) {
             float w = i < widths.measured.size() ? widths.measured[i] : 48;
             float k = i < widths.clamped.size() ? widths.clamped[i] : w;
             cell = std::move(cell).flex_basis(px(w)).flex_grow(w).flex_shrink(1).min_w(px(k));
@@ -118,7 +137,8 @@ AnyElement render_table_row(const Table& table, std::size_t r, const std::vector
             cell = std::move(cell).w(percent(l * 100)).min_w(rems(4));
         }
         cell.style().refine(style.table_cell);
-        row = std::move(row).child(std::move(cell).child(render_paragraph(cells[i].paragraph, context, window, app)));
+        AnyElement built = std::move(cell).child(render_paragraph(cells[i].paragraph, context, window, app));
+        row = std::move(row).child(probe ? probed_cell(std::move(built), probe, i) : std::move(built));
     }
     return row;
 }
@@ -193,10 +213,12 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
         auto shared_context = std::make_shared<const NodeContext>(context);
         std::shared_ptr<const Table> rows_of = kept->table;
         body = TableRows(
-            [rows_of, shared_context, build_style, lengths, widths, scroll](std::size_t r, platform::Window& w,
-                                                                           platform::App& a) {
+            [rows_of, shared_context, build_style, lengths, widths, scroll](
+                std::size_t r, const RowCells* part, const std::shared_ptr<CellEdgesProbe>& probe, platform::Window& w,
+                platform::App& a) {
                 w.push_text_style(*build_style);
-                AnyElement row = render_table_row(*rows_of, r, lengths, widths, scroll, *shared_context, w, a);
+                AnyElement row =
+                    render_table_row(*rows_of, r, lengths, widths, scroll, *shared_context, w, a, part, probe);
                 w.pop_text_style();
                 return row;
             },
@@ -207,10 +229,11 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
             kept->table = std::make_shared<const Table>(table);
             kept->key = rows_key;
         }
+        std::vector<std::shared_ptr<CellEdgesProbe>> probes = cell_edge_probes(table);
         std::vector<AnyElement> rows;
         for (std::size_t r = 0; r < table.rows.size(); ++r)
-            rows.push_back(render_table_row(table, r, lengths, widths, scroll, context, window, app));
-        body = TableRows(std::move(rows), kept);
+            rows.push_back(render_table_row(table, r, lengths, widths, scroll, context, window, app, nullptr, probes[r]));
+        body = TableRows(std::move(rows), std::move(probes), kept);
     }
 
     AnyElement frame;
