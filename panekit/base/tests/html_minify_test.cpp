@@ -80,6 +80,9 @@ TEST(HtmlMinify, Outputs) {
         {"end_tag_without_name_before_a_tag", "></><t></", "&gt;<t>&lt;/</t>"},
         {"vertical_tab_belongs_to_the_tag_name", "<tr\v>", "<tr\v></tr\v>"},
         {"attribute_named_from_a_stray_equals_dropped", "<p U/=>", "<p u>"},
+        {"listing_keeps_its_whitespace", "<listing>\n\n a  b</listing>", "<listing>\n\n a  b</listing>"},
+        {"paragraph_before_a_line_feed_in_pre_keeps_its_end_tag", "<pre><p>x</p>\n</pre>", "<pre><p>x</p>\n</pre>"},
+        {"line_feed_after_a_comment_in_pre_survives", "<pre></\n>\n</pre>", "<pre>\n\n</pre>"},
         {"whitespace_text_at_a_line_start_goes", "<t></x><p>\n<v> e", "<t></t><p><v>e</v>"},
     };
     for (const Case& c : cases) {

@@ -85,11 +85,15 @@ bool is_raw_text_element(std::string_view name) {
 }
 
 
+// The next sibling that is written: not a comment, nor whitespace that goes
+// (inside "pre" and its kind whitespace is written as it stands).
 const GumboNode* next_significant_sibling(const MinifyContext& context) {
     for (std::size_t i = context.index + 1; i < context.count; ++i) {
         const GumboNode* sibling = child_at(context.parent, i);
         if (sibling->type == GUMBO_NODE_COMMENT) continue;
-        if (is_text(sibling) && is_whitespace(text_view(sibling)) == WhitespaceKind::Ignorable) continue;
+        if (is_text(sibling) && !context.verbatim_ancestor &&
+            is_whitespace(text_view(sibling)) == WhitespaceKind::Ignorable)
+            continue;
         return sibling;
     }
     return nullptr;
@@ -176,7 +180,7 @@ std::uint8_t flags_of_name(std::string_view name) {
     if (is_block_element_name(name) || name == "thead" || name == "tbody" || name == "tfoot" || name == "colgroup") {
         flags |= kBlock;
     }
-    if (name == "pre" || name == "textarea" || is_raw_text_element(name)) flags |= kVerbatim;
+    if (name == "pre" || name == "listing" || name == "textarea" || is_raw_text_element(name)) flags |= kVerbatim;
     if (stops_item_closing(name)) flags |= kSpecial;
     return flags;
 }
@@ -299,7 +303,7 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
     const std::string_view text = text_view(node);
     if (const GumboNode* verbatim = context.verbatim_ancestor) {
         const std::string name = element_name(verbatim);
-        if (name == "pre" || name == "textarea") {
+        if (name == "pre" || name == "listing" || name == "textarea") {
             if (mode_ == Mode::Write) write_escaped(text, false);
             return;
         }
@@ -404,9 +408,14 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
         write_start_tag(node);
         if (html && name == "plaintext") in_plaintext_ = true;
         // The tree builder drops a line feed right after these start tags.
-        if (html && (name == "pre" || name == "textarea" || name == "listing") && child_count(node) > 0) {
-            const GumboNode* first = child_at(node, 0);
-            if (is_text(first) && text_view(first).starts_with('\n')) out_ += '\n';
+        // Comments are dropped, so the first text may come right after it.
+        if (html && (name == "pre" || name == "textarea" || name == "listing")) {
+            for (std::size_t i = 0, n = child_count(node); i < n; ++i) {
+                const GumboNode* first = child_at(node, i);
+                if (first->type == GUMBO_NODE_COMMENT) continue;
+                if (is_text(first) && text_view(first).starts_with('\n')) out_ += '\n';
+                break;
+            }
         }
     }
     result = minify_children(context, node);

@@ -22,7 +22,7 @@ struct MinifyContext {
     const MinifyContext* parent_context = nullptr;
     std::size_t index = 0;  // position among the parent's children
     std::size_t count = 0;  // number of the parent's children
-    // The nearest "pre", "textarea", "style", "script" or other raw-text
+    // The nearest "pre", "listing", "textarea", "style", "script" or other raw-text
     // ancestor of the HTML namespace; null when there is none.
     const GumboNode* verbatim_ancestor = nullptr;
     int depth = 0;
