@@ -7,7 +7,8 @@
 // 2,000 characters with links and code spans; one frame of a view window of
 // the generated 1 MB note's HTML (the first 60 blocks built, laid out and
 // painted, nothing changed since the last frame); a frame of a 500-row,
-// 5-column table in scroll mode after a sideways scroll; copying the whole
+// 5-column table in scroll mode after a sideways scroll; a frame of a 3-row,
+// 5,000-column table in the preview's columns; copying the whole
 // selected 1 MB Markdown document as Markdown.
 #include <benchmark/benchmark.h>
 #include <cmark-gfm-core-extensions.h>
@@ -236,6 +237,24 @@ void BM_TableScrollFrame(benchmark::State& state) {
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableScrollFrame)->Unit(benchmark::kMillisecond);
+
+// A frame of the preview of a table of 3 rows and 5,000 columns (the
+// preview's proportional columns, rows measured in the first frame): only the
+// cells in view are built.
+void BM_WideTablePreviewFrame(benchmark::State& state) {
+    base::Table table;
+    table.span = base::Span{0, 1};
+    for (int r = 0; r < 3; ++r) {
+        auto& row = table.rows.emplace_back();
+        for (int c = 0; c < 5000; ++c) row.push_back(base::TableCell{base::Paragraph("c" + std::to_string(c))});
+    }
+    base::ParsedDocument doc;
+    doc.blocks = std::make_shared<const std::vector<base::BlockNode>>(std::vector<base::BlockNode>{table});
+    Page page(std::move(doc), 1, {}, {900, 700});
+    page.frame();
+    for (auto _ : state) page.frame();
+}
+BENCHMARK(BM_WideTablePreviewFrame)->Unit(benchmark::kMillisecond);
 
 void select_everything(const base::BlockNode& block);
 void select_paragraph(const base::Paragraph& p) {

@@ -5,7 +5,9 @@
 # $open_bound seconds, the window answers a click on the File menu within
 # $click_bound seconds (right after the open, and right after the preview is
 # turned on for the note), and the note on disk is the same byte for byte
-# afterwards, with no backup or autosave beside it.
+# afterwards, with no backup or autosave beside it. With the preview of the
+# table of 5,000 columns shown, clicks are answered about as fast as without
+# the preview.
 #
 # The bounds are generous for a busy two-core machine (and, like every wait,
 # several times longer in a sanitized build); what they tell apart is a window
@@ -22,6 +24,11 @@ start_display
 
 open_bound=10
 click_bound=3
+# With the preview of the wide table shown, a click is answered within this
+# many ms of the time the same window takes without the preview (measured in
+# the same run, so a slow machine moves both): drawing the table's preview
+# costs a frame next to nothing once its rows are measured.
+preview_extra_ms=100
 note="$work/home/notes/a.org"
 
 # Writes the note of a case.
@@ -46,6 +53,7 @@ shown() { load_state; [[ "${reported[document]-}" == "$note" ]]; }
 refused() { line_says "Failed to open file:"; }
 outcome() { shown || refused; }
 menu_open() { load_state; [[ "${reported[menu_open]-}" == File ]]; }
+preview_shown() { load_state; [[ "${reported[preview_synced]-}" == 1 && "${reported[preview_current]-}" == 1 ]]; }
 no_menu() { load_state; [[ -z "${reported[menu_open]-}" ]]; }
 
 # click_answers WHAT: a click on the File menu's title opens it in time; a second click closes it.
@@ -59,6 +67,40 @@ click_answers() {
   xdotool click 1
   wait_up_to "$click_bound" no_menu ||
     fail "$case: the window did not answer a second click within $((click_bound * time_scale)) s $1"
+}
+
+# click_ms AWAITED: a click where the pointer is; the milliseconds until the
+# report shows AWAITED (the report is written after each frame, so this is the
+# time the window takes to answer), or a failure after $click_bound seconds.
+click_ms() {
+  local start=${EPOCHREALTIME//[!0-9]/}
+  local end=$((start + click_bound * 1000000))
+  xdotool click 1
+  until "$1"; do
+    ((${EPOCHREALTIME//[!0-9]/} < end)) || return 1
+    pause 0.005
+  done
+  echo $(((${EPOCHREALTIME//[!0-9]/} - start) / 1000))
+}
+
+# steady_clicks WHAT: six clicks on the File menu's title (open, close, ...);
+# sets middle_ms to the middle of their response times. The middle, not the
+# slowest, so that one click meeting a busy machine tells nothing, while a
+# window whose every frame is slow does.
+steady_clicks() {
+  local b bx by bw bh i ms times=()
+  b="$(state menu.File)" || fail "no File menu reported"
+  IFS=, read -r bx by bw bh <<<"$b"
+  xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))"
+  for i in 1 2 3; do
+    ms=$(click_ms menu_open) || fail "$case: the window did not answer a click within ${click_bound} s $1"
+    times+=("$ms")
+    ms=$(click_ms no_menu) || fail "$case: the window did not answer a second click within ${click_bound} s $1"
+    times+=("$ms")
+  done
+  mapfile -t times < <(printf '%s\n' "${times[@]}" | sort -n)
+  middle_ms=${times[2]}
+  echo "$case: clicks $1 answered in ${times[*]} ms"
 }
 
 for case in "$@"; do
@@ -104,9 +146,18 @@ for case in "$@"; do
   [[ -n "$wid" ]] || fail "$case: no window"
   focus_window "$wid"
   click_answers "after the open"
+  [[ "$case" != wide-table ]] || steady_clicks "without the preview"
+  without_preview_ms=${middle_ms-0}
   # The preview of the note is converted in the background: the window answers meanwhile.
   xdotool key super+shift+p
   click_answers "with the preview turned on"
+  if [[ "$case" == wide-table ]]; then
+    # Every frame of the preview draws the table: the window answers at once.
+    wait_for preview_shown || fail "$case: the preview did not show the note"
+    steady_clicks "with the preview of the table shown"
+    ((middle_ms <= without_preview_ms + preview_extra_ms)) ||
+      fail "$case: with the preview shown a click takes ${middle_ms} ms, ${without_preview_ms} ms without it"
+  fi
   shot "$case-preview"
   kill "$demo_pid"
   wait "$demo_pid" 2>/dev/null || true
