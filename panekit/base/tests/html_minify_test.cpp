@@ -131,11 +131,12 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
 }
 
 // A definition the parser left inside another (a special element was open
-// when it began and closed later) comes back from no markup: the minifier
+// when it began and closed later), or a paragraph that foster parenting put
+// inside another, comes back from no markup: the minifier
 // refuses the tree, and the HTML parser reads the text unminified by either
 // road, keeping every text.
 TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
-    for (const char* html : {"<dl><dd>a<p><noscript>b<dd>c", "<ul><li>a<p><noscript>b<li>c"}) {
+    for (const char* html : {"<dl><dd>a<p><noscript>b<dd>c", "<ul><li>a<p><noscript>b<li>c", "<p>a<table><p>b</table>c"}) {
         SCOPED_TRACE(html);
         const auto minified = html_minify::minify(html);
         ASSERT_FALSE(minified.ok());
@@ -147,8 +148,9 @@ TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
         EXPECT_EQ(text, rich_text_test::document(*reference));
         for (const char* word : {"\"a\"", "\"b\"", "\"c\""}) EXPECT_NE(text.find(word), std::string::npos) << text;
     }
-    // The same items written plainly, one after the other, are no such tree.
-    EXPECT_TRUE(html_minify::minify("<dl><dd>a<p>b<dd>c").ok());
+    // The same written plainly, one after the other, are no such tree.
+    for (const char* html : {"<dl><dd>a<p>b<dd>c", "<p>a<table><tr><td><p>b</table>c", "<p>a<button><p>b</button>"})
+        EXPECT_TRUE(html_minify::minify(html).ok()) << html;
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ bool belongs_in_head(std::string_view name) {
 
 namespace {
 
-enum : std::uint8_t { kBlock = 1, kVerbatim = 2, kSpecial = 4 };
+enum : std::uint8_t { kBlock = 1, kVerbatim = 2 };
 
 // The elements at which the tree builder stops looking for an open list item
 // or definition to close when a new one starts.
@@ -181,7 +181,6 @@ std::uint8_t flags_of_name(std::string_view name) {
         flags |= kBlock;
     }
     if (name == "pre" || name == "listing" || name == "textarea" || is_raw_text_element(name)) flags |= kVerbatim;
-    if (stops_item_closing(name)) flags |= kSpecial;
     return flags;
 }
 
@@ -207,18 +206,27 @@ bool is_item(const GumboNode* node, bool definition) {
     return definition ? tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT : tag == GUMBO_TAG_LI;
 }
 
-// A list item inside a list item, or a definition inside a definition, with
-// nothing between that stops the tree builder: the parser can leave one so
-// (a special element was open when the inner one started and closed later),
-// but the start tag written in place would close the outer one.
-bool nests_items_unwritably(const MinifyContext& context, const GumboNode* node) {
-    const bool definition = is_item(node, true);
-    if (!definition && !is_item(node, false)) return false;
-    for (const MinifyContext* c = &context; c && c->parent; c = c->parent_context) {
+// Elements the parser can leave where their start tag, written in place,
+// would close an ancestor instead: a list item inside a list item, or a
+// definition inside a definition, with nothing between that stops the search
+// for one to close (a special element was open when the inner one started,
+// and closed later); an element whose start tag closes an open "p" inside a
+// "p" with no button scope boundary between (foster parenting puts one there).
+bool nests_unwritably(const MinifyContext& context, const GumboNode* node) {
+    if (!is_element(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
+    const bool definition = is_item(node, true), item = is_item(node, false);
+    const bool closes_paragraph = html::closes_open_paragraph(element_name(node));
+    if (!definition && !item && !closes_paragraph) return false;
+    bool items_searched = definition || item, paragraph_searched = closes_paragraph;
+    for (const MinifyContext* c = &context; c && c->parent && (items_searched || paragraph_searched);
+         c = c->parent_context) {
         const GumboNode* ancestor = c->parent;
-        if (!is_element(ancestor)) return false;
-        if (is_item(ancestor, definition)) return true;
-        if (ancestor->v.element.tag_namespace != GUMBO_NAMESPACE_HTML || (element_flags(ancestor) & kSpecial)) return false;
+        if (!is_element(ancestor) || ancestor->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
+        const std::string name = element_name(ancestor);
+        if (items_searched && is_item(ancestor, definition)) return true;
+        if (paragraph_searched && name == "p") return true;
+        if (stops_item_closing(name)) items_searched = false;
+        if (html::bounds_button_scope(name)) paragraph_searched = false;
     }
     return false;
 }
@@ -343,7 +351,7 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
 
 void Minifier::write_element(const MinifyContext& context, GumboNode* node, platform::Result<void>& result) {
     const bool html = node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-    if (nests_items_unwritably(context, node)) {
+    if (nests_unwritably(context, node)) {
         result = platform::Error(kUnwritableNesting);
         return;
     }

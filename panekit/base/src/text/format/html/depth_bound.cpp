@@ -421,5 +421,9 @@ std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_
 }
 
 bool is_special_element_name(std::string_view name) { return special_names().contains(name); }
+bool closes_open_paragraph(std::string_view name) {
+    return name != "table" && paragraph_closing_starts().contains(name);
+}
+bool bounds_button_scope(std::string_view name) { return name == "button" || scope_boundaries().contains(name); }
 
 }  // namespace html

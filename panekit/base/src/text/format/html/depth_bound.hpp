@@ -24,5 +24,11 @@ std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_
 // Whether a lowercase element name is one of the tree builder's "special"
 // elements (those an end tag of another element does not close past).
 bool is_special_element_name(std::string_view name);
+// Whether a start tag of that name closes an open "p" in button scope (in a
+// document without a doctype, where "table" does not).
+bool closes_open_paragraph(std::string_view name);
+// Whether an element of that name bounds the button scope (where the search
+// for an open "p" to close stops).
+bool bounds_button_scope(std::string_view name);
 
 }  // namespace html
