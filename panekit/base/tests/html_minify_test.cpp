@@ -136,7 +136,8 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
 // refuses the tree, and the HTML parser reads the text unminified by either
 // road, keeping every text.
 TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
-    for (const char* html : {"<dl><dd>a<p><noscript>b<dd>c", "<ul><li>a<p><noscript>b<li>c", "<p>a<table><p>b</table>c"}) {
+    for (const char* html : {"<dl><dd>one<p><noscript>two<dd>three", "<ul><li>one<p><noscript>two<li>three",
+                             "<p>one<table><p>two</table>three", "e<a>one<table><a>two</table>three"}) {
         SCOPED_TRACE(html);
         const auto minified = html_minify::minify(html);
         ASSERT_FALSE(minified.ok());
@@ -146,10 +147,11 @@ TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
         ASSERT_TRUE(fast.ok() && reference.ok());
         const std::string text = rich_text_test::document(*fast);
         EXPECT_EQ(text, rich_text_test::document(*reference));
-        for (const char* word : {"\"a\"", "\"b\"", "\"c\""}) EXPECT_NE(text.find(word), std::string::npos) << text;
+        for (const char* word : {"one", "two", "three"}) EXPECT_NE(text.find(word), std::string::npos) << text;
     }
     // The same written plainly, one after the other, are no such tree.
-    for (const char* html : {"<dl><dd>a<p>b<dd>c", "<p>a<table><tr><td><p>b</table>c", "<p>a<button><p>b</button>"})
+    for (const char* html : {"<dl><dd>a<p>b<dd>c", "<p>a<table><tr><td><p>b</table>c", "<p>a<button><p>b</button>",
+                             "<a>a<table><tr><td><a>b</table>c"})
         EXPECT_TRUE(html_minify::minify(html).ok()) << html;
 }
 

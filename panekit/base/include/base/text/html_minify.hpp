@@ -28,9 +28,10 @@ namespace html_minify {
 // and writes it minified, with collapse whitespace on and comments dropped.
 // Fails on a tree no markup gives back: a list item the parser left inside
 // another list item (or a definition inside a definition) with nothing between
-// that would stop the inner start tag from closing the outer element, or an
-// element whose start tag closes an open "p" left inside a "p". The error's
-// message is then kUnwritableNesting.
+// that would stop the inner start tag from closing the outer element, an
+// element whose start tag closes an open "p" left inside a "p", an "a" left
+// inside an "a" and the like (see nests_unwritably in the minifier). The
+// error's message is then kUnwritableNesting.
 platform::Result<std::string> minify(std::string_view html);
 inline constexpr const char* kUnwritableNesting = "the HTML nests elements in a way no markup gives back";
 

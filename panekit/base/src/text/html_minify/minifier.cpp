@@ -206,27 +206,44 @@ bool is_item(const GumboNode* node, bool definition) {
     return definition ? tag == GUMBO_TAG_DD || tag == GUMBO_TAG_DT : tag == GUMBO_TAG_LI;
 }
 
+bool is_heading(std::string_view name) {
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
 // Elements the parser can leave where their start tag, written in place,
-// would close an ancestor instead: a list item inside a list item, or a
-// definition inside a definition, with nothing between that stops the search
-// for one to close (a special element was open when the inner one started,
-// and closed later); an element whose start tag closes an open "p" inside a
-// "p" with no button scope boundary between (foster parenting puts one there).
+// would close an ancestor instead (a special element was open when the inner
+// one started and closed later, or foster parenting put it there):
+// - a list item inside a list item, or a definition inside a definition, with
+//   nothing between that stops the search for one to close;
+// - an element whose start tag closes an open "p" inside a "p", with no
+//   button scope boundary between;
+// - an "a" inside an "a" with no formatting marker between, a "nobr" or
+//   "button" inside its kind with no scope boundary between;
+// - a heading right inside a heading, an option or optgroup right inside an
+//   option.
 bool nests_unwritably(const MinifyContext& context, const GumboNode* node) {
-    if (!is_element(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
+    if (!is_element(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML || !context.parent) return false;
+    const std::string own = element_name(node);
+    if (is_element(context.parent) && context.parent->v.element.tag_namespace == GUMBO_NAMESPACE_HTML) {
+        const std::string parent = element_name(context.parent);
+        if (is_heading(own) && is_heading(parent)) return true;
+        if ((own == "option" || own == "optgroup") && parent == "option") return true;
+    }
     const bool definition = is_item(node, true), item = is_item(node, false);
-    const bool closes_paragraph = html::closes_open_paragraph(element_name(node));
-    if (!definition && !item && !closes_paragraph) return false;
-    bool items_searched = definition || item, paragraph_searched = closes_paragraph;
-    for (const MinifyContext* c = &context; c && c->parent && (items_searched || paragraph_searched);
+    bool items_searched = definition || item;
+    bool paragraph_searched = html::closes_open_paragraph(own);
+    bool same_searched = own == "a" || own == "nobr" || own == "button";
+    for (const MinifyContext* c = &context; c && c->parent && (items_searched || paragraph_searched || same_searched);
          c = c->parent_context) {
         const GumboNode* ancestor = c->parent;
         if (!is_element(ancestor) || ancestor->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return false;
         const std::string name = element_name(ancestor);
         if (items_searched && is_item(ancestor, definition)) return true;
         if (paragraph_searched && name == "p") return true;
+        if (same_searched && name == own) return true;
         if (stops_item_closing(name)) items_searched = false;
         if (html::bounds_button_scope(name)) paragraph_searched = false;
+        if (own == "a" ? html::is_formatting_marker(name) : html::bounds_scope(name)) same_searched = false;
     }
     return false;
 }

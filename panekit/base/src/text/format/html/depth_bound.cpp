@@ -425,5 +425,10 @@ bool closes_open_paragraph(std::string_view name) {
     return name != "table" && paragraph_closing_starts().contains(name);
 }
 bool bounds_button_scope(std::string_view name) { return name == "button" || scope_boundaries().contains(name); }
+bool bounds_scope(std::string_view name) { return scope_boundaries().contains(name); }
+bool is_formatting_marker(std::string_view name) {
+    return name == "td" || name == "th" || name == "caption" || name == "applet" || name == "object" ||
+           name == "marquee" || name == "template" || name == "html";
+}
 
 }  // namespace html

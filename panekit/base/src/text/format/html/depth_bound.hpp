@@ -30,5 +30,10 @@ bool closes_open_paragraph(std::string_view name);
 // Whether an element of that name bounds the button scope (where the search
 // for an open "p" to close stops).
 bool bounds_button_scope(std::string_view name);
+// Whether an element of that name bounds the default scope.
+bool bounds_scope(std::string_view name);
+// Whether an element of that name puts a marker in the list of active
+// formatting elements (where the search for an open "a" stops).
+bool is_formatting_marker(std::string_view name);
 
 }  // namespace html
