@@ -71,6 +71,9 @@ TEST(HtmlMinify, Outputs) {
         {"space_after_a_line_break_element_goes", "<p>a<br> b </p>", "<p>a<br>b"},
         {"space_around_images_and_word_breaks", "<p>a <img src=i.png> b <wbr> c</p>", "<p>a <img src=i.png> b <wbr>c"},
         // Shapes of the parser's tree that written plainly would parse to another tree:
+        {"definition_in_a_list_item_before_another_keeps_its_end_tag", "<li><dd></dd><li>", "<li><dd></dd><li>"},
+        {"paragraph_in_a_list_item_before_another_keeps_its_end_tag", "<ul><li><p>a</p><li>b</ul>",
+         "<ul><li><p>a</p><li>b</ul>"},
         {"definition_in_option_keeps_its_end_tag", "<i>><option>\n<dd>", "<i>&gt;<option><dd></dd></option></i>"},
         {"noscript_content_is_markup", "<p><noscript>a &ltAp><", "<p><noscript>a &lt;Ap&gt;&lt;</noscript>"},
         {"body_starting_with_noscript_keeps_start_tag", "<body><noscript>a</noscript></body>", "<body><noscript>a</noscript>"},

@@ -140,6 +140,12 @@ bool parent_closes_children(const GumboNode* parent) {
     return is_block_element_name(name) || name == "tbody" || name == "thead" || name == "tfoot";
 }
 
+// The end of the parent closes an open child there: the parent's end tag
+// does, or what ends the parent when that tag is left out does too.
+bool parent_closes_open_child(const MinifyContext& context) {
+    return context.end_closes_children && parent_closes_children(context.parent);
+}
+
 // Start tags that imply the end tag of an open element of the named kind.
 bool implies_end_of(std::string_view open, std::string_view next) {
     if (open == "li") return next == "li";
@@ -276,7 +282,8 @@ platform::Result<void> Minifier::minify_node(const MinifyContext& context, Gumbo
     return platform::success();
 }
 
-platform::Result<void> Minifier::minify_children(const MinifyContext& context, GumboNode* node) {
+platform::Result<void> Minifier::minify_children(const MinifyContext& context, GumboNode* node,
+                                                 bool end_closes_children) {
     const std::size_t count = child_count(node);
     const bool verbatim_node = is_element(node) && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
                                (element_flags(node) & kVerbatim) != 0;
@@ -291,6 +298,7 @@ platform::Result<void> Minifier::minify_children(const MinifyContext& context, G
         child_context.index = i;
         child_context.count = count;
         child_context.verbatim_ancestor = verbatim;
+        child_context.end_closes_children = end_closes_children;
         child_context.depth = context.depth + 1;
         if (auto result = minify_node(child_context, child); !result) return result;
         if (block) block_boundary();
@@ -401,11 +409,14 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
 
     bool omit_start = false;
     bool omit_end = false;
+    bool end_closes_children = true;  // whatever ends this element closes its open children
     if (context.parent && html) {
         if (name == "p") {
+            // A start tag that closes a "p" closes everything open inside it.
             const GumboNode* next = next_significant_sibling(context);
             omit_end = next ? is_element(next) && is_paragraph_closer(element_name(next))
-                            : parent_closes_children(context.parent);
+                            : parent_closes_open_child(context);
+            if (omit_end && !next) end_closes_children = context.end_closes_children;
         } else if (name == "html") {
             omit_end = true;
             omit_start = !has_named_attributes(node);
@@ -423,9 +434,16 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
             omit_start = !has_named_attributes(node) &&
                          !(first && is_element(first) && belongs_in_head(element_name(first)));
         } else if (optional_end_tag(name)) {
+            // The next start tag of a cell, row or section closes everything
+            // open inside the one it ends; that of a list item, definition
+            // or option may stop at an open child, whose end tag is then written.
             const GumboNode* next = next_significant_sibling(context);
             omit_end = next ? is_element(next) && implies_end_of(name, element_name(next))
-                            : parent_closes_children(context.parent);
+                            : parent_closes_open_child(context);
+            if (omit_end)
+                end_closes_children = next ? name == "td" || name == "th" || name == "tr" || name == "thead" ||
+                                                 name == "tbody" || name == "tfoot"
+                                           : context.end_closes_children;
         }
     }
 
@@ -443,7 +461,7 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
             }
         }
     }
-    result = minify_children(context, node);
+    result = minify_children(context, node, end_closes_children);
     if (!result) return;
     if (!omit_end) write_end_tag(name);
 }

@@ -25,6 +25,9 @@ struct MinifyContext {
     // The nearest "pre", "listing", "textarea", "style", "script" or other raw-text
     // ancestor of the HTML namespace; null when there is none.
     const GumboNode* verbatim_ancestor = nullptr;
+    // Whatever ends the parent (its end tag, or the start tag or end that
+    // implies it when the tag is left out) closes a child still open.
+    bool end_closes_children = true;
     int depth = 0;
 };
 
@@ -37,7 +40,8 @@ public:
     explicit Minifier(Mode mode = Mode::Write) : mode_(mode) {}
 
     platform::Result<void> minify_node(const MinifyContext& context, GumboNode* node);
-    platform::Result<void> minify_children(const MinifyContext& context, GumboNode* node);
+    platform::Result<void> minify_children(const MinifyContext& context, GumboNode* node,
+                                           bool end_closes_children = true);
 
     const std::string& output() const { return out_; }
     std::string take_output() { return std::move(out_); }
