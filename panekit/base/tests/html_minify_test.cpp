@@ -135,12 +135,13 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
 
 // A definition the parser left inside another (a special element was open
 // when it began and closed later), or a paragraph that foster parenting put
-// inside another, comes back from no markup: the minifier
+// inside another, or an element after a plaintext, comes back from no markup: the minifier
 // refuses the tree, and the HTML parser reads the text unminified by either
 // road, keeping every text.
 TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
     for (const char* html : {"<dl><dd>one<p><noscript>two<dd>three", "<ul><li>one<p><noscript>two<li>three",
-                             "<p>one<table><p>two</table>three", "e<a>one<table><a>two</table>three"}) {
+                             "<p>one<table><p>two</table>three", "e<a>one<table><a>two</table>three",
+                             "<p>one<table><plaintext>two three"}) {
         SCOPED_TRACE(html);
         const auto minified = html_minify::minify(html);
         ASSERT_FALSE(minified.ok());

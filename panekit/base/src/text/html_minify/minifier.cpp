@@ -376,7 +376,10 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
 
 void Minifier::write_element(const MinifyContext& context, GumboNode* node, platform::Result<void>& result) {
     const bool html = node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-    if (nests_unwritably(context, node)) {
+    // After a plaintext start tag the rest is text, so an element the tree
+    // holds after it (foster parenting puts a table's plaintext before the
+    // table) comes back from no markup.
+    if (nests_unwritably(context, node) || in_plaintext_) {
         result = platform::Error(kUnwritableNesting);
         return;
     }
