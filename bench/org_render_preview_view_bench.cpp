@@ -15,7 +15,7 @@
 
 #include "base/init.hpp"
 #include "base/text/format/html.hpp"
-#include "base/text/format/html_pieces.hpp"
+#include "base/text/format/html_segments.hpp"
 #include "component/init.hpp"
 #include "generated_org.hpp"
 #include "org_render/org_preview.hpp"
@@ -149,11 +149,11 @@ const std::string& generated_note() {
 }
 
 // The view's parse of the preview HTML after one character typed into the
-// middle of the 1 MiB note: only the piece that holds it is parsed again.
+// middle of the 1 MiB note: only the segment that holds it is parsed again.
 void BM_ParsePreviewHtmlAfterEdit(benchmark::State& state) {
     std::string text = generated_note();
     const std::size_t middle = text.find("\n* ", text.size() / 2) + 1;
-    html::PieceParser parser;
+    html::SegmentParser parser;
     (void)parser.parse(preview::org_to_html(text, std::string("/notes"), "1a1a1a", 14));
     std::size_t n = 0;
     for (auto _ : state) {
@@ -163,7 +163,7 @@ void BM_ParsePreviewHtmlAfterEdit(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(parser.parse(html));
     }
-    state.counters["pieces"] = static_cast<double>(parser.last_pieces());
+    state.counters["segments"] = static_cast<double>(parser.last_segments());
     state.counters["parsed"] = static_cast<double>(parser.last_parsed());
 }
 BENCHMARK(BM_ParsePreviewHtmlAfterEdit)->Iterations(5)->Unit(benchmark::kMillisecond);

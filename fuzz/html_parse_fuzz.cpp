@@ -1,13 +1,13 @@
 // The HTML parser on arbitrary bytes: it never fails, the one-tree walk gives
 // the tree that walking a second parse of the minified text gives, minifying
 // the minified text changes nothing (unless the minifier refuses the tree as
-// one no markup gives back), and parsed piece by piece (every container cut;
-// after the text's first half, whose pieces it may reuse) the text lists the
+// one no markup gives back), and parsed segment by segment (every container cut;
+// after the text's first half, whose segments it may reuse) the text lists the
 // blocks its whole parse lists.
 
 #include "../panekit/base/tests/rich_text_dump.hpp"
 #include "base/text/format/html.hpp"
-#include "base/text/format/html_pieces.hpp"
+#include "base/text/format/html_segments.hpp"
 #include "base/text/html_minify.hpp"
 
 #include <cstdint>
@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = html_minify::minify(*minified);
         if (!again.ok() || *again != *minified) std::abort();
     }
-    html::PieceParser pieces(0);
-    (void)pieces.parse(html.substr(0, size / 2));
-    const auto pieced = pieces.parse(html);
-    if (!pieced.ok() || rich_text_test::listed(*pieced) != rich_text_test::listed(*fast)) std::abort();
+    html::SegmentParser segments(0);
+    (void)segments.parse(html.substr(0, size / 2));
+    const auto by_segments = segments.parse(html);
+    if (!by_segments.ok() || rich_text_test::listed(*by_segments) != rich_text_test::listed(*fast)) std::abort();
     return 0;
 }

@@ -3,7 +3,7 @@
 // the walk of a second parse of the minified text gives.
 
 #include "base/text/format/html.hpp"
-#include "base/text/format/html_pieces.hpp"
+#include "base/text/format/html_segments.hpp"
 #include "base/text/html_minify.hpp"
 #include "org_syntax/html.hpp"
 #include "rich_text_dump.hpp"
@@ -269,28 +269,28 @@ TEST(HtmlParse, OneTreeWalkEqualsTheWalkOfTheMinifiedText) {
     }
 }
 
-// Parsed piece by piece, with every container cut and with a parser that has
-// seen the text before (whose pieces it reuses), the view lists what the parse
+// Parsed segment by segment, with every container cut and with a parser that has
+// seen the text before (whose segments it reuses), the view lists what the parse
 // of the whole text lists.
-TEST(HtmlParse, PiecesListWhatTheWholeTextLists) {
+TEST(HtmlParse, SegmentsListWhatTheWholeTextLists) {
     const std::vector<std::string> texts = corpus();
-    html::PieceParser reused(0);
+    html::SegmentParser reused(0);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string& text = texts[i];
         SCOPED_TRACE(text.substr(0, 200));
         const auto whole = html::parse(text);
         ASSERT_TRUE(whole.ok());
-        html::PieceParser fresh(0);
-        const auto pieces = fresh.parse(text);
-        ASSERT_TRUE(pieces.ok());
-        EXPECT_EQ(rich_text_test::listed(*pieces), rich_text_test::listed(*whole));
-        // The same text twice after another one: its pieces come from the parser's memory.
+        html::SegmentParser fresh(0);
+        const auto segments = fresh.parse(text);
+        ASSERT_TRUE(segments.ok());
+        EXPECT_EQ(rich_text_test::listed(*segments), rich_text_test::listed(*whole));
+        // The same text twice after another one: its segments come from the parser's memory.
         (void)reused.parse(texts[(i + 1) % texts.size()]);
         (void)reused.parse(text);
         const auto again = reused.parse(text);
         ASSERT_TRUE(again.ok());
         EXPECT_EQ(rich_text_test::listed(*again), rich_text_test::listed(*whole));
-        EXPECT_EQ(reused.last_parsed(), reused.last_pieces() == 0 ? 1u : 0u);
+        EXPECT_EQ(reused.last_parsed(), reused.last_segments() == 0 ? 1u : 0u);
     }
 }
 

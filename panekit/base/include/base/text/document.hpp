@@ -4,8 +4,8 @@
 //
 // A ParsedDocument is immutable once built; a re-parse builds a new one. Its
 // block list is shared, so the view, its background parse result and the
-// renderers hold one list without copying; so are the pieces of a document
-// parsed piece by piece, between the documents that hold them. The parsers build documents on any
+// renderers hold one list without copying; so are the segments of a document
+// parsed segment by segment, between the documents that hold them. The parsers build documents on any
 // thread; the renderers and the hooks in the context run on the UI thread.
 
 #include "base/text/node.hpp"
@@ -33,13 +33,13 @@ namespace base {
 struct ParsedDocument {
     SharedText source = empty_text();  // the input exactly as passed to the parser
     std::shared_ptr<const std::vector<BlockNode>> blocks = std::make_shared<const std::vector<BlockNode>>();
-    // A document parsed piece by piece (html::PieceParser) goes on after
-    // `blocks` with these pieces' blocks, in order; a piece is shared with the
+    // A document parsed segment by segment (html::SegmentParser) goes on after
+    // `blocks` with these segments' blocks, in order; a segment is shared with the
     // other documents of the parse that met it, inline states and all.
-    std::vector<std::shared_ptr<const std::vector<BlockNode>>> pieces;
+    std::vector<std::shared_ptr<const std::vector<BlockNode>>> segments;
 };
 
-// The blocks a view lists (list_opened_blocks) of `blocks` and then of the pieces.
+// The blocks a view lists (list_opened_blocks) of `blocks` and then of the segments.
 void list_document_blocks(const ParsedDocument& document, std::vector<const BlockNode*>& out);
 
 // What an extension parser sees of one block-level Markdown syntax node.

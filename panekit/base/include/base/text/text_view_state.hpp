@@ -9,9 +9,9 @@
 // worker's result for it is then dropped). Requests carry a generation and
 // only the newest one's result is applied, decided on the UI thread. The
 // worker parses only the newest of the requests queued, at most 64 taken per
-// pass. The worker parses HTML with a piece parser of its own, which parses
-// again only the pieces of a long text that changed since its last parse
-// (base/text/format/html_pieces.hpp); the unchanged blocks keep their inline
+// pass. The worker parses HTML with a segment parser of its own, which parses
+// again only the segments of a long text that changed since its last parse
+// (base/text/format/html_segments.hpp); the unchanged blocks keep their inline
 // states, so their texts are not shaped again. Dropping the entity ends the
 // worker and the result loop.
 //
@@ -58,7 +58,7 @@ struct UpdateOptions {
 // The blocks a view lists, pointing into the document they keep alive.
 struct ListedBlocks {
     std::shared_ptr<const std::vector<BlockNode>> document_blocks;
-    std::vector<std::shared_ptr<const std::vector<BlockNode>>> document_pieces;
+    std::vector<std::shared_ptr<const std::vector<BlockNode>>> document_segments;
     std::vector<const BlockNode*> items;
     static std::shared_ptr<const ListedBlocks> of(const ParsedDocument& document);
 };

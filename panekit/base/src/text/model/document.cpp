@@ -4,7 +4,7 @@ namespace base {
 
 void list_document_blocks(const ParsedDocument& document, std::vector<const BlockNode*>& out) {
     if (document.blocks) list_opened_blocks(*document.blocks, out);
-    for (const auto& piece : document.pieces) list_opened_blocks(*piece, out);
+    for (const auto& segment : document.segments) list_opened_blocks(*segment, out);
 }
 
 std::optional<platform::AnyElement> MarkdownExtensions::render_block(const MarkdownNode& node,

@@ -1,5 +1,5 @@
 #include "base/text/format/html.hpp"
-#include "base/text/format/html_pieces.hpp"
+#include "base/text/format/html_segments.hpp"
 #include "base/text/format/markdown.hpp"
 #include "base/text/text_view_state.hpp"
 
@@ -23,10 +23,10 @@ platform::Result<ParsedContent> parse_content(bool is_html, const UpdateOptions&
 
 namespace {
 
-// The worker's parse: HTML through the worker's piece parser, which reparses
-// only the pieces that changed since its last parse.
-platform::Result<ParsedContent> parse_html_pieces(html::PieceParser& pieces, const UpdateOptions& options) {
-    auto document = pieces.parse(options.text);
+// The worker's parse: HTML through the worker's segment parser, which reparses
+// only the segments that changed since its last parse.
+platform::Result<ParsedContent> parse_html_segments(html::SegmentParser& segments, const UpdateOptions& options) {
+    auto document = segments.parse(options.text);
     if (!document) return document.error();
     ParsedContent out;
     if (options.markdown_extensions) out.context.extensions = options.markdown_extensions;
@@ -43,7 +43,7 @@ struct UpdateFuture::Queue {
     bool scheduled = false;  // a pass is posted or running
     std::atomic<std::size_t> passes{0};
     bool is_html = true;
-    html::PieceParser pieces;  // used by one pass at a time
+    html::SegmentParser segments;  // used by one pass at a time
     platform::Sender<ParsedUpdate> results;
     std::shared_ptr<platform::Dispatcher> dispatcher;
 
@@ -68,7 +68,7 @@ void run_pass(const std::shared_ptr<UpdateFuture::Queue>& queue) {
         }
     }
     queue->passes.fetch_add(1);
-    auto parsed = queue->is_html ? parse_html_pieces(queue->pieces, *request) : parse_content(false, *request);
+    auto parsed = queue->is_html ? parse_html_segments(queue->segments, *request) : parse_content(false, *request);
     ParsedUpdate update;
     if (parsed) update.result = std::move(*parsed);
     else update.result = parsed.error().message();

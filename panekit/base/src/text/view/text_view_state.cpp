@@ -18,7 +18,7 @@ using platform::Point;
 std::shared_ptr<const ListedBlocks> ListedBlocks::of(const ParsedDocument& document) {
     auto listed = std::make_shared<ListedBlocks>();
     listed->document_blocks = document.blocks;
-    listed->document_pieces = document.pieces;
+    listed->document_segments = document.segments;
     list_document_blocks(document, listed->items);
     return listed;
 }
@@ -76,9 +76,9 @@ void TextViewState::show(ParsedContent content, platform::App& app) {
     app.dispatcher().post_background([old = std::move(old)]() mutable { old.reset(); });
     parsed_ = std::move(content);
     blocks_ = ListedBlocks::of(parsed_.document);
-    // Pieces shared with the document shown before keep what was selected in
+    // Segments shared with the document shown before keep what was selected in
     // them, to be cleared as on drawn blocks; fresh blocks hold no selection.
-    blocks_undrawn_ = parsed_.document.pieces.empty() || !may_hold_selection(app);
+    blocks_undrawn_ = parsed_.document.segments.empty() || !may_hold_selection(app);
     if (list_state_.item_count() != blocks().size()) list_state_.reset(blocks().size());
     else list_state_.remeasure();
 }

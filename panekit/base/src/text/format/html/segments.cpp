@@ -1,5 +1,5 @@
-// Cutting HTML into pieces that parse alone as they parse in the whole text,
-// and the parser that reuses the pieces of its previous parse.
+// Cutting HTML into segments that parse alone as they parse in the whole text,
+// and the parser that reuses the segments of its previous parse.
 //
 // The scan is a small tokenizer that only vouches for plain markup: start and
 // end tags (attribute values quoted or not), character data and plain
@@ -7,7 +7,7 @@
 // past a cut (an element left open, a misnested end tag, raw-text and foreign
 // elements, forms, templates, the document's own elements) makes it give up.
 
-#include "base/text/format/html_pieces.hpp"
+#include "base/text/format/html_segments.hpp"
 
 #include "base/text/format/html.hpp"
 #include "text/format/html/parse_blocks.hpp"
@@ -47,7 +47,7 @@ bool is_special(std::string_view name) {
 // Elements that may stand on either side of a cut: each makes blocks of its
 // own (the walk's pending paragraph is empty after it) and the minifier reads
 // it as a block (its whitespace state starts afresh).
-bool may_be_piece(std::string_view name) {
+bool may_be_segment(std::string_view name) {
     return one_of(name, {"p",     "h1",    "h2",     "h3",     "h4",     "h5",     "h6",      "ul",
                          "ol",    "pre",   "table",  "hr",     "dl",     "div",    "section", "main",
                          "article", "aside", "header", "footer", "nav",  "figure", "figcaption", "address",
@@ -62,8 +62,8 @@ struct Frame {
     std::string name;
     std::size_t start = 0;       // where the start tag begins
     bool container = false;      // a container name without attributes
-    bool only_blocks = true;     // every child may be a piece, and no text stands between
-    std::vector<HtmlPiece> pieces;  // the children as pieces, containers cut where large
+    bool only_blocks = true;     // every child may be a segment, and no text stands between
+    std::vector<HtmlSegment> segments;  // the children as segments, containers cut where large
 };
 
 class Scanner {
@@ -71,7 +71,7 @@ public:
     Scanner(std::string_view html, std::size_t opened_container_bytes)
         : html_(html), opened_container_bytes_(opened_container_bytes) {}
 
-    std::optional<std::vector<HtmlPiece>> run() {
+    std::optional<std::vector<HtmlSegment>> run() {
         stack_.push_back(Frame{"", 0, true, true, {}});
         std::size_t at = 0;
         while (at < html_.size()) {
@@ -83,7 +83,7 @@ public:
             at = *next;
         }
         if (stack_.size() != 1 || !stack_.back().only_blocks) return std::nullopt;
-        return std::move(stack_.back().pieces);
+        return std::move(stack_.back().segments);
     }
 
 private:
@@ -206,12 +206,12 @@ private:
         const std::size_t end = i + 1;
         Frame frame = std::move(stack_.back());
         stack_.pop_back();
-        const bool cut = frame.container && frame.only_blocks && !frame.pieces.empty() &&
+        const bool cut = frame.container && frame.only_blocks && !frame.segments.empty() &&
                          end - frame.start >= opened_container_bytes_;
         if (cut) {
             const std::string open = "<" + frame.name + ">";
-            for (HtmlPiece& piece : frame.pieces) piece.containers.insert(0, open);
-            child(std::move(frame.name), frame.start, end, std::move(frame.pieces));
+            for (HtmlSegment& segment : frame.segments) segment.containers.insert(0, open);
+            child(std::move(frame.name), frame.start, end, std::move(frame.segments));
         } else {
             child(std::move(frame.name), frame.start, end, {});
         }
@@ -219,20 +219,20 @@ private:
     }
 
     // A complete element [start, end) in the innermost open one; `inner` are
-    // its pieces when it is cut, else it is one piece itself.
-    void child(std::string name, std::size_t start, std::size_t end, std::vector<HtmlPiece> inner) {
+    // its segments when it is cut, else it is one segment itself.
+    void child(std::string name, std::size_t start, std::size_t end, std::vector<HtmlSegment> inner) {
         Frame& parent = stack_.back();
-        if (!parent.container) return;  // one piece whatever it holds
-        if (!may_be_piece(name)) parent.only_blocks = false;
+        if (!parent.container) return;  // one segment whatever it holds
+        if (!may_be_segment(name)) parent.only_blocks = false;
         if (!parent.only_blocks) {
-            parent.pieces.clear();
+            parent.segments.clear();
             return;
         }
         if (inner.empty()) {
-            parent.pieces.push_back(HtmlPiece{"", html_.substr(start, end - start)});
+            parent.segments.push_back(HtmlSegment{"", html_.substr(start, end - start)});
             return;
         }
-        for (HtmlPiece& piece : inner) parent.pieces.push_back(std::move(piece));
+        for (HtmlSegment& segment : inner) parent.segments.push_back(std::move(segment));
     }
 
     std::string_view html_;
@@ -252,36 +252,36 @@ std::string closing_tags(std::string_view containers) {
     return out;
 }
 
-std::string key_of(const HtmlPiece& piece) {
-    std::string key = std::to_string(piece.containers.size());
+std::string key_of(const HtmlSegment& segment) {
+    std::string key = std::to_string(segment.containers.size());
     key += ':';
-    key += piece.containers;
-    key += piece.text;
+    key += segment.containers;
+    key += segment.text;
     return key;
 }
 
 }  // namespace
 
-std::optional<std::vector<HtmlPiece>> cut_into_pieces(std::string_view html, std::size_t opened_container_bytes) {
+std::optional<std::vector<HtmlSegment>> cut_into_segments(std::string_view html, std::size_t opened_container_bytes) {
     return Scanner(html, opened_container_bytes).run();
 }
 
-struct PieceParser::Entry {
+struct SegmentParser::Entry {
     std::string key;
     std::shared_ptr<const std::vector<BlockNode>> blocks;  // as listed; none while still to be parsed
 };
 
-PieceParser::PieceParser(std::size_t opened_container_bytes) : opened_container_bytes_(opened_container_bytes) {}
-PieceParser::~PieceParser() = default;
-PieceParser::PieceParser(PieceParser&&) noexcept = default;
-PieceParser& PieceParser::operator=(PieceParser&&) noexcept = default;
+SegmentParser::SegmentParser(std::size_t opened_container_bytes) : opened_container_bytes_(opened_container_bytes) {}
+SegmentParser::~SegmentParser() = default;
+SegmentParser::SegmentParser(SegmentParser&&) noexcept = default;
+SegmentParser& SegmentParser::operator=(SegmentParser&&) noexcept = default;
 
 namespace {
 
-// Written between pieces parsed together: a paragraph of its own, as the
-// pieces are blocks of their own, whose text no piece has (checked).
-constexpr std::string_view kSeparatorText = "\xEE\x80\x80piece\xEE\x80\x80";
-constexpr std::string_view kSeparator = "<p>\xEE\x80\x80piece\xEE\x80\x80</p>";
+// Written between segments parsed together: a paragraph of its own, as the
+// segments are blocks of their own, whose text no segment has (checked).
+constexpr std::string_view kSeparatorText = "\xEE\x80\x80segment\xEE\x80\x80";
+constexpr std::string_view kSeparator = "<p>\xEE\x80\x80segment\xEE\x80\x80</p>";
 
 bool is_separator(const BlockNode& block) {
     const auto* paragraph = block.get<BlockNode::Paragraph>();
@@ -297,18 +297,18 @@ void move_listed(std::vector<BlockNode>& blocks, std::vector<BlockNode>& out) {
     }
 }
 
-// The listed blocks of each of `pieces` (alike containers), parsed in one go
+// The listed blocks of each of `segments` (alike containers), parsed in one go
 // with separators between them when `together`, else one by one.
-platform::Result<std::vector<std::vector<BlockNode>>> parse_pieces(const std::vector<const HtmlPiece*>& pieces,
+platform::Result<std::vector<std::vector<BlockNode>>> parse_segments(const std::vector<const HtmlSegment*>& segments,
                                                                    bool together) {
-    const std::string& containers = pieces.front()->containers;
+    const std::string& containers = segments.front()->containers;
     const std::string closing = closing_tags(containers);
     std::vector<std::vector<BlockNode>> out;
-    if (together && pieces.size() > 1) {
+    if (together && segments.size() > 1) {
         std::string text = containers;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t i = 0; i < segments.size(); ++i) {
             if (i > 0) text += kSeparator;
-            text += pieces[i]->text;
+            text += segments[i]->text;
         }
         text += closing;
         auto blocks = parse_blocks(text);
@@ -320,11 +320,11 @@ platform::Result<std::vector<std::vector<BlockNode>>> parse_pieces(const std::ve
             if (is_separator(block)) out.emplace_back();
             else out.back().push_back(std::move(block));
         }
-        if (out.size() == pieces.size()) return out;
+        if (out.size() == segments.size()) return out;
         out.clear();  // not as expected: each alone after all
     }
-    for (const HtmlPiece* piece : pieces) {
-        auto blocks = parse_blocks(containers + std::string(piece->text) + closing);
+    for (const HtmlSegment* segment : segments) {
+        auto blocks = parse_blocks(containers + std::string(segment->text) + closing);
         if (!blocks) return blocks.error();
         out.emplace_back();
         move_listed(*blocks, out.back());
@@ -334,19 +334,19 @@ platform::Result<std::vector<std::vector<BlockNode>>> parse_pieces(const std::ve
 
 }  // namespace
 
-platform::Result<base::ParsedDocument> PieceParser::parse(std::string_view html) {
-    std::optional<std::vector<HtmlPiece>> pieces = cut_into_pieces(html, opened_container_bytes_);
-    if (!pieces || pieces->size() < 2) {
+platform::Result<base::ParsedDocument> SegmentParser::parse(std::string_view html) {
+    std::optional<std::vector<HtmlSegment>> segments = cut_into_segments(html, opened_container_bytes_);
+    if (!segments || segments->size() < 2) {
         entries_.clear();
-        last_pieces_ = 0;
+        last_segments_ = 0;
         last_parsed_ = 1;
         return html::parse(html);
     }
-    // The pieces met last time are taken over; the others are parsed, each
+    // The segments met last time are taken over; the others are parsed, each
     // run of them alike in containers in one go.
-    std::vector<std::unique_ptr<Entry>> taken(pieces->size());
-    for (std::size_t i = 0; i < pieces->size(); ++i) {
-        std::string key = key_of((*pieces)[i]);
+    std::vector<std::unique_ptr<Entry>> taken(segments->size());
+    for (std::size_t i = 0; i < segments->size(); ++i) {
+        std::string key = key_of((*segments)[i]);
         if (auto found = entries_.find(key); found != entries_.end() && !found->second.empty()) {
             taken[i] = std::move(found->second.back());
             found->second.pop_back();
@@ -357,17 +357,17 @@ platform::Result<base::ParsedDocument> PieceParser::parse(std::string_view html)
     }
     const bool together = html.find(kSeparatorText) == std::string_view::npos;
     std::size_t parsed = 0;
-    for (std::size_t i = 0; i < pieces->size();) {
+    for (std::size_t i = 0; i < segments->size();) {
         if (taken[i]->blocks) {
             ++i;
             continue;
         }
         std::size_t end = i + 1;
-        while (end < pieces->size() && !taken[end]->blocks && (*pieces)[end].containers == (*pieces)[i].containers)
+        while (end < segments->size() && !taken[end]->blocks && (*segments)[end].containers == (*segments)[i].containers)
             ++end;
-        std::vector<const HtmlPiece*> run;
-        for (std::size_t j = i; j < end; ++j) run.push_back(&(*pieces)[j]);
-        auto blocks = parse_pieces(run, together);
+        std::vector<const HtmlSegment*> run;
+        for (std::size_t j = i; j < end; ++j) run.push_back(&(*segments)[j]);
+        auto blocks = parse_segments(run, together);
         if (!blocks) return blocks.error();
         for (std::size_t j = i; j < end; ++j) {
             taken[j]->blocks = std::make_shared<const std::vector<BlockNode>>(std::move((*blocks)[j - i]));
@@ -378,14 +378,14 @@ platform::Result<base::ParsedDocument> PieceParser::parse(std::string_view html)
     decltype(entries_) next;
     base::ParsedDocument document;
     document.source = base::share_text(std::string(html));
-    document.pieces.reserve(taken.size());
+    document.segments.reserve(taken.size());
     for (std::unique_ptr<Entry>& entry : taken) {
-        document.pieces.push_back(entry->blocks);
+        document.segments.push_back(entry->blocks);
         const std::string_view stable_key = entry->key;
         next[stable_key].push_back(std::move(entry));
     }
     entries_ = std::move(next);
-    last_pieces_ = pieces->size();
+    last_segments_ = segments->size();
     last_parsed_ = parsed;
     return document;
 }

@@ -1,11 +1,11 @@
-// The piece parser: where it cuts a text and where it refuses to, and that a
-// parse after an edit parses only the changed piece, lists what the whole
+// The segment parser: where it cuts a text and where it refuses to, and that a
+// parse after an edit parses only the changed segment, lists what the whole
 // parse lists and keeps the unchanged blocks' states.
-// (That every text of the HTML parser's corpus lists the same blocks piece by
-// piece is checked in html_parse_test.cpp.)
+// (That every text of the HTML parser's corpus lists the same blocks segment by
+// segment is checked in html_parse_test.cpp.)
 
 #include "base/text/format/html.hpp"
-#include "base/text/format/html_pieces.hpp"
+#include "base/text/format/html_segments.hpp"
 #include "org_syntax/html.hpp"
 #include "rich_text_dump.hpp"
 
@@ -17,33 +17,33 @@
 #include <string>
 #include <vector>
 
-namespace html_pieces_test {
+namespace html_segments_test {
 
 namespace {
 
-// The pieces as "containers|text" lines, or "whole" when the text is not cut.
+// The segments as "containers|text" lines, or "whole" when the text is not cut.
 std::string cuts(std::string_view html, std::size_t opened = 0) {
-    const auto pieces = html::cut_into_pieces(html, opened);
-    if (!pieces) return "whole";
+    const auto segments = html::cut_into_segments(html, opened);
+    if (!segments) return "whole";
     std::string out;
-    for (const auto& piece : *pieces) out += piece.containers + "|" + std::string(piece.text) + "\n";
+    for (const auto& segment : *segments) out += segment.containers + "|" + std::string(segment.text) + "\n";
     return out;
 }
 
 struct CutCase {
     const char* name;
     const char* html;
-    const char* pieces;
+    const char* segments;
 };
 
 const CutCase kCuts[] = {
     {"blocks_side_by_side", "<p>a</p><h2>b</h2><hr><pre>c</pre>", "|<p>a</p>\n|<h2>b</h2>\n|<hr>\n|<pre>c</pre>\n"},
     {"plain_containers_opened", "<div><main><h1>x</h1><section><p>a</p> <p>b</p></section></main></div>",
      "<div><main>|<h1>x</h1>\n<div><main><section>|<p>a</p>\n<div><main><section>|<p>b</p>\n"},
-    {"container_with_attributes_is_one_piece", "<div class=\"x\"><p>a</p></div><p>b</p>",
+    {"container_with_attributes_is_one_segment", "<div class=\"x\"><p>a</p></div><p>b</p>",
      "|<div class=\"x\"><p>a</p></div>\n|<p>b</p>\n"},
-    {"container_with_text_is_one_piece", "<div><p>a</p>text</div><p>b</p>", "|<div><p>a</p>text</div>\n|<p>b</p>\n"},
-    {"container_with_inline_child_is_one_piece", "<section><b>a</b><p>b</p></section><p>c</p>",
+    {"container_with_text_is_one_segment", "<div><p>a</p>text</div><p>b</p>", "|<div><p>a</p>text</div>\n|<p>b</p>\n"},
+    {"container_with_inline_child_is_one_segment", "<section><b>a</b><p>b</p></section><p>c</p>",
      "|<section><b>a</b><p>b</p></section>\n|<p>c</p>\n"},
     {"quoted_greater_than", "<p title=\"a>b\" id=x>a</p><p>b</p>", "|<p title=\"a>b\" id=x>a</p>\n|<p>b</p>\n"},
     {"comment_between", "<p>a</p><!-- </p><p> --><p>b</p>", "|<p>a</p>\n|<p>b</p>\n"},
@@ -60,13 +60,13 @@ const CutCase kCuts[] = {
     {"end_tag_with_attributes", "<p>a</p x><p>b</p>", "whole"},
 };
 
-TEST(HtmlPieces, WhereTheTextIsCut) {
+TEST(HtmlSegments, WhereTheTextIsCut) {
     for (const CutCase& c : kCuts) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(cuts(c.html), c.pieces);
+        EXPECT_EQ(cuts(c.html), c.segments);
     }
     // Small containers stay whole by default.
-    EXPECT_EQ(cuts("<div><p>a</p><p>b</p></div><p>c</p>", html::PieceParser::kOpenedContainerBytes),
+    EXPECT_EQ(cuts("<div><p>a</p><p>b</p></div><p>c</p>", html::SegmentParser::kOpenedContainerBytes),
               "|<div><p>a</p><p>b</p></div>\n|<p>c</p>\n");
 }
 
@@ -90,12 +90,12 @@ std::string note_html(const std::string& changed_paragraph = "Some *text* of sec
     return "<div>" + org_syntax::org_to_html(org) + "</div>";
 }
 
-TEST(HtmlPieces, AnEditParsesOnlyItsPiece) {
-    html::PieceParser parser;
+TEST(HtmlSegments, AnEditParsesOnlyItsSegment) {
+    html::SegmentParser parser;
     const auto first = parser.parse(note_html());
     ASSERT_TRUE(first.ok());
-    EXPECT_GT(parser.last_pieces(), 500u);
-    EXPECT_EQ(parser.last_parsed(), parser.last_pieces());
+    EXPECT_GT(parser.last_segments(), 500u);
+    EXPECT_EQ(parser.last_parsed(), parser.last_segments());
 
     const std::string edited = note_html("Some *text* of section 120, edited.");
     const auto second = parser.parse(edited);
@@ -107,10 +107,10 @@ TEST(HtmlPieces, AnEditParsesOnlyItsPiece) {
     EXPECT_EQ(base::text_of(second->source), edited);
 }
 
-// Alike pieces each get their own states; an unchanged block keeps its state
+// Alike segments each get their own states; an unchanged block keeps its state
 // from one parse to the next (its measured layout with it).
-TEST(HtmlPieces, StatesAreKeptPerBlock) {
-    html::PieceParser parser;
+TEST(HtmlSegments, StatesAreKeptPerBlock) {
+    html::SegmentParser parser;
     const auto first = parser.parse(note_html());
     ASSERT_TRUE(first.ok());
     const auto before = items_of(*first);
@@ -137,9 +137,9 @@ TEST(HtmlPieces, StatesAreKeptPerBlock) {
 
 // Random documents of the blocks the preview writes and of oddities the tree
 // builder restructures (a division inside a paragraph, text inside a table, a
-// heading inside a heading, stray items): each parsed piece by piece, after a
-// variant of itself whose pieces it may reuse, lists what its whole parse lists.
-TEST(HtmlPieces, RandomMarkupListsWhatTheWholeParseLists) {
+// heading inside a heading, stray items): each parsed segment by segment, after a
+// variant of itself whose segments it may reuse, lists what its whole parse lists.
+TEST(HtmlSegments, RandomMarkupListsWhatTheWholeParseLists) {
     std::mt19937 random(7);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::vector<std::string> inlines = {"a",          " b ",      "<b>x</b>",   "<i> y</i> ", "&amp;",
@@ -188,16 +188,16 @@ TEST(HtmlPieces, RandomMarkupListsWhatTheWholeParseLists) {
         SCOPED_TRACE(text);
         const auto whole = html::parse(text);
         ASSERT_TRUE(whole.ok());
-        html::PieceParser parser(0);
+        html::SegmentParser parser(0);
         (void)parser.parse(variant);
-        const auto pieces = parser.parse(text);
-        ASSERT_TRUE(pieces.ok());
-        EXPECT_EQ(rich_text_test::listed(*pieces), rich_text_test::listed(*whole));
-        if (parser.last_pieces() > 0) ++cut;
+        const auto segments = parser.parse(text);
+        ASSERT_TRUE(segments.ok());
+        EXPECT_EQ(rich_text_test::listed(*segments), rich_text_test::listed(*whole));
+        if (parser.last_segments() > 0) ++cut;
     }
     EXPECT_GT(cut, 100u);  // the cutting itself was tried
 }
 
 }  // namespace
 
-}  // namespace html_pieces_test
+}  // namespace html_segments_test
