@@ -412,6 +412,31 @@ TEST_F(AppViewTest, BodyModesInTheirOrderWithTheSidePaneAtItsShare) {
     }
 }
 
+// The preview covers the editor, which stays drawn under it for the
+// cross-fade: a press or a drag there is the preview's, the hidden editor's
+// cursor stays where it was and the pointer shows no text cursor of it.
+TEST_F(AppViewTest, ThePreviewTakesThePointerFromTheEditorUnderIt) {
+    ASSERT_TRUE(read().minibuffer().read(t.app).animations) << "the editor stays drawn under the preview";
+    read().editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) {
+        e.apply_edit("* Heading\nfirst line of the note\nsecond line of the note\n", 0, *window, cx);
+    });
+    with([](AppView& v, AppView::Cx& cx) {
+        v.show_preview = true;
+        cx.notify();
+    });
+    t.run_until_parked();
+    auto pane = window->bounds_of("preview-container");
+    ASSERT_TRUE(pane);
+    platform::Point from = pane->origin + platform::Point{60, 40}, to = pane->origin + platform::Point{300, 80};
+    window->simulate_mouse_down(from);
+    window->simulate_mouse_move(to, platform::MouseButton::left);
+    window->simulate_mouse_up(to);
+    t.run_until_parked();
+    EXPECT_TRUE(log.has("preview.press"));
+    EXPECT_EQ(editor().cursor_offset(t.app), 0u);
+    EXPECT_EQ(window->cursor_style_at(from), platform::CursorStyle::arrow) << "no text cursor of the hidden editor";
+}
+
 // The divider drag through the window: the pane follows the mouse within
 // 15 % and 85 % of the width, and the release ends the drag. The line is 1 px;
 // a press a few pixels beside it still takes it, over the panes on either

@@ -49,7 +49,11 @@ struct FakePreview final : quorvel::PreviewPort {
     explicit FakePreview(Log& l) : log(l) {}
     Log& log;
     LinkClick on_link;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div().id("fake-preview")); }
+    platform::AnyElement render(platform::Window&, platform::App&) override {
+        return platform::AnyElement(platform::div().id("fake-preview").size_full().on_mouse_down(
+            platform::MouseButton::left,
+            [this](const platform::MouseDownEvent&, platform::Window&, platform::App&) { log.add("preview.press"); }));
+    }
     void set_on_link_click(LinkClick c) override { log.add("preview.set_on_link_click"); on_link = std::move(c); }
     void update_content(std::string text, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {
         log.add("preview.update_content " + text);

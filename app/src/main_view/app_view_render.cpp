@@ -185,11 +185,14 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
         bool closing = preview_closing.on();
         auto fade = platform::div().id("preview-crossfade").flex_grow(1).size_full();
         fade.style().position = platform::Position::relative;
+        // The editor under it must not see the pointer: a press or a drag is
+        // the reader's, selecting the preview's text, not moving a hidden cursor.
         auto container = platform::div()
                              .id("preview-container")
                              .absolute()
                              .inset(px(0), px(0), px(0), px(0))
                              .overflow_hidden()
+                             .block_mouse()
                              .child(ports_.preview->render(window, app));
         if (animations) {
             std::uint64_t phase = preview_closing.token();
