@@ -27,8 +27,11 @@ struct RecordingPreview final : quorvel::PreviewPort {
     explicit RecordingPreview(platform::Hsla c) : colour(c) {}
     platform::Hsla colour;
     std::vector<std::string> contents;  // every text it was given, in order
+    int presses = 0;                    // left presses that reached it
     platform::AnyElement render(platform::Window&, platform::App&) override {
-        return platform::AnyElement(platform::div().size_full().bg(colour));
+        return platform::AnyElement(platform::div().size_full().bg(colour).on_mouse_down(
+            platform::MouseButton::left,
+            [this](const platform::MouseDownEvent&, platform::Window&, platform::App&) { ++presses; }));
     }
     void set_on_link_click(LinkClick) override {}
     void update_content(std::string text, const std::optional<quorvel::Path>&, float, platform::Hsla,
@@ -211,6 +214,26 @@ TEST_F(PopoutTest, TheSlidesCrossFadeWhateverTheAnimationsSetting) {
         t.advance_clock(200ms);
         EXPECT_EQ(opacity_of(second_colour), 1);
         EXPECT_EQ(opacity_of(first_colour), 0);
+    }
+}
+
+// The faded-out slide stays in place under the one shown: a press or a drag
+// (a text selection) there is the shown slide's, before and after a change.
+TEST_F(PopoutTest, PressesReachTheSlideShownNotTheOneUnderIt) {
+    open(three_slides);
+    platform::Point slide = centre_of("slide-area");
+    for (std::size_t index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        if (index > 0)
+            view->update(t.app, [&](PreviewPopoutView& v, PreviewPopoutView::Cx& cx) { v.go_to_slide(index, cx); });
+        t.advance_clock(300ms);
+        auto& shown = recording(read().current_preview());
+        auto& under = recording(read().previous_preview());
+        int shown_before = shown.presses, under_before = under.presses;
+        window->simulate_click(slide);
+        t.run_until_parked();
+        EXPECT_EQ(shown.presses, shown_before + 1);
+        EXPECT_EQ(under.presses, under_before);
     }
 }
 

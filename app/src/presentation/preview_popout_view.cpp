@@ -21,6 +21,13 @@ using platform::px;
 
 void set_opacity(platform::Div& d, float o) { d.style().opacity = o; }
 
+// The pointer over the slides: it left the navigation zone.
+platform::Div::Listener<platform::MouseMoveEvent> clear_nav_hovered(platform::WeakEntity<PreviewPopoutView> weak) {
+    return [weak](const platform::MouseMoveEvent&, platform::Window&, platform::App& a) {
+        (void)weak.update(a, [](PreviewPopoutView& v, PreviewPopoutView::Cx& vcx) { v.set_nav_hovered(false, vcx); });
+    };
+}
+
 }  // namespace
 
 PreviewPopoutView PreviewPopoutView::make(std::string_view text, std::optional<Path> file_path, float font_size,
@@ -89,7 +96,9 @@ void PreviewPopoutView::set_nav_hovered(bool hovered, Cx& cx) {
 }
 
 AnyElement PreviewPopoutView::slide_layer(const std::shared_ptr<PreviewPort>& preview, bool current,
-                                         platform::Window& window, platform::App& app) {
+                                         platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    auto weak = cx.weak_entity();
     auto column = platform::div()
                       .flex_col()
                       .size_full()
@@ -105,9 +114,15 @@ AnyElement PreviewPopoutView::slide_layer(const std::shared_ptr<PreviewPort>& pr
                      .justify(platform::Justify::center)
                      .child(AnyElement(std::move(column)));
     OneShotCurve always{linear_ease, true};
-    if (current)
+    if (current) {
+        // The slide shown takes the pointer: the faded-out one under it keeps
+        // its text in place and would otherwise take every press and drag,
+        // selecting text nobody sees. Covering the whole area, the layer also
+        // answers for it that the pointer left the navigation zone.
+        layer = std::move(layer).block_mouse().on_mouse_move(clear_nav_hovered(weak));
         return animate_once(platform::ElementId("slide-in", transition_), slide_in_duration, std::move(layer),
                             [](platform::Div& d, float p) { set_opacity(d, p); }, always);
+    }
     return animate_once(platform::ElementId("slide-out", transition_), slide_out_duration, std::move(layer),
                         [](platform::Div& d, float p) { set_opacity(d, 1 - p); }, always);
 }
@@ -168,11 +183,9 @@ AnyElement PreviewPopoutView::render(platform::Window& window, Cx& cx) {
                     .flex_grow(1)
                     .min_h(px(0))
                     .w(platform::percent(100))
-                    .on_mouse_move([weak](const platform::MouseMoveEvent&, platform::Window&, platform::App& a) {
-                        (void)weak.update(a, [](PreviewPopoutView& v, Cx& vcx) { v.set_nav_hovered(false, vcx); });
-                    })
-                    .child(slide_layer(previous_preview_, false, window, app))
-                    .child(slide_layer(current_preview_, true, window, app));
+                    .on_mouse_move(clear_nav_hovered(weak))
+                    .child(slide_layer(previous_preview_, false, window, cx))
+                    .child(slide_layer(current_preview_, true, window, cx));
     return AnyElement(platform::div()
                           .id("preview-popout")
                           .flex_col()

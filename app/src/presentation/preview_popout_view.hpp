@@ -78,7 +78,7 @@ private:
     // The previous (by < 0) or the next slide, when there is one.
     void step(int by, Cx& cx);
     platform::AnyElement slide_layer(const std::shared_ptr<PreviewPort>& preview, bool current, platform::Window& window,
-                                     platform::App& app);
+                                     Cx& cx);
     platform::AnyElement navigation(platform::Window& window, Cx& cx);
 
     std::vector<std::string> slides_;
