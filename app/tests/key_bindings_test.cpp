@@ -95,10 +95,40 @@ TEST_F(KeymapFileTest, DefaultsAlone) {
         return other.app.keymap().bindings().size();
     }();
     EXPECT_EQ(bind(), std::nullopt);
-    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 80);
+    // The table's 80 rows and the six page keys of the preview.
+    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 80 + 6);
     // Row 76 is bound after row 66 with the same keys and context, so it wins.
     EXPECT_EQ(resolved(t.app, "ctrl-c ctrl-x d", input_path()), "org_editor::DeleteFootnote");
     EXPECT_TRUE(logs.empty());
+}
+
+// Once a press gave the preview's text view the keys, the editor's page keys
+// still reach the main view from there; a text view elsewhere keeps only its
+// own keys, and a user binding in the preview's context wins.
+TEST_F(KeymapFileTest, ThePreviewsTextViewKeepsTheEditorsPageKeys) {
+    write_keymap(R"([{"context": "AppView > TextView", "bindings": {"end": null}}])");
+    EXPECT_EQ(bind(), std::nullopt);
+    auto path = [](std::initializer_list<const char*> names) {
+        std::vector<platform::KeyContext> out;
+        for (const char* n : names) out.push_back(platform::KeyContext::parse(n).value());
+        return out;
+    };
+    struct Case {
+        const char* keys;
+        std::vector<platform::KeyContext> at;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"pagedown", path({"Root", "AppView", "TextView"}), "input::MovePageDown"},
+        {"pageup", path({"Root", "AppView", "TextView"}), "input::MovePageUp"},
+        {"home", path({"Root", "AppView", "TextView"}), "input::MoveHome"},
+        {"cmd-up", path({"Root", "AppView", "TextView"}), "input::MoveToStart"},
+        {"cmd-down", path({"Root", "AppView", "TextView"}), "input::MoveToEnd"},
+        {"end", path({"Root", "AppView", "TextView"}), "(disabled)"},
+        {"pagedown", path({"Root", "TextView"}), ""},
+        {"cmd-c", path({"Root", "AppView", "TextView"}), "input::Copy"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolved(t.app, c.keys, c.at), c.action) << c.keys;
 }
 
 TEST_F(KeymapFileTest, EmptyListAndBlankFileBindNothingMore) {

@@ -7,6 +7,7 @@
 
 #include "actions/actions.hpp"
 #include "base/input/actions.hpp"
+#include "base/key_table.hpp"
 #include "keymap/keymap_watcher.hpp"
 #include "org_core/keymap_utils.hpp"
 #include "org_editor/actions.hpp"
@@ -225,11 +226,25 @@ UserBindings read_user_bindings() {
     return out;
 }
 
+// A press in the preview gives its text view the keys (to copy what it
+// selected); the editor's page keys keep scrolling the preview from there,
+// through the main view's listeners of the editor's actions.
+void bind_preview_page_keys(platform::App& app) {
+    static constexpr const char* preview = "AppView > TextView";
+    base::bind_key_table(app, {{"pageup", input::MovePageUp{}, preview},
+                               {"pagedown", input::MovePageDown{}, preview},
+                               {"home", input::MoveHome{}, preview},
+                               {"end", input::MoveEnd{}, preview},
+                               {"cmd-up", input::MoveToStart{}, preview},
+                               {"cmd-down", input::MoveToEnd{}, preview}});
+}
+
 void bind_defaults(platform::App& app) {
     std::vector<platform::KeyBinding> defaults;
     for (const DefaultKeyRow& row : default_key_table())
         if (auto b = make_binding(row.keystrokes, row.action, row.context)) defaults.push_back(std::move(*b));
     app.keymap().add(std::move(defaults));
+    bind_preview_page_keys(app);
 }
 
 void bind_user(platform::App& app, std::vector<platform::KeyBinding> user) {

@@ -1,7 +1,10 @@
 #pragma once
 // The application's key bindings: the built-in default table (79 rows bound
 // in row order after the kit's own tables) with the user's keymap.json
-// layered on top, and their rebuild when the file changes.
+// layered on top, and their rebuild when the file changes. After the table
+// come the page keys of the preview's text view (page up and down, home,
+// end, cmd-up, cmd-down: the editor's keys for the actions the main view
+// turns into scrolls of the preview).
 //
 // A later binding of the same keys and context wins, so a user binding
 // overrides a default one and row 76 overrides row 66. A null keymap entry
