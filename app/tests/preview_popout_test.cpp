@@ -80,6 +80,13 @@ protected:
                 if (q->background == platform::Background(colour)) best = std::max(best, item.opacity);
         return best;
     }
+    // Whether a quad of `colour` is painted at all in the last frame.
+    bool painted(platform::Hsla colour) {
+        for (const platform::SceneItem& item : window->scene().items())
+            if (auto* q = std::get_if<platform::Quad>(&item.primitive))
+                if (q->background == platform::Background(colour)) return true;
+        return false;
+    }
     // The opacity the chevrons of the navigation row are painted with.
     float nav_opacity() {
         auto row = window->bounds_of("nav-row");
@@ -217,24 +224,42 @@ TEST_F(PopoutTest, TheSlidesCrossFadeWhateverTheAnimationsSetting) {
     }
 }
 
-// The faded-out slide stays in place under the one shown: a press or a drag
-// (a text selection) there is the shown slide's, before and after a change.
+// The slide that leaves fades out in place under the one shown: a press or a
+// drag (a text selection) there is the shown slide's.
 TEST_F(PopoutTest, PressesReachTheSlideShownNotTheOneUnderIt) {
     open(three_slides);
     platform::Point slide = centre_of("slide-area");
-    for (std::size_t index : {0, 1, 2}) {
+    for (std::size_t index : {1, 2}) {
         SCOPED_TRACE(index);
-        if (index > 0)
-            view->update(t.app, [&](PreviewPopoutView& v, PreviewPopoutView::Cx& cx) { v.go_to_slide(index, cx); });
-        t.advance_clock(300ms);
+        view->update(t.app, [&](PreviewPopoutView& v, PreviewPopoutView::Cx& cx) { v.go_to_slide(index, cx); });
+        t.advance_clock(100ms);
         auto& shown = recording(read().current_preview());
         auto& under = recording(read().previous_preview());
+        ASSERT_TRUE(painted(under.colour)) << "still fading out";
         int shown_before = shown.presses, under_before = under.presses;
         window->simulate_click(slide);
         t.run_until_parked();
         EXPECT_EQ(shown.presses, shown_before + 1);
         EXPECT_EQ(under.presses, under_before);
     }
+}
+
+// The slide that left is drawn while it fades out, then no more (its text
+// would stay in the window's selection, unseen); a quick second change
+// keeps the newly leaving slide drawn for its whole fade.
+TEST_F(PopoutTest, TheSlideThatLeftIsDrawnOnlyWhileItFadesOut) {
+    open(three_slides);
+    t.advance_clock(300ms);
+    EXPECT_FALSE(painted(second_colour)) << "at the start only the slide shown is drawn";
+    view->update(t.app, [](PreviewPopoutView& v, PreviewPopoutView::Cx& cx) { v.go_to_slide(1, cx); });
+    t.advance_clock(200ms);
+    EXPECT_TRUE(painted(first_colour)) << "fading out";
+    view->update(t.app, [](PreviewPopoutView& v, PreviewPopoutView::Cx& cx) { v.go_to_slide(2, cx); });
+    t.advance_clock(100ms);
+    EXPECT_TRUE(painted(second_colour)) << "the second change's leaving slide fades out in full";
+    t.advance_clock(200ms);
+    EXPECT_TRUE(painted(first_colour)) << "the slide shown";
+    EXPECT_FALSE(painted(second_colour)) << "faded out";
 }
 
 TEST_F(PopoutTest, TheNavigationFadeFollowsChangesOfTheHoverOnly) {

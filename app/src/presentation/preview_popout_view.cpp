@@ -66,7 +66,18 @@ void PreviewPopoutView::go_to_slide(std::size_t index, Cx& cx) {
     std::swap(current_preview_, previous_preview_);
     slide_index_ = index;
     ++transition_;
+    previous_fading_ = true;
     show_in_current(cx);
+    cx.app()
+        .spawn_after(slide_out_duration,
+                     [weak = cx.weak_entity(), change = transition_](platform::App& app) {
+                         (void)weak.update(app, [&](PreviewPopoutView& v, Cx& vcx) {
+                             if (v.transition_ != change) return;
+                             v.previous_fading_ = false;
+                             vcx.notify();
+                         });
+                     })
+        .detach();
     cx.notify();
 }
 
@@ -99,13 +110,17 @@ AnyElement PreviewPopoutView::slide_layer(const std::shared_ptr<PreviewPort>& pr
                                          platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     auto weak = cx.weak_entity();
+    auto slide = platform::div().flex_col().flex_grow(1).min_h(px(0));
+    // Faded out, the slide that left is not drawn: its text would still take
+    // part in the window's selection, and a drag past the end of the slide
+    // shown would reach it and copy text nobody sees.
+    if (current || previous_fading_) slide = std::move(slide).child(preview->render(window, app));
     auto column = platform::div()
                       .flex_col()
                       .size_full()
                       .max_w(px(720))
                       .child(AnyElement(platform::div().w(platform::percent(100)).h(platform::percent(25)).flex_shrink(0)))
-                      .child(AnyElement(
-                          platform::div().flex_col().flex_grow(1).min_h(px(0)).child(preview->render(window, app))));
+                      .child(AnyElement(std::move(slide)));
     auto layer = platform::div()
                      .id(current ? "slide-current" : "slide-previous")
                      .absolute()

@@ -5,7 +5,9 @@
 //
 // Two previews take turns: the current one shows the slide, the previous one
 // keeps the slide shown before the last change, so that the old slide fades
-// out (250 ms) under the new one fading in (200 ms). Both fades run whatever
+// out (250 ms) under the new one fading in (200 ms); faded out, it is no
+// longer drawn, so only the slide shown takes part in the window's text
+// selection, and it alone takes the pointer. Both fades run whatever
 // the animations setting; a change restarts them, as their element ids carry
 // the change counter. Below the slides a navigation row with two chevron
 // buttons fades in while the pointer is over it and out when it leaves
@@ -91,6 +93,7 @@ private:
     std::uint64_t nav_transition_ = 0;
     float font_size_ = 16;
     bool nav_hovered_ = false;
+    bool previous_fading_ = false;  // the slide that left is still fading out, and drawn
     platform::Subscription keys_;
 };
 
