@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev llvm
-  xvfb xdotool imagemagick ccache lld x11-xkb-utils dbus-daemon desktop-file-utils python3
+  xvfb xdotool xclip imagemagick ccache lld x11-xkb-utils dbus-daemon desktop-file-utils python3
   # libraries
   libpcre2-dev libicu-dev nlohmann-json3-dev libfmt-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev

@@ -10,7 +10,12 @@
 # A third note shows an image of 120 × 80 pixels at that size; in its preview
 # Page Down, End and Home scroll the preview (not the hidden editor), its
 # scrollbar drags, a click on a footnote scrolls to the note's text, and a
-# click on the internal link there back up to its heading.
+# click on the internal link there back up to its heading. A drag over its
+# paragraphs selects them (drawn, copied with Super-c, the hidden editor's
+# cursor kept) and the page keys still scroll the preview after it. In the
+# pop-out, on the short note's second slide, a drag over the heading selects
+# and copies that heading, not the first slide's faded out under it, and a
+# drag on past the slide's end copies nothing of the first slide.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_preview_e2e.sh QUORVEL
 set -euo pipefail
@@ -210,4 +215,101 @@ wait_for link_at_end || fail "no internal link in view at the note's end: $link"
 xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 3))" \
   "$((wy + py + BASH_REMATCH[4] + BASH_REMATCH[2] / 2))" click 1
 wait_for at_scroll is 0 || fail "the internal link did not scroll to its heading: $(state preview_scroll)"
+
+# A drag from the left edge down over filler paragraphs selects them in the
+# preview: the selection is drawn, Super-c puts the whole paragraphs on the
+# clipboard, and the hidden editor's cursor stays. The page keys then still
+# scroll the preview, which took the keys with the press.
+selection_colour='#d4daf4'
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
+IFS=, read -r vx vy vw vh <<<"$(state preview_viewport)"
+cursor=$(state cursor)
+top=$((wy + vy + vh / 2))
+xdotool mousemove --sync "$((wx + vx + 1))" "$top"
+pause 0.3
+xdotool mousedown 1
+for step in 1 2 3; do
+  xdotool mousemove "$((wx + vx + step * 100))" "$((top + step * 30))"
+  pause 0.1
+done
+xdotool mousemove "$((wx + vx + vw - 40))" "$((top + 90))"
+pause 0.1
+xdotool mouseup 1
+drawn=""
+selection_drawn() {
+  shot selected
+  drawn=$(extent "$work/selected.png" "$((wx + vx))" "$((top - 20))" "$vw" 140 "$selection_colour" 2%)
+  [[ "$drawn" =~ ^([0-9]+)x([0-9]+)\+ ]] && ((BASH_REMATCH[1] > 200 && BASH_REMATCH[2] > 60))
+}
+wait_for selection_drawn || fail "no selection drawn over the dragged paragraphs: $drawn"
+[[ "$(state cursor)" == "$cursor" ]] || fail "the drag moved the hidden editor's cursor: $(state cursor)"
+xdotool key super+c
+paragraphs=$'^Filler paragraph [0-9]+ of the media note\\.(\nFiller paragraph [0-9]+ of the media note\\.)+$'
+copied() { [[ "$(clipboard)" =~ $paragraphs ]]; }
+wait_for copied || fail "the clipboard holds '$(clipboard)', not the dragged paragraphs"
+xdotool key Next
+wait_for at_scroll above 0 || fail "Page Down did not scroll the preview after the drag"
+xdotool key Home
+wait_for at_scroll is 0 || fail "Home did not scroll the preview back after the drag"
+
+# The pop-out on the short note's second slide, the first one faded out under
+# it: a drag over the slide's heading selects that heading (drawn, copied),
+# not the first slide's in the same place.
+IFS=, read -r rx ry rw rh <<<"$(row a.org)"
+xdotool mousemove --sync "$((wx + rx + rw / 2))" "$((wy + ry + rh / 2))" click 1
+wait_for opened "$notes/a.org" || fail "the click did not open a.org again"
+click_reported preview-popout || fail "no Present button in the header"
+popout_open() { load_state; [[ "${reported[windows]-}" == 2 && -n "${reported[popout.slide-area]-}" ]]; }
+wait_for popout_open || fail "the Present button did not open the pop-out"
+popout_id=$(titled Preview || true)
+[[ -n "$popout_id" ]] || fail "no X window titled Preview"
+focus_window "$popout_id"
+xdotool key Right
+wait_for has_state slide_index 1 || fail "the right arrow key did not show the second slide"
+IFS=, read -r ox oy _ _ <<<"$(state popout_window)"
+IFS=, read -r sx sy sw sh <<<"$(state popout.slide-area)"
+# The slide's ink, once the fades are over: its top line is the heading.
+ink=""
+slide_still() {
+  local was=$ink
+  shot popout
+  ink=$(convert "$work/popout.png" -crop "${sw}x${sh}+$((ox + sx))+$((oy + sy))" +repage -colorspace gray \
+    -threshold 50% -format '%@' info:)
+  [[ "$ink" == "$was" && "$ink" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
+}
+wait_for slide_still || fail "no slide drawn in the pop-out: $ink"
+IFS=x+ read -r _ _ ix iy <<<"$ink"
+hx=$((ox + sx + ix)) hy=$((oy + sy + iy + 10))
+xdotool mousemove --sync "$((hx - 20))" "$hy"
+pause 0.3
+xdotool mousedown 1
+xdotool mousemove "$((hx + 100))" "$hy"
+pause 0.1
+xdotool mousemove "$((hx + 400))" "$hy"
+pause 0.1
+xdotool mouseup 1
+heading_selected() {
+  shot popout_selected
+  drawn=$(extent "$work/popout_selected.png" "$((ox + sx))" "$((oy + sy))" "$sw" "$sh" "$selection_colour" 2%)
+  [[ "$drawn" =~ ^([0-9]+)x([0-9]+)\+ ]] && ((BASH_REMATCH[1] > 100 && BASH_REMATCH[2] < 60))
+}
+wait_for heading_selected || fail "no selection drawn over the slide's heading: $drawn"
+xdotool key super+c
+heading_copied() { [[ "$(clipboard)" == "Next chapter" ]]; }
+wait_for heading_copied || fail "the clipboard holds '$(clipboard)', not the slide's heading"
+# A drag from the heading on past the slide's end, into the navigation row,
+# copies the slide from its heading on and nothing of the first slide.
+xdotool mousemove --sync "$((hx - 20))" "$hy"
+pause 0.3
+xdotool mousedown 1
+xdotool mousemove "$((hx + 100))" "$hy"
+pause 0.1
+for y in $((hy + 100)) $((oy + sy + sh - 10)) $((oy + sy + sh + 30)); do
+  xdotool mousemove "$((hx + 200))" "$y"
+  pause 0.1
+done
+xdotool mouseup 1
+xdotool key super+c
+slide_copied() { local c; c=$(clipboard); [[ "$c" == "Next chapter"$'\n'*"of nothing." ]]; }
+wait_for slide_copied || fail "the clipboard holds '$(clipboard)', not the second slide from its heading on"
 echo "ok"
