@@ -9,6 +9,7 @@
 #include "pdf_text.hpp"
 #include "platform/fs.hpp"
 #include "platform/process.hpp"
+#include "platform/typst/engine.hpp"
 #include "platform/typst/latex_math.hpp"
 
 namespace typst_export_test {
@@ -28,6 +29,13 @@ std::string body(std::string_view org) {
     }
     return typst.substr(head.size());
 }
+
+// Inline code as the export writes it: text in the raw text's face and size.
+std::string code_text(std::string_view literal) {
+    return "#text(font: \"DejaVu Sans Mono\", size: 0.8em, hyphenate: false, overhang: false, " + std::string(literal) + ");";
+}
+
+std::string box(std::string_view glyph) { return "#text(font: \"DejaVu Sans\")[" + std::string(glyph) + "] "; }
 
 std::string converted(std::string_view latex) { return platform::typst::latex_to_typst(latex).value_or(std::string(latex)); }
 
@@ -81,8 +89,12 @@ TEST(TypstExport, TextAndCode) {
         // "//" and "/*" start comments, "]" ends the enclosing content.
         {"comment starts and brackets escaped", "a // b /* c ] d [e]\n", "a \\/\\/ b \\/\\* c \\] d \\[e\\]\n\n"},
         {"bracket inside a quote", "#+begin_quote\nsee ] here\n#+end_quote\n", "#quote(block: true)[\nsee \\] here\n\n]\n\n"},
-        {"code span unescaped", "~a_b#c~\n", "`a_b#c`\n\n"},
-        {"a backtick in code", "~a`b~ next\n", "#raw(\"a`b\"); next\n\n"},
+        {"code span as a string", "~a_b#c~\n", code_text("\"a_b#c\"") + "\n\n"},
+        {"a backtick in code", "~a`b~ next\n", code_text("\"a`b\"") + " next\n\n"},
+        // Raw text breaks lines and widens tabs itself.
+        {"code over two lines stays raw", "=a\nb= c\n", "`a\nb` c\n\n"},
+        {"code with a tab stays raw", "=a\tb= c\n", "`a\tb` c\n\n"},
+        {"two lines and a backtick", "=a`\nb= c\n", "#raw(\"a`\\nb\"); c\n\n"},
         {"source block unescaped", "#+begin_src c\nint a_b = *p; // x\n#+end_src\n", "```c\nint a_b = *p; // x\n```\n\n"},
         {"a fence longer than the code's backticks", "#+begin_example\n```\n#+end_example\n", "````\n```\n````\n\n"},
         {"emphasis forms", "*b* /i/ _u_ +s+ x^{2} H_{2}O\n", "*b* _i_ #underline[u] #strike[s] x#super[2] H#sub[2]O\n\n"},
@@ -107,12 +119,17 @@ TEST(TypstExport, Lists) {
 TEST(TypstExport, Tables) {
     check({
         {"two columns, rule, two rows", "| h1 | h2 |\n|----+----|\n| a | b |\n| c | d |\n",
-         "#table(\n  columns: 2,\n  [h1],\n  [h2],\n  [a],\n  [b],\n  [c],\n  [d],\n)\n\n"},
+         "#table(\n  columns: 2,\n  \"h1\",\n  \"h2\",\n  \"a\",\n  \"b\",\n  \"c\",\n  \"d\",\n)\n\n"},
         {"rule lines only", "|---+---|\n", ""},
         {"link inside its cell", "| [[https://x.org][site]] |\n", "#table(\n  columns: 1,\n  [#link(\"https://x.org\")[site]],\n)\n\n"},
+        // Plain text as a string, so that cells alike are typeset once; text
+        // the markup would read otherwise stays in content brackets.
+        {"cells as strings or as markup", "| 0.61 | \u00e9 x | #1 | 1. x | it's | a  b | x = y | -1 | *b* |\n",
+         "#table(\n  columns: 9,\n  \"0.61\",\n  \"\u00e9 x\",\n  \"#1\",\n  [1. x],\n  [it's],\n  [a  b],\n  [x = y],\n"
+         "  [-1],\n  [*b*],\n)\n\n"},
         // A short row would shift every later cell into another column.
         {"short row filled", "| a | b |\n| c |\n| d | e |\n",
-         "#table(\n  columns: 2,\n  [a],\n  [b],\n  [c],\n  [],\n  [d],\n  [e],\n)\n\n"},
+         "#table(\n  columns: 2,\n  \"a\",\n  \"b\",\n  \"c\",\n  \"\",\n  \"d\",\n  \"e\",\n)\n\n"},
     });
 }
 
@@ -161,15 +178,16 @@ TEST(TypstExport, OrgConstructsKept) {
         {"comment and noexport subtrees left out", "* A\n* COMMENT B\nsecret\n* C :noexport:\nsecret\n* D\n",
          "\n= A\n\n= D\n"},
         {"an environment opened inside a paragraph is text", "A \\begin{foo} here.\n", "A \\\\begin{foo} here.\n\n"},
-        {"checkboxes", "- [ ] a\n- [X] b\n- [-] c\n", "\n- \u2610 a\n\n\n- \u2611 b\n\n\n- \u2612 c\n\n\n\n"},
+        {"checkboxes", "- [ ] a\n- [X] b\n- [-] c\n",
+         "\n- " + box("\u2610") + "a\n\n\n- " + box("\u2611") + "b\n\n\n- " + box("\u2612") + "c\n\n\n\n"},
         {"alignment row left out, its alignments kept", "| <l> | <r10> |\n| a | b |\n",
-         "#table(\n  columns: 2,\n  align: (left, right),\n  [a],\n  [b],\n)\n\n"},
+         "#table(\n  columns: 2,\n  align: (left, right),\n  \"a\",\n  \"b\",\n)\n\n"},
         {"a column without a cookie aligns as Typst likes", "| a | b | c |\n| | <c> |\n",
-         "#table(\n  columns: 3,\n  align: (auto, center, auto),\n  [a],\n  [b],\n  [c],\n)\n\n"},
+         "#table(\n  columns: 3,\n  align: (auto, center, auto),\n  \"a\",\n  \"b\",\n  \"c\",\n)\n\n"},
         {"block escapes taken off", "#+begin_example\n,* star\n,#+begin_src\n#+end_example\n",
          "```\n* star\n#+begin_src\n```\n\n"},
         {"timestamp and inline source", "On <2024-01-02 Tue> run src_sh{ls -l}.\n",
-         "On \\<2024-01-02 Tue\\> run #raw(\"ls -l\");.\n\n"},
+         "On \\<2024-01-02 Tue\\> run " + code_text("\"ls -l\"") + ".\n\n"},
     });
 }
 
@@ -254,6 +272,30 @@ TEST(PdfExport, NoOrgTextMakesTheCompileFail) {
         EXPECT_TRUE(one.ok()) << n << ":\n" << (one.ok() ? "" : one.error().message()) << "\n"
                               << typst_export::org_to_typst(n, "a4", 2.5f);
     }
+}
+
+// The cheaper forms the export writes (cells as strings, inline code as
+// text, the checkbox's face named) give the very pages the plain markup gives.
+TEST(PdfExport, CheapFormsLookAsThePlainMarkup) {
+    const std::string note = "| name | 0.61 | \u00e9 x |\n|------+------+-----|\n| a b | 1. x | #1 |\n\n"
+                             "Some ~code y~ and =v=, src_sh{ls -l}.\n\n- [ ] open\n- [X] done\n- [-] half\n";
+    const std::string plain = head +
+                              "#table(\n  columns: 3,\n  [name],\n  [0.61],\n  [\u00e9 x],\n  [a b],\n  [1. x],\n  [\\#1],\n)\n\n"
+                              "Some `code y` and `v`, `ls -l`.\n\n"
+                              "- \u2610 open\n\n- \u2611 done\n\n- \u2612 half\n";
+    const std::string exported = typst_export::org_to_typst(note, "a4", 2.5f);
+    ASSERT_NE(exported.find("\"0.61\""), std::string::npos) << exported;
+    const auto compile = [](const std::string& markup) {
+        auto engine = platform::typst::Engine::create(markup, {.font_paths = {}, .system_fonts = true},
+                                                      platform::typst::DOCUMENT_TIMEOUT);
+        EXPECT_TRUE(engine.ok());
+        auto pdf = engine->pdf();
+        EXPECT_TRUE(pdf.ok()) << pdf.error().message();
+        return pdf.ok() ? pdf_page_pixels(*pdf) : std::string();
+    };
+    const std::string expected = compile(plain);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(compile(exported) == expected) << "the pages differ; the export:\n" << exported;
 }
 
 // Image links show their pictures: the file beside the markup, at its natural

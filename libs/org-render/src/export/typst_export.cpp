@@ -48,6 +48,58 @@ std::string footnote_label_name(std::string_view label) {
     return out;
 }
 
+// Short inline code as text in the face, size and settings the compiler gives
+// raw text. The same look for a tenth of the cost: the raw element goes through
+// its show rules for every span, and a long note has thousands. Code over
+// several lines or with tabs stays raw, which breaks and widens those itself.
+std::optional<std::string> inline_code_text(std::string_view code) {
+    if (code.find_first_of("\n\r\t") != std::string_view::npos) return std::nullopt;
+    return fmt::format("#text(font: \"DejaVu Sans Mono\", size: 0.8em, hyphenate: false, overhang: false, {});",
+                       platform::typst::string_literal(code));
+}
+
+// The text a table cell's markup shows, when it is plain text whose string
+// literal shows the same: no markup (escapes taken off), nothing the markup
+// reads as a shorthand ("--", "...", quotes), a list or a heading ("- ", "1. ",
+// "= "), and no run of spaces (the markup makes one of them). A string cell
+// carries no place in the markup, so cells that read alike (numbers, words,
+// empty ones) are typeset once and reused: a cell in content brackets is
+// typeset for every table again, and tables are most of a long note's time.
+std::optional<std::string> plain_cell_text(std::string_view markup) {
+    std::string text;
+    text.reserve(markup.size());
+    for (std::size_t i = 0; i < markup.size();) {
+        const char c = markup[i];
+        if (c == '\\') {
+            if (i + 1 >= markup.size() || std::string_view("#$*<>@\\_`~/[]").find(markup[i + 1]) == std::string_view::npos)
+                return std::nullopt;
+            text += markup[i + 1];
+            i += 2;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            const auto decoded = platform::unicode::decode_at(markup, i);
+            if (platform::unicode::is_white_space(decoded.code_point)) return std::nullopt;
+            text.append(markup.substr(i, decoded.length));
+            i += decoded.length;
+            continue;
+        }
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric && std::string_view(" .,:;!?%&|^(){}").find(c) == std::string_view::npos) return std::nullopt;
+        if (c == ' ' && (i == 0 || i + 1 == markup.size() || markup[i + 1] == ' ')) return std::nullopt;
+        text += c;
+        ++i;
+    }
+    if (markup.find("..") != std::string_view::npos) return std::nullopt;
+    // "1." or "12. x" opens a numbered list in content brackets.
+    const std::size_t digits = markup.find_first_not_of("0123456789");
+    if (digits != 0 && digits != std::string_view::npos && markup[digits] == '.' &&
+        (digits + 1 == markup.size() || markup[digits + 1] == ' '))
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 std::string typst_escape(std::string_view text) {
@@ -155,7 +207,11 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                 push("- ");
             }
             if (const auto box = org_syntax::item_checkbox(tree, node)) {
-                push(*box == ' ' ? "\u2610 " : *box == '-' ? "\u2612 " : "\u2611 ");
+                // In the face the compiler would fall back to for the box: naming
+                // it spares a search through every font for each item.
+                push(*box == ' '   ? "#text(font: \"DejaVu Sans\")[\u2610] "
+                     : *box == '-' ? "#text(font: \"DejaVu Sans\")[\u2612] "
+                                   : "#text(font: \"DejaVu Sans\")[\u2611] ");
             }
             return Walk::into;
         }
@@ -180,8 +236,12 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
         case Kind::code: {
             std::string_view content = tree.source(node);
             if (content.size() >= 2) content = content.substr(1, content.size() - 2);
-            // A backtick would end a "`" span: such code is written as a call,
-            // closed by ";" so the text after it cannot continue the call.
+            // Calls are closed by ";" so the text after them cannot continue the call.
+            if (const auto text = inline_code_text(content)) {
+                push(*text);
+                return Walk::skip;
+            }
+            // A backtick would end a "`" span: such code is written as a call.
             if (content.find('`') != std::string_view::npos) {
                 push(fmt::format("#raw({});", platform::typst::string_literal(content)));
                 return Walk::skip;
@@ -325,9 +385,11 @@ void TypstExporter::leaf(const Tree& tree, NodeId node) {
             push("\n\n");
             break;
         case Kind::timestamp: push(typst_escape(tree.source(node))); break;
-        case Kind::inline_src_block:
-            push(fmt::format("#raw({});", platform::typst::string_literal(walk::inline_src_body(tree.source(node)))));
+        case Kind::inline_src_block: {
+            const std::string body = walk::inline_src_body(tree.source(node));
+            push(inline_code_text(body).value_or(fmt::format("#raw({});", platform::typst::string_literal(body))));
             break;
+        }
         default: break;  // clocks, statistics cookies, macros, inline calls
     }
 }
@@ -446,8 +508,13 @@ void TypstExporter::write_table() {
         push(fmt::format("  align: ({}{}),\n", align, columns == 1 ? "," : ""));
     }
     for (const auto& row : table.rows) {
-        for (std::size_t i = 0; i < columns; ++i)
-            push(fmt::format("  [{}],\n", i < row.size() ? preview::lines::trim(row[i]) : std::string_view{}));
+        for (std::size_t i = 0; i < columns; ++i) {
+            const std::string_view cell = i < row.size() ? preview::lines::trim(row[i]) : std::string_view{};
+            if (const auto text = plain_cell_text(cell))
+                push(fmt::format("  {},\n", platform::typst::string_literal(*text)));
+            else
+                push(fmt::format("  [{}],\n", cell));
+        }
     }
     push(")\n\n");
     table.rows.clear();
