@@ -62,6 +62,11 @@ TEST(MarkdownExport, ListsAndTaskBoxes) {
          "- for which\n  ```emacs-lisp\n  (x)\n  ```\n- next\n\n"},
         {"second paragraph of an item", "- one\n\n  two\n- three\n", "- one\n\n  two\n- three\n\n"},
         {"descriptive", "- term :: desc\n", "- **term** \u2014 desc\n\n"},
+        {"descriptive, terms of words", "- term one :: description one\n- term two :: description two\n",
+         "- **term one** \u2014 description one\n- **term two** \u2014 description two\n\n"},
+        // A tag where the list is no description list keeps its text.
+        {"tag in a plain list", "- plain\n- term one :: description one\n", "- plain\n- term one :: description one\n\n"},
+        {"tag in an ordered list", "1. term :: desc\n", "1. term :: desc\n\n"},
         {"continuation line kept", "- item\n  more\n", "- item\n  more\n\n"},
     });
 }

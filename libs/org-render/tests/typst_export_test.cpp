@@ -113,6 +113,8 @@ TEST(TypstExport, Lists) {
         {"plain", "- a\n- b\n", "\n- a\n\n\n- b\n\n\n\n"},
         {"ordered and nested", "1. one\n   - in\n", "\n1. one\n\n\n  - in\n\n\n\n\n\n"},
         {"descriptive", "- term :: desc\n", "\n/ term: desc\n\n\n\n"},
+        // A tag where the list is no description list keeps its text.
+        {"tag in an ordered list", "1. term one :: desc\n", "\n1. term one :: desc\n\n\n\n"},
     });
 }
 

@@ -363,6 +363,14 @@ private:
         if (const auto box = item_checkbox(tree, node)) {
             out_ += *box == ' ' ? "\u2610 " : *box == '-' ? "\u2612 " : "\u2611 ";
         }
+        // A tag in a list that is not descriptive (its first item has none, or
+        // it is ordered) stays text, as written.
+        if (!list_is_descriptive(tree, list)) {
+            if (const NodeId tag = item_tag(tree, node); tag != no_node) {
+                walk_children(tree, tag, *this);
+                out_ += " :: ";
+            }
+        }
     }
 
     void table(const Tree& tree, NodeId node) {

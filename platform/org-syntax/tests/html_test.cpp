@@ -71,6 +71,9 @@ TEST(OrgHtml, ListsAndTables) {
         {"- [ ] a\n- [X] b\n- [-] c\n- d\n", "<main><section><ul><li>☐ a</li><li>☑ b</li><li>☒ c</li><li>d</li></ul></section></main>"},
         {"1. one\n2. [@7] two\n", "<main><section><ol><li>one</li><li value=\"7\">two</li></ol></section></main>"},
         {"- t :: d\n", "<main><section><dl><dt>t</dt><dd>d</dd></dl></section></main>"},
+        // A tag where the list is no description list keeps its text.
+        {"- a\n- t one :: d\n", "<main><section><ul><li>a</li><li>t one :: d</li></ul></section></main>"},
+        {"1. t :: d\n", "<main><section><ol><li>t :: d</li></ol></section></main>"},
         {"- a\n\n  b\n", "<main><section><ul><li>a<p>b</p></li></ul></section></main>"},
         {"- a\n  b\n", "<main><section><ul><li>a\nb</li></ul></section></main>"},
         {"| a | b |\n|---+---|\n| 1 | 2 |\n",

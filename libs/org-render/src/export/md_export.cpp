@@ -279,6 +279,12 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
                 push("** \u2014 ");
             }
             s.checkbox_pending = true;
+            // A tag where the list is no description list stays text, as written.
+            if (const auto tag = org_syntax::item_tag(tree, node);
+                tag != org_syntax::no_node && !s.lists.innermost_descriptive()) {
+                org_syntax::walk_children(tree, tag, *this);
+                push(" :: ");
+            }
             return Walk::into;
         }
         case Kind::table: s.table.begin(tree, node); return Walk::into;

@@ -213,6 +213,12 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                      : *box == '-' ? "#text(font: \"DejaVu Sans\")[\u2612] "
                                    : "#text(font: \"DejaVu Sans\")[\u2611] ");
             }
+            // A tag where the list is no description list stays text, as written.
+            if (const auto tag = org_syntax::item_tag(tree, node);
+                tag != org_syntax::no_node && !s.w.lists.innermost_descriptive()) {
+                org_syntax::walk_children(tree, tag, *this);
+                push(" :: ");
+            }
             return Walk::into;
         }
         case Kind::table: s.w.table.begin(tree, node); return Walk::into;
