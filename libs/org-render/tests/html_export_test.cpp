@@ -23,6 +23,10 @@ TEST(HtmlExport, LinksWithinThePage) {
     const Case cases[] = {
         {"footnote reference and back", "<a href=\"org-fnote://def/1\" id=\"fnref-1\">[1]</a><a href=\"org-fnote://ref/1\">",
          "", "<a href=\"#fn-1\" id=\"fnref-1\">[1]</a><a href=\"#fnref-1\">"},
+        {"a named footnote by its number",
+         "<a href=\"org-fnote://def/two\" id=\"fnref-2\">[2]</a><a href=\"org-fnote://def/two\" id=\"fnref-2-2\">[2]</a>"
+         "<p id=\"fn-2\"><a href=\"org-fnote://ref/two\">",
+         "", "<a href=\"#fn-2\" id=\"fnref-2\">[2]</a><a href=\"#fn-2\" id=\"fnref-2-2\">[2]</a><p id=\"fn-2\"><a href=\"#fnref-2\">"},
         {"a heading by its title, cookies and keyword aside",
          "<h1>Plan [1/2]</h1><h2>Fix now</h2><a href=\"org-internal://*Plan\">p</a> <a href=\"org-internal://*Fix%20*now*\">f</a>",
          "* TODO Plan [1/2] :work:\n** Fix *now*\n",

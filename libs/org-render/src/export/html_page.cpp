@@ -220,6 +220,24 @@ std::string link_within_page(std::string_view html, std::string_view text) {
         return std::nullopt;
     };
 
+    // Footnote anchors carry the note's number ("fn-2", "fnref-2") while the
+    // preview's links name its key ("def/two"): the first reference of each
+    // key tells its number.
+    std::unordered_map<std::string, std::string> footnote_numbers;
+    static constexpr std::string_view reference = "<a href=\"org-fnote://def/";
+    for (std::size_t at = html.find(reference); at != std::string_view::npos; at = html.find(reference, at + 1)) {
+        const std::size_t key_end = html.find('"', at + reference.size());
+        if (key_end == std::string_view::npos) break;
+        static constexpr std::string_view id = " id=\"fnref-";
+        if (html.substr(key_end + 1, id.size()) != id) continue;
+        const std::size_t number = key_end + 1 + id.size();
+        std::size_t number_end = number;
+        while (number_end < html.size() && html[number_end] >= '0' && html[number_end] <= '9') ++number_end;
+        if (number_end == number) continue;
+        footnote_numbers.emplace(std::string(html.substr(at + reference.size(), key_end - at - reference.size())),
+                                 std::string(html.substr(number, number_end - number)));
+    }
+
     std::string out;
     out.reserve(html.size() + headings.ids.size() * 24);
     std::size_t heading = 0;
@@ -243,7 +261,10 @@ std::string link_within_page(std::string_view html, std::string_view text) {
             if (quote == std::string_view::npos) break;
             const std::string_view where = html.substr(at, quote - at);  // "def/1" or "ref/1"
             const bool def = where.starts_with("def/");
-            out += fmt::format("<a href=\"#{}{}\"", def ? "fn-" : "fnref-", where.substr(4));
+            const std::string key(where.substr(std::min<std::size_t>(4, where.size())));
+            const auto number = footnote_numbers.find(key);
+            out += fmt::format("<a href=\"#{}{}\"", def ? "fn-" : "fnref-",
+                               number != footnote_numbers.end() ? number->second : key);
             pos = quote + 1;
             continue;
         }
