@@ -115,9 +115,10 @@ TEST(PostprocessLatex, ImagesAndEscapedFallbacks) {
     EXPECT_EQ(html,
               "<p><img class=\"latex-inline\" width=\"10.500\" height=\"4.250\" data-baseline-ratio=\"0.750000000\" "
               "src=\"/cache/f1.svg\"></p>"
-              "<p><p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f2.svg\"></p></p>"
-              "<p><pre style=\"background:#3d1f1f;color:#ff6b6b;padding:4px 8px\"><code>FAIL a&lt;b &amp; "
-              "&quot;c&quot;</code></pre></p>"
+              // A display formula alone in its paragraph takes the paragraph's place.
+              "<p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f2.svg\"></p>"
+              "<pre style=\"background:#3d1f1f;color:#ff6b6b;padding:4px 8px\"><code>FAIL a&lt;b &amp; "
+              "&quot;c&quot;</code></pre>"
               "<p><i>FAIL x² + y₁ &lt; z</i></p>"
               "<p><i>FAILa⁄b</i></p>"
               "<p><i>FAIL α≤β \\mathbfx</i></p>");

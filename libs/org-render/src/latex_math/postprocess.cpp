@@ -123,6 +123,15 @@ std::string replace_markers(std::string_view html, const std::vector<std::string
                             const std::vector<LatexPlaceholder>& placeholders) {
     std::string out;
     out.reserve(html.size() + html.size() / 8);
+    // Whether the text copied so far leaves a paragraph open: a display
+    // formula is a block of its own and may not stand inside one.
+    bool in_paragraph = false;
+    const auto copy = [&](std::string_view piece) {
+        out += piece;
+        const std::size_t open = piece.rfind("<p>"), close = piece.rfind("</p>");
+        if (open != std::string_view::npos && (close == std::string_view::npos || open > close)) in_paragraph = true;
+        else if (close != std::string_view::npos) in_paragraph = false;
+    };
     std::size_t pos = 0;
     while (true) {
         const std::size_t start = html.find(marker_open, pos);
@@ -137,15 +146,32 @@ std::string replace_markers(std::string_view html, const std::vector<std::string
         }
         if (!digits || html.substr(i, marker_close.size()) != marker_close || index >= placeholders.size() ||
             html.substr(start, i + marker_close.size() - start) != placeholders[index].marker) {
-            out += html.substr(pos, start + 1 - pos);
+            copy(html.substr(pos, start + 1 - pos));
             pos = start + 1;
             continue;
         }
-        out += html.substr(pos, start - pos);
-        out += fragments[index];
+        copy(html.substr(pos, start - pos));
         pos = i + marker_close.size();
+        if (!placeholders[index].display || !in_paragraph) {
+            out += fragments[index];
+            continue;
+        }
+        // The paragraph closes before the formula and opens again after it;
+        // a half left empty is dropped.
+        const std::size_t opened = out.rfind("<p>");
+        if (out.find_first_not_of(" \n", opened + 3) == std::string::npos) out.resize(opened);
+        else out += "</p>";
+        out += fragments[index];
+        std::size_t after = pos;
+        while (after < html.size() && (html[after] == ' ' || html[after] == '\n')) ++after;
+        if (html.substr(after).starts_with("</p>")) {
+            pos = after + 4;
+            in_paragraph = false;
+        } else {
+            out += "<p>";
+        }
     }
-    out += html.substr(pos);
+    copy(html.substr(pos));
     return out;
 }
 
