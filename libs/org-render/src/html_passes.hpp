@@ -17,8 +17,6 @@ namespace preview {
 
 // «<p class="verse">a⏎b⏎</p>» becomes «<pre>a<br/>b</pre>».
 std::string verse_blocks_to_pre(std::string_view html);
-// replace_br_in_paragraphs outside "<pre>" … "</pre>" (attribute-free pre only).
-std::string break_paragraphs_outside_pre(std::string_view html);
 // Each <sup>/<sub> element becomes its content in Unicode form (emit_sub_sup).
 std::string unicode_sub_superscripts(std::string_view html);
 // "⟦FNREF:key:n⟧" becomes a reference link; any other "⟦…⟧" disappears.

@@ -50,7 +50,6 @@ std::string run_html_passes(std::string html, const PreparedText& t, const std::
                             std::string_view color_hex, float font_size, std::vector<PendingFormula>* pending,
                             const std::unordered_set<std::string>* failed) {
     html = verse_blocks_to_pre(html);
-    html = break_paragraphs_outside_pre(html);
     html = unicode_sub_superscripts(html);
     html = footnote_reference_links(html);
     html += footnote_section(t.footnotes);

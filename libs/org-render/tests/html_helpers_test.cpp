@@ -54,10 +54,8 @@ TEST(FileLinks, ImageHrefsAndAddresses) {
     EXPECT_EQ(preview::resolve_file_path("/abs/a.png", std::string("/notes")), "file:///abs/a.png");
 }
 
-TEST(HtmlText, EscapingBreaksAndPills) {
+TEST(HtmlText, EscapingAndPills) {
     EXPECT_EQ(preview::html_escape("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; 'd'&gt;");
-    EXPECT_EQ(preview::replace_br_in_paragraphs("a<br/> b"), "a</p>\n<p>b");
-    EXPECT_EQ(preview::replace_br_in_paragraphs("a<br/>\nb<br/>c"), "a</p>\n<p>b</p><p>c");
 
     struct Case {
         std::string tag;

@@ -14,21 +14,13 @@ struct Case {
     std::string output;
 };
 
-TEST(HtmlBlocks, VerseBreaksAndScripts) {
+TEST(HtmlBlocks, VerseAndScripts) {
     const std::vector<Case> verse = {
         {"<p class=\"verse\">a\nb\n</p>", "<pre>a<br/>b</pre>"},
         {"x<p class=\"verse\">a</p>y<p class=\"verse\">b\n\n</p>", "x<pre>a</pre>y<pre>b</pre>"},
         {"<p class=\"verse\">open", "<p class=\"verse\">open"},
     };
     for (const Case& c : verse) EXPECT_EQ(preview::verse_blocks_to_pre(c.input), c.output) << c.input;
-
-    const std::vector<Case> breaks = {
-        {"<p>a<br/>\nb</p>", "<p>a</p>\n<p>b</p>"},
-        {"<pre>a<br/>b</pre><p>c<br/>d</p>", "<pre>a<br/>b</pre><p>c</p><p>d</p>"},
-        {"<pre class=\"example\">a<br/>b</pre>", "<pre class=\"example\">a</p><p>b</pre>"},  // only attribute-free pre is kept
-        {"<p>x</p><pre>a<br/>", "<p>x</p><pre>a<br/>"},
-    };
-    for (const Case& c : breaks) EXPECT_EQ(preview::break_paragraphs_outside_pre(c.input), c.output) << c.input;
 
     const std::vector<Case> scripts = {
         {"H<sub>2</sub>O and x<sup>2</sup>", "H\u2082O and x\u00B2"},

@@ -50,10 +50,6 @@ std::string resolve_file_path(std::string_view path, const std::optional<std::st
 // name another file, so nothing is written and the result is empty.
 std::string planning_icon_path(std::string_view name, std::string_view svg_template, std::string_view color);
 
-// Every "<br/>" ends the paragraph and starts a new one ("</p>", a line feed,
-// "<p>" in place of "<br/>" and a following line feed or blank; "</p><p>" otherwise).
-std::string replace_br_in_paragraphs(std::string_view html);
-
 // "&" "<" ">" and the double quote as character references (not the apostrophe).
 std::string html_escape(std::string_view text);
 

@@ -20,27 +20,6 @@ std::string html_escape(std::string_view text) {
     return out;
 }
 
-std::string replace_br_in_paragraphs(std::string_view html) {
-    static constexpr std::string_view br = "<br/>";
-    std::string out;
-    out.reserve(html.size() + 64);
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t at = html.find(br, pos);
-        if (at == std::string_view::npos) break;
-        out += html.substr(pos, at - pos);
-        pos = at + br.size();
-        if (pos < html.size() && (html[pos] == '\n' || html[pos] == ' ')) {
-            out += "</p>\n<p>";
-            ++pos;
-        } else {
-            out += "</p><p>";
-        }
-    }
-    out += html.substr(pos);
-    return out;
-}
-
 std::string render_tag_pill(std::string_view tag, const tags::TagFace* face) {
     static constexpr std::string_view default_background = "rgba(92, 120, 226, 0.15)";
     static constexpr std::string_view default_text = "rgb(72, 100, 200)";

@@ -31,23 +31,6 @@ std::string verse_blocks_to_pre(std::string_view html) {
     return out;
 }
 
-std::string break_paragraphs_outside_pre(std::string_view html) {
-    if (html.find("<br/>") == std::string_view::npos) return std::string(html);
-    std::string out;
-    out.reserve(html.size() + 64);
-    std::size_t pos = 0;
-    while (pos < html.size()) {
-        const std::size_t pre = html.find("<pre>", pos);
-        out += replace_br_in_paragraphs(html.substr(pos, (pre == std::string_view::npos ? html.size() : pre) - pos));
-        if (pre == std::string_view::npos) break;
-        const std::size_t close = html.find("</pre>", pre + 5);
-        const std::size_t end = close == std::string_view::npos ? html.size() : close + 6;
-        out += html.substr(pre, end - pre);
-        pos = end;
-    }
-    return out;
-}
-
 namespace {
 
 // The next occurrence of a fixed needle at or after an offset, remembered
