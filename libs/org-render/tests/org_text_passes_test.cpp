@@ -21,7 +21,11 @@ TEST(TableAlignments, AlignmentRowsAreDroppedAndRecorded) {
     const std::vector<Case> cases = {
         {"| <l> | <c> | <r> |\n| a | b | c |\n", "| a | b | c |\n", {"lcr"}},
         {"| a |\n|---|\n| b |", "| a |\n|---|\n| b |\n", {""}},  // no alignment row: an empty entry
-        {"| <c10> | <r5> | \u200B |\n| x | y | z |\ntext\n", "| <c10> | <r5> | \u200B |\n| x | y | z |\ntext\n", {""}},
+        // A cell left empty (filled with a zero-width space before) and a width alone align as left.
+        {"| <c10> | <r5> | \u200B |\n| x | y | z |\ntext\n", "| x | y | z |\ntext\n", {"crl"}},
+        {"| \u200B | <r> |\n| a | 1 |\n", "| a | 1 |\n", {"lr"}},
+        {"| <10> | <r> |\n| a | 1 |\n", "| a | 1 |\n", {"lr"}},
+        {"| \u200B | \u200B |\n| a | b |\n", "| \u200B | \u200B |\n| a | b |\n", {""}},  // an empty row stays
         {"| <r> |  |\n| a | b |\n\n| c |\n", "| a | b |\n\n| c |\n", {"rl", ""}},
         {"| <l> |\n| <r> |\n| a |\n", "| a |\n", {"l", "r"}},  // two alignment rows, two entries
         {"| <lx> | <c> |\n", "", {"lc"}},

@@ -7,9 +7,18 @@ namespace preview {
 
 namespace {
 
+// "<l>", "<c10>", "<r5>", or a width alone, "<10>".
 bool is_cookie(std::string_view cell) {
-    return cell.size() >= 3 && cell.front() == '<' && cell.back() == '>' &&
-           (cell[1] == 'l' || cell[1] == 'c' || cell[1] == 'r');
+    if (cell.size() < 3 || cell.front() != '<' || cell.back() != '>') return false;
+    if (cell[1] == 'l' || cell[1] == 'c' || cell[1] == 'r') return true;
+    for (const char c : cell.substr(1, cell.size() - 2))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A cell left empty: the pass before has put a zero-width space in it.
+bool is_empty_cell(std::string_view cell) {
+    return cell.empty() || cell == "\u200B";
 }
 
 // The alignments of an alignment row; empty when the row is not one.
@@ -17,16 +26,20 @@ std::optional<TableAlignment> alignment_row(std::string_view t) {
     std::string_view inner = t.substr(1);
     if (t.size() > 1 && t.back() == '|') inner.remove_suffix(1);
     TableAlignment row;
+    bool any_cookie = false;  // a row of empty cells is a row of the table
     std::size_t pos = 0;
     while (true) {
         const std::size_t bar = inner.find('|', pos);
         const std::string_view cell = lines::trim(
             inner.substr(pos, bar == std::string_view::npos ? inner.size() - pos : bar - pos));
-        if (!cell.empty() && !is_cookie(cell)) return std::nullopt;
+        const bool cookie = is_cookie(cell);
+        if (!cookie && !is_empty_cell(cell)) return std::nullopt;
+        any_cookie = any_cookie || cookie;
         row += cell.starts_with("<r") ? 'r' : cell.starts_with("<c") ? 'c' : 'l';
         if (bar == std::string_view::npos) break;
         pos = bar + 1;
     }
+    if (!any_cookie) return std::nullopt;
     return row;
 }
 
