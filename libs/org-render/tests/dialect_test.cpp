@@ -2,7 +2,9 @@
 // and compared byte for byte with its reference HTML, and whole-conversion checks.
 #include "org_render/preview.hpp"
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,35 @@ TEST_F(Dialect, DollarsInVerbatimOpenNoFormula) {
     EXPECT_NE(html.find("<h1>Next chapter</h1>"), std::string::npos) << html;
     EXPECT_NE(html.find("Closing $$ here."), std::string::npos) << html;
     EXPECT_NE(html.find("$$a\">link with $$ in it</a> too."), std::string::npos) << html;
+}
+
+// Constructs whose text or form a conversion once lost: each note's HTML holds
+// every piece listed and none of the refused ones.
+TEST_F(Dialect, ConstructsKeepTheirTextAndForm) {
+    struct Case {
+        const char* name;
+        const char* note;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"a description list keeps its terms", "- term one :: description one\n- term two :: description two\n",
+         {"<dt>term one</dt><dd>description one</dd>", "<dt>term two</dt><dd>description two</dd>"}, {}},
+        {"a tag where the list is no description list", "- plain\n- term one :: description one\n\n1. step :: what\n",
+         {"<li>term one :: description one</li>", "step :: what</li>"}, {}},
+        {"a line-final double backslash breaks the line", "first line\\\\\nsecond line\n",
+         {"<p>first line<br/>\nsecond line</p>"}, {"</p><p>", "</p>\n<p>"}},
+        // Rendered, or its source block when the typesetter fails: a block either way.
+        {"display math in no paragraph", "Before.\n\n\\[ x^2 \\]\n\nAfter.\n", {"<p>Before.</p><", "><p>After.</p>"},
+         {"<p><p>", "</p></p>", "<p><pre"}},
+        {"display math inside a paragraph", "Before \\[ x^2 \\] after.\n", {"<p>Before </p><", "><p> after.</p>"},
+         {"<p><p>", "</p></p>", "<p><pre"}},
+    };
+    for (const Case& c : cases) {
+        const std::string html = convert(c.note);
+        for (const std::string& piece : c.present) EXPECT_NE(html.find(piece), std::string::npos) << c.name << "\n" << html;
+        for (const std::string& piece : c.absent) EXPECT_EQ(html.find(piece), std::string::npos) << c.name << "\n" << html;
+    }
 }
 
 }  // namespace
