@@ -3,7 +3,8 @@
 # marks as not for export (a COMMENT heading, a :noexport: subtree) is in none
 # of a.html, a.pdf and a.md, and the page's title is the note's #+TITLE. While
 # the PDF typesets, the bottom line says "Exporting PDF…"; the page's links work
-# inside it and it names no cached picture's path; the PDF shows the note's
+# inside it (a named footnote's too) and it names no cached picture's path; a
+# list item's tag and a line break are kept; the PDF shows the note's
 # picture, at most the page's width; a PDF that fails (raw
 # Typst of the note's own) says why on one line and keeps saying it for its 2 s.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -14,7 +15,7 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\n[[file:wide.png]]\n\n[fn:1] The note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
@@ -50,6 +51,10 @@ secrets_absent "$work/home/notes/a.html" || fail "a.html holds what is not for e
 # Its links work inside the page, and it names no file of the program's caches.
 grep -q 'href="#sec-shown-heading"' "$work/home/notes/a.html" || fail "a.html's link to the heading does not reach it"
 grep -q 'href="#fn-1"' "$work/home/notes/a.html" || fail "a.html's footnote link does not reach the note"
+grep -q 'href="#fn-2"' "$work/home/notes/a.html" && grep -q 'href="#fnref-2"' "$work/home/notes/a.html" ||
+  fail "a.html's links of the named footnote do not reach it"
+grep -q 'term one :: description one' "$work/home/notes/a.html" || fail "a.html lost the tag of a list item"
+grep -q 'First line<br/>' "$work/home/notes/a.html" || fail "a.html's line break is no line break"
 for cache in "$work/home/.cache" "$TMPDIR"; do
   ! grep -q "$cache" "$work/home/notes/a.html" || fail "a.html names a path of the cache: $(grep -o "$cache[^\"]*" "$work/home/notes/a.html" | head -1)"
 done
@@ -58,6 +63,7 @@ done
 export_item 7 || fail "the File menu did not open"
 wait_for line "Exported to ~/notes/a.md" || fail "no Markdown export: $(state minibuffer_line)"
 grep -q "Shown heading" "$work/home/notes/a.md" || fail "a.md lacks the note"
+grep -q 'term one :: description one' "$work/home/notes/a.md" || fail "a.md lost the tag of a list item"
 secrets_absent "$work/home/notes/a.md" || fail "a.md holds what is not for export"
 
 # PDF: the bottom line says it is running, then where it went.
