@@ -42,6 +42,20 @@ void BM_SoftWrap1MbFake(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftWrap1MbFake)->Unit(benchmark::kMillisecond);
 
+// Opening a note: every line taken in before the width is known (one row
+// each), then wrapped at the width of the first layout. Arg: the note's size.
+void BM_OpenWrapWithoutThenWithWidth(benchmark::State& state) {
+    platform::FakeTextSystem ts;
+    input::Rope text(document(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        input::TextWrapper w(&ts, mono(), 14, std::nullopt);
+        w.wrap_all(text);
+        w.set_wrap_width(600.0f);
+        benchmark::DoNotOptimize(w.total_rows());
+    }
+}
+BENCHMARK(BM_OpenWrapWithoutThenWithWidth)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
 void BM_RewrapAfterOneLineEdit(benchmark::State& state) {
     platform::FakeTextSystem ts;
     input::Rope text(document(1 << 20));

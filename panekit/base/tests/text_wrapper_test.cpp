@@ -20,7 +20,7 @@ struct Wrap : ::testing::Test {
     }();
     TextWrapper wrapper{&text_system, font, 10, std::nullopt};
 
-    Rows rows(std::size_t line) const { return wrapper.line_item(line)->rows; }
+    Rows rows(std::size_t line) const { return wrapper.line_item(line)->rows.to_vector(); }
     void wrap(std::string_view text, std::optional<float> width) {
         wrapper.set_wrap_width(width);
         wrapper.wrap_all(Rope(text));
@@ -48,7 +48,7 @@ TEST_F(Wrap, ContinuationIndent) {
     wrap("  aaaa bbbb cccc dddd", 50);
     const LineItem* on = wrapper.line_item(0);
     EXPECT_EQ(on->indent, 2u);
-    Rows indented = on->rows;
+    Rows indented = on->rows.to_vector();
     wrapper.set_wrapping_indent(false);
     EXPECT_EQ(wrapper.line_item(0)->indent, 0u);
     // Continuation rows now use the full width, so they hold at least as much.
@@ -166,6 +166,37 @@ TEST_F(Wrap, IndentsOfManyLinesAtOnceGiveTheRowsOfAFreshWrap) {
         for (std::size_t line = 0; line < text.line_count(); ++line) {
             EXPECT_EQ(fresh.line_item(line)->rows, wrapped.line_item(line)->rows) << step << ", line " << line;
             EXPECT_EQ(fresh.line_item(line)->len, wrapped.line_item(line)->len) << step << ", line " << line;
+        }
+    }
+}
+
+// A text of lines longer than the rope's chunks and lines that start or end
+// at a chunk's edge: each line wraps, at first and after a change of width, as
+// the same line does alone, and none loses a byte to a chunk boundary.
+TEST_F(Wrap, LinesAcrossTheRopesChunksWrapAsTheSameLinesAlone) {
+    std::mt19937 rng(5);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+        std::string line;
+        const std::size_t len = i % 9 == 0 ? 0 : rng() % (i % 4 == 0 ? 3000 : 200);
+        while (line.size() < len) line += i % 5 == 0 ? "\xC3\xA9t\xC3\xA9 " : (rng() % 4 ? "word " : "x");
+        lines.push_back(line);
+    }
+    for (const char* tail : {"", "\n"}) {
+        std::string s;
+        for (std::size_t i = 0; i < lines.size(); ++i) s += lines[i] + (i + 1 < lines.size() ? "\n" : tail);
+        const Rope text(s);
+        for (std::optional<float> width : {std::optional<float>(), std::optional(100.0f), std::optional(230.0f)}) {
+            wrapper.set_wrap_width(width);
+            if (!width) wrapper.wrap_all(text);
+            ASSERT_EQ(wrapper.line_count(), text.line_count());
+            for (std::size_t i = 0; i < text.line_count(); ++i) {
+                const std::string alone = i < lines.size() ? lines[i] : std::string();
+                TextWrapper single{&text_system, font, 10, width};
+                single.wrap_all(Rope(alone));
+                EXPECT_EQ(wrapper.line_item(i)->len, alone.size()) << i;
+                EXPECT_EQ(rows(i), single.line_item(0)->rows.to_vector()) << width.value_or(0) << ", line " << i;
+            }
         }
     }
 }

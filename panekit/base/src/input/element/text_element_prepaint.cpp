@@ -463,7 +463,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
             std::size_t display_ls = core.masked ? masked_display_offset(core.text, ls) : ls;
             std::string text = shown_line(core, line);
             const LineItem* item = map.wrapper().line_item(line);
-            std::vector<ByteRange> row_ranges = item && !core.masked ? item->rows
+            std::vector<ByteRange> row_ranges = item && !core.masked ? item->rows.to_vector()
                                                                      : std::vector<ByteRange>{{0, text.size()}};
             std::vector<ByteRange> line_concealed;
             for (const auto& r : merged)

@@ -3,6 +3,7 @@
 // conversions between byte offsets and wrapped positions. Wrap rows are counted
 // from 0 over the whole text. After an edit only the touched lines are re-wrapped.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,34 @@ struct DisplayPoint {
     bool operator==(const DisplayPoint&) const = default;
 };
 
+// The rows of one line, in order. Most lines are a single row, kept in the
+// record itself: a note of hundreds of thousands of lines needs no heap block
+// per line.
+class WrapRows {
+public:
+    std::size_t size() const { return many_.empty() ? std::size_t(one_) : many_.size(); }
+    bool empty() const { return size() == 0; }
+    const ByteRange* begin() const { return many_.empty() ? &first_ : many_.data(); }
+    const ByteRange* end() const { return begin() + size(); }
+    const ByteRange& operator[](std::size_t k) const { return begin()[k]; }
+    const ByteRange& back() const { return begin()[size() - 1]; }
+    void clear() {
+        many_.clear();
+        one_ = false;
+    }
+    void push_back(ByteRange row);
+    std::vector<ByteRange> to_vector() const { return {begin(), end()}; }
+    bool operator==(const WrapRows& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+
+private:
+    ByteRange first_;
+    bool one_ = false;               // first_ is the only row
+    std::vector<ByteRange> many_;    // every row, once there are two or more
+};
+
 struct LineItem {
     std::size_t len = 0;               // bytes, without the line feed
-    std::vector<ByteRange> rows;       // relative to the line start; never empty
+    WrapRows rows;                     // relative to the line start; never empty
     std::uint32_t indent = 0;          // continuation indent in characters
 };
 

@@ -12,7 +12,56 @@ namespace {
 
 bool range_less(const ByteRange& a, const ByteRange& b) { return a.start != b.start ? a.start < b.start : a.end < b.end; }
 
+// Calls fn(line, line_start, content) for the lines first..last of `text`,
+// content without its line feed, walking the rope's chunks: a line inside one
+// chunk is a view into it and only a line across chunks is copied, so a whole
+// note is wrapped without a flat copy of it.
+template <class Fn>
+void for_each_line(const Rope& text, std::size_t first, std::size_t last, Fn&& fn) {
+    std::size_t start = line_start_offset(text, first);
+    Rope::ChunkCursor cursor = text.chunk_cursor(start);
+    std::string_view chunk = cursor.chunk();
+    std::size_t at = start - cursor.start();
+    std::string across;  // the part of the current line in earlier chunks
+    bool split = false;
+    for (std::size_t line = first; line <= last;) {
+        const std::size_t feed = chunk.find('\n', at);
+        if (feed == std::string_view::npos) {
+            across.append(chunk.substr(at));
+            split = true;
+            if (!cursor.next()) {
+                fn(line, start, std::string_view(across));
+                return;
+            }
+            chunk = cursor.chunk();
+            at = 0;
+            continue;
+        }
+        if (split) {
+            across.append(chunk.substr(at, feed - at));
+            fn(line, start, std::string_view(across));
+            across.clear();
+            split = false;
+        } else {
+            fn(line, start, chunk.substr(at, feed - at));
+        }
+        start = cursor.start() + feed + 1;
+        at = feed + 1;
+        ++line;
+    }
+}
+
 }  // namespace
+
+void WrapRows::push_back(ByteRange row) {
+    if (many_.empty() && !one_) {
+        first_ = row;
+        one_ = true;
+        return;
+    }
+    if (many_.empty()) many_.push_back(first_);
+    many_.push_back(row);
+}
 
 TextWrapper::TextWrapper(platform::TextSystem* text_system, platform::Font font, float font_size,
                          std::optional<float> wrap_width)
@@ -81,17 +130,15 @@ void TextWrapper::rewrap_lines(std::vector<std::size_t> lines) {
         for (std::size_t line : lines)
             wrap_line_into(lines_[line], line, line_start_offset(text_, line), slice_line(text_, line));
     } else {
-        // Many lines (the indents of a whole note arriving at once): one slice
-        // from the first to the last, walked line by line, instead of looking
-        // every line up in the rope and copying it out on its own.
-        const std::size_t span_start = line_start_offset(text_, lines.front());
-        const std::string span = text_.slice_string(span_start, line_end_offset(text_, lines.back()));
-        std::size_t pos = 0, at = lines.front();
-        for (std::size_t line : lines) {
-            for (; at < line; ++at) pos = std::min(std::min(span.find('\n', pos), span.size()) + 1, span.size());
-            const std::size_t end = std::min(span.find('\n', pos), span.size());
-            wrap_line_into(lines_[line], line, span_start + pos, std::string_view(span).substr(pos, end - pos));
-        }
+        // Many lines (the indents of a whole note arriving at once): the text
+        // from the first to the last walked once, instead of looking every
+        // line up in the rope and copying it out on its own.
+        auto next = lines.begin();
+        for_each_line(text_, lines.front(), lines.back(), [&](std::size_t line, std::size_t start, std::string_view content) {
+            if (next == lines.end() || line != *next) return;
+            wrap_line_into(lines_[line], line, start, content);
+            ++next;
+        });
     }
     rewrap_inline_widget_lines();
     rebuild_prefix();
@@ -101,13 +148,9 @@ void TextWrapper::rewrap_all() {
     if (lines_.size() != text_.line_count()) return wrap_all(text_);
     // Every line of the same text again, each in its own record: most keep
     // their one row, and none needs fresh storage for it.
-    const std::string whole = text_.to_string();
-    std::size_t pos = 0;
-    for (std::size_t line = 0; line < lines_.size(); ++line) {
-        const std::size_t end = std::min(whole.find('\n', pos), whole.size());
-        wrap_line_into(lines_[line], line, pos, std::string_view(whole).substr(pos, end - pos));
-        pos = std::min(end + 1, whole.size());
-    }
+    for_each_line(text_, 0, lines_.size() - 1, [&](std::size_t line, std::size_t start, std::string_view content) {
+        wrap_line_into(lines_[line], line, start, content);
+    });
     rewrap_inline_widget_lines();
     rebuild_prefix();
 }
@@ -270,16 +313,11 @@ void TextWrapper::update_lines(const Rope& new_text, ByteRange range, std::size_
     text_ = new_text;
     std::vector<LineItem> fresh;
     fresh.reserve(new_last - new_first + 1);
-    // One slice of the rewrapped lines, split here: looking each line up in
-    // the rope costs more than wrapping it when the whole text is rewrapped.
-    const std::size_t span_start = line_start_offset(new_text, new_first);
-    const std::string span = new_text.slice_string(span_start, line_end_offset(new_text, new_last));
-    std::size_t pos = 0;
-    for (std::size_t line = new_first; line <= new_last; ++line) {
-        const std::size_t end = std::min(span.find('\n', pos), span.size());
-        fresh.push_back(wrap_line_item(line, span_start + pos, std::string_view(span).substr(pos, end - pos)));
-        pos = std::min(end + 1, span.size());
-    }
+    // The rewrapped lines walked in one pass: looking each line up in the
+    // rope costs more than wrapping it when the whole text is rewrapped.
+    for_each_line(new_text, new_first, new_last, [&](std::size_t line, std::size_t start, std::string_view content) {
+        fresh.push_back(wrap_line_item(line, start, content));
+    });
     if (lines_.empty()) {
         lines_ = std::move(fresh);
         rewrap_inline_widget_lines();
