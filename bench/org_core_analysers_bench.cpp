@@ -71,6 +71,16 @@ void shared_decoration_pass(benchmark::State& state) {
 }
 BENCHMARK(shared_decoration_pass)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// The look for a #+STARTUP line when a note is opened, in a 10 MB note that
+// has none: every line is read.
+void startup_visibility_of_a_note_without_one(benchmark::State& state) {
+    std::string text = generate_org(10 << 20);
+    text.erase(text.find("#+STARTUP:"), std::string_view("#+STARTUP: overview\n").size());
+    for (auto _ : state) benchmark::DoNotOptimize(org_ops::parse_startup_visibility(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(startup_visibility_of_a_note_without_one)->Unit(benchmark::kMillisecond);
+
 // What the editor decorates after a keystroke: 60 shown lines of a 1 MB note,
 // at its top, its middle and its end (range(0) in percent of the text).
 void visible_lines(benchmark::State& state) {

@@ -186,8 +186,11 @@ ExtractedSubtree extract_subtree_at_cursor(std::string_view text, std::size_t cu
 }
 
 std::optional<std::string> parse_startup_visibility(std::string_view text) {
-    for (LineSpan span : split_lines(text)) {
-        std::string_view line = detail::trim(strip_cr(line_text(text, span)));
+    // The lines are walked in place: a note of many megabytes is read once, with no list of its lines.
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = detail::trim(strip_cr(text.substr(start, end - start)));
+        start = end + 1;
         if (line.size() < 10) continue;
         std::string_view key = line.substr(0, 10);
         if (key != "#+STARTUP:" && key != "#+startup:" && key != "#+Startup:") continue;
