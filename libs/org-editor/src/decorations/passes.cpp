@@ -122,7 +122,9 @@ void OrgEditor::refresh_decorations(bool replaced, Cx& cx, const std::string* wh
         // one, and the background's lists change none of it.
         d.journal->entries.clear();
         DecorationLists first;
-        first.line_indents = org_ops::compute_org_line_indents(whole ? *whole : text.to_string());
+        // A view of the caller's text: a conditional of it and a fresh string would copy it.
+        const std::string flat = whole ? std::string() : text.to_string();
+        first.line_indents = org_ops::compute_org_line_indents(whole ? std::string_view(*whole) : std::string_view(flat));
         install_decoration_lists(std::move(first), cx);
         start_background_decorations(cx);
         return;
