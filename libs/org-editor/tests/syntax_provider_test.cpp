@@ -251,6 +251,7 @@ TEST(OrgSyntaxProvider, CapturesOfANoteLargerThanTheKeptTreesAgreeWithAWholePars
         ASSERT_EQ(named(text, provider.captures(rope, from, to)), named(text, org_highlight::tree_captures(whole, from, to)))
             << what << " " << from << ".." << to;
     };
+    // The first look parses the whole note for its folds, as opening it does (on several threads, for its size).
     check(0, 2000, "start, parsed for the folds only");
     check(0, text.size(), "the whole text, more than is kept");
     check(text.size() / 2, 3000, "middle, evicted by the whole");

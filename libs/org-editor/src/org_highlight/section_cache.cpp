@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "org_core/org_ops/todo_keywords.hpp"
 #include "org_syntax/parser.hpp"
@@ -55,6 +58,7 @@ std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view tex
                                                             std::size_t first_line,
                                                             std::vector<FoldLines>& inner_folds,
                                                             bool keep_trees) const {
+    // The pieces first, cut before every heading line; then each is parsed.
     std::vector<Piece> pieces;
     std::size_t piece_start = 0;
     std::size_t feeds = 0;
@@ -64,14 +68,7 @@ std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view tex
         piece.length = end - piece_start;
         piece.first_line = first_line;
         piece.line_feeds = feeds;
-        const std::string_view body = text.substr(piece_start, end - piece_start);
-        piece.level = heading_level_at(body, 0);
-        auto tree = std::make_shared<const org_syntax::Tree>(org_syntax::parse(body, config_));
-        for (const auto& [s, e] : tree_fold_ranges(*tree, false)) inner_folds.emplace_back(first_line + s, first_line + e);
-        if (keep_trees) {
-            piece.tree = tree;
-            keep_tree(std::move(tree));
-        }
+        piece.level = heading_level_at(text.substr(piece_start, end - piece_start), 0);
         pieces.push_back(std::move(piece));
         first_line += feeds;
         feeds = 0;
@@ -86,6 +83,50 @@ std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view tex
         pos = nl + 1;
     }
     if (piece_start < text.size() || pieces.empty()) finish(text.size());
+
+    // Parses pieces [from, to) and appends the fold lines of their blocks and drawers to `folds`.
+    auto parse_range = [&](std::size_t from, std::size_t to, std::vector<FoldLines>& folds) {
+        for (std::size_t i = from; i < to; ++i) {
+            Piece& piece = pieces[i];
+            auto tree = std::make_shared<const org_syntax::Tree>(
+                org_syntax::parse(text.substr(piece.start - base, piece.length), config_));
+            for (const auto& [s, e] : tree_fold_ranges(*tree, false))
+                folds.emplace_back(piece.first_line + s, piece.first_line + e);
+            if (keep_trees) {
+                piece.tree = tree;
+                keep_tree(std::move(tree));
+            }
+        }
+    };
+    // A whole large note (opening it) is parsed by several threads at once, each
+    // taking a run of pieces of about equal size: the pieces parse on their own,
+    // and their fold lines are joined in order. Kept trees (edits) stay on this thread.
+    const std::size_t workers =
+        keep_trees || text.size() < parallel_parse_bytes
+            ? 1
+            : std::min<std::size_t>({max_parse_threads, std::max(1u, std::thread::hardware_concurrency()), pieces.size()});
+    if (workers <= 1) {
+        parse_range(0, pieces.size(), inner_folds);
+        return pieces;
+    }
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 0, bytes = 0; i < pieces.size(); ++i) {
+        bytes += pieces[i].length;
+        if (bytes * workers >= text.size() * bounds.size() && bounds.size() < workers) bounds.push_back(i + 1);
+    }
+    if (bounds.back() != pieces.size()) bounds.push_back(pieces.size());
+    std::vector<std::vector<FoldLines>> folds(bounds.size() - 1);
+    std::vector<std::future<void>> running;
+    for (std::size_t k = 1; k + 1 < bounds.size(); ++k) {
+        try {
+            running.push_back(std::async(std::launch::async, [&, k] { parse_range(bounds[k], bounds[k + 1], folds[k]); }));
+        } catch (const std::system_error&) {
+            parse_range(bounds[k], bounds[k + 1], folds[k]);  // no thread to be had: here, in turn
+        }
+    }
+    parse_range(bounds[0], bounds[1], folds[0]);
+    for (auto& r : running) r.get();
+    for (auto& f : folds) inner_folds.insert(inner_folds.end(), f.begin(), f.end());
     return pieces;
 }
 

@@ -65,7 +65,11 @@ private:
 
     // Cuts `text` (at `base` in the whole text, starting on `first_line`) into
     // pieces and parses each; the fold lines of their blocks and drawers go to
-    // `inner_folds` in order. With `keep_trees` the trees join the recent ones.
+    // `inner_folds` in order. With `keep_trees` the trees join the recent ones;
+    // without, a text of parallel_parse_bytes or more is parsed by up to
+    // max_parse_threads threads.
+    static constexpr std::size_t parallel_parse_bytes = std::size_t{512} << 10;
+    static constexpr std::size_t max_parse_threads = 4;
     std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line,
                                     std::vector<FoldLines>& inner_folds, bool keep_trees) const;
     std::size_t piece_index_at(std::size_t offset) const;
