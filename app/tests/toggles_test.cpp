@@ -184,6 +184,58 @@ TEST_F(TogglesTest, ThePreviewCoversTheEditorWhichStaysOnlyWithAnimations) {
     }
 }
 
+// Without animations the editor is not drawn under the preview, so the keys
+// go to the preview: the commands reach the main view from there (the
+// preview's toggle, a new note, a prompt and its cancelling) and typed text
+// changes nothing. Whatever hands the editor the keys meanwhile (the animations
+// turned off, a new note, a prompt that ends) is caught; a closed preview
+// gives them back to the editor. With animations the editor keeps them.
+TEST_F(TogglesTest, WithoutAnimationsThePreviewTakesTheKeysTheHiddenEditorCannot) {
+    install_keys();
+    static_cast<platform::FakeFileDialogs&>(*t.app.services().file_dialogs).unavailable = true;
+    edit("* A\n");
+    const auto keys = [&](const char* k) {
+        window->simulate_keystrokes(k);
+        t.run_until_parked();
+    };
+    const auto editor_keys = [&] { return editor().input().read(t.app).focus_handle.is_focused(*window); };
+    const auto preview_keys = [&] { return preview->has_focus(*window, t.app); };
+
+    set_animations(false);
+    keys("cmd-shift-p");
+    ASSERT_TRUE(read().show_preview);
+    EXPECT_TRUE(preview_keys());
+    keys("q");
+    EXPECT_EQ(text(), "* A\n");
+    keys("cmd-shift-p");
+    EXPECT_FALSE(read().show_preview);
+    EXPECT_TRUE(editor_keys());
+
+    set_animations(true);
+    keys("cmd-shift-p");
+    EXPECT_TRUE(editor_keys()) << "drawn under the preview, the editor keeps the keys";
+    act<quorvel::ToggleAnimations>();
+    EXPECT_FALSE(read().minibuffer().read(t.app).animations);
+    EXPECT_TRUE(preview_keys());
+
+    auto first = read().editor();
+    act<quorvel::NewFile>();
+    EXPECT_FALSE(read().editor() == first);
+    EXPECT_TRUE(preview_keys()) << "the new note's editor is not drawn either";
+
+    keys("ctrl-x ctrl-f");
+    EXPECT_TRUE(read().minibuffer().read(t.app).active()) << "the prompt has the keys";
+    keys("escape");
+    EXPECT_FALSE(read().minibuffer().read(t.app).active());
+    EXPECT_TRUE(preview_keys());
+
+    keys("cmd-shift-p");
+    EXPECT_FALSE(read().show_preview);
+    EXPECT_TRUE(editor_keys());
+    keys("q");
+    EXPECT_EQ(text(), "q");
+}
+
 // The unsaved dot grows in with the first edit and shrinks away after a save.
 TEST_F(TogglesTest, TheUnsavedDotGrowsInAndShrinksAway) {
     set_animations(true);

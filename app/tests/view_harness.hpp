@@ -49,10 +49,18 @@ struct FakePreview final : quorvel::PreviewPort {
     explicit FakePreview(Log& l) : log(l) {}
     Log& log;
     LinkClick on_link;
-    platform::AnyElement render(platform::Window&, platform::App&) override {
-        return platform::AnyElement(platform::div().id("fake-preview").size_full().on_mouse_down(
+    std::optional<platform::FocusHandle> focus_handle;
+    platform::AnyElement render(platform::Window&, platform::App& app) override {
+        if (!focus_handle) focus_handle = platform::FocusHandle(app);
+        return platform::AnyElement(platform::div().id("fake-preview").size_full().track_focus(*focus_handle).on_mouse_down(
             platform::MouseButton::left,
             [this](const platform::MouseDownEvent&, platform::Window&, platform::App&) { log.add("preview.press"); }));
+    }
+    void focus(platform::Window& window, platform::App&) override {
+        if (focus_handle) window.focus(*focus_handle);
+    }
+    bool has_focus(const platform::Window& window, const platform::App&) const override {
+        return focus_handle && focus_handle->is_focused(window);
     }
     void set_on_link_click(LinkClick c) override { log.add("preview.set_on_link_click"); on_link = std::move(c); }
     void update_content(std::string text, const std::optional<Path>&, float, platform::Hsla, platform::App&) override {

@@ -171,6 +171,19 @@ AnyElement AppView::render_content(platform::Window&, Cx& cx) {
     return AnyElement(std::move(area).child(AnyElement(std::move(viewer))));
 }
 
+void AppView::keys_to_preview_over_hidden_editor(platform::Window& window, Cx& cx) {
+    platform::App& app = cx.app();
+    if (!editor_.read(app).input().read(app).focus_handle.is_focused(window)) return;
+    // After the frame: a focus change redraws, which may not start inside one.
+    app.defer([weak = cx.weak_entity(), id = window.id()](platform::App& a) {
+        platform::Window* w = a.window(id);
+        if (!w) return;
+        (void)weak.update(a, [&](AppView& v, Cx&) {
+            if (v.editor_.read(a).input().read(a).focus_handle.is_focused(*w)) v.ports_.preview->focus(*w, a);
+        });
+    });
+}
+
 AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     const theme::ThemeColor& c = component::Theme::global(app).colors;
@@ -203,6 +216,7 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
                        .child(fading(std::move(container), "preview-fade", phase, !closing,
                                      pane_motion(phase, closing, side_pane_motion)));
         } else {
+            keys_to_preview_over_hidden_editor(window, cx);
             fade = std::move(fade).child(AnyElement(std::move(container)));
         }
         column = std::move(column).id("preview-pane").child(AnyElement(std::move(fade)));

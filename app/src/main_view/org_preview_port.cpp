@@ -42,6 +42,13 @@ public:
         preview_.update(app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) { p.scroll(to, cx); });
     }
 
+    void focus(platform::Window& window, platform::App& app) override {
+        window.focus(preview_.read(app).view_state().read(app).focus_handle());
+    }
+    bool has_focus(const platform::Window& window, const platform::App& app) const override {
+        return preview_.read(app).view_state().read(app).focus_handle().is_focused(window);
+    }
+
     std::map<std::string, std::string> report_values(const platform::Rope& editor_text,
                                                      platform::App& app) const override {
         const preview::OrgPreview& p = preview_.read(app);

@@ -55,6 +55,11 @@ public:
     // not the hidden editor.
     enum class Scroll { PageUp, PageDown, Top, Bottom };
     virtual void scroll(Scroll, platform::App&) {}
+    // Gives the preview's text the keys (its copy and page keys; it takes no
+    // text), for when the editor under it is not drawn.
+    virtual void focus(platform::Window&, platform::App&) {}
+    // Whether the preview's text has the keys.
+    virtual bool has_focus(const platform::Window&, const platform::App&) const { return false; }
     // For the end-to-end tests' report: what the preview shows, and whether
     // that is the editor's text.
     virtual std::map<std::string, std::string> report_values(const platform::Rope&, platform::App&) const {

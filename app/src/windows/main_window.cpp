@@ -198,6 +198,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             for (const auto& f : input.view.map().save_folds()) folds += std::to_string(f.start_line) + " ";
             out["folds"] = folds;
             out["editor_focused"] = input.focus_handle.is_focused(*report_window) ? "1" : "0";
+            out["preview_focused"] = v.ports().preview->has_focus(*report_window, a) ? "1" : "0";
             out["date_picker"] = e.date_picker_open() ? "1" : "0";
             out.merge(v.ports().preview->report_values(rope, a));
             return out;
