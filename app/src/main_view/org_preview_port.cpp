@@ -59,6 +59,7 @@ public:
         out["preview_current"] = p.shown_generation() == p.generation() && parsed ? "1" : "0";
         out["preview_formulas_pending"] = std::to_string(p.formulas_pending());
         out["preview_synced"] = editor_text == std::string_view(p.shown_text()) ? "1" : "0";
+        out["preview_document"] = p.shown_path().value_or("");
         out["preview_blocks"] = std::to_string(view.blocks().size());
         out["preview_scroll"] = std::to_string(static_cast<int>(view.list_state().scroll_px()));
         // Where its scrollbar runs: along the right edge of the list in view.

@@ -178,7 +178,10 @@ TEST(OrgPreview, ABurstEndsWithTheLastText) {
     }
 }
 
-// Another note opens at its top, not where the last one was scrolled to.
+// Another note opens at its top, not where the last one was scrolled to, and
+// nothing of the last note is shown under its name while it converts: the
+// view is empty at once. An edit, or the same text saved under another name,
+// keeps what is shown until the new HTML replaces it.
 TEST(OrgPreview, AnotherNoteOpensAtItsTop) {
     Fixture f;
     auto window = f.t.open_window(f.preview);
@@ -191,14 +194,29 @@ TEST(OrgPreview, AnotherNoteOpensAtItsTop) {
     });
     f.t.run_until_parked();
     const auto top = [&] { return f.read().view_state().read(f.t.app).list_state().logical_scroll_top().item_ix; };
+    const auto blocks = [&] { return f.read().view_state().read(f.t.app).blocks().size(); };
     ASSERT_EQ(top(), 200u);
-    // An edit of the same note keeps the place.
+    const std::size_t shown_blocks = blocks();
+    // An edit of the same note keeps the place, and the blocks until it is parsed.
     f.update(long_note + "More\n", "/notes/a.org");
+    EXPECT_EQ(blocks(), shown_blocks);
     f.t.run_until_parked();
     EXPECT_EQ(top(), 200u);
+    EXPECT_EQ(f.read().shown_path(), "/notes/a.org");
+    // The same text under another name: still shown.
+    f.update(long_note + "More\n", "/saved/c.org");
+    EXPECT_EQ(blocks(), shown_blocks + 1);
+    EXPECT_EQ(f.read().shown_text(), long_note + "More\n");
+    f.t.run_until_parked();
     f.update(long_note + "Other\n", "/notes/b.org");
+    EXPECT_EQ(blocks(), 0u);
+    EXPECT_EQ(top(), 0u);
+    EXPECT_TRUE(f.read().shown_text().empty());
+    EXPECT_EQ(f.read().shown_path(), std::nullopt);
     f.t.run_until_parked();
     EXPECT_EQ(top(), 0u);
+    EXPECT_EQ(blocks(), shown_blocks + 1);
+    EXPECT_EQ(f.read().shown_path(), "/notes/b.org");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // every change; the preview digests what affects the output and, when that
 // changed, converts the text to HTML on the background pool and gives the
 // result to its rich text view, unless a newer update started meanwhile.
-// Typing never waits for it.
+// Typing never waits for it. Another note is shown from its top; until its
+// HTML is ready the view is empty, never the last note's text under the new
+// name.
 //
 // Links: a footnote or internal link scrolls the view to its target; then the
 // owner's handler sees every clicked target (the preview's own "org-…://"
@@ -84,6 +86,9 @@ public:
     std::size_t formulas_pending() const { return formulas_pending_; }
     // The Org text whose HTML the view shows.
     const std::string& shown_text() const;
+    // The file of the note whose HTML the view shows (none: nothing shown, or
+    // an untitled note).
+    std::optional<std::string> shown_path() const;
 
     // What a click on a link does in the view: the handler, then the allow-listed opener.
     static void follow_link(const std::shared_ptr<const LinkClickFn>& handler, const std::string& target,
@@ -95,6 +100,8 @@ private:
     // Shows a conversion's HTML when its request is still the newest, and
     // starts the next round of its pending formulas.
     void apply(const std::shared_ptr<Request>& request, CachedHtml html, Cx& cx);
+    // Shows nothing, at the top, until the next conversion is applied.
+    void clear_shown(Cx& cx);
 
     std::optional<platform::Entity<base::TextViewState>> view_state_;
     std::optional<std::uint64_t> content_hash_;

@@ -95,6 +95,7 @@ constexpr auto first_formula_round = std::chrono::milliseconds(1000);
 // that fill its formulas in.
 struct OrgPreview::Request {
     std::string text;
+    std::optional<std::string> path;
     std::optional<std::string> folder;
     std::string color;
     float font_size = 0;
@@ -113,16 +114,20 @@ void OrgPreview::update_content(std::string&& text, const std::optional<std::str
     content_hash_ = digest;
     table_stripe_color_.reset();
     if (accent_color) table_stripe_color_ = platform::Hsla{accent_color->h, accent_color->s, accent_color->l, 0.1f};
-    // Another note opens at its top.
+    // Another note opens at its top, and never under the last note's text:
+    // until its own HTML is parsed the view is empty. The same text under a
+    // new name (a save under another name) stays shown while it converts.
     if (file_path != document_path_) {
         document_path_ = file_path;
         scroll_to_top_ = true;
+        if (text != shown_text()) clear_shown(cx);
     }
     // The newest request wins: an older conversion still running stops at its
     // next stage instead of holding a worker (and the CPU) for seconds.
     if (request_) request_->cancelled.store(true, std::memory_order_relaxed);
     auto request = std::make_shared<Request>();
     request->text = std::move(text);
+    request->path = file_path;
     request->folder = std::move(folder);
     request->color = std::move(color);
     request->font_size = font_size;
@@ -166,9 +171,22 @@ void OrgPreview::apply(const std::shared_ptr<Request>& request, CachedHtml html,
         });
 }
 
+void OrgPreview::clear_shown(Cx& cx) {
+    view_state_->update(cx.app(), [](base::TextViewState& s, base::TextViewState::Cx& scx) {
+        s.set_text("", scx);
+        s.list_state().set_logical_scroll_top({});
+    });
+    shown_request_.reset();
+    shown_generation_ = 0;
+}
+
 const std::string& OrgPreview::shown_text() const {
     static const std::string none;
     return shown_request_ ? shown_request_->text : none;
+}
+
+std::optional<std::string> OrgPreview::shown_path() const {
+    return shown_request_ ? shown_request_->path : std::nullopt;
 }
 
 void OrgPreview::follow_link(const std::shared_ptr<const LinkClickFn>& handler, const std::string& target,
