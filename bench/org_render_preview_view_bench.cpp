@@ -7,7 +7,9 @@
 // 2,000-character paragraph is panekit_base_bench's BM_MeasureParagraph.
 // BM_KeystrokeToPreview: from one typed character to the frame that shows the
 // new text, on the 1 MiB note of the test support's note generator, and
-// BM_ParsePreviewHtmlAfterEdit, the view's parse of that note's HTML after it.
+// BM_ParsePreviewHtmlAfterEdit, the view's parse of that note's HTML after it;
+// BM_ParsePreviewHtmlFirstTime, that parse of HTML never met, and
+// BM_SwitchToLongNote, from a short note's preview to the 1 MiB note shown.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -56,9 +58,9 @@ struct Window {
         options.size = {900, 1000};
         window = t.open_window([this](platform::Window&, platform::App&) { return platform::view(*preview); }, options);
     }
-    void update(std::string&& text) {
+    void update(std::string&& text, const char* path = "/notes/note.org") {
         preview->update(t.app, [&](preview::OrgPreview& p, preview::OrgPreview::Cx& cx) {
-            p.update_content(std::move(text), std::string("/notes/note.org"), 14, platform::system_accent_color(), cx);
+            p.update_content(std::move(text), std::string(path), 14, platform::system_accent_color(), cx);
         });
     }
     void frame() {
@@ -203,6 +205,48 @@ void BM_KeystrokeToPreview(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(p.view_state().read(w.t.app).blocks().size());
 }
 BENCHMARK(BM_KeystrokeToPreview)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The view's parse of the 1 MiB note's HTML met for the first time (a fresh
+// parser: every segment is new), as when the note is opened.
+void BM_ParsePreviewHtmlFirstTime(benchmark::State& state) {
+    const std::string html = preview::org_to_html(generated_note(), std::string("/notes"), "1a1a1a", 14);
+    for (auto _ : state) {
+        html::SegmentParser parser;
+        benchmark::DoNotOptimize(parser.parse(html));
+    }
+}
+BENCHMARK(BM_ParsePreviewHtmlFirstTime)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A switch to the 1 MiB note from a short one: from `update_content` to the
+// frame that shows the note (its conversion, the view's parse of HTML it
+// never met, the frame), formulas from the caches filled before the timing.
+void BM_SwitchToLongNote(benchmark::State& state) {
+    {
+        Window warm;
+        warm.update(std::string(generated_note()));
+        for (int round = 0; round < 20 && (round == 0 || warm.preview->read(warm.t.app).formulas_pending() > 0); ++round)
+            warm.t.run_until_parked();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Window>();
+        w->update("* Short note\nA line.\n", "/notes/short.org");
+        w->t.run_until_parked();
+        w->frame();
+        std::string text = generated_note();
+        state.ResumeTiming();
+        w->update(std::move(text), "/notes/long.org");
+        w->t.dispatcher->run_until_parked();
+        w->frame();
+        state.PauseTiming();
+        const auto& p = w->preview->read(w->t.app);
+        if (p.shown_path() != "/notes/long.org" || p.view_state().read(w->t.app).parse_pending())
+            state.SkipWithError("the frame did not show the long note");
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SwitchToLongNote)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace org_render_preview_view_bench

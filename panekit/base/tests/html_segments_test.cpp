@@ -78,9 +78,9 @@ std::vector<const base::BlockNode*> items_of(const base::ParsedDocument& documen
 
 // A long note as the preview shows it: many sections alike, each with the
 // same "Details" heading.
-std::string note_html(const std::string& changed_paragraph = "Some *text* of section 120.") {
+std::string note_html(const std::string& changed_paragraph = "Some *text* of section 120.", int sections = 240) {
     std::string org = "#+TITLE: Long\n";
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < sections; ++i) {
         const std::string n = std::to_string(i);
         org += "* Section " + n + " :tag:\n";
         org += i == 120 ? changed_paragraph + "\n\n" : "Some *text* of section " + n + ".\n\n";
@@ -105,6 +105,22 @@ TEST(HtmlSegments, AnEditParsesOnlyItsSegment) {
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(rich_text_test::listed(*second), rich_text_test::listed(*whole));
     EXPECT_EQ(base::text_of(second->source), edited);
+}
+
+// A long text met for the first time is parsed in pieces on several threads:
+// it lists what the whole parse lists, in order, and an edit after it still
+// parses only its segment.
+TEST(HtmlSegments, AFirstParseInPiecesListsWhatTheWholeParseLists) {
+    const std::string text = note_html("Some *text* of section 120.", 1500);
+    html::SegmentParser parser;
+    const auto pieces = parser.parse(text);
+    ASSERT_TRUE(pieces.ok());
+    EXPECT_EQ(parser.last_parsed(), parser.last_segments());
+    const auto whole = html::parse(text);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ(rich_text_test::listed(*pieces), rich_text_test::listed(*whole));
+    ASSERT_TRUE(parser.parse(note_html("Some *text* of section 120, edited.", 1500)).ok());
+    EXPECT_EQ(parser.last_parsed(), 1u);
 }
 
 // Alike segments each get their own states; an unchanged block keeps its state

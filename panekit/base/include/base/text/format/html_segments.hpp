@@ -10,7 +10,10 @@
 // is cut into its children; a smaller one stays one segment. Each segment is
 // parsed on its own, inside its containers' start and end tags, so it sees
 // the ancestors it has in the whole text; a run of new segments in alike
-// containers is parsed in one go, a separator paragraph between them. A segment
+// containers is parsed in one go, a separator paragraph between them, in
+// pieces of some 64 KiB; a text with more new bytes than two pieces (a long
+// note shown for the first time) has its pieces parsed on up to four threads
+// side by side, which the parse waits for. A segment
 // whose text and containers the previous parse met is not parsed again: the
 // new document shares its blocks with the previous one (see
 // `base::ParsedDocument::segments`), inline states, measured layouts and

@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace html {
 
@@ -283,6 +286,11 @@ namespace {
 constexpr std::string_view kSeparatorText = "\xEE\x80\x80segment\xEE\x80\x80";
 constexpr std::string_view kSeparator = "<p>\xEE\x80\x80segment\xEE\x80\x80</p>";
 
+// New segments are parsed in pieces of about this many bytes; a text with at
+// least two pieces' worth of them is parsed on up to this many threads.
+constexpr std::size_t kPieceBytes = 64 << 10;
+constexpr std::size_t kMaxParseThreads = 4;
+
 bool is_separator(const BlockNode& block) {
     const auto* paragraph = block.get<BlockNode::Paragraph>();
     return paragraph && paragraph->text() == kSeparatorText;
@@ -356,24 +364,55 @@ platform::Result<base::ParsedDocument> SegmentParser::parse(std::string_view htm
         }
     }
     const bool together = html.find(kSeparatorText) == std::string_view::npos;
-    std::size_t parsed = 0;
+    // The runs to parse, up to a piece's length each.
+    struct Run {
+        std::size_t begin, end;
+        std::optional<platform::Result<std::vector<std::vector<BlockNode>>>> blocks;
+    };
+    std::vector<Run> runs;
+    std::size_t new_bytes = 0;
     for (std::size_t i = 0; i < segments->size();) {
         if (taken[i]->blocks) {
             ++i;
             continue;
         }
-        std::size_t end = i + 1;
-        while (end < segments->size() && !taken[end]->blocks && (*segments)[end].containers == (*segments)[i].containers)
-            ++end;
-        std::vector<const HtmlSegment*> run;
-        for (std::size_t j = i; j < end; ++j) run.push_back(&(*segments)[j]);
-        auto blocks = parse_segments(run, together);
-        if (!blocks) return blocks.error();
-        for (std::size_t j = i; j < end; ++j) {
-            taken[j]->blocks = std::make_shared<const std::vector<BlockNode>>(std::move((*blocks)[j - i]));
-        }
-        parsed += end - i;
+        std::size_t end = i + 1, bytes = (*segments)[i].text.size();
+        while (end < segments->size() && !taken[end]->blocks &&
+               (*segments)[end].containers == (*segments)[i].containers && bytes < kPieceBytes)
+            bytes += (*segments)[end++].text.size();
+        runs.push_back(Run{i, end, std::nullopt});
+        new_bytes += bytes;
         i = end;
+    }
+    const auto parse_run = [&](Run& r) {
+        std::vector<const HtmlSegment*> run;
+        for (std::size_t j = r.begin; j < r.end; ++j) run.push_back(&(*segments)[j]);
+        r.blocks = parse_segments(run, together);
+    };
+    // A text mostly new (a note shown for the first time) is parsed on a few
+    // threads side by side: each run parses alone as in the whole text.
+    std::atomic<std::size_t> next_run{0};
+    const auto work = [&] {
+        for (std::size_t r; (r = next_run.fetch_add(1)) < runs.size();) parse_run(runs[r]);
+    };
+    std::vector<std::thread> helpers;
+    if (new_bytes >= 2 * kPieceBytes) {
+        const std::size_t threads =
+            std::min({kMaxParseThreads, runs.size(), std::max<std::size_t>(1, std::thread::hardware_concurrency())});
+        try {
+            for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one parses what is left.
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    std::size_t parsed = 0;
+    for (Run& r : runs) {
+        if (!*r.blocks) return r.blocks->error();
+        for (std::size_t j = r.begin; j < r.end; ++j)
+            taken[j]->blocks = std::make_shared<const std::vector<BlockNode>>(std::move((**r.blocks)[j - r.begin]));
+        parsed += r.end - r.begin;
     }
     decltype(entries_) next;
     base::ParsedDocument document;
