@@ -12,7 +12,13 @@
 # scrollbar drags, a click on a footnote scrolls to the note's text, and a
 # click on the internal link there back up to its heading. A drag over its
 # paragraphs selects them (drawn, copied with Super-c, the hidden editor's
-# cursor kept) and the page keys still scroll the preview after it. In the
+# cursor kept) and the page keys still scroll the preview after it; a letter
+# typed then leaves the note as it was. Without animations (turned off by a
+# key of the user's keymap, also while the preview shows) the preview takes
+# the keys from the editor that is no longer drawn under it, and super-shift-p
+# still turns it off. The media note's preview scrolled to its end, a click on
+# the long note shows no part of the media note under the long note's name,
+# and the long note appears at its top. In the
 # pop-out, on the short note's second slide, a drag over the heading selects
 # and copies that heading, not the first slide's faded out under it, and a
 # drag on past the slide's end copies nothing of the first slide.
@@ -50,6 +56,7 @@ convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
   printf '[fn:1] [[*Media][Back to the picture at the top of the media note]]\n'
 } >"$notes/media.org"
 printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
+printf '[{"bindings": {"ctrl-alt-a": "ToggleAnimations"}}]\n' >"$(config keymap.json)"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
   >"$(config state.json)"
 HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
@@ -251,6 +258,66 @@ xdotool key Next
 wait_for at_scroll above 0 || fail "Page Down did not scroll the preview after the drag"
 xdotool key Home
 wait_for at_scroll is 0 || fail "Home did not scroll the preview back after the drag"
+# The keys went to the preview with the press: a letter typed now goes
+# nowhere, rather than into the hidden editor.
+note_text=$(state text)
+[[ "$note_text" == "* Media"* ]] || fail "the report holds no text of the media note"
+xdotool type --delay 50 Q
+pause 0.5
+[[ "$(state text)" == "$note_text" ]] || fail "a letter typed in the preview changed the note"
+
+# Without animations the editor is not drawn under the preview: the preview
+# takes the keys, and its toggle still turns it off.
+preview_off() { load_state; [[ -z "${reported[preview-pane]-}" && "${reported[editor_focused]-}" == 1 ]]; }
+preview_keys() { load_state; [[ -n "${reported[preview-pane]-}" && "${reported[preview_focused]-}" == 1 ]]; }
+xdotool key super+shift+p
+wait_for preview_off || fail "super-shift-p did not turn the preview off"
+xdotool key ctrl+alt+a
+xdotool key super+shift+p
+wait_for preview_keys || fail "without animations the preview did not take the keys"
+wait_up_to 10 synced || fail "without animations the preview stayed blank"
+xdotool key super+shift+p
+wait_for preview_off || fail "without animations super-shift-p did not turn the preview off"
+# Turned off while the preview shows: the editor leaves from under it.
+xdotool key ctrl+alt+a
+xdotool key super+shift+p
+editor_under() { load_state; [[ -n "${reported[preview-pane]-}" && "${reported[editor_focused]-}" == 1 ]]; }
+wait_for editor_under || fail "with animations the editor under the preview did not keep the keys"
+xdotool key ctrl+alt+a
+wait_for preview_keys || fail "animations turned off left the keys with the hidden editor"
+xdotool key super+shift+p
+wait_for preview_off || fail "after animations were turned off super-shift-p did not turn the preview off"
+xdotool key ctrl+alt+a
+xdotool key super+shift+p
+wait_for synced || fail "the preview of the media note did not come back"
+
+# Scrolled to the media note's end, then the long note from the sidebar: no
+# report, while the long note is open, has the media note's preview, and the
+# long note shows at its top.
+xdotool key End
+wait_for at_scroll above 1000 || fail "End did not scroll the media note's preview"
+IFS=, read -r rx ry rw rh <<<"$(row long.org)"
+wrong=""
+switch_start=${EPOCHREALTIME//[!0-9]/}
+switched() {
+  load_state
+  if [[ "${reported[document]-}" == "$notes/long.org" ]]; then
+    case "${reported[preview_document]-}" in
+      "") ;;
+      "$notes/long.org")
+        [[ "${reported[preview_scroll]-}" == 0 ]] || wrong="the long note shows scrolled to ${reported[preview_scroll]-}" ;;
+      *) wrong="the preview showed ${reported[preview_document]} under the long note's name" ;;
+    esac
+  fi
+  [[ -n "$wrong" ]] && return 0
+  [[ "${reported[document]-}" == "$notes/long.org" && "${reported[preview_document]-}" == "$notes/long.org" ]] && synced
+}
+xdotool mousemove --sync "$((wx + rx + rw / 2))" "$((wy + ry + rh / 2))" click 1
+wait_up_to 30 switched || fail "the preview did not show the long note"
+[[ -z "$wrong" ]] || fail "$wrong"
+echo "the long note's preview shown $(((${EPOCHREALTIME//[!0-9]/} - switch_start) / 1000)) ms after the click" >&2
+long_on_screen() { shot long_top && inked "$work/long_top.png" "$((wx + vx))" "$((wy + vy))" "$vw" 80; }
+wait_for long_on_screen || fail "the long note's preview shows no heading at its top"
 
 # The pop-out on the short note's second slide, the first one faded out under
 # it: a drag over the slide's heading selects that heading (drawn, copied),
