@@ -90,6 +90,21 @@ void BM_CodeEditorFrameAfterTyping(benchmark::State& st) {
 }
 BENCHMARK(BM_CodeEditorFrameAfterTyping)->Unit(benchmark::kMillisecond);
 
+// A typed character with every frame it asks for, until the window settles
+// ("frames": whole frames per character).
+void BM_CodeEditorTypedCharacterUntilSettled(benchmark::State& st) {
+    Editor e;
+    input::InputStateHandler<input::EditorMode> handler(e.t.app, *e.state);
+    const std::uint64_t before = e.window->frame_count();
+    for (auto _ : st) {
+        handler.replace_text_in_range(std::nullopt, "x");
+        e.window->run_until_settled();
+    }
+    st.counters["frames"] =
+        benchmark::Counter(static_cast<double>(e.window->frame_count() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CodeEditorTypedCharacterUntilSettled)->Unit(benchmark::kMillisecond);
+
 // The caret's blink draws a frame that paints only the caret (compare
 // BM_CodeEditorFrame, the whole frame a blink used to draw).
 void BM_CodeEditorCaretBlinkFrame(benchmark::State& st) {

@@ -352,8 +352,14 @@ TEST(TextElement, SteadyElementStopsNotifying) {
     h.draw();
     h.draw();
     EXPECT_EQ(h.notifies, before);
-    h.select(5, 5);  // one cursor move: one more notify from the frame
+    // A cursor move: the frame notifies again only while overlays are drawn at the cursor.
+    h.select(5, 5);
     int moved = h.notifies;
+    h.draw();
+    EXPECT_EQ(h.notifies, moved);
+    h.update([](auto& s, auto&) { s.view.overlays_shown = true; });
+    h.select(7, 7);
+    moved = h.notifies;
     h.draw();
     EXPECT_EQ(h.notifies, moved + 1);
 }
@@ -671,6 +677,31 @@ TEST(TextElement, CaretOnlyFramesShowWhatWholeFramesShow) {
     }
     EXPECT_GT(live.window->live_frame_count(), 10u);
     EXPECT_EQ(whole.window->live_frame_count(), 0u);
+}
+
+// A frame has the input's dependents render again only for what they read of
+// it: its bounds, scroll size and line height, and the cursor's place while
+// overlays are drawn at it. So a typed character costs one frame, and that
+// frame already shows what a fresh one would.
+TEST(TextElement, ATypedCharacterCostsOneFrameUnlessOverlaysFollowTheCursor) {
+    for (bool overlays : {false, true}) {
+        SCOPED_TRACE(overlays);
+        Harness<EditorMode> h(lines_of(20, "some text"), editor());
+        h.focus();
+        h.update([&](auto& s, auto&) { s.view.overlays_shown = overlays; });
+        h.place_caret(14);
+        h.draw();
+        const std::uint64_t before = h.window->frame_count();
+        const int notified = h.notifies;
+        InputStateHandler<EditorMode>(h.t.app, *h.state).replace_text_in_range(std::nullopt, "x");
+        h.window->run_until_settled();
+        EXPECT_EQ(h.window->frame_count() - before, overlays ? 2u : 1u);
+        EXPECT_EQ(h.notifies - notified, overlays ? 2 : 1);
+        EXPECT_FLOAT_EQ(h.layout().cursor_bounds->left(), h.quads_of(caret).at(0)->bounds.left());
+        const auto shown = h.scene().items();
+        h.draw();
+        EXPECT_EQ(h.scene().items(), shown);
+    }
 }
 
 TEST(TextElement, CompositionIsUnderlinedAndTheCaretSitsAtItsEnd) {

@@ -137,6 +137,25 @@ TEST(CompletionMenu, OpensBelowTheCursorWithinItsWidthLimits) {
     EXPECT_LE(menu.size.width, f.editor.read(f.w.t.app).extras.lsp.completion_menu_width);
 }
 
+// The menu is placed by the editor's last frame: typing moves the cursor, and
+// the menu follows it once the frames settle.
+TEST(CompletionMenu, FollowsTheCursorWhileTyping) {
+    MenuFixture f;
+    f.edit([](EditorState& s, EditorState::Cx& cx) { s.edit(cx, [](input::InputCore& c) { c.set_selected_range({3, 3}); }); });
+    f.open_completion({item("print"), item("private")});
+    for (std::string_view typed : {"n", "t"}) {
+        SCOPED_TRACE(typed);
+        const float before = f.w.at("completion-menu").left();
+        input::InputStateHandler<input::EditorMode>(f.w.t.app, f.editor).replace_text_in_range(std::nullopt, typed);
+        f.w.t.run_until_parked();
+        ASSERT_TRUE(f.w.has("completion-menu"));
+        const auto& layout = *f.editor.read(f.w.t.app).view.last_layout;
+        EXPECT_GT(f.w.at("completion-menu").left(), before);
+        EXPECT_NEAR(f.w.at("completion-menu").left(), layout.cursor_bounds->left() - 4, 0.5f);
+    }
+    EXPECT_EQ(f.text(), "print");
+}
+
 // The panel is as wide as its widest row (within its limits), so no label
 // wraps onto a second line over the row below.
 TEST(CompletionMenu, ThePanelIsAsWideAsItsWidestRow) {

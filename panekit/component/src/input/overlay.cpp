@@ -144,6 +144,8 @@ InputOverlays render_overlays(const platform::Entity<input::InputBaseState<M>>& 
             needed = snap->completion_open || snap->code_action_open || snap->hover_present ||
                      snap->hovered_diagnostic != nullptr;
     }
+    if (s.view.overlays_shown != needed)
+        state.update(app, [&](auto& st, auto&) { st.view.overlays_shown = needed; });
     if (!needed) {
         if (app.has_global<Registry>()) {
             Registry& registry = app.default_global<Registry>();

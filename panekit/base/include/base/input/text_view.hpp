@@ -116,6 +116,11 @@ public:
     const DiagnosticSet* diagnostics = nullptr;
     const SearchSession* search = nullptr;
     std::shared_ptr<TextElementHooks> hooks;
+    // Whether overlays drawn at the text are shown (menus at the cursor,
+    // popovers, the search panel), set on every render by the view that draws
+    // them. They are placed by the last frame's layout, so while one is shown
+    // a frame that moves the cursor has them render again.
+    bool overlays_shown = false;
 
     // ---- kept between frames by the element
     std::optional<ScrollbarRecord> scrollbar;

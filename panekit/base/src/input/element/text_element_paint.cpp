@@ -265,10 +265,13 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
         }
     }
 
-    // Store the frame.
+    // Store the frame. What others read of it (its bounds, scroll size and
+    // line height; the cursor's place only the overlays drawn at it) has them
+    // render again when it changed. Typing moves the cursor: without an overlay
+    // it costs no second frame.
     bool unchanged = view.last_bounds && *view.last_bounds == text_bounds && view.last_element_bounds == bounds &&
                      view.last_scroll_size == ps.scroll_size && view.last_layout &&
-                     view.last_layout->cursor_bounds == ll.cursor_bounds &&
+                     (!view.overlays_shown || view.last_layout->cursor_bounds == ll.cursor_bounds) &&
                      view.last_layout->line_height == ll.line_height;
     bool width_changed = view.last_element_bounds.size.width != bounds.size.width;
     view.last_layout = ll;
