@@ -252,6 +252,56 @@ TEST(Rope, EqualityIgnoresChunkLayout) {
     EXPECT_NE(Rope("ab"), "ac");
 }
 
+// An edited copy shares the untouched parts of the tree with its original:
+// the shared bytes at either end never pass the first difference, and reach
+// to within the few nodes the edit rebuilt, wherever it is and whatever it does.
+TEST(Rope, SharedEndsBoundTheCommonEndsAndReachTheEdit) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " \xC3\xA9\n";
+    const Rope original(text);
+    struct Case {
+        const char* name;
+        std::size_t start, end;
+        std::string inserted;
+    };
+    const std::size_t mid = text.size() / 2;
+    const Case cases[] = {
+        {"a character typed in the middle", mid, mid, "x"},
+        {"a line deleted in the middle", mid, text.find('\n', mid) + 1, ""},
+        {"a paste near the start", 10, 10, std::string(5000, 'p')},
+        {"a character typed at the end", text.size(), text.size(), "x"},
+        {"the first byte replaced", 0, 1, "Q"},
+        {"most of the text replaced", 100, text.size() - 100, "short"},
+    };
+    constexpr std::size_t slack = 16384;  // the few nodes an edit rebuilds around it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rope edited = original;
+        edited.replace(c.start, c.end, c.inserted);
+        const std::string now = edited.to_string();
+        std::size_t prefix = 0;
+        while (prefix < std::min(text.size(), now.size()) && text[prefix] == now[prefix]) ++prefix;
+        std::size_t suffix = 0;
+        while (suffix < std::min(text.size(), now.size()) &&
+               text[text.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+            ++suffix;
+        const Rope& e = edited;
+        for (const auto& [a, b] : {std::pair{&original, &e}, std::pair{&e, &original}}) {
+            EXPECT_LE(a->shared_prefix(*b), prefix);
+            EXPECT_LE(a->shared_suffix(*b), suffix);
+            EXPECT_GE(a->shared_prefix(*b) + slack, c.start);
+            EXPECT_GE(a->shared_suffix(*b) + slack, text.size() - c.end);
+        }
+    }
+    // Ropes built apart share nothing, equal or not; a copy shares all.
+    EXPECT_EQ(original.shared_prefix(Rope(text)), 0u);
+    EXPECT_EQ(original.shared_suffix(Rope(text)), 0u);
+    const Rope copy = original;
+    EXPECT_EQ(copy.shared_prefix(original), text.size());
+    EXPECT_EQ(copy.shared_suffix(original), text.size());
+    EXPECT_EQ(Rope().shared_prefix(original), 0u);
+}
+
 TEST(Rope, ChunksNeverSplitCharacters) {
     // Text of four-byte characters and CR LF pairs only, so arbitrary cut points
     // would fall inside one of them.

@@ -16,10 +16,11 @@ bool same_bytes(std::string_view a, std::string_view b) {
 
 std::size_t common_prefix(const platform::Rope& a, const platform::Rope& b) {
     const std::size_t limit = std::min(a.len(), b.len());
-    if (limit == 0) return 0;
-    auto ca = a.chunk_cursor(0);
-    auto cb = b.chunk_cursor(0);
-    std::size_t pos = 0;
+    // What the trees share needs no reading.
+    std::size_t pos = std::min(a.shared_prefix(b), limit);
+    if (pos == limit) return limit;
+    auto ca = a.chunk_cursor(pos);
+    auto cb = b.chunk_cursor(pos);
     while (pos < limit) {
         const std::string_view sa = ca.chunk().substr(pos - ca.start());
         const std::string_view sb = cb.chunk().substr(pos - cb.start());
@@ -37,10 +38,10 @@ std::size_t common_prefix(const platform::Rope& a, const platform::Rope& b) {
 
 std::size_t common_suffix(const platform::Rope& a, const platform::Rope& b, std::size_t limit) {
     limit = std::min({limit, a.len(), b.len()});
-    if (limit == 0) return 0;
-    auto ca = a.chunk_cursor(a.len() - 1);
-    auto cb = b.chunk_cursor(b.len() - 1);
-    std::size_t k = 0;  // bytes matched from the ends
+    std::size_t k = std::min(a.shared_suffix(b), limit);  // bytes matched from the ends
+    if (k == limit) return limit;
+    auto ca = a.chunk_cursor(a.len() - k - 1);
+    auto cb = b.chunk_cursor(b.len() - k - 1);
     while (k < limit) {
         const std::size_t ea = a.len() - k;
         const std::size_t eb = b.len() - k;

@@ -1,6 +1,7 @@
 #pragma once
-// Where two versions of a text differ. Chunks that both ropes share (an edit
-// keeps the untouched leaves of the tree) are recognised without reading them.
+// Where two versions of a text differ. The parts of the tree both ropes share
+// (an edit keeps the untouched ones) are recognised without reading them, so
+// the time goes with the bytes around the edit, not with the text's length.
 
 #include <cstddef>
 

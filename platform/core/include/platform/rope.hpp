@@ -134,6 +134,12 @@ public:
     // ---- content equality (O(1) when both share one tree)
     bool operator==(const Rope& other) const;
     bool operator==(std::string_view text) const;
+    // Bytes at the start (end) of both held by parts of the tree the two share,
+    // as an edited copy shares the untouched parts with its original: a lower
+    // bound of their common prefix (suffix), found without reading the text, in
+    // time of the tree's height.
+    std::size_t shared_prefix(const Rope& other) const;
+    std::size_t shared_suffix(const Rope& other) const;
 
 private:
     friend struct rope_detail::Access;
