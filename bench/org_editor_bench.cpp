@@ -44,8 +44,8 @@ struct EditedNote {
     std::size_t view_end = 0;
     bool inserted = false;
 
-    EditedNote() {
-        const std::string text = generated_org(1 << 20);
+    explicit EditedNote(std::size_t size = 1 << 20) {
+        const std::string text = generated_org(size);
         rope = platform::Rope(text);
         at = text.find("Some /italic/", text.size() / 2) + 5;
         const std::size_t line = rope.offset_to_line(at);
@@ -62,8 +62,8 @@ struct EditedNote {
 
 // Each iteration types or deletes one character, then asks the provider.
 template <class Ask>
-void after_each_edit(benchmark::State& state, const char* counter, Ask ask) {
-    EditedNote note;
+void after_each_edit(benchmark::State& state, const char* counter, Ask ask, std::size_t size = 1 << 20) {
+    EditedNote note(size);
     org_highlight::OrgSyntaxProvider provider;
     benchmark::DoNotOptimize(ask(provider, note));
     std::size_t found = 0;
@@ -89,6 +89,16 @@ void BM_FoldRangesAfterEdit(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FoldRangesAfterEdit)->Unit(benchmark::kMicrosecond);
+
+// The same in a 10 MB note: what grows with the note is the walk over its
+// sections, not the search for where the texts differ.
+void BM_FoldRangesAfterEditIn10MB(benchmark::State& state) {
+    after_each_edit(
+        state, "folds",
+        [](const org_highlight::OrgSyntaxProvider& p, const EditedNote& n) { return p.fold_ranges(n.rope); },
+        10 << 20);
+}
+BENCHMARK(BM_FoldRangesAfterEditIn10MB)->Unit(benchmark::kMicrosecond);
 
 // What an editor pays once the viewport's captures were taken after the edit.
 void BM_FoldRangesOfTheEditedText(benchmark::State& state) {

@@ -249,9 +249,14 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
         pieces_[i].start = moved(pieces_[i].start, delta);
         pieces_[i].first_line = moved(pieces_[i].first_line, line_delta);
     }
-    const auto at = pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                                  pieces_.begin() + static_cast<std::ptrdiff_t>(last));
-    pieces_.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    // The fresh pieces take the places of the replaced ones (mostly as many:
+    // typing inside a section), so the later pieces move only for the difference.
+    const std::size_t kept = std::min(last - first, fresh.size());
+    const auto at = std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
+                              pieces_.begin() + static_cast<std::ptrdiff_t>(first));
+    if (kept < last - first) pieces_.erase(at, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
+    else pieces_.insert(at, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
+                        std::make_move_iterator(fresh.end()));
     if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0, inner_folds_, true);
     text_ = text;
 }
