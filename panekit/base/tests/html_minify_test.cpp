@@ -78,6 +78,9 @@ TEST(HtmlMinify, Outputs) {
         {"noscript_content_is_markup", "<p><noscript>a &ltAp><", "<p><noscript>a &lt;Ap&gt;&lt;</noscript>"},
         {"body_starting_with_noscript_keeps_start_tag", "<body><noscript>a</noscript></body>", "<body><noscript>a</noscript>"},
         {"stray_end_tag_in_svg_written_again", "<svg><</p>e", "<svg>&lt;</p>e</svg>"},
+        // The tree builder knows an SVG element by its name up to a vertical
+        // tab, and only an end tag of that name closes it.
+        {"foreign_end_tag_named_as_the_tree_builder_knows_it", "<svg><Pa\vb>x</pa>r", "<svg><pa\vb>x</pa>r</svg>"},
         {"unknown_void_name_is_an_ordinary_element", "<command>h", "<command>h</command>"},
         {"nothing_after_plaintext_is_markup", "<div><plaintext>a</div>b", "<div><plaintext>a</div>b"},
         {"end_tag_without_name_before_a_tag", "></><t></", "&gt;<t>&lt;/</t>"},
@@ -123,7 +126,10 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
                                   std::string("<n\r\0>", 5), std::string("<body \0><p>x</p></body>", 24),
                                   "<svg></p>",              "<p>a<svg><g></br></g></svg>b",
                                   "<math></p>x",            std::string("\0<noscript><", 12),
-                                  "<plaintext>",            "<p><noscript>a &lt; b <i>c</i></"};
+                                  "<plaintext>",            "<p><noscript>a &lt; b <i>c</i></",
+                                  // Foreign elements whose names hold a vertical tab, closed
+                                  // by a self-closing tag or an end tag of the name before it.
+                                  "<svg><p\v/>r",          "<math><br\v>x</br>r"};
     for (const std::string& html : inputs) {
         const auto minified = html_minify::minify(html);
         ASSERT_TRUE(minified.ok());
@@ -141,7 +147,7 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
 TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
     for (const char* html : {"<dl><dd>one<p><noscript>two<dd>three", "<ul><li>one<p><noscript>two<li>three",
                              "<p>one<table><p>two</table>three", "e<a>one<table><a>two</table>three",
-                             "<p>one<table><plaintext>two three"}) {
+                             "<p>one<table><plaintext>two three", "<p>one<table><plaintext> two three\n"}) {
         SCOPED_TRACE(html);
         const auto minified = html_minify::minify(html);
         ASSERT_FALSE(minified.ok());

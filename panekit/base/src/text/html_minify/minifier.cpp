@@ -385,10 +385,12 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
     }
     if (mode_ == Mode::RewriteTexts) {
         // Only the texts matter here: an image clears the whitespace state and
-        // void elements have no children.
+        // void elements have no children. A plaintext start tag is written in
+        // either mode, so what follows it is refused in either.
         if (html && node->v.element.tag != GUMBO_TAG_UNKNOWN &&
             is_self_closing(gumbo_normalized_tagname(node->v.element.tag)))
             void_element(node);
+        if (html && node->v.element.tag == GUMBO_TAG_PLAINTEXT) in_plaintext_ = true;
         if (child_count(node) > 0) result = minify_children(context, node);
         return;
     }
@@ -466,7 +468,11 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
     }
     result = minify_children(context, node, end_closes_children);
     if (!result) return;
-    if (!omit_end) write_end_tag(name);
+    if (omit_end) return;
+    // In SVG and MathML the tree builder matches an end tag against each open
+    // element's name read from its start tag up to a vertical tab (where the
+    // tokenizer's name goes on): only that shorter name closes the element.
+    write_end_tag(html ? std::string_view(name) : std::string_view(name).substr(0, name.find('\v')));
 }
 
 void Minifier::write_start_tag(const GumboNode* element) {
