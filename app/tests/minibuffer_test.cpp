@@ -41,6 +41,9 @@ struct Harness {
             },
             platform::WindowOptions{.size = {600, 300}});
         mb = t.app.new_entity<Minibuffer>([&](Minibuffer::Cx& cx) { return Minibuffer::make(*window, cx); });
+        // The first frame had no minibuffer yet: draw it, as a message's time
+        // runs from the frame that shows it.
+        window->refresh();
         t.run_until_parked();
     }
 
@@ -271,6 +274,20 @@ TEST(Minibuffer, EachMessageKeepsItsOwnTwoSeconds) {
     EXPECT_TRUE(h.read().closing());
     h.t.advance_clock(150ms);
     EXPECT_FALSE(h.read().shows_something());
+}
+
+// A window busy with a long task draws a message set meanwhile only when the
+// task ends: the person still gets its full two seconds from that frame.
+TEST(Minibuffer, AMessagesTimeStartsWithTheFrameThatFirstShowsIt) {
+    Harness h;
+    h.with([](Minibuffer& m, Minibuffer::Cx& cx) { m.show_message("not valid UTF-8", cx); });
+    h.t.dispatcher->advance_clock(5s);  // timers run, no frame is drawn
+    EXPECT_EQ(h.read().message(), "not valid UTF-8");
+    h.t.run_until_parked();  // the first frame with the message
+    h.t.advance_clock(1999ms);
+    EXPECT_EQ(h.read().message(), "not valid UTF-8");
+    h.t.advance_clock(1ms);
+    EXPECT_EQ(h.read().message(), std::nullopt);
 }
 
 // "Exporting PDF…" stays while the export runs; the message that ends it

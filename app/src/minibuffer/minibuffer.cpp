@@ -168,13 +168,22 @@ void Minibuffer::answer(PromptCallback callback, std::string answer, platform::W
 void Minibuffer::show_status(std::string text, Cx& cx) {
     message_ = one_line(text);
     ++message_token_;  // no earlier message's timer clears it
+    message_timer_due_ = false;
     cx.notify();
 }
 
 void Minibuffer::show_message(std::string text, Cx& cx) {
     message_ = one_line(text);
-    std::uint64_t token = ++message_token_;
+    ++message_token_;
+    // Its time runs from the first frame that draws it (see render): a busy
+    // window may draw it seconds after it was set.
+    message_timer_due_ = true;
     cx.notify();
+}
+
+void Minibuffer::start_message_timer(Cx& cx) {
+    message_timer_due_ = false;
+    const std::uint64_t token = message_token_;
     cx.spawn_after(message_lifetime, [token](platform::WeakEntity<Minibuffer> weak, platform::App& app) {
           (void)weak.update(app, [&](Minibuffer& m, Cx& c) {
               // A newer message keeps its own full lifetime.

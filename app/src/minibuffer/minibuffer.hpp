@@ -13,8 +13,9 @@
 // runs after the minibuffer's update has ended, so it may open the next
 // prompt of a chain or show a message.
 //
-// A message stays 2 seconds (each message its own full 2 s: a timer clears
-// only the message that started it), or until the next key press or prompt.
+// A message stays 2 seconds from the first frame that draws it (each message
+// its own full 2 s: a timer clears only the message that started it), or
+// until the next key press or prompt.
 // A status ("Exporting PDF…") stays until the next message, key press or
 // prompt. Both show on one line: a text of several lines has its lines
 // trimmed and joined with "; ", and one longer than 1000 bytes is cut there
@@ -143,6 +144,8 @@ private:
     // Runs the callback once the current update has ended.
     static void answer(PromptCallback callback, std::string answer, platform::Window& window, platform::App& app);
     bool replace_completion(std::string text, platform::Window& window, Cx& cx);
+    // The shown message's lifetime, started when a frame first draws it.
+    void start_message_timer(Cx& cx);
 
     std::vector<Completion> completions_;
     std::vector<platform::Subscription> subscriptions_;
@@ -152,6 +155,7 @@ private:
     std::optional<std::string> pending_keys_;
     std::optional<std::string> message_;
     std::uint64_t message_token_ = 0;
+    bool message_timer_due_ = false;  // the message is set and not yet drawn
     platform::Entity<Input> input_;
     PromptCallback callback_;
     bool active_ = false;

@@ -105,6 +105,7 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
         line = std::move(line).child(
             AnyElement(platform::div().id("minibuffer-keys").whitespace_nowrap().text_color(colors.accent_foreground).child(AnyElement(*pending_keys_))));
     } else if (message_) {
+        if (message_timer_due_) start_message_timer(cx);
         line = std::move(line).child(
             AnyElement(platform::div().id("minibuffer-message").whitespace_nowrap().text_color(colors.foreground).child(AnyElement(*message_))));
     }
