@@ -82,6 +82,12 @@ TEST(HtmlMinify, Outputs) {
         // tab, and only an end tag of that name closes it.
         {"foreign_end_tag_named_as_the_tree_builder_knows_it", "<svg><Pa\vb>x</pa>r", "<svg><pa\vb>x</pa>r</svg>"},
         {"unknown_void_name_is_an_ordinary_element", "<command>h", "<command>h</command>"},
+        // An end tag closes the nearest open element of its name: a list
+        // item's definition of that name is closed first.
+        {"end_tag_written_after_a_child_of_its_name", "<b><dd><li><dd>x", "<b><dd><li><dd>x</dd></dd></b>"},
+        {"end_tag_written_after_an_item_of_its_name", "<b><li><dd><li>x", "<b><li><dd><li>x</li></li></b>"},
+        // A "/" in an attribute name may leave the parser one that holds a "=".
+        {"attribute_name_holding_equals_dropped", "<g/\x0f/\x0f/=>", "<g \xef\xbf\xbd></g>"},
         {"nothing_after_plaintext_is_markup", "<div><plaintext>a</div>b", "<div><plaintext>a</div>b"},
         {"end_tag_without_name_before_a_tag", "></><t></", "&gt;<t>&lt;/</t>"},
         {"vertical_tab_belongs_to_the_tag_name", "<tr\v>", "<tr\v></tr\v>"},

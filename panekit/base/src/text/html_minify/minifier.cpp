@@ -110,10 +110,13 @@ const GumboNode* first_significant_child(const GumboNode* node) {
 }
 
 // A NUL in an attribute name leaves the parser an attribute with an empty
-// name, and a "=" after a "/" in a tag one whose name starts with "=": neither
-// is written (a tag written plainly cannot give them back, and nothing reads
-// them).
-bool writable_attribute_name(std::string_view name) { return !name.empty() && name.front() != '='; }
+// name, and a "=" after a "/" in a tag one whose name holds a "=" (at its
+// start, or after a character the parser replaced): none is written (a tag
+// written plainly cannot give them back, and nothing reads them). Nor is a
+// name that whitespace, "/" or ">" would cut short.
+bool writable_attribute_name(std::string_view name) {
+    return !name.empty() && name.find_first_of("= \t\n\f\r/>") == std::string_view::npos;
+}
 
 bool has_named_attributes(const GumboNode* node) {
     if (!is_element(node)) return false;
@@ -140,10 +143,13 @@ bool parent_closes_children(const GumboNode* parent) {
     return is_block_element_name(name) || name == "tbody" || name == "thead" || name == "tfoot";
 }
 
-// The end of the parent closes an open child there: the parent's end tag
-// does, or what ends the parent when that tag is left out does too.
-bool parent_closes_open_child(const MinifyContext& context) {
-    return context.end_closes_children && parent_closes_children(context.parent);
+// The end of the parent closes an open child named `name` there: the
+// parent's end tag does, or what ends the parent when that tag is left out
+// does too. An end tag closes the nearest open element of its name, so it
+// would close a child of that name instead of the element it is written for.
+bool parent_closes_open_child(const MinifyContext& context, std::string_view name) {
+    return context.end_closes_children && parent_closes_children(context.parent) &&
+           name != context.closing_end_tag;
 }
 
 // Start tags that imply the end tag of an open element of the named kind.
@@ -283,7 +289,7 @@ platform::Result<void> Minifier::minify_node(const MinifyContext& context, Gumbo
 }
 
 platform::Result<void> Minifier::minify_children(const MinifyContext& context, GumboNode* node,
-                                                 bool end_closes_children) {
+                                                 bool end_closes_children, std::string_view closing_end_tag) {
     const std::size_t count = child_count(node);
     const bool verbatim_node = is_element(node) && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
                                (element_flags(node) & kVerbatim) != 0;
@@ -299,6 +305,7 @@ platform::Result<void> Minifier::minify_children(const MinifyContext& context, G
         child_context.count = count;
         child_context.verbatim_ancestor = verbatim;
         child_context.end_closes_children = end_closes_children;
+        child_context.closing_end_tag = closing_end_tag;
         child_context.depth = context.depth + 1;
         if (auto result = minify_node(child_context, child); !result) return result;
         if (block) block_boundary();
@@ -415,13 +422,17 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
     bool omit_start = false;
     bool omit_end = false;
     bool end_closes_children = true;  // whatever ends this element closes its open children
+    std::string_view closing_end_tag;  // the end tag that does, when it is one
     if (context.parent && html) {
         if (name == "p") {
             // A start tag that closes a "p" closes everything open inside it.
             const GumboNode* next = next_significant_sibling(context);
             omit_end = next ? is_element(next) && is_paragraph_closer(element_name(next))
-                            : parent_closes_open_child(context);
-            if (omit_end && !next) end_closes_children = context.end_closes_children;
+                            : parent_closes_open_child(context, name);
+            if (omit_end && !next) {
+                end_closes_children = context.end_closes_children;
+                closing_end_tag = context.closing_end_tag;
+            }
         } else if (name == "html") {
             omit_end = true;
             omit_start = !has_named_attributes(node);
@@ -444,13 +455,16 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
             // or option may stop at an open child, whose end tag is then written.
             const GumboNode* next = next_significant_sibling(context);
             omit_end = next ? is_element(next) && implies_end_of(name, element_name(next))
-                            : parent_closes_open_child(context);
-            if (omit_end)
+                            : parent_closes_open_child(context, name);
+            if (omit_end) {
                 end_closes_children = next ? name == "td" || name == "th" || name == "tr" || name == "thead" ||
                                                  name == "tbody" || name == "tfoot"
                                            : context.end_closes_children;
+                if (!next) closing_end_tag = context.closing_end_tag;
+            }
         }
     }
+    if (!omit_end) closing_end_tag = name;
 
     if (!omit_start) {
         write_start_tag(node);
@@ -466,7 +480,7 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
             }
         }
     }
-    result = minify_children(context, node, end_closes_children);
+    result = minify_children(context, node, end_closes_children, closing_end_tag);
     if (!result) return;
     if (omit_end) return;
     // In SVG and MathML the tree builder matches an end tag against each open

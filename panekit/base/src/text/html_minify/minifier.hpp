@@ -28,6 +28,11 @@ struct MinifyContext {
     // Whatever ends the parent (its end tag, or the start tag or end that
     // implies it when the tag is left out) closes a child still open.
     bool end_closes_children = true;
+    // The end tag that does so, when it is one (a written "</dd>"): it closes
+    // the nearest open element of its name, so no child of that name may be
+    // left open for it. Empty when the end of the text or a start tag ends
+    // the parent.
+    std::string_view closing_end_tag;
     int depth = 0;
 };
 
@@ -41,7 +46,7 @@ public:
 
     platform::Result<void> minify_node(const MinifyContext& context, GumboNode* node);
     platform::Result<void> minify_children(const MinifyContext& context, GumboNode* node,
-                                           bool end_closes_children = true);
+                                           bool end_closes_children = true, std::string_view closing_end_tag = {});
 
     const std::string& output() const { return out_; }
     std::string take_output() { return std::move(out_); }
