@@ -86,6 +86,10 @@ TEST(HtmlMinify, Outputs) {
         // item's definition of that name is closed first.
         {"end_tag_written_after_a_child_of_its_name", "<b><dd><li><dd>x", "<b><dd><li><dd>x</dd></dd></b>"},
         {"end_tag_written_after_an_item_of_its_name", "<b><li><dd><li>x", "<b><li><dd><li>x</li></li></b>"},
+        // The tree builder moves a text that ends right at a form's end tag
+        // out of the form.
+        {"text_ending_a_form_kept_inside_by_an_empty_comment", "<div><form>b<!-- x --></form>c</div>",
+         "<div><form>b<!----></form>c</div>"},
         // A "/" in an attribute name may leave the parser one that holds a "=".
         {"attribute_name_holding_equals_dropped", "<g/\x0f/\x0f/=>", "<g \xef\xbf\xbd></g>"},
         {"nothing_after_plaintext_is_markup", "<div><plaintext>a</div>b", "<div><plaintext>a</div>b"},
@@ -153,7 +157,9 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
 TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
     for (const char* html : {"<dl><dd>one<p><noscript>two<dd>three", "<ul><li>one<p><noscript>two<li>three",
                              "<p>one<table><p>two</table>three", "e<a>one<table><a>two</table>three",
-                             "<p>one<table><plaintext>two three", "<p>one<table><plaintext> two three\n"}) {
+                             "<p>one<table><plaintext>two three", "<p>one<table><plaintext> two three\n",
+                             // An HTML element named as a MathML one bounds no scope.
+                             "<p>one<table><ms><p>two</table>three", "<ul><li>one<table><ms><li>two</table>three"}) {
         SCOPED_TRACE(html);
         const auto minified = html_minify::minify(html);
         ASSERT_FALSE(minified.ok());

@@ -12,7 +12,9 @@
 // builder drops one line feed after such a start tag, so one more is written);
 // an optional end tag is left out only where the next parse implies it at the
 // same place; raw-text elements are written unescaped; whitespace between
-// words is never lost, whatever inline elements stand between them.
+// words is never lost, whatever inline elements stand between them; a text
+// that ends right at a form's end tag is followed by an empty comment (the
+// tree builder would move it out of the form otherwise).
 //
 // Pure functions; any thread. The tree walk lives in src/text/html_minify/.
 

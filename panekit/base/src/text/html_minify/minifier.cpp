@@ -126,6 +126,14 @@ bool has_named_attributes(const GumboNode* node) {
     return false;
 }
 
+bool last_child_is_text(const GumboNode* node) {
+    for (std::size_t i = child_count(node); i > 0; --i) {
+        const GumboNode* child = child_at(node, i - 1);
+        if (child->type != GUMBO_NODE_COMMENT) return is_text(child);
+    }
+    return false;
+}
+
 bool is_text_beginning_with_whitespace(const GumboNode* node) {
     return node && is_text(node) && is_whitespace(text_view(node)) == WhitespaceKind::BeginsWithWhitespace;
 }
@@ -344,12 +352,13 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
     if (const GumboNode* verbatim = context.verbatim_ancestor) {
         const std::string name = element_name(verbatim);
         if (name == "pre" || name == "listing" || name == "textarea") {
-            if (mode_ == Mode::Write) write_escaped(text, false);
+            if (mode_ == Mode::Write) write_text_escaped(text);
             return;
         }
         const std::string_view trimmed = trim_spaces(text, true, true);
         if (mode_ == Mode::Write) {
             out_ += trimmed;
+            if (!trimmed.empty()) text_end_ = out_.size();
         } else {
             rewrite_text(node, trimmed);
         }
@@ -369,7 +378,7 @@ void Minifier::write_text(const MinifyContext& context, GumboNode* node) {
         std::string collapsed = collapse(kept);
         const char last = collapsed.back();
         if (is_space(last)) collapsed.pop_back();
-        write_escaped(collapsed, false);
+        write_text_escaped(collapsed);
         if (is_space(last)) pending_space_ = PendingSpace{last, out_.size(), nullptr};
     } else {
         const std::string_view collapsed = collapse_in_place(node, kept);
@@ -483,6 +492,9 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
     result = minify_children(context, node, end_closes_children, closing_end_tag);
     if (!result) return;
     if (omit_end) return;
+    // The tree builder moves a text that ends right at a form's end tag out of
+    // the form; an empty comment between keeps it in.
+    if (html && name == "form" && text_end_ == out_.size() && last_child_is_text(node)) out_ += "<!---->";
     // In SVG and MathML the tree builder matches an end tag against each open
     // element's name read from its start tag up to a vertical tab (where the
     // tokenizer's name goes on): only that shorter name closes the element.
@@ -540,6 +552,11 @@ void Minifier::write_attribute_value(std::string_view value, char quote) {
     out_ += quote;
     write_escaped(collapse_runs_only(value), quote == '\'');
     out_ += quote;
+}
+
+void Minifier::write_text_escaped(std::string_view text) {
+    write_escaped(text, false);
+    if (!text.empty()) text_end_ = out_.size();
 }
 
 void Minifier::write_escaped(std::string_view text, bool with_apos) {

@@ -61,6 +61,7 @@ private:
     void write_end_tag(std::string_view name);
     void write_attribute_value(std::string_view value, char quote);
     void write_escaped(std::string_view text, bool with_apos);
+    void write_text_escaped(std::string_view text);  // a text's characters, noting where they end
 
     // Whitespace between texts. A text's leading whitespace is dropped at the
     // start of a line (nothing shown since the last block boundary) and after
@@ -82,6 +83,7 @@ private:
     std::optional<PendingSpace> pending_space_;
     bool at_line_start_ = true;
     bool in_plaintext_ = false;  // a plaintext start tag is written
+    std::size_t text_end_ = std::string::npos;  // where the last text written ends in out_
 };
 
 }  // namespace html_minify

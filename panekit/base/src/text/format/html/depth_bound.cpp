@@ -420,12 +420,29 @@ std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_
     return DepthBound(html, max_depth).run();
 }
 
-bool is_special_element_name(std::string_view name) { return special_names().contains(name); }
+namespace {
+
+// Names whose special or scope-bounding part belongs to the MathML or SVG
+// element of that name only: an HTML element so named is an ordinary one.
+// (The pass above reads tags by name alone and keeps them.)
+bool is_foreign_only_name(std::string_view name) {
+    return name == "svg" || name == "math" || name == "foreignobject" || name == "desc" || name == "mi" ||
+           name == "mo" || name == "mn" || name == "ms" || name == "mtext" || name == "annotation-xml";
+}
+
+}  // namespace
+
+bool is_special_element_name(std::string_view name) {
+    return special_names().contains(name) && !is_foreign_only_name(name);
+}
 bool closes_open_paragraph(std::string_view name) {
     return name != "table" && paragraph_closing_starts().contains(name);
 }
-bool bounds_button_scope(std::string_view name) { return name == "button" || scope_boundaries().contains(name); }
-bool bounds_scope(std::string_view name) { return scope_boundaries().contains(name); }
+bool bounds_button_scope(std::string_view name) { return name == "button" || bounds_scope(name); }
+// An HTML "title" is special but bounds no scope; an SVG one does.
+bool bounds_scope(std::string_view name) {
+    return scope_boundaries().contains(name) && name != "title" && !is_foreign_only_name(name);
+}
 bool is_formatting_marker(std::string_view name) {
     return name == "td" || name == "th" || name == "caption" || name == "applet" || name == "object" ||
            name == "marquee" || name == "template" || name == "html";

@@ -21,16 +21,18 @@ inline constexpr std::size_t kMaxNestingDepth = 256;
 // The text with the too-deep tags left out, or nothing when no tag had to go.
 std::optional<std::string> bound_nesting_depth(std::string_view html, std::size_t max_depth = kMaxNestingDepth);
 
-// Whether a lowercase element name is one of the tree builder's "special"
-// elements (those an end tag of another element does not close past).
+// Whether an HTML element of that lowercase name is one of the tree builder's
+// "special" elements (those an end tag of another element does not close
+// past). The MathML and SVG elements that are special too are not HTML ones.
 bool is_special_element_name(std::string_view name);
 // Whether a start tag of that name closes an open "p" in button scope (in a
 // document without a doctype, where "table" does not).
 bool closes_open_paragraph(std::string_view name);
-// Whether an element of that name bounds the button scope (where the search
-// for an open "p" to close stops).
+// Whether an HTML element of that name bounds the button scope (where the
+// search for an open "p" to close stops).
 bool bounds_button_scope(std::string_view name);
-// Whether an element of that name bounds the default scope.
+// Whether an HTML element of that name bounds the default scope (again
+// without the MathML and SVG elements that do).
 bool bounds_scope(std::string_view name);
 // Whether an element of that name puts a marker in the list of active
 // formatting elements (where the search for an open "a" stops).
