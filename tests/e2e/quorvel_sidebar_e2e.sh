@@ -83,7 +83,8 @@ click_bounds "$(state sidebar_sort_button)"
 wait_for reports sidebar_sort_alpha || fail "the sort popover did not open"
 click_bounds "$(state sidebar_sort_alpha)"
 wait_for stored || fail "Sort by Name did not store alphabetical: $(cat "$config_dir/state.json")"
-[[ "$(state sidebar_sort)" == "Sort by Name" ]] || fail "the sort label did not change"
+# The report follows the frame after the store, which a busy machine may draw later.
+wait_for has_state sidebar_sort "Sort by Name" || fail "the sort label did not change: $(state sidebar_sort)"
 shot done
 
 # The chevron beside the plus opens "New File" and "New Folder"; the second
