@@ -24,10 +24,13 @@ start_display
 
 open_bound=10
 click_bound=3
-# With the preview of the wide table shown, a click is answered within this
-# many ms of the time the same window takes without the preview (measured in
-# the same run, so a slow machine moves both): drawing the table's preview
-# costs a frame next to nothing once its rows are measured.
+# With the preview of the wide table shown, a click is answered within twice
+# the time the same window takes without the preview and this many ms more
+# (measured in the same run, so a slow machine moves both; the sanitizers slow
+# the table's frames more than the editor's, hence the factor, and the margin
+# grows with the waits): drawing the table's preview costs a frame little
+# once its rows are measured, where drawing every column froze the window for
+# seconds.
 preview_extra_ms=100
 note="$work/home/notes/a.org"
 
@@ -155,7 +158,7 @@ for case in "$@"; do
     # Every frame of the preview draws the table: the window answers at once.
     wait_for preview_shown || fail "$case: the preview did not show the note"
     steady_clicks "with the preview of the table shown"
-    ((middle_ms <= without_preview_ms + preview_extra_ms)) ||
+    ((middle_ms <= 2 * without_preview_ms + preview_extra_ms * time_scale)) ||
       fail "$case: with the preview shown a click takes ${middle_ms} ms, ${without_preview_ms} ms without it"
   fi
   shot "$case-preview"
