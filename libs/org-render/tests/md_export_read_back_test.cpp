@@ -78,6 +78,43 @@ Structures count_markdown(std::string_view markdown) {
     return s;
 }
 
+// The text a reader shows for the first block, and whether any of it is styled.
+struct Shown {
+    std::string text;
+    bool marked = false;
+};
+
+Shown first_block_text(std::string_view markdown) {
+    base::NodeContext context;
+    const auto document = markdown::parse(markdown, context);
+    Shown shown;
+    if (!document.ok() || document->blocks->empty()) return shown;
+    const base::BlockNode& block = document->blocks->front();
+    const base::Paragraph* paragraph = block.get<base::BlockNode::Paragraph>();
+    if (const auto* heading = block.get<base::BlockNode::Heading>()) paragraph = &heading->paragraph;
+    if (paragraph == nullptr) return shown;
+    for (const base::InlineNode& run : paragraph->children) {
+        shown.text += *run.text;
+        for (const base::RangeMark& mark : run.marks) shown.marked = shown.marked || mark.mark != base::TextMark{};
+    }
+    return shown;
+}
+
+// Tags and character references in the note are read back as the characters typed.
+TEST(MarkdownReadBack, TextStaysText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<b>not bold</b> and <i>x</i>\n", "<b>not bold</b> and <i>x</i>"},
+        {"&amp; &#60; &copy; AT&T <!x>\n", "&amp; &#60; &copy; AT&T <!x>"},
+        {"* <em>heading</em>\n", "<em>heading</em>"},
+    };
+    for (const auto& [org, text] : cases) {
+        const std::string markdown = md_export::org_to_markdown(org);
+        const Shown shown = first_block_text(markdown);
+        EXPECT_EQ(shown.text, text) << markdown;
+        EXPECT_FALSE(shown.marked) << markdown;
+    }
+}
+
 const platform::fs::Path fixtures = platform::fs::Path(QUORVEL_TEST_DATA_DIR).parent_path() / "fixtures";
 
 TEST(MarkdownReadBack, SameStructuresAsTheOrgText) {

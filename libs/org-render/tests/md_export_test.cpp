@@ -83,6 +83,14 @@ TEST(MarkdownExport, TextAndCode) {
         {"line end before an object kept", "one\n*two* three\n", "one\n**two** three\n\n"},
         {"forced line break written once", "a\\\\\nb\n", "a  \nb\n\n"},
         {"entity", "\\alpha{} x\n", "\u03b1 x\n\n"},
+        // Raw HTML and character references in the note are text, not markup.
+        {"tags escaped", "<b>not bold</b> <!x> <?p?> <a href=x> <//>\n", "\\<b>not bold\\</b> \\<!x> \\<?p?> \\<a href=x> \\<//>\n\n"},
+        {"references escaped", "&amp; &#60; AT&T\n", "\\&amp; \\&#60; AT\\&T\n\n"},
+        {"a lone < or & stays", "a < b & c <3 x<\n", "a < b & c <3 x\\<\n\n"},
+        {"html in a cell and a title", "* <i>t</i>\n| <b>x</b> |\n", "# \\<i>t\\</i>\n| \\<b>x\\</b> |\n| --- |\n\n"},
+        {"html in code stays as written", "~<b>~\n", "`<b>`\n\n"},
+        // A target's name marks a place; only the text around it shows.
+        {"target", "<<target1>>here and <<two words>> there\n", "here and  there\n\n"},
         {"horizontal rule", "-----\n", "---\n\n"},
         {"snippets", "@@md:**raw**@@ @@markdown:_m_@@ @@html:<b>@@\n", "**raw** _m_ \n\n"},
         {"drawers and comments skipped", ":NOTES:\nhidden\n:END:\n# a comment\n#+begin_comment\nno\n#+end_comment\nSeen\n",
@@ -192,6 +200,8 @@ TEST(MarkdownHelpers, Escape) {
         {"", ""},
         {"*[\\]_`|", "\\*\\[\\\\\\]\\_\\`\\|"},
         {"# > - + ! ( ) ~ $ é", "# > - + ! ( ) ~ $ é"},
+        // Followed by what opens a tag or a reference, or by the next piece.
+        {"<a </a <!x <?x <1 &b &#1 & <", "\\<a \\</a \\<!x \\<?x <1 \\&b \\&#1 & \\<"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(md_export::md_escape(in), out) << in;
 }

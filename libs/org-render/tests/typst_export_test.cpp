@@ -100,6 +100,8 @@ TEST(TypstExport, TextAndCode) {
         {"emphasis forms", "*b* /i/ _u_ +s+ x^{2} H_{2}O\n", "*b* _i_ #underline[u] #strike[s] x#super[2] H#sub[2]O\n\n"},
         {"forced line break written once", "a\\\\\nb\n", "a \\\nb\n\n"},
         {"entity", "\\alpha{} x\n", "\u03b1 x\n\n"},
+        // A target's name marks a place; only the text around it shows.
+        {"target", "<<target1>>here\n", "here\n\n"},
         {"horizontal rule", "-----\n", "#line(length: 100%)\n\n"},
         {"snippets", "@@typst:#pagebreak()@@ @@html:<b>@@\n", "#pagebreak() \n\n"},
         {"typst export block", "#+begin_export typst\n#pagebreak()\n#+end_export\n", "#pagebreak()\n\n"},

@@ -23,7 +23,9 @@ namespace md_export {
 
 std::string org_to_markdown(std::string_view text);
 
-// A backslash before each of * [ \ ] _ ` | ; nothing else changes.
+// A backslash before each of * [ \ ] _ ` | , and before a "<" or "&" that
+// could open raw HTML or a character reference (followed by a letter, or by
+// "/" "!" "?" or "#" as fits, or ending the text); nothing else changes.
 std::string md_escape(std::string_view text);
 
 struct FootnoteText {

@@ -103,7 +103,11 @@ std::string without_indent(std::string_view text, std::size_t count) {
 std::string md_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // What follows "<" or "&" may come in the next piece: at the end they are escaped too.
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        const bool letter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
         switch (c) {
             case '*':
             case '[':
@@ -112,6 +116,14 @@ std::string md_escape(std::string_view text) {
             case '_':
             case '`':
             case '|': out += '\\'; break;
+            // A tag, comment or autolink ("<b>", "</b>", "<!--") and a character
+            // reference ("&amp;", "&#60;") would be read as markup.
+            case '<':
+                if (letter || next == '/' || next == '!' || next == '?' || next == '\0') out += '\\';
+                break;
+            case '&':
+                if (letter || next == '#' || next == '\0') out += '\\';
+                break;
             default: break;
         }
         out += c;
@@ -227,8 +239,7 @@ void MarkdownExporter::ensure_blank_line() {
 }
 
 // Element kinds not named below (section, fixed-width area,
-// dynamic block, special block, target, radio target, and the document on
-// entry) write nothing of their own and their content is walked.
+// dynamic block, special block, radio target, and the document on entry) write nothing of their own and their content is walked.
 Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
     State& s = *state_;
     s.after_line_break = false;
@@ -383,6 +394,8 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             }
             return Walk::skip;
         }
+        // A target's name marks a place; it is no text of the note.
+        case Kind::target:
         case Kind::drawer:
         case Kind::property_drawer:
         case Kind::comment:

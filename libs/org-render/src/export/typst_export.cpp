@@ -170,7 +170,7 @@ void TypstExporter::push(std::string_view text) {
 }
 
 // Element kinds not named below (the document, section,
-// fixed-width area, dynamic block, special block, target, radio target)
+// fixed-width area, dynamic block, special block, radio target)
 // write nothing of their own and their content is walked.
 Walk TypstExporter::enter(const Tree& tree, NodeId node) {
     State& s = *state_;
@@ -304,6 +304,8 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                 push("\n");
             }
             return Walk::skip;
+        // A target's name marks a place; it is no text of the note.
+        case Kind::target:
         case Kind::footnote_definition:
         case Kind::drawer:
         case Kind::property_drawer:
