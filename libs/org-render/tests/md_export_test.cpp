@@ -195,6 +195,27 @@ TEST(MarkdownExport, Links) {
     });
 }
 
+// Internal links lead to the anchors a reader gives the headings (and to an
+// anchor at a target); one to a place the note lacks is its text only.
+TEST(MarkdownExport, InternalLinks) {
+    const std::string note =
+        "* Tables Section\n:PROPERTIES:\n:CUSTOM_ID: custom-id-target\n:END:\n<<target1>>here\n"
+        "* TODO Second  heading, again!\n";
+    check({
+        {"each kind", note + "See [[*Tables Section][the tables]], [[#custom-id-target]], [[target1]] and [[second  heading, again!]].\n",
+         "# Tables Section\n<a id=\"target-target1\"></a>here\n\n# **TODO** Second  heading, again!\n"
+         "See [the tables](#tables-section), [Tables Section](#tables-section), [target1](#target-target1) and "
+         "[Second  heading, again!](#todo-second--heading-again).\n\n"},
+        {"a place the note lacks", "* A\n[[*Gone][the gone]] [[#nope]] [[nothing]]\n", "# A\nthe gone #nope nothing\n\n"},
+        {"a heading named twice, other letters", "* Über Straße\n* Über Straße\n[[*über straße]]\n",
+         "# Über Straße\n\n# Über Straße\n[Über Straße](#über-straße)\n\n"},
+        // "a", "a-1", then "a-1" again gives "a-1-1".
+        {"a repeated anchor numbered", "* A\n* A\n* A 1\n:PROPERTIES:\n:CUSTOM_ID: x\n:END:\n[[#x]]\n",
+         "# A\n\n# A\n\n# A 1\n[A 1](#a-1-1)\n\n"},
+        {"an unlinked target leaves no anchor", "<<alone>>text\n", "text\n\n"},
+    });
+}
+
 TEST(MarkdownHelpers, Escape) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},

@@ -148,6 +148,23 @@ TEST(TypstExport, Links) {
     });
 }
 
+// Internal links jump to the heading's or the target's label; one to a
+// place the note lacks is its text only.
+TEST(TypstExport, InternalLinks) {
+    const std::string note = "* Tables Section\n:PROPERTIES:\n:CUSTOM_ID: custom-id-target\n:END:\n<<target1>>here\n"
+                             "* TODO Second :tag:\n";
+    check({
+        {"each kind", note + "See [[*Tables Section][the /tables/]], [[#custom-id-target]], [[target1]] and [[second]].\n",
+         "\n= Tables Section <heading-1>\n#metadata(none)<target-1>here\n\n"
+         "\n= #text(fill: red)[TODO] Second <heading-2>\n"
+         "See #link(<heading-1>)[the _tables_], #link(<heading-1>)[Tables Section], #link(<target-1>)[target1] and "
+         "#link(<heading-2>)[Second].\n\n"},
+        {"a place the note lacks", "* A\n[[*Gone][the *gone*]] [[#nope]] [[nothing]]\n",
+         "\n= A\n#[the *gone*] \\#nope nothing\n\n"},
+        {"unlinked places get no label", "* A\n<<alone>>text\n", "\n= A\ntext\n\n"},
+    });
+}
+
 TEST(TypstExport, Footnotes) {
     check({
         {"anonymous", "a[fn::x *y*]\n", "a#footnote[x *y*]\n\n"},
@@ -233,6 +250,46 @@ TEST(PdfExport, MendedTextsReachThePage) {
     for (const char* whole : {"Say \u201chi\u201d", "Slashes a // b.", "A comment /* c.", "Brackets ] d [e] and #f.",
                               "link with # and quoted."})
         EXPECT_NE(text.find(whole), std::string::npos) << whole << " in:\n" << text;
+}
+
+// The objects of the PDF file as mutool lists them (link annotations among them).
+std::string pdf_objects(const std::string& pdf) {
+    auto dir = platform::fs::TempDir::create("quorvel-pdf-objects");
+    EXPECT_TRUE(dir.ok());
+    const platform::fs::Path file = dir->path() / "out.pdf";
+    EXPECT_TRUE(platform::fs::write_atomic(file, pdf).ok());
+    platform::process::Command command;
+    command.program = "mutool";
+    command.args = {"show", file.string(), "grep"};
+    command.timeout = std::chrono::seconds(30);
+    const auto run = platform::process::run(command);
+    EXPECT_TRUE(run.ok() && run->success()) << (run.ok() ? run->stderr_text : run.error().message());
+    return run.ok() ? run->stdout_text : std::string();
+}
+
+std::size_t occurrences(std::string_view text, std::string_view piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// Each internal link jumps within the document (no web address); the names
+// of targets are not on the page; a link to a place the note lacks is text.
+TEST(PdfExport, InternalLinksJumpWithinTheDocument) {
+    const std::string note =
+        "* Tables Section\n:PROPERTIES:\n:CUSTOM_ID: custom-id-target\n:END:\n<<target1>>here is the target.\n"
+        "#+begin_export typst\n#pagebreak()\n#+end_export\n"
+        "* Second heading\nSee [[*Tables Section][the tables]], [[#custom-id-target][by id]], [[target1][the target]] "
+        "and [[*Gone][gone]], or [[https://x.org][away]].\n";
+    const auto pdf = typst_export::org_to_pdf(note, "a4", 2.5f);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const std::string objects = pdf_objects(*pdf);
+    EXPECT_EQ(occurrences(objects, "/S/GoTo"), 3u) << objects;
+    EXPECT_EQ(occurrences(objects, "/S/URI"), 1u) << objects;
+    const std::string text = pdf_text(*pdf);
+    EXPECT_NE(text.find("here is the target."), std::string::npos) << text;
+    EXPECT_EQ(text.find("target1"), std::string::npos) << text;
+    EXPECT_NE(text.find("and gone, or away."), std::string::npos) << text;
 }
 
 // Texts a note may hold that once made the compile fail, or could: each must

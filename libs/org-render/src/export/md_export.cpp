@@ -1,11 +1,13 @@
 #include "org_render/md_export.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "export_walk.hpp"
+#include "internal_links.hpp"
 #include "html_passes.hpp"
 #include "org_render/prepasses.hpp"
 #include "org_syntax/accessors.hpp"
@@ -98,6 +100,42 @@ std::string without_indent(std::string_view text, std::size_t count) {
     return out;
 }
 
+// The anchor a CommonMark reader with the common heading ids gives a heading
+// of this text: lower case, every character but letters, digits, "-", "_"
+// and blanks left out, each blank a "-".
+std::string heading_anchor(std::string_view text) {
+    const std::string lower = platform::unicode::to_lower(platform::unicode::trim(text));
+    std::string out;
+    for (std::size_t at = 0; at < lower.size();) {
+        const auto decoded = platform::unicode::decode_at(lower, at);
+        const char32_t c = decoded.code_point;
+        if (c == ' ') out += '-';
+        else if (c == '-' || c == '_' || platform::unicode::is_alphanumeric(c)) out.append(lower, at, decoded.length);
+        at += decoded.length;
+    }
+    return out;
+}
+
+// The text a heading shows: its keyword, then the title's text without markup.
+std::string heading_text(const Tree& tree, NodeId headline) {
+    std::string out;
+    if (const auto keyword = org_syntax::headline_keyword(tree, headline)) out = std::string(*keyword) + " ";
+    const NodeId title = org_syntax::headline_title(tree, headline);
+    if (title == org_syntax::no_node) return out;
+    for (NodeId n = title; n < tree.node(title).subtree_end; ++n) {
+        switch (tree.kind(n)) {
+            case Kind::text: out += tree.source(n); break;
+            case Kind::entity: out += org_syntax::entity_unicode(tree, n); break;
+            case Kind::latex_fragment: out += tree.source(n); break;
+            case Kind::link:
+                if (!org_syntax::link_has_description(tree, n)) out += org_syntax::link_path(tree, n);
+                break;
+            default: break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string md_escape(std::string_view text) {
@@ -160,7 +198,11 @@ struct MarkdownExporter::State {
     walk::TableCollector table;
     std::vector<FootnoteText> footnotes;
     std::unordered_set<std::string> named_labels;  // labels of named footnotes in the document
-    std::vector<std::string> link_targets;         // of the open links with a description
+    // Destinations of the open links with a description; none for an
+    // internal link to a place the note lacks (its text stays, unlinked).
+    std::vector<std::optional<std::string>> link_targets;
+    walk::InternalLinks internal_links;
+    std::unordered_map<NodeId, std::string> anchors;  // of the headlines and linked targets
     std::optional<std::string> title;
     std::optional<std::string> author;
     std::optional<std::string> date;
@@ -210,9 +252,25 @@ struct MarkdownExporter::State {
     void end_line() {
         if (!out.empty() && out.back() != '\n') direct("\n");
     }
+
+    explicit State(const Tree& tree) : internal_links(tree) {
+        // Anchors as the reader numbers them: a repeated one gets "-1", "-2" …
+        std::unordered_map<std::string, unsigned> taken;
+        const auto unique = [&](std::string anchor) {
+            const std::string first = anchor;
+            while (taken.contains(anchor)) anchor = fmt::format("{}-{}", first, ++taken[first]);
+            taken.emplace(anchor, 0);
+            return anchor;
+        };
+        for (NodeId n = 0; n < tree.size(); ++n)
+            if (tree.kind(n) == Kind::headline) anchors.emplace(n, unique(heading_anchor(heading_text(tree, n))));
+        for (NodeId n = 0; n < tree.size(); ++n)
+            if (tree.kind(n) == Kind::target && internal_links.is_linked(n))
+                anchors.emplace(n, unique("target-" + heading_anchor(org_syntax::target_value(tree, n))));
+    }
 };
 
-MarkdownExporter::MarkdownExporter(const Tree& tree) : state_(std::make_unique<State>()) {
+MarkdownExporter::MarkdownExporter(const Tree& tree) : state_(std::make_unique<State>(tree)) {
     for (NodeId n = 0; n < tree.size(); ++n) {
         const Kind k = tree.kind(n);
         if (k != Kind::footnote_reference && k != Kind::footnote_definition) continue;
@@ -350,6 +408,21 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
         case Kind::superscript: push("<sup>"); return Walk::into;
         case Kind::subscript: push("<sub>"); return Walk::into;
         case Kind::link: {
+            if (s.internal_links.is_internal(node)) {
+                // To the place's anchor; a place the note does not have leaves the text only.
+                const auto to = s.internal_links.destination(node);
+                const bool described = org_syntax::link_has_description(tree, node);
+                if (described) {
+                    if (to) s.direct("[");
+                    s.link_targets.push_back(to ? std::optional("#" + s.anchors[*to]) : std::nullopt);
+                    return Walk::into;
+                }
+                if (to)
+                    s.direct(fmt::format("[{}](#{})", md_escape(s.internal_links.place_text(tree, *to)), s.anchors[*to]));
+                else
+                    push(md_escape(org_syntax::link_path(tree, node)));
+                return Walk::skip;
+            }
             const std::string_view target = walk::link_target(org_syntax::link_path(tree, node));
             const bool image = is_image_path(target);
             if (org_syntax::link_has_description(tree, node)) {
@@ -394,8 +467,11 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             }
             return Walk::skip;
         }
-        // A target's name marks a place; it is no text of the note.
+        // A target's name marks a place; it is no text of the note. A place
+        // some link leads to gets an empty anchor.
         case Kind::target:
+            if (s.internal_links.is_linked(node)) s.direct(fmt::format("<a id=\"{}\"></a>", s.anchors[node]));
+            return Walk::skip;
         case Kind::drawer:
         case Kind::property_drawer:
         case Kind::comment:
@@ -461,7 +537,7 @@ void MarkdownExporter::leave(const Tree& tree, NodeId node) {
         case Kind::subscript: push("</sub>"); break;
         case Kind::link:
             if (!s.link_targets.empty()) {
-                s.direct(fmt::format("]({})", link_destination(s.link_targets.back())));
+                if (s.link_targets.back()) s.direct(fmt::format("]({})", link_destination(*s.link_targets.back())));
                 s.link_targets.pop_back();
             }
             break;

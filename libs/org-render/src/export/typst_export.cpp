@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "export_walk.hpp"
+#include "internal_links.hpp"
 #include "html_passes.hpp"
 #include "org_render/html_helpers.hpp"
 #include "platform/fs.hpp"
@@ -145,9 +146,24 @@ struct TypstExporter::State {
     std::unordered_set<std::string> cited;                // labels whose text is already out
     std::vector<std::string> footnote_closers;             // of the open footnote references
     PdfImages* images = nullptr;
+    walk::InternalLinks internal_links;
+    // Of the headlines and targets links lead to: "<heading-3>" for the third headline.
+    std::unordered_map<NodeId, std::string> labels;
+
+    explicit State(const Tree& tree) : internal_links(tree) {
+        unsigned headlines = 0;
+        unsigned targets = 0;
+        for (NodeId n = 0; n < tree.size(); ++n) {
+            const Kind k = tree.kind(n);
+            if (k != Kind::headline && k != Kind::target) continue;
+            const unsigned number = k == Kind::headline ? ++headlines : ++targets;
+            if (internal_links.is_linked(n))
+                labels.emplace(n, fmt::format("<{}-{}>", k == Kind::headline ? "heading" : "target", number));
+        }
+    }
 };
 
-TypstExporter::TypstExporter(const Tree& tree, PdfImages* images) : state_(std::make_unique<State>()) {
+TypstExporter::TypstExporter(const Tree& tree, PdfImages* images) : state_(std::make_unique<State>(tree)) {
     state_->images = images;
     for (NodeId n = 0; n < tree.size(); ++n) {
         if (tree.kind(n) != Kind::footnote_definition) continue;
@@ -185,6 +201,8 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                 push(fmt::format("#text(fill: {})[{}] ", colour, typst_escape(*keyword)));
             }
             org_syntax::walk(tree, org_syntax::headline_title(tree, node), *this);
+            // The label after the title marks the heading, for the links that jump to it.
+            if (s.internal_links.is_linked(node)) push(" " + s.labels[node]);
             push("\n");
             return Walk::into;
         }
@@ -263,6 +281,24 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
         case Kind::superscript: push("#super["); return Walk::into;
         case Kind::subscript: push("#sub["); return Walk::into;
         case Kind::link: {
+            if (s.internal_links.is_internal(node)) {
+                // A jump within the document; a place the note does not have leaves the text only.
+                const auto to = s.internal_links.destination(node);
+                const bool described = org_syntax::link_has_description(tree, node);
+                if (!to) {
+                    if (described) {
+                        push("#[");
+                        return Walk::into;
+                    }
+                    push(typst_escape(org_syntax::link_path(tree, node)));
+                    return Walk::skip;
+                }
+                push(fmt::format("#link({})[", s.labels[*to]));
+                if (described) return Walk::into;
+                push(typst_escape(s.internal_links.place_text(tree, *to)));
+                push("]");
+                return Walk::skip;
+            }
             // A string literal of its own: markup escapes are no string escapes,
             // and a '"' or "#" in a target must not end the string or the export.
             const std::string target =
@@ -304,8 +340,11 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                 push("\n");
             }
             return Walk::skip;
-        // A target's name marks a place; it is no text of the note.
+        // A target's name marks a place; it is no text of the note. A place
+        // some link jumps to is an invisible element with its label.
         case Kind::target:
+            if (s.internal_links.is_linked(node)) push("#metadata(none)" + s.labels[node]);
+            return Walk::skip;
         case Kind::footnote_definition:
         case Kind::drawer:
         case Kind::property_drawer:
