@@ -165,6 +165,17 @@ TEST(TypstExport, InternalLinks) {
     });
 }
 
+// The heading footnotes are kept under is left out: the notes are at the page foot.
+TEST(TypstExport, FootnotesHeadingLeftOut) {
+    check({
+        {"heading with definitions", "Text[fn:1].\n\n* Footnotes\n[fn:1] The note.\n",
+         "Text#footnote[The note.]<fn-1>.\n\n"},
+        {"what else is under it stays", "* Footnotes\nkept\n** Sub\n", "kept\n\n\n== Sub\n"},
+        {"another level or a keyword is a heading", "** Footnotes\n* TODO Footnotes\n",
+         "\n== Footnotes\n\n= #text(fill: red)[TODO] Footnotes\n"},
+    });
+}
+
 TEST(TypstExport, Footnotes) {
     check({
         {"anonymous", "a[fn::x *y*]\n", "a#footnote[x *y*]\n\n"},

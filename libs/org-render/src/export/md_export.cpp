@@ -303,6 +303,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
     s.after_line_break = false;
     switch (tree.kind(node)) {
         case Kind::headline: {
+            if (walk::is_footnote_section(tree, node)) return Walk::into;
             ensure_blank_line();
             s.direct(std::string(static_cast<std::size_t>(std::clamp(org_syntax::headline_level(tree, node), 1, 6)), '#'));
             s.direct(" ");

@@ -193,6 +193,7 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
     s.w.after_line_break = false;
     switch (tree.kind(node)) {
         case Kind::headline: {
+            if (walk::is_footnote_section(tree, node)) return Walk::into;
             push("\n");
             push(std::string(static_cast<std::size_t>(std::clamp(org_syntax::headline_level(tree, node), 1, 6)), '='));
             push(" ");
