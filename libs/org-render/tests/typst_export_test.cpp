@@ -263,21 +263,6 @@ TEST(PdfExport, MendedTextsReachThePage) {
         EXPECT_NE(text.find(whole), std::string::npos) << whole << " in:\n" << text;
 }
 
-// The objects of the PDF file as mutool lists them (link annotations among them).
-std::string pdf_objects(const std::string& pdf) {
-    auto dir = platform::fs::TempDir::create("quorvel-pdf-objects");
-    EXPECT_TRUE(dir.ok());
-    const platform::fs::Path file = dir->path() / "out.pdf";
-    EXPECT_TRUE(platform::fs::write_atomic(file, pdf).ok());
-    platform::process::Command command;
-    command.program = "mutool";
-    command.args = {"show", file.string(), "grep"};
-    command.timeout = std::chrono::seconds(30);
-    const auto run = platform::process::run(command);
-    EXPECT_TRUE(run.ok() && run->success()) << (run.ok() ? run->stderr_text : run.error().message());
-    return run.ok() ? run->stdout_text : std::string();
-}
-
 std::size_t occurrences(std::string_view text, std::string_view piece) {
     std::size_t n = 0;
     for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
