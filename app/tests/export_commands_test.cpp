@@ -101,7 +101,7 @@ TEST_F(ExportCommandsTest, TheBufferIsConvertedOnThePoolAndWrittenAfter) {
     edit("* Plan\nunsaved\n");
     window->dispatch_action(quorvel::ExportHtml{});
     EXPECT_TRUE(read().export_running);
-    EXPECT_EQ(message(), "Exporting HTML\u2026");
+    EXPECT_EQ(status(), "Exporting HTML\u2026");
     EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/a<b&c.html"));
     // A second export while the first converts.
     window->dispatch_action(quorvel::ExportMarkdown{});
@@ -111,6 +111,7 @@ TEST_F(ExportCommandsTest, TheBufferIsConvertedOnThePoolAndWrittenAfter) {
     EXPECT_FALSE(read().export_running);
     const std::string body = preview::html_export_body("* Plan\nunsaved\n", (home.path() / "notes").string(), "1a1a1a", 16,
                                                        preview::picture_cache_folders());
+    EXPECT_EQ(status(), std::nullopt);
     EXPECT_EQ(file("notes/a<b&c.html"), quorvel::html_page("a<b&c", body));
     EXPECT_NE(file("notes/a<b&c.html")->find("<title>a&lt;b&amp;c</title>"), std::string::npos);
     EXPECT_EQ(message(), "Exported to ~/notes/a<b&c.html");
@@ -135,8 +136,9 @@ TEST_F(ExportCommandsTest, APdfSaysItIsRunningAndAFailureStays) {
     auto note = home.write("notes/plan.org", "* Plan\n");
     open(note);
     window->dispatch_action(quorvel::ExportPdf{});
-    EXPECT_EQ(message(), "Exporting PDF\u2026");
+    EXPECT_EQ(status(), "Exporting PDF\u2026");
     t.run_until_parked();
+    EXPECT_EQ(status(), std::nullopt);
     EXPECT_EQ(message(), "Exported to ~/notes/plan.pdf");
 
     // Raw Typst of the note's own can fail; the compiler's first line shows.

@@ -290,19 +290,43 @@ TEST(Minibuffer, AMessagesTimeStartsWithTheFrameThatFirstShowsIt) {
     EXPECT_EQ(h.read().message(), std::nullopt);
 }
 
-// "Exporting PDF…" stays while the export runs; the message that ends it
-// has its own 2 s.
-TEST(Minibuffer, AStatusStaysUntilTheNextMessage) {
+// "Exporting PDF…" stays while the export runs, whatever shows over it
+// meanwhile; the message that ends it has its own 2 s.
+TEST(Minibuffer, AStatusStaysUntilItsOwnerEndsIt) {
     Harness h;
+    const auto line = [&] { return h.read().line_text(h.t.app); };
     h.message("A");
     h.with([](Minibuffer& m, Minibuffer::Cx& cx) { m.show_status("Exporting PDF\u2026", cx); });
+    EXPECT_EQ(h.read().message(), std::nullopt);  // A is over
     h.t.advance_clock(10s);  // past A's timer and any lifetime
-    EXPECT_EQ(h.read().message(), "Exporting PDF\u2026");
-    h.message("Exported to ~/a.pdf");
+    EXPECT_EQ(line(), "Exporting PDF\u2026");
+    // A keystroke's own message shows its 2 s, then the status again.
+    h.message("Saved");
+    EXPECT_EQ(line(), "Saved");
+    h.t.advance_clock(2s);
+    EXPECT_EQ(line(), "Exporting PDF\u2026");
+    EXPECT_FALSE(h.read().closing());
+    // A message a key press clears, the status stays.
+    h.message("Mark set");
+    h.with([](Minibuffer& m, Minibuffer::Cx& cx) { m.clear_message(cx); });
+    EXPECT_EQ(line(), "Exporting PDF\u2026");
+    // A prompt shows over it and gives it back.
+    h.prompt("File:");
+    EXPECT_EQ(line(), "File: ");
+    h.cancel();
+    h.t.advance_clock(150ms);
+    EXPECT_EQ(line(), "Exporting PDF\u2026");
+    h.with([](Minibuffer& m, Minibuffer::Cx& cx) {
+        m.end_status(cx);
+        m.show_message("Exported to ~/a.pdf", cx);
+    });
     h.t.advance_clock(1999ms);
-    EXPECT_EQ(h.read().message(), "Exported to ~/a.pdf");
+    EXPECT_EQ(line(), "Exported to ~/a.pdf");
     h.t.advance_clock(1ms);
-    EXPECT_EQ(h.read().message(), std::nullopt);
+    EXPECT_EQ(line(), "");
+    EXPECT_TRUE(h.read().closing());
+    h.t.advance_clock(150ms);
+    EXPECT_FALSE(h.read().shows_something());
 }
 
 TEST(Minibuffer, AMessageOfSeveralLinesShowsOnOne) {

@@ -199,6 +199,8 @@ struct ViewHarness {
         t.run_until_parked();
     }
     std::optional<std::string> message() { return read().minibuffer().read(t.app).message(); }
+    // Work in progress the bottom line shows under any message ("Exporting PDF…").
+    std::optional<std::string> status() { return read().minibuffer().read(t.app).status(); }
     std::string menu_labels() {
         std::string out;
         for (const platform::Menu& m : platform::app_menus(t.app))

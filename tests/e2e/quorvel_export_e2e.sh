@@ -2,9 +2,10 @@
 # The three exports of a note from the drawn File ▸ Export menu: what the note
 # marks as not for export (a COMMENT heading, a :noexport: subtree) is in none
 # of a.html, a.pdf and a.md, and the page's title is the note's #+TITLE. While
-# the PDF typesets, the bottom line says "Exporting PDF…"; the page's links work
-# inside it (a named footnote's too) and it names no cached picture's path; a
-# list item's tag and a line break are kept; the PDF shows the note's
+# the PDF typesets, the bottom line says "Exporting PDF…", a key press
+# meanwhile too; links to the heading jump to it in a.pdf and a.md; the page's
+# links work inside it (a named footnote's too) and it names no cached
+# picture's path; a list item's tag and a line break are kept; the PDF shows the note's
 # picture, at most the page's width; a PDF that fails (raw
 # Typst of the note's own) says why on one line and keeps saying it for its 2 s.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -15,7 +16,7 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
@@ -64,16 +65,34 @@ export_item 7 || fail "the File menu did not open"
 wait_for line "Exported to ~/notes/a.md" || fail "no Markdown export: $(state minibuffer_line)"
 grep -q "Shown heading" "$work/home/notes/a.md" || fail "a.md lacks the note"
 grep -q 'term one :: description one' "$work/home/notes/a.md" || fail "a.md lost the tag of a list item"
+# Raw HTML is text there; a target's name is no text.
+grep -qF 'Raw \<b>tag\</b> and here.' "$work/home/notes/a.md" || fail "a.md's raw HTML or target is not text: $(grep Raw "$work/home/notes/a.md")"
+# The link to the heading leads to the anchor a Markdown reader gives it.
+grep -q '\[the heading\](#todo-shown-heading)' "$work/home/notes/a.md" || fail "a.md's link to the heading does not reach it"
 secrets_absent "$work/home/notes/a.md" || fail "a.md holds what is not for export"
 
 # PDF: the bottom line says it is running, then where it went.
 export_item 6 || fail "the File menu did not open"
 wait_for line "Exporting PDF…" || fail "no word while the PDF typesets: $(state minibuffer_line)"
 shot exporting
+# A key press meanwhile leaves the word: the line never goes blank before the export's end.
+# (End and Home: the cursor ends where it was.)
+xdotool key End Home
+for _ in $(seq 1 1200); do
+  load_state
+  case "${reported[minibuffer_line]-}" in
+    "Exported to ~/notes/a.pdf") break ;;
+    "") fail "the bottom line went blank while the PDF typesets" ;;
+    *) sleep 0.1 ;;
+  esac
+done
 wait_for line "Exported to ~/notes/a.pdf" || fail "no PDF export: $(state minibuffer_line)"
 mutool draw -F txt -o "$work/a.txt" "$work/home/notes/a.pdf" 2>/dev/null || fail "a.pdf is no PDF"
 grep -q "Shown heading" "$work/a.txt" || fail "a.pdf lacks the note"
 secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
+grep -q "Raw <b>tag</b> and here." "$work/a.txt" || fail "a.pdf's raw HTML or target is not text: $(grep Raw "$work/a.txt")"
+# The link to the heading jumps within the document: the PDF has no web link.
+mutool show "$work/home/notes/a.pdf" grep | grep -q '/S/URI' && fail "a.pdf's link to the heading is a web link"
 # The picture is in the PDF, not its path; at most the page's width (a wide one fills it).
 grep -q "wide.png" "$work/a.txt" && fail "a.pdf shows the picture's path"
 mutool draw -r 20 -o "$work/page.png" "$work/home/notes/a.pdf" 1 2>/dev/null || fail "a.pdf's first page does not draw"

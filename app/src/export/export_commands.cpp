@@ -36,6 +36,7 @@ void run_export(ExportJob job, MainViewPort& view, ViewContext& cx) {
                     [weak](ExportOutcome outcome, platform::App& app) {
                         (void)weak.update(app, [&](MainViewPort& v, ViewContext&) {
                             v.export_running = false;
+                            end_status(v, app);
                             report_export(outcome, v, app);
                         });
                     })

@@ -13,6 +13,10 @@ void say_status(const MainViewPort& view, std::string text, platform::App& app) 
     view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.show_status(std::move(text), cx); });
 }
 
+void end_status(const MainViewPort& view, platform::App& app) {
+    view.minibuffer().update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.end_status(cx); });
+}
+
 void report_failure(const MainViewPort& view, const std::string& text, platform::App& app) {
     platform::log::error(command_log_target, "{}", text);
     say(view, text, app);

@@ -16,8 +16,10 @@ inline constexpr const char* command_log_target = "quorvel";
 // Shows a transient message in the view's minibuffer.
 void say(const MainViewPort& view, std::string text, platform::App& app);
 
-// Shows work in progress until the next message ("Exporting PDF…").
+// Shows work in progress ("Exporting PDF…") until `end_status`; messages,
+// prompts and key presses meanwhile do not end it.
 void say_status(const MainViewPort& view, std::string text, platform::App& app);
+void end_status(const MainViewPort& view, platform::App& app);
 
 // Logs the line at error level and shows the same text.
 void report_failure(const MainViewPort& view, const std::string& text, platform::App& app);

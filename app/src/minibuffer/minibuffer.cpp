@@ -166,10 +166,19 @@ void Minibuffer::answer(PromptCallback callback, std::string answer, platform::W
 // ---- messages and the pending chord
 
 void Minibuffer::show_status(std::string text, Cx& cx) {
-    message_ = one_line(text);
-    ++message_token_;  // no earlier message's timer clears it
+    status_ = one_line(text);
+    // The work starts now: what an earlier message said is over.
+    message_.reset();
+    ++message_token_;  // no earlier message's timer clears anything
     message_timer_due_ = false;
     cx.notify();
+}
+
+void Minibuffer::end_status(Cx& cx) {
+    if (!status_) return;
+    status_.reset();
+    if (!active_ && !pending_keys_ && !message_ && !closing_.on() && animations) start_closing(*this, &Minibuffer::closing_, cx);
+    else cx.notify();
 }
 
 void Minibuffer::show_message(std::string text, Cx& cx) {
@@ -202,16 +211,16 @@ bool show_main_window_message(platform::App& app, std::string text) {
 void Minibuffer::clear_message(Cx& cx) {
     if (!message_) return;
     message_.reset();
-    if (!active_ && !pending_keys_ && !closing_.on() && animations) start_closing(*this, &Minibuffer::closing_, cx);
+    if (!active_ && !pending_keys_ && !status_ && !closing_.on() && animations) start_closing(*this, &Minibuffer::closing_, cx);
     else cx.notify();
 }
 
 void Minibuffer::set_pending_keys(std::optional<std::string> text, Cx& cx) {
     if (text == pending_keys_) return;
-    bool hidden_before = !active_ && !pending_keys_ && !message_;
+    bool hidden_before = !active_ && !pending_keys_ && !message_ && !status_;
     bool was_closing = closing_.on();
     pending_keys_ = std::move(text);
-    if (active_ || pending_keys_ || message_ || (hidden_before && !was_closing) || was_closing || !animations) {
+    if (active_ || pending_keys_ || message_ || status_ || (hidden_before && !was_closing) || was_closing || !animations) {
         cx.notify();
         return;
     }
@@ -226,6 +235,7 @@ std::string Minibuffer::line_text(const platform::App& app) const {
     if (active_) return mode_.is_text() ? prompt_label_ + " " + input_text(app) : prompt_label_;
     if (pending_keys_) return *pending_keys_;
     if (message_) return *message_;
+    if (status_) return *status_;
     return "";
 }
 

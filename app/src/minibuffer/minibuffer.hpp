@@ -16,8 +16,9 @@
 // A message stays 2 seconds from the first frame that draws it (each message
 // its own full 2 s: a timer clears only the message that started it), or
 // until the next key press or prompt.
-// A status ("Exporting PDF…") stays until the next message, key press or
-// prompt. Both show on one line: a text of several lines has its lines
+// A status ("Exporting PDF…") says what runs until its owner ends it: a
+// message, a prompt or a chord show over it and, when they go, it shows
+// again; key presses leave it. Both show on one line: a text of several lines has its lines
 // trimmed and joined with "; ", and one longer than 1000 bytes is cut there
 // with "…".
 // Closings slide out for 150 ms when animations are on (`ClosingFlag`, one
@@ -112,6 +113,7 @@ public:
     // ---- messages and the pending chord
     void show_message(std::string text, Cx& cx);
     void show_status(std::string text, Cx& cx);
+    void end_status(Cx& cx);
     void clear_message(Cx& cx);
     void set_pending_keys(std::optional<std::string> text, Cx& cx);
 
@@ -120,10 +122,11 @@ public:
     // ---- state read by the shell
     bool active() const { return active_; }
     bool closing() const { return closing_.on(); }
-    bool shows_something() const { return active_ || pending_keys_ || message_ || closing_.on(); }
+    bool shows_something() const { return active_ || pending_keys_ || message_ || status_ || closing_.on(); }
     const MinibufferMode& mode() const { return mode_; }
     const std::string& prompt_label() const { return prompt_label_; }
     const std::optional<std::string>& message() const { return message_; }
+    const std::optional<std::string>& status() const { return status_; }
     const std::optional<std::string>& pending_keys() const { return pending_keys_; }
     const std::optional<std::vector<std::string>>& custom_completions() const { return custom_completions_; }
     const std::vector<Completion>& completions() const { return completions_; }
@@ -154,6 +157,7 @@ private:
     std::string prompt_label_;
     std::optional<std::string> pending_keys_;
     std::optional<std::string> message_;
+    std::optional<std::string> status_;
     std::uint64_t message_token_ = 0;
     bool message_timer_due_ = false;  // the message is set and not yet drawn
     platform::Entity<Input> input_;

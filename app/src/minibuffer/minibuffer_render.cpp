@@ -104,10 +104,13 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
     } else if (pending_keys_) {
         line = std::move(line).child(
             AnyElement(platform::div().id("minibuffer-keys").whitespace_nowrap().text_color(colors.accent_foreground).child(AnyElement(*pending_keys_))));
-    } else if (message_) {
-        if (message_timer_due_) start_message_timer(cx);
-        line = std::move(line).child(
-            AnyElement(platform::div().id("minibuffer-message").whitespace_nowrap().text_color(colors.foreground).child(AnyElement(*message_))));
+    } else if (message_ || status_) {
+        if (message_ && message_timer_due_) start_message_timer(cx);
+        line = std::move(line).child(AnyElement(platform::div()
+                                                    .id("minibuffer-message")
+                                                    .whitespace_nowrap()
+                                                    .text_color(colors.foreground)
+                                                    .child(AnyElement(message_ ? *message_ : *status_))));
     }
     stack = std::move(stack).child(AnyElement(std::move(line)));
     if (!animations) return AnyElement(std::move(stack));
