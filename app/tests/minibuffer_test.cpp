@@ -320,6 +320,7 @@ TEST(Minibuffer, AStatusStaysUntilItsOwnerEndsIt) {
         m.end_status(cx);
         m.show_message("Exported to ~/a.pdf", cx);
     });
+    h.t.run_until_parked();  // the frame that shows it starts its time
     h.t.advance_clock(1999ms);
     EXPECT_EQ(line(), "Exported to ~/a.pdf");
     h.t.advance_clock(1ms);
