@@ -364,6 +364,49 @@ TEST(TextElement, SteadyElementStopsNotifying) {
     EXPECT_EQ(h.notifies, moved + 1);
 }
 
+// A frame asks for another only when one is needed: what was drawn from the
+// last layout follows the new one, and lines chosen at another offset than
+// the one kept are laid out again. A cursor move on screen costs one frame.
+TEST(TextElement, AFrameNotifiesOnlyWhenAnotherOneIsNeeded) {
+    using H = Harness<EditorMode>;
+    struct Case {
+        const char* name;
+        bool menu_open;
+        std::function<void(H&)> act;
+        int notifies;
+    };
+    const Case cases[] = {
+        {"nothing changes", false, [](H&) {}, 0},
+        {"the cursor moves on screen", false, [](H& h) { h.select(5, 5); }, 0},
+        {"the cursor moves under an open menu", true, [](H& h) { h.select(5, 5); }, 1},
+        {"the cursor's follow scrolls past the lines chosen", false, [](H& h) { h.place_caret(2 * 10); }, 1},
+        {"the width changes", false, [](H& h) { h.width = 300; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        H h(lines_of(20), editor(true, true));
+        h.focus();
+        h.select(3, 3);
+        h.draw();
+        h.draw();
+        int before = h.notifies;
+        h.draw();
+        EXPECT_EQ(h.notifies, before);  // a steady element stops notifying
+        c.act(h);
+        // Moving the cursor closes menus: this one is opened again for the frame.
+        h.update([&](auto& s, auto&) { s.extras.context_menu.completion_open = c.menu_open; });
+        before = h.notifies;
+        h.window->refresh();
+        h.window->draw();
+        EXPECT_EQ(h.notifies - before, c.notifies);
+        // Once the frames asked for are drawn, drawing again changes nothing.
+        h.window->run_until_settled();
+        const std::vector<SceneItem> drawn = h.scene().items();
+        h.draw();
+        EXPECT_EQ(h.scene().items(), drawn);
+    }
+}
+
 TEST(TextElement, VerticalMovementSkipsFoldedLinesAndCountsWrappedRows) {
     Harness<EditorMode> h(lines_of(6, "ab"), editor(false, true));
     h.update([](auto& s, auto& cx) {

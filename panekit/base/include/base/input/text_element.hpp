@@ -73,6 +73,9 @@ struct PrepaintState {
     std::optional<platform::ShapedLine> ghost_first_line;
     platform::Size scroll_size;
     platform::Point scroll_offset;
+    // The vertical offset the visible lines were chosen by; the cursor's
+    // follow may move `scroll_offset` past them.
+    std::optional<float> lines_scroll_y;
     platform::Bounds text_origin_bounds;
     float ghost_height = 0;
 

@@ -69,6 +69,10 @@ public:
     virtual bool context_menu_open() const { return false; }
     // Whether a drag selection's edge auto-scroll runs (prepaint leaves the vertical offset to it).
     virtual bool auto_scroll_active() const { return false; }
+    // Whether something is drawn where the last painted layout put the text (a
+    // menu at the cursor, a hover popover): a frame that moves the layout then
+    // asks for one more, so that it follows. Without one, nothing needs it.
+    virtual bool follows_layout() const { return false; }
 };
 
 struct TextPadding {

@@ -425,6 +425,7 @@ public:
     }
     bool context_menu_open() const override { return menu_open(state->extras); }
     bool auto_scroll_active() const override { return state->auto_scroll.is_active(); }
+    bool follows_layout() const override { return menu_open(state->extras) || state->extras.hover_popover.has_value(); }
 };
 
 }  // namespace

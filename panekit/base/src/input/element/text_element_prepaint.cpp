@@ -240,6 +240,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     } else if (rows > 0 && line_count > 0) {
         // Folded rows are not part of the text's height.
         scroll.y = clamp_auto_grow_vertical_scroll_offset(view.mode, scroll.y, lh * float(rows), element_h);
+        ps.lines_scroll_y = scroll.y;
         float top = std::max(0.0f, -scroll.y), bottom = top + element_h;
         bool found = false;
         if (view.fold_animation) {
