@@ -133,6 +133,48 @@ TEST(ScrollbarElement, RequestsFramesOnlyWhileFading) {
     EXPECT_FALSE(f.window->is_dirty());  // at rest: no more frames
 }
 
+// A fade repaints the bar alone, frame by frame; driven alongside a window
+// that draws every frame whole, it shows the same scene at every step of the
+// fade in, while shown, and of the fade out after the delay.
+TEST(ScrollbarElement, FadeStepsShowWhatWholeFramesShow) {
+    Fixture live, whole;
+    for (Fixture* f : {&live, &whole}) {
+        f->open();
+        base::Theme& theme = base::Theme::global_mut(f->t.app);
+        theme.scrollbar_fade_in = 300ms;
+        theme.scrollbar_fade_out = 500ms;
+        theme.scrollbar_slide = true;
+    }
+    whole.window->set_live_frames(false);
+    struct Step {
+        const char* name;
+        std::function<void(Fixture&)> act;
+    };
+    const Step steps[] = {
+        {"a scroll", [](Fixture& f) { f.handle.set_offset({0, -100}); f.window->refresh(); }},
+        {"a scroll while shown", [](Fixture& f) { f.handle.set_offset({0, -300}); f.window->refresh(); }},
+        {"the delay passes", [](Fixture& f) { f.t.advance_clock(2000ms); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(live);
+        step.act(whole);
+        for (int frame = 0; frame < 64; ++frame) {
+            SCOPED_TRACE(frame);
+            const bool drew = live.window->run_until_settled(1) > 0;
+            EXPECT_EQ(whole.window->run_until_settled(1) > 0, drew);
+            ASSERT_EQ(live.window->scene().items(), whole.window->scene().items());
+            EXPECT_EQ(whole.window->is_dirty(), live.window->is_dirty());
+            if (!live.window->is_dirty()) break;
+            live.t.dispatcher->advance_clock(16ms);
+            whole.t.dispatcher->advance_clock(16ms);
+        }
+    }
+    EXPECT_EQ(live.thumb_alpha(), 0.0f);  // hidden again
+    EXPECT_GT(live.window->live_frame_count(), 40u);
+    EXPECT_EQ(whole.window->live_frame_count(), 0u);
+}
+
 TEST(ScrollbarElement, ContentThatFitsGetsNoBar) {
     TestApp t;
     ScrollHandle handle;

@@ -3,6 +3,8 @@
 // vertical bar along the right edge and a horizontal one along the bottom,
 // fades them with scrolling and hover, and scrolls its handle on a thumb drag
 // or a track click. Its persistent state lives in the window under its id.
+// The steps of a fade are painted as a live part of the frame (see
+// `Window::paint_live`): they repaint the bars alone, not the window.
 
 #include "base/scrollbar.hpp"
 #include "platform/element.hpp"
@@ -69,6 +71,7 @@ private:
     platform::Bounds area_;
     platform::HitboxId area_hitbox_ = 0;
     std::vector<AxisFrame> axes_;
+    bool fading_ = false;
 };
 
 }  // namespace scrollbar

@@ -18,6 +18,22 @@ base::Hsla faded(base::Hsla c, float opacity) {
 
 base::Background faded(const base::Background& b, float opacity) { return b.opacity(std::clamp(opacity, 0.0f, 1.0f)); }
 
+// One bar's track and thumb at a step of its fade.
+void bar_quads(const Scrollbar::AxisFrame& f, float opacity, float slide, std::vector<platform::Primitive>& out) {
+    const AxisGeometry& g = f.geometry;
+    float shift = g.thickness * (1.0f - std::clamp(slide, 0.0f, 1.0f));
+    Point by = g.axis == ScrollbarAxis::Vertical ? Point{shift, 0} : Point{0, shift};
+    platform::Quad track;
+    track.bounds = g.track.offset(by);
+    track.background = platform::Background(faded(f.track_color, opacity));
+    out.push_back(std::move(track));
+    platform::Quad thumb;
+    thumb.bounds = g.thumb_paint.offset(by);
+    thumb.background = faded(f.thumb_fill, opacity);
+    thumb.corner_radii = platform::Corners<float>::all(f.radius);
+    out.push_back(std::move(thumb));
+}
+
 }  // namespace
 
 Scrollbar::Scrollbar(std::shared_ptr<ScrollbarHandle> handle, std::source_location at)
@@ -51,7 +67,7 @@ void Scrollbar::prepaint(Bounds layout_bounds, Window& window, App& app) {
     ScrollbarStateInner st = *state_;
     Point offset = handle_->offset();
     VisibilityFrame vis = update_visibility(st, timings_, offset, now);
-    if (vis.request_frame) window.request_animation_frame();
+    fading_ = vis.request_frame;
     if (vis.schedule_hide_after) {
         // Only wakes the window when the delay runs out; the next prepaint fades.
         std::weak_ptr<ScrollbarStateInner> weak = state_;
@@ -100,19 +116,22 @@ void Scrollbar::paint(Bounds, Window& window, App&) {
     std::uint32_t fps = max_fps_;
     for (const AxisFrame& f : axes_) {
         const AxisGeometry& g = f.geometry;
-        float shift = g.thickness * (1.0f - std::clamp(f.slide, 0.0f, 1.0f));
-        Point by = g.axis == ScrollbarAxis::Vertical ? Point{shift, 0} : Point{0, shift};
         window.set_cursor_style(platform::CursorStyle::arrow, f.hitbox);
         window.paint_scene().push_layer(area);
-        platform::Quad track;
-        track.bounds = g.track.offset(by);
-        track.background = platform::Background(faded(f.track_color, f.opacity));
-        window.paint_quad(track);
-        platform::Quad thumb;
-        thumb.bounds = g.thumb_paint.offset(by);
-        thumb.background = faded(f.thumb_fill, f.opacity);
-        thumb.corner_radii = platform::Corners<float>::all(f.radius);
-        window.paint_quad(thumb);
+        std::vector<platform::Primitive> quads;
+        bar_quads(f, f.opacity, f.slide, quads);
+        if (fading_) {
+            // The steps of a fade change only the bar's own pixels: they are
+            // painted on their own, from the fade as it stands at each frame.
+            auto step = [cell, f](Window&, App& a, std::vector<platform::Primitive>& out) {
+                const VisibilityAnimation::Sample s = cell->visibility.sample(a.clock().now());
+                bar_quads(f, s.opacity, s.slide, out);
+                return s.animating;
+            };
+            window.paint_live(std::move(quads), std::move(step), {}, true);
+        } else {
+            for (auto& q : quads) window.paint_scene().insert(std::move(q));
+        }
         window.paint_scene().pop_layer();
 
         ScrollbarAxis axis = g.axis;
