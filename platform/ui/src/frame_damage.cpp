@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -183,32 +184,79 @@ PixelRect to_pixels(Box b, float scale, int width, int height) {
     return {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(bt - t)};
 }
 
+
+// Item `i` of a scene as painted, or none when it paints nothing.
+std::optional<PaintedItem> summarise_item(const SceneItem& item, std::size_t i, int width, int height, float scale) {
+    if (item.opacity <= 0 || std::holds_alternative<LayerMark>(item.primitive)) return std::nullopt;
+    auto reach = reach_of(item.primitive);
+    if (!reach) return std::nullopt;
+    if (item.mask) {
+        Box m = box_of(*item.mask);
+        reach = Box{std::max(reach->l, m.l), std::max(reach->t, m.t), std::min(reach->r, m.r), std::min(reach->b, m.b)};
+        if (reach->r <= reach->l || reach->b <= reach->t) return std::nullopt;
+    }
+    PixelRect px = to_pixels(*reach, scale, width, height);
+    if (px.empty()) return std::nullopt;
+    Hasher h;
+    hash_primitive(h, item.primitive);
+    h.u64(item.mask.has_value());
+    if (item.mask) h.bounds(*item.mask);
+    h.f(item.opacity);
+    return PaintedItem{i, h.value(), px};
+}
+
+// The damaged reaches as the rectangles to repaint.
+std::vector<PixelRect> damage_to_repaint(std::vector<PixelRect> damage, int width, int height, std::size_t max_rects) {
+    if (damage.empty()) return {};
+    PixelRect surface{0, 0, width, height};
+    for (auto& r : damage) r = r.intersected(surface);
+    auto merged = merge_rects(std::move(damage), max_rects);
+    long long covered = 0;
+    for (auto& r : merged) covered += r.area();
+    // Past most of the surface, one rectangle paints faster than several.
+    if (covered * 10 >= surface.area() * 7) return {surface};
+    return merged;
+}
+
 }  // namespace
 
 std::vector<PaintedItem> summarise_scene(const Scene& scene, int width, int height, float scale) {
     std::vector<PaintedItem> out;
     out.reserve(scene.items().size());
     const auto& items = scene.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const SceneItem& item = items[i];
-        if (item.opacity <= 0 || std::holds_alternative<LayerMark>(item.primitive)) continue;
-        auto reach = reach_of(item.primitive);
-        if (!reach) continue;
-        if (item.mask) {
-            Box m = box_of(*item.mask);
-            reach = Box{std::max(reach->l, m.l), std::max(reach->t, m.t), std::min(reach->r, m.r), std::min(reach->b, m.b)};
-            if (reach->r <= reach->l || reach->b <= reach->t) continue;
-        }
-        PixelRect px = to_pixels(*reach, scale, width, height);
-        if (px.empty()) continue;
-        Hasher h;
-        hash_primitive(h, item.primitive);
-        h.u64(item.mask.has_value());
-        if (item.mask) h.bounds(*item.mask);
-        h.f(item.opacity);
-        out.push_back({i, h.value(), px});
-    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (auto p = summarise_item(items[i], i, width, height, scale)) out.push_back(*p);
     return out;
+}
+
+std::vector<PixelRect> apply_scene_edits(std::vector<PaintedItem>& summary, const Scene& scene,
+                                         std::span<const SceneEdit> edits, int width, int height, float scale,
+                                         std::size_t max_rects) {
+    std::vector<PixelRect> damage;
+    // The items an edit puts in stand as empty entries until all edits are
+    // applied: a later edit may move or replace them.
+    const auto by_item = [](const PaintedItem& p, std::size_t i) { return p.item < i; };
+    for (const SceneEdit& e : edits) {
+        auto lo = std::lower_bound(summary.begin(), summary.end(), e.first, by_item);
+        auto hi = std::lower_bound(lo, summary.end(), e.first + e.removed, by_item);
+        for (auto it = lo; it != hi; ++it)
+            if (!it->reach.empty()) damage.push_back(it->reach);
+        for (auto it = hi; it != summary.end(); ++it) it->item = it->item - e.removed + e.inserted;
+        std::vector<PaintedItem> put(e.inserted);
+        for (std::size_t k = 0; k < e.inserted; ++k) put[k].item = e.first + k;
+        auto at = summary.erase(lo, hi);
+        summary.insert(at, put.begin(), put.end());
+    }
+    const auto& items = scene.items();
+    std::erase_if(summary, [&](PaintedItem& p) {
+        if (!p.reach.empty()) return false;
+        auto fresh = p.item < items.size() ? summarise_item(items[p.item], p.item, width, height, scale) : std::nullopt;
+        if (!fresh) return true;
+        p = *fresh;
+        damage.push_back(p.reach);
+        return false;
+    });
+    return damage_to_repaint(std::move(damage), width, height, max_rects);
 }
 
 std::vector<PixelRect> merge_rects(std::vector<PixelRect> rects, std::size_t max_rects) {
@@ -288,15 +336,7 @@ std::vector<PixelRect> damaged_rects(const std::vector<PaintedItem>& before, con
         if (!kept_new[i]) damage.push_back(after[i].reach);
     for (std::size_t j = 0; j < before.size(); ++j)
         if (!kept_old[j]) damage.push_back(before[j].reach);
-    if (damage.empty()) return {};
-    PixelRect surface{0, 0, width, height};
-    for (auto& r : damage) r = r.intersected(surface);
-    auto merged = merge_rects(std::move(damage), max_rects);
-    long long covered = 0;
-    for (auto& r : merged) covered += r.area();
-    // Past most of the surface, one rectangle paints faster than several.
-    if (covered * 10 >= surface.area() * 7) return {surface};
-    return merged;
+    return damage_to_repaint(std::move(damage), width, height, max_rects);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace platform {
@@ -22,19 +23,49 @@ PathBuilder& PathBuilder::close() {
     return *this;
 }
 
+namespace {
+
+// Revisions and edit ids from one count, so that no two scenes share one.
+std::uint64_t next_scene_mark() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Edits kept before a scene starts a new revision; painters then compare the
+// whole scene once.
+constexpr std::size_t max_edits = 64;
+
+}  // namespace
+
+void Scene::start_revision() {
+    revision_ = next_scene_mark();
+    edits_.clear();
+}
+
 void Scene::clear() {
     items_.clear();
     masks_.clear();
     opacities_.clear();
+    start_revision();
 }
 
-void Scene::insert(Primitive p) { items_.push_back({std::move(p), current_mask(), current_opacity()}); }
+void Scene::insert(Primitive p) {
+    items_.push_back({std::move(p), current_mask(), current_opacity()});
+    start_revision();
+}
 
 void Scene::replace(std::size_t first, std::size_t count, std::vector<Primitive> primitives, std::optional<Bounds> mask,
                     float opacity) {
     first = std::min(first, items_.size());
     count = std::min(count, items_.size() - first);
     const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first);
+    if (count == primitives.size() &&
+        std::equal(primitives.begin(), primitives.end(), at, [&](const Primitive& p, const SceneItem& it) {
+            return it.primitive == p && it.mask == mask && it.opacity == opacity;
+        }))
+        return;
+    if (edits_.size() >= max_edits) start_revision();
+    else edits_.push_back({first, count, primitives.size(), next_scene_mark()});
     const std::size_t shared = std::min(count, primitives.size());
     for (std::size_t i = 0; i < shared; ++i) at[static_cast<std::ptrdiff_t>(i)] = {std::move(primitives[i]), mask, opacity};
     if (count > shared) {

@@ -173,6 +173,95 @@ TEST_P(FrameDamageTest, DamagedRepaintEqualsFullRepaint) {
     }
 }
 
+// The same items recorded afresh: another revision, so a painter compares it whole.
+Scene recorded_afresh(const Scene& scene) {
+    Scene out;
+    for (const SceneItem& it : scene.items()) {
+        if (it.mask) out.push_mask(*it.mask);
+        out.push_opacity(it.opacity);
+        out.insert(it.primitive);
+        out.pop_opacity();
+        if (it.mask) out.pop_mask();
+    }
+    return out;
+}
+
+std::size_t index_of_quad(const Scene& scene, Hsla color) {
+    const auto& items = scene.items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (auto* q = std::get_if<Quad>(&items[i].primitive); q && q->background.solid() == color) return i;
+    ADD_FAILURE() << "no such quad";
+    return 0;
+}
+
+void expect_pixels_of_a_full_repaint(const FrameRaster& frame, const Scene& scene, Size size, TextSystem& text,
+                                     const RasterOptions& options) {
+    RasterImage got = frame.image();
+    RasterImage want = rasterize_scene(scene, size, &text, options);
+    ASSERT_EQ(got.pixels.size(), want.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < want.pixels.size(); ++i) differing += got.pixels[i] != want.pixels[i];
+    EXPECT_EQ(differing, 0);
+}
+
+// A scene changed in place by edits (as a frame of live parts changes it) is
+// repainted from the edits alone, with the pixels of a full repaint, and the
+// painter's record of it stays right for the frames after.
+TEST_P(FrameDamageTest, EditedSceneRepaintEqualsFullRepaint) {
+    const float scale = GetParam();
+    auto text = make_pango_text_system();
+    RasterOptions options;
+    options.scale_factor = scale;
+    options.clear_color = hex(0xfafafa);
+    const Size size{320, 200};
+    const Hsla caret = hex(0x111111), panel = hex(0xeeeeff);
+    auto caret_at = [&](Point p) { return Primitive(quad(bounds(p.x, p.y, 1.5f, 12.5f), caret)); };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> edit;
+        bool damages;
+    };
+    const Case cases[] = {
+        {"the caret moved", [&](Scene& s) { s.replace(index_of_quad(s, caret), 1, {caret_at({71.7f, 52.5f})}, {}, 1); }, true},
+        {"the caret hidden", [&](Scene& s) { s.replace(index_of_quad(s, caret), 1, {}, {}, 1); }, true},
+        {"a second caret", [&](Scene& s) {
+             s.replace(index_of_quad(s, caret), 1, {caret_at({60.3f, 40}), caret_at({3.6f, 186.2f})}, {}, 1);
+         }, true},
+        {"the caret moved twice", [&](Scene& s) {
+             s.replace(index_of_quad(s, caret), 1, {caret_at({100, 100})}, {}, 1);
+             s.replace(index_of_quad(s, caret), 1, {caret_at({120.2f, 64.5f})}, {}, 1);
+         }, true},
+        {"an earlier item split, then the caret moved", [&](Scene& s) {
+             const std::size_t at = index_of_quad(s, panel);
+             Quad left = quad(bounds(200, 110, 45, 60), hex(0xddeedd), 6), right = quad(bounds(245, 110, 45, 60), hex(0xeedddd), 6);
+             s.replace(at, 1, {left, right}, s.items()[at].mask, s.items()[at].opacity);
+             s.replace(index_of_quad(s, caret), 1, {caret_at({30.5f, 120})}, {}, 1);
+         }, true},
+        {"the caret put back as it was", [&](Scene& s) { s.replace(index_of_quad(s, caret), 1, {caret_at({60.3f, 40})}, {}, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = build(initial_model(), *text);
+        FrameRaster frame(text.get(), options);
+        frame.paint(scene, size);
+        c.edit(scene);
+        FrameDamage damage = frame.paint(scene, size);
+        EXPECT_EQ(damage.rects.empty(), !c.damages);
+        long long painted = 0;
+        for (auto& r : damage.rects) painted += r.area();
+        EXPECT_LT(painted * 8, static_cast<long long>(frame.width()) * frame.height());
+        expect_pixels_of_a_full_repaint(frame, scene, size, *text, options);
+        // What the painter kept describes the scene: compared whole, nothing
+        // changed; and a later edit still lands where it should.
+        Scene afresh = recorded_afresh(scene);
+        EXPECT_TRUE(frame.paint(afresh, size).rects.empty());
+        const Primitive path = PathBuilder().move_to({30, 150}).line_to({80, 170}).stroke(hex(0x008800), 2.5f);
+        afresh.replace(afresh.items().size() - 1, 1, {path}, {}, 1);
+        frame.paint(afresh, size);
+        expect_pixels_of_a_full_repaint(frame, afresh, size, *text, options);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, FrameDamageTest, ::testing::Values(1.0f, 2.0f));
 
 TEST(FrameDamage, NewSizeScaleOrClearColourRepaintsEverything) {

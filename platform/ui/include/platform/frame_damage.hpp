@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/geometry.hpp"
@@ -63,6 +64,15 @@ std::vector<PaintedItem> summarise_scene(const Scene& scene, int width, int heig
 // once they would cover most of it. Empty when nothing changed.
 std::vector<PixelRect> damaged_rects(const std::vector<PaintedItem>& before, const std::vector<PaintedItem>& after,
                                      int width, int height, std::size_t max_rects = 4);
+
+// Brings `summary`, that of the scene a frame was painted from, up to date
+// with `edits`, the scene's edits since then in order (see `Scene::edits`),
+// summarising only the items they put in. Returns the rectangles to repaint,
+// as `damaged_rects` gives them: where the items the edits removed and those
+// they put in reach.
+std::vector<PixelRect> apply_scene_edits(std::vector<PaintedItem>& summary, const Scene& scene,
+                                         std::span<const SceneEdit> edits, int width, int height, float scale,
+                                         std::size_t max_rects = 4);
 
 // Merges `rects` into at most `max_rects`: rectangles joined when their union
 // adds little to what they cover, then the cheapest pairs until few enough.

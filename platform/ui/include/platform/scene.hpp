@@ -4,6 +4,8 @@
 // rasterises it; the headless window keeps it for tests. Every primitive
 // carries the content mask (clip) and opacity in force when it was recorded.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -116,11 +118,28 @@ struct SceneItem {
     bool operator==(const SceneItem&) const = default;
 };
 
+// One `Scene::replace`: `removed` items from `first` on gave way to
+// `inserted` others. `id` is unique among all edits of all scenes.
+struct SceneEdit {
+    std::size_t first = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+    std::uint64_t id = 0;
+};
+
 class Scene {
 public:
     void clear();
     void insert(Primitive p);
     const std::vector<SceneItem>& items() const { return items_; }
+
+    // The items as recorded since the last `clear` or `insert` carry one
+    // revision (unique among all scenes); `replace` keeps it and notes what it
+    // changed in `edits`, so a painter that showed the scene at some edit can
+    // find what changed since without comparing the whole scene. A long run of
+    // edits starts a new revision.
+    std::uint64_t revision() const { return revision_; }
+    const std::vector<SceneEdit>& edits() const { return edits_; }
 
     // Content masks nest: the new mask is cut by the one in force.
     void push_mask(Bounds mask);
@@ -132,7 +151,8 @@ public:
     float current_opacity() const { return opacities_.empty() ? 1.0f : opacities_.back(); }
     // Replaces the `count` items from `first` on by `primitives`, each under
     // `mask` and `opacity` (those in force where the replaced ones were
-    // recorded); the items after them keep their order.
+    // recorded); the items after them keep their order. Replacing items by
+    // equal ones changes nothing and is no edit.
     void replace(std::size_t first, std::size_t count, std::vector<Primitive> primitives, std::optional<Bounds> mask,
                  float opacity);
     void push_layer(Bounds bounds);
@@ -150,9 +170,13 @@ public:
     std::string text() const;
 
 private:
+    void start_revision();
+
     std::vector<SceneItem> items_;
     std::vector<std::optional<Bounds>> masks_;
     std::vector<float> opacities_;
+    std::uint64_t revision_ = 0;
+    std::vector<SceneEdit> edits_;
 };
 
 }  // namespace platform

@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
 
 #include "cairo/image_cache.hpp"
 #include "cairo/scene_painter.hpp"
@@ -35,6 +38,9 @@ struct FrameRaster::Impl {
     int width = 0;
     int height = 0;
     std::vector<PaintedItem> painted;  // what the pixels show
+    // The scene as painted: its revision and its last edit then (0: none).
+    std::uint64_t painted_revision = 0;
+    std::uint64_t painted_edit = 0;
     bool repaint_all = true;
     std::uint64_t image_generation = 0;
     cairo_surface_t* scratch = nullptr;  // kept for the next repaint that needs one
@@ -131,10 +137,25 @@ FrameDamage FrameRaster::paint(const Scene& scene, Size size) {
         m.image_generation = generation;
         full = true;
     }
-    auto summary = summarise_scene(scene, w, h, scale);
     FrameDamage out;
     PixelRect whole{0, 0, w, h};
-    out.rects = full ? std::vector<PixelRect>{whole} : damaged_rects(m.painted, summary, w, h);
+    // A scene changed only by edits since it was painted (a frame of live
+    // parts) is compared by those edits alone; any other is compared whole.
+    const std::vector<SceneEdit>& edits = scene.edits();
+    std::optional<std::size_t> from;  // the first edit made since the scene was painted
+    if (!full && m.painted_revision != 0 && scene.revision() == m.painted_revision) {
+        if (m.painted_edit == 0) from = 0;
+        for (std::size_t i = 0; i < edits.size() && !from; ++i)
+            if (edits[i].id == m.painted_edit) from = i + 1;
+    }
+    std::vector<PaintedItem> summary;
+    if (from) {
+        out.rects = apply_scene_edits(m.painted, scene, std::span(edits).subspan(*from), w, h, scale);
+        summary = std::move(m.painted);
+    } else {
+        summary = summarise_scene(scene, w, h, scale);
+        out.rects = full ? std::vector<PixelRect>{whole} : damaged_rects(m.painted, summary, w, h);
+    }
     out.full = out.rects.size() == 1 && out.rects.front() == whole;
     if (out.full) {
         cairo_t* cr = cairo_create(m.surface);
@@ -146,6 +167,8 @@ FrameDamage FrameRaster::paint(const Scene& scene, Size size) {
     }
     cairo_surface_flush(m.surface);
     m.painted = std::move(summary);
+    m.painted_revision = scene.revision();
+    m.painted_edit = edits.empty() ? 0 : edits.back().id;
     return out;
 }
 
