@@ -177,6 +177,17 @@ TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
         EXPECT_TRUE(html_minify::minify(html).ok()) << html;
 }
 
+// A name the minifier leaves out is read by neither road: "=:href" is no link.
+TEST(HtmlMinify, AnAttributeLeftOutIsReadByNeitherRoad) {
+    for (const char* html : {"<a =:href=/>t", "<a =href=/x>t", "<p class=a =:class=b>t"}) {
+        SCOPED_TRACE(html);
+        const auto fast = html::parse(html);
+        const auto reference = html::parse_reparsed(html);
+        ASSERT_TRUE(fast.ok() && reference.ok());
+        EXPECT_EQ(rich_text_test::document(*fast), rich_text_test::document(*reference));
+    }
+}
+
 }  // namespace
 
 }  // namespace html_minify_test

@@ -39,6 +39,7 @@ inline constexpr const char* kUnwritableNesting = "the HTML nests elements in a 
 
 // The four name tables.
 bool is_self_closing(std::string_view name);        // void elements
+bool writable_attribute_name(std::string_view name);  // one a tag written plainly gives back
 bool optional_end_tag(std::string_view name);       // end tags HTML lets be omitted
 bool is_block_element_name(std::string_view name);  // whitespace around them is insignificant
 bool is_paragraph_closer(std::string_view name);    // start tags that close an open "p"

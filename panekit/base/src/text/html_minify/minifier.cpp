@@ -109,14 +109,18 @@ const GumboNode* first_significant_child(const GumboNode* node) {
     return nullptr;
 }
 
+}  // namespace
+
 // A NUL in an attribute name leaves the parser an attribute with an empty
 // name, and a "=" after a "/" in a tag one whose name holds a "=" (at its
 // start, or after a character the parser replaced): none is written (a tag
-// written plainly cannot give them back, and nothing reads them). Nor is a
-// name that whitespace, "/" or ">" would cut short.
+// written plainly cannot give them back, and the rich text parser reads none
+// of them). Nor is a name that whitespace, "/" or ">" would cut short.
 bool writable_attribute_name(std::string_view name) {
     return !name.empty() && name.find_first_of("= \t\n\f\r/>") == std::string_view::npos;
 }
+
+namespace {
 
 bool has_named_attributes(const GumboNode* node) {
     if (!is_element(node)) return false;

@@ -4,6 +4,7 @@
 #include "text/format/html/walk.hpp"
 
 #include "base/text/format/html.hpp"
+#include "base/text/html_minify.hpp"
 #include "platform/numbers.hpp"
 #include "platform/unicode.hpp"
 
@@ -40,6 +41,8 @@ const GumboAttribute* find_attribute(const GumboNode* element, std::string_view 
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
         std::string_view local = attribute->name;
+        // A name the minifier leaves out ("=:href") is read by neither road.
+        if (!html_minify::writable_attribute_name(local)) continue;
         if (const std::size_t colon = local.find(':'); colon != std::string_view::npos) local.remove_prefix(colon + 1);
         if (local == name) return attribute;
     }
