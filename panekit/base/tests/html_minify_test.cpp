@@ -159,7 +159,9 @@ TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
                              "<p>one<table><p>two</table>three", "e<a>one<table><a>two</table>three",
                              "<p>one<table><plaintext>two three", "<p>one<table><plaintext> two three\n",
                              // An HTML element named as a MathML one bounds no scope.
-                             "<p>one<table><ms><p>two</table>three", "<ul><li>one<table><ms><li>two</table>three"}) {
+                             "<p>one<table><ms><p>two</table>three", "<ul><li>one<table><ms><li>two</table>three",
+                             // A stray </p> read in SVG while a table bounded the scope.
+                             "<p>one<table><svg>two</p>three"}) {
         SCOPED_TRACE(html);
         const auto minified = html_minify::minify(html);
         ASSERT_FALSE(minified.ok());
@@ -173,7 +175,7 @@ TEST(HtmlMinify, RefusesItemsNestedAsNoMarkupGivesBack) {
     }
     // The same written plainly, one after the other, are no such tree.
     for (const char* html : {"<dl><dd>a<p>b<dd>c", "<p>a<table><tr><td><p>b</table>c", "<p>a<button><p>b</button>",
-                             "<a>a<table><tr><td><a>b</table>c"})
+                             "<a>a<table><tr><td><a>b</table>c", "<p>a<button><svg>b</p>c"})
         EXPECT_TRUE(html_minify::minify(html).ok()) << html;
 }
 

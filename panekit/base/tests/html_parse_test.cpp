@@ -264,6 +264,8 @@ TEST(HtmlParse, OneTreeWalkEqualsTheWalkOfTheMinifiedText) {
         ASSERT_TRUE(fast.ok() && reference.ok());
         EXPECT_EQ(rich_text_test::document(*fast), rich_text_test::document(*reference));
         const auto minified = html_minify::minify(text);
+        // A tree no markup gives back is refused; both roads then read the text as it is.
+        if (!minified.ok() && minified.error().message() == html_minify::kUnwritableNesting) continue;
         ASSERT_TRUE(minified.ok());
         EXPECT_EQ(html_minify::minify(*minified).value_or(""), *minified);
     }

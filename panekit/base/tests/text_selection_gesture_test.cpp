@@ -67,6 +67,9 @@ TEST(WindowSelectionGesture, EventSequences) {
     };
     const std::vector<Row> rows = {
         {"a drag across the pieces", select_all, false, true, {true, true, true}, "one\ntwo\nthree"},
+        {"a release past the last move ends the range where it is",
+         {{Do::Down, piece(0)}, {Do::Move, piece(1)}, {Do::Up, piece(2)}}, false, true, {true, true, true},
+         "one\ntwo\nthree"},
         {"press and release without movement",
          then({{Do::Down, piece(1, 10)}, {Do::Up, piece(1, 10)}}), false, true, {false, false, false}, "", true},
         {"a drag from above the text, not yet over text",

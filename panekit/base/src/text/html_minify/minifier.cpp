@@ -245,6 +245,33 @@ bool is_heading(std::string_view name) {
 //   "button" inside its kind with no scope boundary between;
 // - a heading right inside a heading, an option or optgroup right inside an
 //   option.
+// Whether an element of MathML or SVG bounds the button scope.
+bool foreign_bounds_scope(const GumboNode* node) {
+    const std::string name = element_name(node);
+    if (node->v.element.tag_namespace == GUMBO_NAMESPACE_SVG)
+        return name == "foreignobject" || name == "desc" || name == "title";
+    return name == "mi" || name == "mo" || name == "mn" || name == "ms" || name == "mtext" || name == "annotation-xml";
+}
+
+// The empty paragraph a stray </p> leaves inside SVG or MathML comes back from
+// that end tag only while no paragraph is open in button scope there; with one
+// open (the end tag was read while a table bounded the scope, and the foreign
+// element was then put before the table), the end tag would close that one.
+bool stray_paragraph_end_closes_open_one(const MinifyContext& context) {
+    for (const MinifyContext* c = &context; c && c->parent; c = c->parent_context) {
+        const GumboNode* ancestor = c->parent;
+        if (!is_element(ancestor)) return false;
+        if (ancestor->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+            if (foreign_bounds_scope(ancestor)) return false;
+            continue;
+        }
+        const std::string name = element_name(ancestor);
+        if (name == "p") return true;
+        if (html::bounds_button_scope(name)) return false;
+    }
+    return false;
+}
+
 bool nests_unwritably(const MinifyContext& context, const GumboNode* node) {
     if (!is_element(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML || !context.parent) return false;
     const std::string own = element_name(node);
@@ -253,6 +280,10 @@ bool nests_unwritably(const MinifyContext& context, const GumboNode* node) {
         if (is_heading(own) && is_heading(parent)) return true;
         if ((own == "option" || own == "optgroup") && parent == "option") return true;
     }
+    if (own == "p" && child_count(node) == 0 && is_element(context.parent) &&
+        context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML &&
+        stray_paragraph_end_closes_open_one(context))
+        return true;
     const bool definition = is_item(node, true), item = is_item(node, false);
     bool items_searched = definition || item;
     bool paragraph_searched = html::closes_open_paragraph(own);

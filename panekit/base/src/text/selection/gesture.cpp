@@ -67,13 +67,18 @@ void WindowSelectionState::begin_in_window(bool extend, platform::Point position
     publish_snapshots(cx.app());
 }
 
-void WindowSelectionState::update_in_window(platform::Point position, Window& window, Cx& cx) {
-    if (!selecting || window.has_active_drag()) return;
-    App& app = cx.app();
+bool WindowSelectionState::move_head(platform::Point position, Window& window, App& app) {
+    if (!selecting || window.has_active_drag()) return false;
     SelectionEndpoint e = endpoint(position, window);
     has_range = has_range || e.over_text;
     head = std::move(e);
     publish_snapshots(app);
+    return true;
+}
+
+void WindowSelectionState::update_in_window(platform::Point position, Window& window, Cx& cx) {
+    App& app = cx.app();
+    if (!move_head(position, window, app)) return;
 
     auto anchored = anchor_registration();
     if (!anchored) return;
@@ -175,13 +180,18 @@ void WindowSelectionState::install_listeners(const platform::WeakEntity<WindowSe
         });
         if (moved) resolve_content_keys(state, app);
     });
-    window.on_mouse_event<platform::MouseUpEvent>([state](const platform::MouseUpEvent&, DispatchPhase phase, Window&,
-                                                          App& app) {
+    window.on_mouse_event<platform::MouseUpEvent>([state](const platform::MouseUpEvent& e, DispatchPhase phase,
+                                                          Window& w, App& app) {
         if (phase != DispatchPhase::bubble) return;
+        bool moved = false;
         (void)state.update(app, [&](WindowSelectionState& s, Cx& cx) {
             s.press_prepared = false;
+            // The release ends the range where the pointer is: a busy frame may
+            // have merged the last moves away, and the head would lag behind.
+            moved = s.move_head(e.position, w, cx.app());
             s.end(cx.app());
         });
+        if (moved) resolve_content_keys(state, app);
     });
     window.on_mouse_event<platform::ScrollWheelEvent>([state](const platform::ScrollWheelEvent&, DispatchPhase phase,
                                                               Window& w, App& app) {

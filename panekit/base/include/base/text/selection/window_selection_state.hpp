@@ -96,6 +96,8 @@ public:
     // ---- the mouse gesture
     ClearHandlers prepare_for_mouse_down(bool keep_anchor, platform::App& app);
     void begin_in_window(bool extend, platform::Point position, platform::Window& window, Cx& cx);
+    // Moves the head to the position; update_in_window also scrolls at an edge.
+    bool move_head(platform::Point position, platform::Window& window, platform::App& app);
     void update_in_window(platform::Point position, platform::Window& window, Cx& cx);
     void end(platform::App& app);
     void stop_anchor_auto_scroll(platform::App& app);
