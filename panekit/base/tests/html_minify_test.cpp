@@ -139,7 +139,9 @@ TEST(HtmlMinify, FoundByFuzzingMinifyOnce) {
                                   "<plaintext>",            "<p><noscript>a &lt; b <i>c</i></",
                                   // Foreign elements whose names hold a vertical tab, closed
                                   // by a self-closing tag or an end tag of the name before it.
-                                  "<svg><p\v/>r",          "<math><br\v>x</br>r"};
+                                  "<svg><p\v/>r",          "<math><br\v>x</br>r",
+                                  // A paragraph of whitespace alone in an SVG title.
+                                  "<svg><title><p>\n"};
     for (const std::string& html : inputs) {
         const auto minified = html_minify::minify(html);
         ASSERT_TRUE(minified.ok());

@@ -245,6 +245,14 @@ bool is_heading(std::string_view name) {
 //   "button" inside its kind with no scope boundary between;
 // - a heading right inside a heading, an option or optgroup right inside an
 //   option.
+// An HTML "p" or "br" inside SVG or MathML with nothing the minifier writes in
+// it: the element a stray end tag of its name leaves there, and is written as.
+bool is_written_as_stray_end(const MinifyContext& context, const GumboNode* node, std::string_view name) {
+    return (name == "p" || name == "br") && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+           !first_significant_child(node) && !has_named_attributes(node) && context.parent &&
+           is_element(context.parent) && context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML;
+}
+
 // Whether an element of MathML or SVG bounds the button scope.
 bool foreign_bounds_scope(const GumboNode* node) {
     const std::string name = element_name(node);
@@ -280,9 +288,7 @@ bool nests_unwritably(const MinifyContext& context, const GumboNode* node) {
         if (is_heading(own) && is_heading(parent)) return true;
         if ((own == "option" || own == "optgroup") && parent == "option") return true;
     }
-    if (own == "p" && child_count(node) == 0 && is_element(context.parent) &&
-        context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML &&
-        stray_paragraph_end_closes_open_one(context))
+    if (own == "p" && is_written_as_stray_end(context, node, own) && stray_paragraph_end_closes_open_one(context))
         return true;
     const bool definition = is_item(node, true), item = is_item(node, false);
     bool items_searched = definition || item;
@@ -449,9 +455,9 @@ void Minifier::write_element(const MinifyContext& context, GumboNode* node, plat
     // The parser answers a stray </p> or </br> inside SVG or MathML with an
     // empty HTML element there, which only that end tag gives again (a <p>
     // there ends the foreign element). Leaving it out would join the texts
-    // around it, which the tree keeps apart.
-    if (html && (name == "p" || name == "br") && child_count(node) == 0 && context.parent &&
-        is_element(context.parent) && context.parent->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+    // around it, which the tree keeps apart. One holding only whitespace
+    // (inside an SVG title, say) is written so too: its whitespace goes.
+    if (is_written_as_stray_end(context, node, name)) {
         write_end_tag(name);
         return;
     }
