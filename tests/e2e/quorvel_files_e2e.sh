@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves, exports and quits quorvel from its keys and its drawn menu: typing
 # into the restored a.org and ctrl-x ctrl-s writes it (the old text kept in
-# a.org~) and the bottom line says "Wrote a.org"; File ▸ Export ▸ Markdown
+# a.org~) and the bottom line says "Wrote a.org"; after another program
+# rewrote a.org, the next save keeps that text in a.org~; File ▸ Export ▸ Markdown
 # writes a.md; a second export asks before replacing it and "y" replaces it;
 # ctrl-x ctrl-c ends the program with status 0.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -47,6 +48,16 @@ wait_for saved || fail "ctrl-x ctrl-s did not write a.org: $(cat "$note")"
 [[ "$(cat "$note~")" == "$original" ]] || fail "a.org~ does not hold the old text"
 wait_for line "Wrote a.org" || fail "the bottom line does not say Wrote a.org: $(state minibuffer_line)"
 wait_for drawn minibuffer-line wrote || fail "no ink in the bottom line"
+
+# Another program rewrites the open note; the next save replaces it, and the
+# other program's text is kept as a.org~ instead of being lost.
+printf '* Written by another program\n' >"$note"
+xdotool type --delay 30 "More "
+wait_for typed || fail "the second typing did not reach the note: $(state text)"
+xdotool key ctrl+x ctrl+s
+saved_again() { load_state; [[ "${reported[dirty]-}" == 0 ]] && grep -q "^Typed More \* Heading one" "$note"; }
+wait_for saved_again || fail "the second ctrl-x ctrl-s did not write a.org: $(cat "$note")"
+[[ "$(cat "$note~")" == "* Written by another program" ]] || fail "the other program's text is lost: a.org~ is $(cat "$note~")"
 
 # File ▸ Export ▸ Markdown from the drawn menu.
 file_menu_open() { load_state; [[ "${reported[menu_open]-}" == File && -n "${reported[menu-item-7]-}" ]]; }

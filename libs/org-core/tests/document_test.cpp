@@ -120,6 +120,34 @@ TEST_F(DocumentTest, OpenedFileIsBackedUpBeforeItIsOverwritten) {
     EXPECT_EQ(read(at("notes.org")), "edited");
 }
 
+TEST_F(DocumentTest, SaveOverTextAnotherProgramWroteKeepsThatTextAsTheBackup) {
+    write(at("notes.org"), "original");
+    auto doc = OrgDocument::open(at("notes.org"));
+    ASSERT_TRUE(doc.ok());
+    doc->set_text("mine 1");
+    ASSERT_TRUE(doc->save().ok());
+    ASSERT_EQ(read(at("notes.org~")), "original");
+
+    // Rewritten from outside while open, then saved over.
+    write(at("notes.org"), "written by another program");
+    doc->set_text("mine 2");
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("notes.org")), "mine 2");
+    EXPECT_EQ(read(at("notes.org~")), "written by another program");
+
+    // A file nobody else touched keeps the backup as it is.
+    doc->set_text("mine 3");
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("notes.org~")), "written by another program");
+
+    // Deleted from outside: the save writes it again, with nothing to keep.
+    ASSERT_TRUE(fs::remove_file(at("notes.org")).ok());
+    doc->set_text("mine 4");
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("notes.org")), "mine 4");
+    EXPECT_EQ(read(at("notes.org~")), "written by another program");
+}
+
 TEST_F(DocumentTest, FailedBackupIsLoggedAndTriedAgainByTheNextSave) {
     write(at("notes.org"), "original");
     // A folder where the backup should go makes the copy fail.

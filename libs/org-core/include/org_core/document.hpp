@@ -1,8 +1,9 @@
 #pragma once
 // The buffer behind the Org editor: the current text of one Org file, the text
 // as last read from or written to disk, and the file's two companions on disk —
-// the backup copy ("notes.org~", made once per document before its first save
-// over an existing file) and the autosave file ("#notes.org#", written while
+// the backup copy ("notes.org~", made before the document's first save over
+// an existing file, and again before a save over a file that another program
+// changed since it was read or written here) and the autosave file ("#notes.org#", written while
 // there are unsaved changes and removed by the next successful save).
 //
 // Every write goes through a temporary file and a rename, so a crash or a full
@@ -48,8 +49,8 @@ public:
     // file's own text is not offered.
     static bool has_autosave(const Path& path);
 
-    // Backup (first save over an existing file), write, clean, remove the
-    // autosave file. "No file path set for this document" without a path,
+    // Backup (first save over an existing file, or over one whose text on disk
+    // is no longer `saved_text`), write, clean, remove the autosave file. "No file path set for this document" without a path,
     // "Failed to write {path}" when the write fails (the document stays dirty).
     platform::Result<void> save();
     // Writes under `path` and adopts it; the old path's autosave file is removed

@@ -66,7 +66,18 @@ void OrgDocument::discard_autosave() const {
 Result<void> OrgDocument::save() {
     if (!file_path) return Error("No file path set for this document");
     const Path& path = *file_path;
-    if (!backup_created && fs::exists(path)) {
+    // Another program may have rewritten the file since it was read or last
+    // written here; the save would replace that text with no copy anywhere,
+    // so it becomes the backup, as the file's first version does.
+    bool changed_elsewhere = false;
+    if (backup_created && fs::exists(path)) {
+        auto on_disk = fs::read_bytes(path);
+        changed_elsewhere = on_disk.ok() && *on_disk != saved_text;
+    }
+    if (changed_elsewhere)
+        platform::log::warn(org_document_log_target, "{} changed on disk since it was read; that version goes to {}",
+                            fs::quoted(path), fs::quoted(backup_path(path)));
+    if ((!backup_created || changed_elsewhere) && fs::exists(path)) {
         const Path backup = backup_path(path);
         auto copied = fs::copy_file(path, backup);
         // A failed copy does not stop the save, but it is not counted as made:
