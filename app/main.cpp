@@ -8,6 +8,7 @@
 #include "report/test_environment.hpp"
 #include "startup/start_up.hpp"
 #include "update/update_services.hpp"
+#include "windows/edits_at_exit.hpp"
 #include "windows/main_window.hpp"
 #include "windows/sdl_window_host.hpp"
 
@@ -26,6 +27,7 @@ int run_application() {
     quorvel::SdlWindowHost host(sdl, std::move(asset_dirs));
     quorvel::StartedApp started = quorvel::start_up(sdl.app(), host);
     sdl.run();
+    quorvel::keep_unsaved_edits_at_exit(sdl.app());
     quorvel::flush_main_window_bounds(sdl.app());
     return 0;
 }

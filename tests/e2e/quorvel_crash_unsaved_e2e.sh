@@ -3,7 +3,10 @@
 # (QUORVEL_TEST_AUTOSAVE_EDITS, QUORVEL_TEST_AUTOSAVE_MS), typed text reaches
 # #a.org# by the edit count and by the idle wait; after a kill the note is
 # untouched and the next start shows the typed text from #a.org#, dirty;
-# ctrl-x ctrl-s then writes it and removes #a.org#.
+# ctrl-x ctrl-s then writes it and removes #a.org#. SIGTERM (a session
+# ending) before any autosave: the typed text goes to #a.org#, the note stays
+# as saved, and the next start shows the text recovered; an untitled note is
+# saved into the save folder.
 #   quorvel_crash_unsaved_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
 set -euo pipefail
 
@@ -49,4 +52,36 @@ wait_for saved || fail "ctrl-x ctrl-s did not write the recovered text: $(cat "$
 [[ "$(cat "$note~")" == "$original" ]] || fail "a.org~ does not hold the text before the recovery"
 close_window "$2"
 [[ ! -e "$autosave" ]] || fail "closing a saved note wrote #a.org#"
+
+# SIGTERM with the autosave limits at their defaults: nothing autosaved yet.
+terminate() {
+  kill -TERM "$demo_pid"
+  wait_for not demo_running || fail "SIGTERM did not end the program"
+  wait "$demo_pid" || true
+  demo_pid=""
+}
+saved_text="$(cat "$note")"
+launch "$1"
+wait_for shown "$note" || fail "a.org was not opened before the SIGTERM"
+focus
+xdotool type --delay 40 "Termed "
+wait_for text_starts "Termed Idle" || fail "the typing before the SIGTERM did not arrive: $(state text)"
+terminate
+[[ "$(cat "$note")" == "$saved_text" ]] || fail "SIGTERM wrote into a.org: $(cat "$note")"
+autosaved "Termed Idle abcde* Heading one" || fail "SIGTERM lost the typed text: #a.org# is $(cat "$autosave" 2>&1)"
+launch "$1"
+wait_for shown "$note" || fail "a.org was not opened after the SIGTERM"
+wait_for text_starts "Termed Idle" || fail "the text typed before the SIGTERM did not come back: $(state text)"
+[[ "$(state dirty)" == 1 ]] || fail "the note recovered after the SIGTERM is not dirty"
+focus
+xdotool key super+n
+untitled() { load_state; [[ -z "${reported[document]-}" && "${reported[dirty]-}" == 0 ]]; }
+wait_for untitled || fail "super-n did not start an untitled note"
+xdotool type --delay 40 "Untitled at the end"
+wait_for text_starts "Untitled at the end" || fail "the typing did not reach the untitled note: $(state text)"
+terminate
+# The save folder is the default one, ~/Documents/.
+untitled_file=$(ls "$work/home/Documents" 2>/dev/null | grep '\.org$' || true)
+[[ -n "$untitled_file" ]] && file_holds "$work/home/Documents/$untitled_file" "Untitled at the end" ||
+  fail "SIGTERM lost the untitled note: $(ls -a "$work/home" "$work/home/Documents" 2>&1)"
 echo "ok"
