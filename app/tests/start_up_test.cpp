@@ -276,11 +276,13 @@ TEST_F(StartUpTest, ClosingTheWindowSavesTheNoteLikeQuit) {
     EXPECT_NE(mb.line_text(t.app).find("quit anyway? (y/n)"), std::string::npos) << mb.line_text(t.app);
 }
 
-TEST(LastFileRestore, OnlyARegularFileIsOpened) {
+TEST(LastFileRestore, OnlyARegularFileOrTheAutosaveOfADeletedOneIsOpened) {
     test_support::TempHome home;
     auto note = home.write("notes/a.org", "* A\n");
     auto fifo = home.path() / "pipe.org";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    (void)home.write("notes/#lost.org#", "* Typed after the note was deleted\n");
+    const auto lost = home.path() / "notes/lost.org";
     struct Case {
         const char* name;
         std::filesystem::path path;
@@ -289,6 +291,8 @@ TEST(LastFileRestore, OnlyARegularFileIsOpened) {
     const Case cases[] = {
         {"a note", note, true},
         {"a deleted note", home.path() / "gone.org", false},
+        // Edits autosaved after another program deleted the note: their only copy.
+        {"a deleted note with its autosave file", lost, true},
         {"a folder", home.path() / "notes", false},
         {"a FIFO, which would block the start", fifo, false},
     };
@@ -307,8 +311,13 @@ TEST(LastFileRestore, OnlyARegularFileIsOpened) {
             t.run_until_parked();
             ASSERT_EQ(host.windows.size(), 1u) << c.name;
             const auto& main = *t.app.global<quorvel::MainWindowGlobal>().main;
-            auto doc = main.view.read(t.app).editor().read(t.app).document_path();
-            EXPECT_EQ(doc, c.opened ? std::optional<std::filesystem::path>(note) : std::nullopt) << c.name;
+            const auto& editor = main.view.read(t.app).editor().read(t.app);
+            EXPECT_EQ(editor.document_path(), c.opened ? std::optional<std::filesystem::path>(c.path) : std::nullopt)
+                << c.name;
+            if (c.path == lost) {
+                EXPECT_EQ(editor.current_text(t.app), "* Typed after the note was deleted\n");
+                EXPECT_TRUE(editor.document().dirty);
+            }
         }
         platform::log::set_sink({});
         EXPECT_EQ(warnings.size(), c.opened ? 0u : 1u) << c.name;

@@ -5,8 +5,9 @@
 # untouched and the next start shows the typed text from #a.org#, dirty;
 # ctrl-x ctrl-s then writes it and removes #a.org#. SIGTERM (a session
 # ending) before any autosave: the typed text goes to #a.org#, the note stays
-# as saved, and the next start shows the text recovered; an untitled note is
-# saved into the save folder.
+# as saved, and the next start shows the text recovered, also when another
+# program deleted the note meanwhile; an untitled note is saved into the save
+# folder.
 #   quorvel_crash_unsaved_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
 set -euo pipefail
 
@@ -73,6 +74,19 @@ launch "$1"
 wait_for shown "$note" || fail "a.org was not opened after the SIGTERM"
 wait_for text_starts "Termed Idle" || fail "the text typed before the SIGTERM did not come back: $(state text)"
 [[ "$(state dirty)" == 1 ]] || fail "the note recovered after the SIGTERM is not dirty"
+
+# Another program deletes the note while it is being edited: the next start
+# still offers the edits, whose only copy is #a.org#.
+focus
+xdotool type --delay 40 "Orphan "
+wait_for text_starts "Orphan Termed" || fail "the typing before the deletion did not arrive: $(state text)"
+rm "$note"
+terminate
+autosaved "Orphan Termed Idle" || fail "SIGTERM lost the edits of the deleted note: $(cat "$autosave" 2>&1)"
+launch "$1"
+wait_for shown "$note" || fail "the deleted note's edits were not offered: $(state document)"
+wait_for text_starts "Orphan Termed" || fail "the deleted note came back with other text: $(state text)"
+[[ "$(state dirty)" == 1 ]] || fail "the deleted note's recovered edits are not dirty"
 focus
 xdotool key super+n
 untitled() { load_state; [[ -z "${reported[document]-}" && "${reported[dirty]-}" == 0 ]]; }

@@ -281,7 +281,7 @@ void AppView::replace_editor(platform::Entity<OrgEditor> editor, platform::Windo
 
 platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
-    if (auto openable = openable_file(path); !openable) return openable.error();
+    if (auto openable = openable_note(path); !openable) return openable.error();
     if (auto kept = keep_current_edits(cx); !kept) return kept.error();
     auto opened = editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
     if (opened) say_if_recovered(cx);

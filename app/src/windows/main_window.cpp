@@ -26,6 +26,7 @@
 #include "main_view/app_view.hpp"
 #include "main_view/editor_report.hpp"
 #include "main_view/org_preview_port.hpp"
+#include "main_view_port/openable_file.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "sidebar/sidebar_pane.hpp"
 #include "sidebar/sidebar_report.hpp"
@@ -66,12 +67,9 @@ void restore_last_file(platform::App& app, platform::Window& window, const platf
     auto last = settings::AppState::load().last_opened_file;
     if (!last) return;
     std::filesystem::path path(*last);
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::is_regular_file(status)) {
-        std::string why = !std::filesystem::exists(status) ? "No such file: " + platform::fs::lossy(path)
-                                                           : "Not a regular file: " + platform::fs::lossy(path);
-        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}", why);
+    if (auto openable = openable_note(path); !openable) {
+        platform::log::warn(main_window_log_target, "Failed to restore last session file: {}",
+                            openable.error().full_message());
         return;
     }
     auto editor = view.read(app).editor();

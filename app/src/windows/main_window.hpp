@@ -5,10 +5,11 @@
 // a bounds writer that is flushed when the window is asked to close; closing
 // then ends the application.
 //
-// The last file is opened only when it is a regular file: a folder, a device
-// or a FIFO (opening one would block start-up) gets the warning "Failed to
-// restore last session file: {}" like a missing file, and the editor keeps
-// its empty document.
+// The last file is opened only when it is a regular file, or a missing one
+// whose autosave file holds its unsaved edits: a folder, a device or a FIFO
+// (opening one would block start-up) gets the warning "Failed to restore last
+// session file: {}" like a missing file, and the editor keeps its empty
+// document.
 #include <memory>
 
 #include "platform/entity.hpp"
