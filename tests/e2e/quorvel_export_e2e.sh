@@ -6,7 +6,8 @@
 # meanwhile too; links to the heading jump to it in a.pdf and a.md; the page's
 # links work inside it (a named footnote's too) and it names no cached
 # picture's path; a list item's tag and a line break are kept; the PDF shows the note's
-# picture, at most the page's width; a PDF that fails (raw
+# picture, at most the page's width; "~~code~~" is the code "~code~" in all
+# three (and "==word==" a highlight on the page, the verbatim "=word=" elsewhere); a PDF that fails (raw
 # Typst of the note's own) says why on one line and keeps saying it for its 2 s.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_export_e2e.sh QUORVEL
@@ -16,7 +17,7 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
@@ -56,6 +57,8 @@ grep -q 'href="#fn-2"' "$work/home/notes/a.html" && grep -q 'href="#fnref-2"' "$
   fail "a.html's links of the named footnote do not reach it"
 grep -q 'term one :: description one' "$work/home/notes/a.html" || fail "a.html lost the tag of a list item"
 grep -q 'First line<br/>' "$work/home/notes/a.html" || fail "a.html's line break is no line break"
+grep -qF 'Marked <code>~code~</code> and <span style="background-color: rgba(255, 235, 59, 0.6)">word</span>.' \
+  "$work/home/notes/a.html" || fail "a.html splits marked words: $(grep Marked "$work/home/notes/a.html")"
 for cache in "$work/home/.cache" "$TMPDIR"; do
   ! grep -q "$cache" "$work/home/notes/a.html" || fail "a.html names a path of the cache: $(grep -o "$cache[^\"]*" "$work/home/notes/a.html" | head -1)"
 done
@@ -69,6 +72,7 @@ grep -q 'term one :: description one' "$work/home/notes/a.md" || fail "a.md lost
 grep -qF 'Raw \<b>tag\</b> and here.' "$work/home/notes/a.md" || fail "a.md's raw HTML or target is not text: $(grep Raw "$work/home/notes/a.md")"
 # The link to the heading leads to the anchor a Markdown reader gives it.
 grep -q '\[the heading\](#todo-shown-heading)' "$work/home/notes/a.md" || fail "a.md's link to the heading does not reach it"
+grep -qF 'Marked `~code~` and `=word=`.' "$work/home/notes/a.md" || fail "a.md splits marked words: $(grep Marked "$work/home/notes/a.md")"
 secrets_absent "$work/home/notes/a.md" || fail "a.md holds what is not for export"
 
 # PDF: the bottom line says it is running, then where it went.
@@ -90,6 +94,8 @@ wait_for line "Exported to ~/notes/a.pdf" || fail "no PDF export: $(state minibu
 mutool draw -F txt -o "$work/a.txt" "$work/home/notes/a.pdf" 2>/dev/null || fail "a.pdf is no PDF"
 grep -q "Shown heading" "$work/a.txt" || fail "a.pdf lacks the note"
 secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
+# (The text of the page spaces out the letters of code.)
+tr -d ' ' <"$work/a.txt" | grep -qF "Marked~code~and=word=." || fail "a.pdf splits marked words: $(grep Marked "$work/a.txt")"
 grep -q "Raw <b>tag</b> and here." "$work/a.txt" || fail "a.pdf's raw HTML or target is not text: $(grep Raw "$work/a.txt")"
 # The link to the heading jumps within the document: the PDF has no web link.
 mutool show "$work/home/notes/a.pdf" grep | grep -q '/S/URI' && fail "a.pdf's link to the heading is a web link"

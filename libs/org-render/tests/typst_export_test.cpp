@@ -91,6 +91,8 @@ TEST(TypstExport, TextAndCode) {
         {"bracket inside a quote", "#+begin_quote\nsee ] here\n#+end_quote\n", "#quote(block: true)[\nsee \\] here\n\n]\n\n"},
         {"code span as a string", "~a_b#c~\n", code_text("\"a_b#c\"") + "\n\n"},
         {"a backtick in code", "~a`b~ next\n", code_text("\"a`b\"") + " next\n\n"},
+        // The body of "==x==" is "=x=": one span, no marker left over.
+        {"verbatim of a marked word", "==x== ~~y~~\n", code_text("\"=x=\"") + " " + code_text("\"~y~\"") + "\n\n"},
         // Raw text breaks lines and widens tabs itself.
         {"code over two lines stays raw", "=a\nb= c\n", "`a\nb` c\n\n"},
         {"code with a tab stays raw", "=a\tb= c\n", "`a\tb` c\n\n"},

@@ -24,9 +24,9 @@ int marker_index(char c) {
 }
 
 bool emphasis_pre(char c) { return is_space(c) || std::strchr("-('\"{", c) != nullptr; }
-bool emphasis_post(char c) {
-    return is_space(c) || std::strchr("-.,;:!?')}[]\"\\*/_+=~", c) != nullptr;
-}
+// No marker among these: "==x==" closes on its last '=' (the body "=x="), and
+// "/*b*/" closes its bold because the bold ends where the italic's body does.
+bool emphasis_post(char c) { return is_space(c) || std::strchr("-.,;:!?')}[]\"\\", c) != nullptr; }
 bool ascii_punct(char c) { return c > ' ' && c < 0x7f && !is_alnum(c); }
 
 const std::array<bool, 256>& triggers() {
@@ -217,9 +217,11 @@ bool ObjectParser::emphasis(std::uint32_t p, const Frame& f) {
     auto& list = closers_[m];
     std::size_t& k = closer_cursor_[m];
     while (k < list.size() && list[k] < p + 2) ++k;
-    if (k == list.size()) return false;
-    const std::uint32_t q = list[k];
-    if (q >= f.end) return false;
+    std::uint32_t q = k < list.size() ? list[k] : none;
+    // The last byte of an enclosing object's body closes whatever follows it.
+    const std::uint32_t last = f.end - 1;
+    if (last >= p + 2 && last < q && text_[last] == text_[p] && !is_space(text_[last - 1])) q = last;
+    if (q == none || q >= f.end) return false;
     // Emphasis spans at most two lines.
     const std::uint32_t nl = find(f_nl, p + 1);
     if (nl != none && nl < q) {

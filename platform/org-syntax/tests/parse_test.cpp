@@ -132,6 +132,11 @@ TEST(OrgParse, Emphasis) {
         {"/*both*/\n", R"~((document (section (paragraph (italic marker:"/" (bold marker:"*" "both" marker:"*") marker:"/")))))~"},
         {"*two\nlines*\n", R"~((document (section (paragraph (bold marker:"*" "two\nlines" marker:"*")))))~"},
         {"*three\nlines\nno*\n", R"~((document (section (paragraph "*three\nlines\nno*"))))~"},
+        // A closer followed by a marker closes only at the end of an enclosing body.
+        {"==x== ~~c~~\n",
+         R"~((document (section (paragraph (verbatim marker:"=" "=x=" marker:"=") " " (code marker:"~" "~c~" marker:"~")))))~"},
+        {"*x *y**\n", R"~((document (section (paragraph (bold marker:"*" "x " (bold marker:"*" "y" marker:"*") marker:"*")))))~"},
+        {"a /x/*y* b\n", R"~((document (section (paragraph "a /x/*y* b"))))~"},
     };
     expect_trees(cases, std::size(cases));
 }
