@@ -3,11 +3,26 @@
 # note notes/a.org, and checks: the configuration files are written, the
 # window shows the note and the menu bar, "View" opens its list, moving the
 # window reaches state.json, and asking the window to close ends the program
-# with status 0.
+# with status 0. Before that, started on a display no server holds, it says
+# so on stderr and ends with a failure status, its note and files untouched.
 #   quorvel_start_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
 set -euo pipefail
 
 source "$(dirname "$0")/quorvel_common.sh"
+
+nobody=90
+while [[ -e /tmp/.X11-unix/X$nobody || -e /tmp/.X$nobody-lock ]]; do nobody=$((nobody + 1)); done
+mkdir -p "$work/home/notes"
+printf '* Kept\n' >"$work/home/notes/a.org"
+status=0
+HOME="$work/home" DISPLAY=":$nobody" timeout $((30 * time_scale)) "$1" >"$work/demo.log" 2>&1 || status=$?
+((status != 0 && status != 124)) || fail "without a display the program ended with status $status"
+grep -q "quorvel: Cannot open a window: no X server answers on DISPLAY=:$nobody" "$work/demo.log" ||
+  fail "without a display the program did not say why"
+[[ "$(cat "$work/home/notes/a.org")" == "* Kept" && ! -e "$config_dir" ]] ||
+  fail "without a display the program changed files: $(find "$work/home")"
+rm -rf "$work/home"
+
 start_display
 start_quorvel "$1"
 close_request="$2"

@@ -29,6 +29,19 @@ namespace platform {
 
 namespace {
 
+// Without a display SDL falls back to a driver that draws into memory, and the
+// program would run on with no window anyone can see. Such a driver is taken
+// only when SDL_VIDEODRIVER asks for it (tests and benchmarks do).
+std::optional<std::string> no_screen_reason() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0)) return std::nullopt;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return std::nullopt;
+    const char* display = SDL_getenv("DISPLAY");
+    if (display && *display) return fmt::format("Cannot open a window: no X server answers on DISPLAY={}", display);
+    return std::string("Cannot open a window: DISPLAY is not set and no other display is reachable");
+}
+
 Uint32 wake_event_type() {
     static Uint32 type = SDL_RegisterEvents(1);
     return type;
@@ -379,6 +392,10 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     drop_x_errors_of_late_wakes();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         return Error(std::string("Failed to start the window system: ") + SDL_GetError());
+    if (auto reason = no_screen_reason()) {
+        SDL_Quit();
+        return Error(std::move(*reason));
+    }
     SDL_StopTextInput();
     register_bundled_fonts();
     auto impl = std::make_unique<Impl>();
