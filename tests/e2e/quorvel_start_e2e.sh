@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts quorvel on its own virtual X server with a HOME whose state names the
-# note notes/a.org, and checks: the configuration files are written, the
-# window shows the note and the menu bar, "View" opens its list, moving the
-# window reaches state.json, and asking the window to close ends the program
-# with status 0. Before that, started on a display no server holds, it says
+# note notes/a.org, and checks: the configuration files are written (the
+# settings naming the bundled fonts), the window shows the note and the menu
+# bar, "View" opens its list, moving the window reaches state.json, and asking
+# the window to close ends the program with status 0. Before that, started on a display no server holds, it says
 # so on stderr and ends with a failure status, its note and files untouched.
 #   quorvel_start_e2e.sh QUORVEL CLOSE_REQUEST_HELPER
 set -euo pipefail
@@ -29,6 +29,9 @@ close_request="$2"
 
 [[ -s "$config_dir/settings.json" ]] || fail "settings.json was not written"
 [[ -s "$config_dir/keymap.json" ]] || fail "keymap.json was not written"
+# The fonts it names are the bundled ones the window draws with.
+grep -q '"buffer_font_family": "IBM Plex Mono",' "$config_dir/settings.json" &&
+  grep -q '"ui_font_family": "IBM Plex Sans",' "$config_dir/settings.json" || fail "settings.json names other fonts"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 [[ "$ww" == 900 && "$wh" == 700 ]] || fail "window is ${ww}x${wh}, not 900x700"

@@ -28,9 +28,9 @@ constexpr std::string_view default_file = R"({
     "light": null,
     "dark": null
   },
-  "buffer_font_family": "SF Mono",
+  "buffer_font_family": "IBM Plex Mono",
   "buffer_font_size": 16.0,
-  "ui_font_family": "SF Pro Text",
+  "ui_font_family": "IBM Plex Sans",
   "ui_font_size": 16.0,
   "minibuffer_font_size": 14.0,
   "soft_wrap": true,

@@ -93,6 +93,10 @@ TEST_F(Shaping, FamiliesResolveAndUnknownOnesFail) {
     EXPECT_EQ(resolve_font_family(".SystemUIFont", installed), "IBM Plex Sans");
     EXPECT_EQ(resolve_font_family("dejavu sans", installed), "dejavu sans");
     EXPECT_EQ(resolve_font_family("Zapfino", installed), std::nullopt);
+    // The bundled families' own names, when their files are missing.
+    const std::vector<std::string> desktop{"DejaVu Sans", "DejaVu Sans Mono"};
+    EXPECT_EQ(resolve_font_family("IBM Plex Mono", desktop), "DejaVu Sans Mono");
+    EXPECT_EQ(resolve_font_family("IBM Plex Sans", desktop), "DejaVu Sans");
 }
 
 TEST_F(Shaping, WrapBoundariesFallAfterSpaces) {

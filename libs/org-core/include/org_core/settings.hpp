@@ -49,9 +49,11 @@ struct AiSettings {
 
 struct AppSettings {
     ThemeSettings theme;
-    std::string buffer_font_family = "SF Mono";
+    // The faces the program ships; the macOS names older files hold ("SF Mono",
+    // "SF Pro Text") are drawn with these too.
+    std::string buffer_font_family = "IBM Plex Mono";
     float buffer_font_size = 16.0f;
-    std::string ui_font_family = "SF Pro Text";
+    std::string ui_font_family = "IBM Plex Sans";
     float ui_font_size = 16.0f;
     float minibuffer_font_size = 14.0f;
     bool soft_wrap = true;

@@ -20,12 +20,12 @@ std::string_view settings_template() {
   },
 
   // The font family used in the editor buffer
-  "buffer_font_family": "SF Mono",
+  "buffer_font_family": "IBM Plex Mono",
   // The default font size for text in the editor, in pixels
   "buffer_font_size": 16,
 
   // The font family used for UI elements
-  "ui_font_family": "SF Pro Text",
+  "ui_font_family": "IBM Plex Sans",
   // The default font size for UI text, in pixels
   "ui_font_size": 16,
   // The font size for the minibuffer (prompt, input, completions), in pixels

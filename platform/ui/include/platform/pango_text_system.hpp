@@ -26,8 +26,8 @@ std::size_t register_bundled_fonts();
 std::string bundled_font_dir();
 
 // The installed family a requested one stands for: the macOS interface and
-// monospace names map to the bundled or generic families, installed families
-// are kept, unknown ones yield nothing.
+// monospace names, and the bundled families' own, map to the bundled or
+// generic families; installed families are kept, unknown ones yield nothing.
 std::optional<std::string> resolve_font_family(const std::string& family, const std::vector<std::string>& installed);
 
 std::shared_ptr<TextSystem> make_pango_text_system();

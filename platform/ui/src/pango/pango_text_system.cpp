@@ -126,8 +126,10 @@ std::optional<std::string> resolve_font_family(const std::string& family, const 
         });
     };
     if (has(family)) return family;
-    static const std::vector<std::string> ui_names{".SystemUIFont", "SF Pro Text", "SF Pro", "Helvetica Neue", "Helvetica"};
-    static const std::vector<std::string> mono_names{"SF Mono", "Menlo", "Monaco", "Courier New", "Courier"};
+    // The bundled faces are named too: without their files the desktop's stand in.
+    static const std::vector<std::string> ui_names{".SystemUIFont", "SF Pro Text", "SF Pro", "Helvetica Neue", "Helvetica",
+                                                   "IBM Plex Sans"};
+    static const std::vector<std::string> mono_names{"SF Mono", "Menlo", "Monaco", "Courier New", "Courier", "IBM Plex Mono"};
     auto first_of = [&](std::initializer_list<const char*> options) -> std::optional<std::string> {
         for (auto* o : options)
             if (has(o)) return std::string(o);
