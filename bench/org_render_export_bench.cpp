@@ -1,5 +1,5 @@
 // The exports of the generated 880 KB note: Org to Markdown and Org to Typst
-// text (each should feel instant: goal 100 ms), the HTML page's body, and the
+// text (each should feel instant: goal 100 ms), the HTML page's body (and its size), and the
 // PDF of a 50 KB note, which waits for the compiler process (measured, no
 // goal), and of a 1 MiB note (goal 10 s, the typesetting included).
 #include <benchmark/benchmark.h>
@@ -49,8 +49,11 @@ BENCHMARK(BM_OrgToPdf1MiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRea
 void BM_HtmlExportBody(benchmark::State& state) {
     const std::string& text = rendered_note();
     const std::vector<std::string> folders = preview::picture_cache_folders();
-    for (auto _ : state) benchmark::DoNotOptimize(preview::html_export_body(text, std::nullopt, "1a1a1a", 16, folders));
+    std::size_t page = 0;
+    for (auto _ : state) page = preview::html_export_body(text, std::nullopt, "1a1a1a", 16, folders).size();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    // A formula used in many places is in the page once.
+    state.counters["page_bytes"] = static_cast<double>(page);
 }
 BENCHMARK(BM_HtmlExportBody)->Unit(benchmark::kMillisecond)->UseRealTime();
 

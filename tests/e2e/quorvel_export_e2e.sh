@@ -4,11 +4,13 @@
 # of a.html, a.pdf and a.md, and the page's title is the note's #+TITLE. While
 # the PDF typesets, the bottom line says "Exporting PDF…", a key press
 # meanwhile too; links to the heading jump to it in a.pdf and a.md; the page's
-# links work inside it (a named footnote's too) and it names no cached
-# picture's path; a list item's tag and a line break are kept; the PDF shows the note's
-# picture, at most the page's width; "~~code~~" is the code "~code~" in all
-# three (and "==word==" a highlight on the page, the verbatim "=word=" elsewhere); a PDF that fails (raw
-# Typst of the note's own) says why on one line and keeps saying it for its 2 s.
+# links work inside it (a named footnote's too), it names no cached picture's
+# path and shows a formula used in many places from one copy; a list item's
+# tag and a line break are kept; the PDF shows the note's picture, at most the
+# page's width; "~~code~~" is the code "~code~" in all three (and "==word==" a
+# highlight on the page, the verbatim "=word=" elsewhere); a PDF that fails
+# (raw Typst of the note's own) says why on one line and keeps saying it for
+# its 2 s.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_export_e2e.sh QUORVEL
 set -euo pipefail
@@ -59,6 +61,10 @@ grep -q 'term one :: description one' "$work/home/notes/a.html" || fail "a.html 
 grep -q 'First line<br/>' "$work/home/notes/a.html" || fail "a.html's line break is no line break"
 grep -qF 'Marked <code>~code~</code> and <span style="background-color: rgba(255, 235, 59, 0.6)">word</span>.' \
   "$work/home/notes/a.html" || fail "a.html splits marked words: $(grep Marked "$work/home/notes/a.html")"
+# The formula of the 400 paragraphs is in the page once, each paragraph showing it.
+uses=$(grep -o '<use href="#qv-picture-[0-9]*"/>' "$work/home/notes/a.html" | sort | uniq -c | awk '$1 > n { n = $1 } END { print n + 0 }')
+((uses >= 400)) && (( $(grep -o '<symbol id="qv-picture-' "$work/home/notes/a.html" | wc -l) < 5 )) ||
+  fail "a.html holds its formula more than once ($uses uses of one copy, $(stat -c %s "$work/home/notes/a.html") bytes)"
 for cache in "$work/home/.cache" "$TMPDIR"; do
   ! grep -q "$cache" "$work/home/notes/a.html" || fail "a.html names a path of the cache: $(grep -o "$cache[^\"]*" "$work/home/notes/a.html" | head -1)"
 done

@@ -73,6 +73,62 @@ TEST(HtmlExport, CachedPicturesGoIntoThePage) {
     for (const auto& [html, page] : cases) EXPECT_EQ(preview::embed_cached_pictures(html, folders), page) << html;
 }
 
+// A picture shown twice is in the page once; one that holds more than plain
+// drawing stays in each of its <img>s, where nothing in it runs.
+TEST(HtmlExport, APictureShownOftenIsInThePageOnce) {
+    auto cache = platform::fs::TempDir::create("quorvel-html-export");
+    ASSERT_TRUE(cache.ok());
+    const std::string folder = cache->path().string();
+    const std::string formula =
+        "<svg class=\"typst-doc\" viewBox=\"0 0 8 4\" width=\"8\" height=\"4\" fill=\"red\" "
+        "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+        "  <g clip-path=\"url(#c)\"><use xlink:href=\"#g1\" x=\"0\"/></g>\n"
+        "  <defs id=\"glyph\"><clipPath id=\"c\"><rect width=\"8\" height=\"4\"/></clipPath>"
+        "<symbol id=\"g1\" overflow=\"visible\"><path d=\"M 0 0 L 1 1 Z\"/></symbol></defs>\n</svg>\n";
+    const std::string symbol =
+        "<symbol id=\"qv-picture-1\" viewBox=\"0 0 8 4\"><g color=\"black\" fill=\"red\">"
+        "<g clip-path=\"url(#qv-picture-1-c)\"><use xlink:href=\"#qv-picture-1-g1\" x=\"0\"/></g>"
+        "<defs id=\"qv-picture-1-glyph\"><clipPath id=\"qv-picture-1-c\"><rect width=\"8\" height=\"4\"/></clipPath>"
+        "<symbol id=\"qv-picture-1-g1\" overflow=\"visible\"><path d=\"M 0 0 L 1 1 Z\"/></symbol></defs></g></symbol>";
+    const std::string holder = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\" "
+                               "style=\"position:absolute\" aria-hidden=\"true\">" + symbol + "</svg>";
+    const std::string use = "<svg class=\"latex-inline\" width=\"8\" height=\"4\" data-baseline-ratio=\"0.5\" "
+                            "viewBox=\"0 0 8 4\"><use href=\"#qv-picture-1\"/></svg>";
+    const std::string img = "<img class=\"latex-inline\" width=\"8\" height=\"4\" data-baseline-ratio=\"0.5\" src=\"" +
+                            folder + "/f.svg\">";
+    ASSERT_TRUE(platform::fs::write_atomic(cache->path() / "f.svg", formula).ok());
+    EXPECT_EQ(preview::embed_cached_pictures("<p>" + img + " and " + img + "</p>", {folder}),
+              holder + "<p>" + use + " and " + use + "</p>");
+    // An <img> without its sizes, or with an event attribute, keeps the data
+    // URL (as a picture shown once does); the others still share.
+    for (const std::string attributes : {" alt=\"f\"/", " width=\"8\" height=\"4\" onload=\"x()\""}) {
+        const std::string odd = "<img src=\"" + folder + "/f.svg\"" + attributes + ">";
+        const std::string alone = preview::embed_cached_pictures(odd, {folder});
+        EXPECT_TRUE(alone.starts_with("<img src=\"data:image/svg+xml,%3Csvg")) << alone;
+        EXPECT_EQ(preview::embed_cached_pictures(img + odd + img, {folder}), holder + use + alone + use);
+    }
+
+    const std::string refused[] = {
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><script>alert(1)</script></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><path d=\"M0 0\" onclick=\"alert(1)\"/></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><use href=\"other.svg#a\"/></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><g style=\"fill:url(http://x/y)\"/></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><g fill=\"URL(http://x/y)\"/></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><g style=\"fill:u\\72 l(http://x/y)\"/></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><text>x</text></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><style>p{}</style></svg>",
+        "<svg width=\"1\" height=\"1\"><path d=\"M0 0\"/></svg>",
+        "<svg viewBox=\"0 0 1 1\" width=\"1\" height=\"1\"><path d=\"M0 0\">",
+    };
+    for (const std::string& svg : refused) {
+        ASSERT_TRUE(platform::fs::write_atomic(cache->path() / "r.svg", svg).ok());
+        const std::string shown = "<img width=\"1\" height=\"1\" src=\"" + folder + "/r.svg\">";
+        const std::string once = preview::embed_cached_pictures(shown, {folder});
+        EXPECT_TRUE(once.starts_with("<img width=\"1\" height=\"1\" src=\"data:image/svg+xml,")) << once;
+        EXPECT_EQ(preview::embed_cached_pictures(shown + shown, {folder}), once + once) << svg;
+    }
+}
+
 TEST(HtmlExport, ThePageNamesNoCachePath) {
     const std::string text =
         "* TODO Plan\nSCHEDULED: <2024-03-04 Mon>\nSee [[*Plan][the plan]] and a note[fn:1].\n"

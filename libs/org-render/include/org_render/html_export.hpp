@@ -11,7 +11,10 @@
 //   get ids for them: their CUSTOM_ID, else "sec-" and the title's letters and
 //   digits. An internal link to nothing on the page keeps its text, unlinked.
 // - Pictures of the program's caches (rendered formulas, planning icons) are
-//   put into the page as data URLs, so it names no path of the cache.
+//   put into the page, so it names no path of the cache: a picture shown once
+//   as its <img>'s data URL, one shown more often once in the page, each
+//   place showing it by reference (an inline <svg> with a <use>), unless it
+//   holds more than plain drawing.
 //
 // Reads the cached pictures; else a pure function. Any thread.
 
@@ -37,7 +40,7 @@ std::vector<std::string> picture_cache_folders();
 std::string anchor_targets(std::string_view text);
 // The links and headings of converted HTML as described above.
 std::string link_within_page(std::string_view html, std::string_view text);
-// Every <img> whose file lies in one of the folders as a data URL.
+// Every <img> whose file lies in one of the folders put into the page as above.
 std::string embed_cached_pictures(std::string_view html, const std::vector<std::string>& cache_folders);
 
 }  // namespace preview

@@ -15,6 +15,7 @@
 #include "org_syntax/parser.hpp"
 #include "platform/fs.hpp"
 #include "platform/unicode.hpp"
+#include "shared_pictures.hpp"
 
 namespace preview {
 
@@ -288,10 +289,13 @@ std::string link_within_page(std::string_view html, std::string_view text) {
 }
 
 std::string embed_cached_pictures(std::string_view html, const std::vector<std::string>& cache_folders) {
-    std::string out;
-    out.reserve(html.size());
-    std::size_t pos = 0;
     static constexpr std::string_view src = " src=\"";
+    struct Place {
+        std::size_t tag, value, quote, tag_end;
+        std::string path;
+    };
+    std::vector<Place> places;
+    std::unordered_map<std::string, std::size_t> uses;
     for (std::size_t at = html.find("<img"); at != std::string_view::npos; at = html.find("<img", at + 1)) {
         const std::size_t tag_end = html.find('>', at);
         const std::size_t s = html.find(src, at);
@@ -302,14 +306,49 @@ std::string embed_cached_pictures(std::string_view html, const std::vector<std::
         std::string path = html_unescaped(html.substr(value, quote - value));
         if (path.starts_with("file://")) path.erase(0, 7);
         if (!inside(path, cache_folders)) continue;
-        const auto svg = platform::fs::read_to_string(path);
-        if (!svg) continue;
-        out.append(html.substr(pos, value - pos));
-        out += svg_data_url(*svg);
-        pos = quote;
+        ++uses[path];
+        places.push_back({at, value, quote, tag_end, std::move(path)});
+    }
+    // Each picture is read and encoded once; one shown more than once is put
+    // into the page once and shown by reference.
+    struct Picture {
+        std::optional<std::string> data_url;
+        std::optional<shared_pictures::SharedPicture> shared;
+        std::string id;
+        bool in_page = false;
+    };
+    std::unordered_map<std::string, Picture> pictures;
+    std::string symbols;
+    std::string out;
+    out.reserve(html.size());
+    std::size_t pos = 0;
+    for (const Place& place : places) {
+        auto [found, fresh] = pictures.try_emplace(place.path);
+        Picture& picture = found->second;
+        if (fresh) {
+            const auto svg = platform::fs::read_to_string(place.path);
+            if (!svg) continue;
+            picture.data_url = svg_data_url(*svg);
+            if (uses[place.path] > 1) {
+                picture.id = fmt::format("qv-picture-{}", pictures.size());
+                picture.shared = shared_pictures::shared_picture(*svg, picture.id);
+            }
+        }
+        if (!picture.data_url) continue;
+        if (picture.shared) {
+            const std::string_view attributes = html.substr(place.tag + 4, place.tag_end - place.tag - 4);
+            if (auto use = shared_pictures::picture_use(attributes, *picture.shared, picture.id)) {
+                if (!std::exchange(picture.in_page, true)) symbols += picture.shared->symbol;
+                out.append(html.substr(pos, place.tag - pos)) += *use;
+                pos = place.tag_end + 1;
+                continue;
+            }
+        }
+        out.append(html.substr(pos, place.value - pos)) += *picture.data_url;
+        pos = place.quote;
     }
     out.append(html.substr(pos));
-    return out;
+    return symbols.empty() ? out : shared_pictures::symbol_holder(symbols) + out;
 }
 
 std::vector<std::string> picture_cache_folders() {
