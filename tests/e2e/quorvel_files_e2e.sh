@@ -2,7 +2,8 @@
 # Saves, exports and quits quorvel from its keys and its drawn menu: typing
 # into the restored a.org and ctrl-x ctrl-s writes it (the old text kept in
 # a.org~) and the bottom line says "Wrote a.org"; after another program
-# rewrote a.org, the next save keeps that text in a.org~; File ▸ Export ▸ Markdown
+# rewrote a.org, the next save keeps that text in a.org~; keys typed right
+# after ctrl-x ctrl-f reach its prompt, not the note; File ▸ Export ▸ Markdown
 # writes a.md; a second export asks before replacing it and "y" replaces it;
 # ctrl-x ctrl-c ends the program with status 0.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -34,6 +35,7 @@ click() {
   xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
 }
 line() { load_state; [[ "${reported[minibuffer_line]-}" == "$1" ]]; }
+line_starts() { load_state; [[ "${reported[minibuffer_line]-}" == "$1"* ]]; }
 wid=$(quorvel_window)
 [[ -n "$wid" ]] || fail "no window of the program"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
@@ -58,6 +60,19 @@ xdotool key ctrl+x ctrl+s
 saved_again() { load_state; [[ "${reported[dirty]-}" == 0 ]] && grep -q "^Typed More \* Heading one" "$note"; }
 wait_for saved_again || fail "the second ctrl-x ctrl-s did not write a.org: $(cat "$note")"
 [[ "$(cat "$note~")" == "* Written by another program" ]] || fail "the other program's text is lost: a.org~ is $(cat "$note~")"
+
+# C-x C-f asks in the minibuffer here (no file chooser), from the note's
+# folder: keys typed at once after it never reach the note, and C-a C-k
+# clears the path the prompt starts with.
+xdotool key --delay 1 ctrl+x ctrl+f ctrl+a ctrl+k
+wait_for line_starts "Find file:" || fail "no Find file prompt: $(state minibuffer_line)"
+pause 0.3
+[[ "$(state dirty)" == 0 && "$(state text)" == "Typed More * Heading one"* ]] ||
+  fail "keys typed after ctrl-x ctrl-f went into the note: $(state text)"
+xdotool key ctrl+a ctrl+k
+wait_for line "Find file: " || fail "C-a C-k left the prompt's path: $(state minibuffer_line)"
+xdotool key ctrl+g
+wait_for not line_starts "Find file:" || fail "C-g left the prompt open"
 
 # File ▸ Export ▸ Markdown from the drawn menu.
 file_menu_open() { load_state; [[ "${reported[menu_open]-}" == File && -n "${reported[menu-item-7]-}" ]]; }

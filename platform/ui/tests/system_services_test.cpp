@@ -35,7 +35,7 @@ TEST(SystemServices, OpenTargetsCheckedAgainstAllowedSchemes) {
     EXPECT_TRUE(checked_open_target("file:///home/user/notes.org", {"file"}));
 }
 
-TEST(SystemServices, FileDialogWithoutPortalOrZenityAnswersUnavailable) {
+TEST(SystemServices, FileDialogWithoutPortalOrZenityAnswersUnavailableAtOnce) {
     TestApp t;
     DesktopFileDialogs dialogs(t.dispatcher);
     std::vector<DialogStatus> got;
@@ -52,7 +52,9 @@ TEST(SystemServices, FileDialogWithoutPortalOrZenityAnswersUnavailable) {
     auto r = run_file_dialog({});
     dialogs.prompt_for_paths({}, [&](PathsAnswer a) { got.push_back(a.status); });
     dialogs.prompt_for_new_path("/tmp", "note.org", [&](PathAnswer a) { got.push_back(a.status); });
-    t.run_until_parked();  // the dialogs run here, while PATH has no zenity
+    // Answered within the calls: the caller's prompt can open before the next key.
+    const std::size_t at_once = got.size();
+    t.run_until_parked();
     setenv("PATH", saved.c_str(), 1);
     if (old_bus) setenv("DBUS_SESSION_BUS_ADDRESS", saved_bus.c_str(), 1);
     if (old_runtime) setenv("XDG_RUNTIME_DIR", saved_runtime.c_str(), 1);
@@ -60,6 +62,7 @@ TEST(SystemServices, FileDialogWithoutPortalOrZenityAnswersUnavailable) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "unavailable");
     EXPECT_EQ(got, (std::vector<DialogStatus>{DialogStatus::unavailable, DialogStatus::unavailable}));
+    EXPECT_EQ(at_once, 2u);
 }
 
 TEST(SystemServices, DialogOutcomesAsAnswers) {

@@ -53,6 +53,10 @@ Result<std::vector<std::string>> run_file_dialog(const FileDialogOptions& option
 // chooser answers, so the caller can try zenity.
 Result<std::vector<std::string>> run_portal_file_dialog(const FileDialogOptions& options);
 
+// Whether a desktop dialog can be there at all: a session bus for the portal,
+// or zenity on the PATH. Asks nothing over the bus; cheap enough for the UI thread.
+bool desktop_file_dialog_possible();
+
 // The portal's chooser first, then zenity's, else "unavailable".
 Result<std::vector<std::string>> run_desktop_file_dialog(const FileDialogOptions& options);
 
@@ -62,7 +66,9 @@ PathsAnswer dialog_answer(Result<std::vector<std::string>> result);
 
 // The desktop's dialogs (run_desktop_file_dialog), run off the UI thread,
 // answered on it. Without a portal or zenity every prompt answers
-// unavailable, and the caller prompts in the minibuffer instead.
+// unavailable, and the caller prompts in the minibuffer instead; with neither
+// a session bus nor zenity it answers so within the call, so that keys typed
+// right after the command reach the caller's prompt, not what had the focus.
 class DesktopFileDialogs final : public FileDialogs {
 public:
     explicit DesktopFileDialogs(std::shared_ptr<Dispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}

@@ -60,6 +60,7 @@ void DesktopFileDialogs::prompt_for_paths(OpenDialogOptions options, std::functi
     o.kind = options.directories && !options.files ? FileDialogKind::open_folder
              : options.multiple                    ? FileDialogKind::open_files
                                                    : FileDialogKind::open_file;
+    if (!desktop_file_dialog_possible()) return done(PathsAnswer::unavailable());
     auto dispatcher = dispatcher_;
     dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
         auto answer = dialog_answer(run_desktop_file_dialog(o));
@@ -74,6 +75,7 @@ void DesktopFileDialogs::prompt_for_new_path(std::string directory, std::string 
     std::string start = directory;
     if (!start.empty() && start.back() != '/') start += '/';
     o.start_path = start + suggested_name;
+    if (!desktop_file_dialog_possible()) return done(PathAnswer::unavailable());
     auto dispatcher = dispatcher_;
     dispatcher_->post_background([dispatcher, o, done = std::move(done)]() mutable {
         auto paths = dialog_answer(run_desktop_file_dialog(o));

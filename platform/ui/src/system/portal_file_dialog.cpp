@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/log.hpp"
+#include "platform/process.hpp"
 #include "platform/system_services.hpp"
 
 namespace platform {
@@ -84,6 +85,8 @@ std::string unique_token() {
 }
 
 }  // namespace
+
+bool desktop_file_dialog_possible() { return session_bus_address() || process::find_program("zenity"); }
 
 Result<std::vector<std::string>> run_portal_file_dialog(const FileDialogOptions& options) {
     const auto address = session_bus_address();
