@@ -374,12 +374,19 @@ TEST(TextElement, AFrameNotifiesOnlyWhenAnotherOneIsNeeded) {
         bool menu_open;
         std::function<void(H&)> act;
         int notifies;
+        bool scrolls = false;
+    };
+    // Ten rows down, as the page keys move: the cursor leaves the lines shown.
+    const auto page_down = [](H& h) {
+        h.update([](auto& s, auto& cx) { s.edit(cx, [](InputCore& c) { c.move_vertical(10, true); }); });
     };
     const Case cases[] = {
         {"nothing changes", false, [](H&) {}, 0},
         {"the cursor moves on screen", false, [](H& h) { h.select(5, 5); }, 0},
         {"the cursor moves under an open menu", true, [](H& h) { h.select(5, 5); }, 1},
         {"the cursor's follow scrolls past the lines chosen", false, [](H& h) { h.place_caret(2 * 10); }, 1},
+        {"a page down scrolls", false, page_down, 0, true},
+        {"a page down under an open menu", true, page_down, 1, true},
         {"the width changes", false, [](H& h) { h.width = 300; }, 1},
     };
     for (const Case& c : cases) {
@@ -396,9 +403,11 @@ TEST(TextElement, AFrameNotifiesOnlyWhenAnotherOneIsNeeded) {
         // Moving the cursor closes menus: this one is opened again for the frame.
         h.update([&](auto& s, auto&) { s.extras.context_menu.completion_open = c.menu_open; });
         before = h.notifies;
+        const float scroll_before = h.view().scroll_handle.offset().y;
         h.window->refresh();
         h.window->draw();
         EXPECT_EQ(h.notifies - before, c.notifies);
+        if (c.scrolls) EXPECT_LT(h.view().scroll_handle.offset().y, scroll_before);
         // Once the frames asked for are drawn, drawing again changes nothing.
         h.window->run_until_settled();
         const std::vector<SceneItem> drawn = h.scene().items();

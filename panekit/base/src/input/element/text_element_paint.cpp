@@ -266,11 +266,13 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
     }
 
     // Store the frame. What others read of it (its bounds, scroll size and
-    // line height; the cursor's place only the overlays drawn at it) has them
-    // render again when it changed.
-    const bool geometry_same = view.last_bounds && *view.last_bounds == text_bounds &&
-                               view.last_element_bounds == bounds && view.last_scroll_size == ps.scroll_size &&
-                               view.last_layout && view.last_layout->line_height == ll.line_height;
+    // line height; the cursor's place and the scroll offset only the overlays
+    // drawn at them) has them render again when it changed. The text bounds
+    // move with the scroll offset, so they count as a scroll, not as geometry.
+    const bool geometry_same = view.last_bounds && view.last_element_bounds == bounds &&
+                               view.last_scroll_size == ps.scroll_size && view.last_layout &&
+                               view.last_layout->line_height == ll.line_height;
+    const bool scrolled = view.last_bounds && *view.last_bounds != text_bounds;
     const bool cursor_same = view.last_layout && view.last_layout->cursor_bounds == ll.cursor_bounds;
     bool width_changed = view.last_element_bounds.size.width != bounds.size.width;
     view.last_layout = ll;
@@ -294,13 +296,13 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
     view.keep_scroll_position = false;
     // A frame whose lines were chosen at another offset than the one kept (the
     // cursor's follow or the handle's clamp moved it) is drawn again. A moved
-    // cursor alone needs another frame only for what is drawn at it from the
-    // last layout (a menu, popover or panel): typing and paging without one
-    // cost a single frame.
+    // cursor or scroll alone needs another frame only for what is drawn at it
+    // from the last layout (a menu, popover or panel): typing and paging
+    // without one cost a single frame.
     const platform::Point kept = view.scroll_handle.offset();
     const bool settled = kept == ps.scroll_offset && (!ps.lines_scroll_y || *ps.lines_scroll_y == kept.y);
     const bool overlays_follow = view.overlays_shown || view.extras().follows_layout();
-    if (!geometry_same || !settled || (!cursor_same && overlays_follow)) out.notify = true;
+    if (!geometry_same || !settled || ((!cursor_same || scrolled) && overlays_follow)) out.notify = true;
     return out;
 }
 
