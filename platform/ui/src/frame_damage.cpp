@@ -212,9 +212,11 @@ std::vector<PixelRect> damage_to_repaint(std::vector<PixelRect> damage, int widt
     for (auto& r : damage) r = r.intersected(surface);
     auto merged = merge_rects(std::move(damage), max_rects);
     long long covered = 0;
-    for (auto& r : merged) covered += r.area();
-    // Past most of the surface, one rectangle paints faster than several.
-    if (covered * 10 >= surface.area() * 7) return {surface};
+    PixelRect all;
+    for (auto& r : merged) covered += r.area(), all = all.united(r);
+    // Past most of the surface, one rectangle paints faster than several; it
+    // still leaves out what lies around them all (a scroll keeps the menu bar).
+    if (covered * 10 >= surface.area() * 7) return {all};
     return merged;
 }
 

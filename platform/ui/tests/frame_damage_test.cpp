@@ -110,6 +110,7 @@ struct Change {
     const char* name;
     std::function<void(Model&)> apply;
     bool partial;  // the repaint should stay well inside the window
+    bool keeps_icon = false;  // the icon above the text is left as it was
 };
 
 const std::vector<Change>& changes() {
@@ -118,9 +119,9 @@ const std::vector<Change>& changes() {
         {"one line typed into", [](Model& m) { m.lines[3] += "x"; }, true},
         {"cursor moved", [](Model& m) { m.cursor = {71.7f, 52.5f}; }, true},
         {"cursor moved into a rounded corner", [](Model& m) { m.cursor = {3.6f, 186.2f}; }, true},
-        {"scrolled by one line", [](Model& m) { m.scroll = 12.5f; }, false},
-        {"scrolled by a fraction", [](Model& m) { m.scroll = 3.3f; }, false},
-        {"line removed", [](Model& m) { m.lines.erase(m.lines.begin() + 5); }, false},
+        {"scrolled by one line", [](Model& m) { m.scroll = 12.5f; }, false, true},
+        {"scrolled by a fraction", [](Model& m) { m.scroll = 3.3f; }, false, true},
+        {"line removed", [](Model& m) { m.lines.erase(m.lines.begin() + 5); }, false, true},
         {"badge added over the text", [](Model& m) { m.badge = true; }, true},
         {"overlay moved under the panel", [](Model& m) { m.overlay_on_top = false; }, true},
         {"panel colour under the overlay", [](Model& m) { m.panel = hex(0xffeeee); }, true},
@@ -160,6 +161,9 @@ TEST_P(FrameDamageTest, DamagedRepaintEqualsFullRepaint) {
         long long painted = 0;
         for (auto& r : damage.rects) painted += r.area();
         if (change.partial) EXPECT_LT(painted * 2, static_cast<long long>(frame.width()) * frame.height());
+        const PixelRect icon_middle{static_cast<int>(296 * scale), static_cast<int>(10 * scale), 4, 4};
+        if (change.keeps_icon)
+            for (auto& r : damage.rects) EXPECT_FALSE(r.intersects(icon_middle));
 
         RasterImage got = frame.image();
         RasterImage want = rasterize_scene(next, size, text.get(), options);
@@ -259,6 +263,83 @@ TEST_P(FrameDamageTest, EditedSceneRepaintEqualsFullRepaint) {
         afresh.replace(afresh.items().size() - 1, 1, {path}, {}, 1);
         frame.paint(afresh, size);
         expect_pixels_of_a_full_repaint(frame, afresh, size, *text, options);
+    }
+}
+
+// Where an opaque quad holds the whole of a repainted rectangle nothing under
+// it shows, and a repaint there may start at it. Sheets that only seem to hold
+// it (a translucent colour or layer, a gradient, edges or a mask between
+// pixels, a rounded corner) must still show what lies under them; and text
+// scrolled inside a rounded pane is repainted without cutting the pane's
+// corners, nor the shapes that reach the pane's edges in turn.
+TEST_P(FrameDamageTest, RepaintUnderASheetEqualsFullRepaint) {
+    const float scale = GetParam();
+    auto text = make_pango_text_system();
+    RasterOptions options;
+    options.scale_factor = scale;
+    options.clear_color = hex(0xfafafa);
+    const Size size{320, 200};
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> sheet;
+        Point mark_from, mark_to;
+        float scroll_to = 0;
+    };
+    const Hsla paper = hex(0x335577);
+    auto sheet = [](Bounds b, Background fill, float radius = 0, std::optional<Bounds> mask = {}, float opacity = 1) {
+        return [=](Scene& s) {
+            if (mask) s.push_mask(*mask);
+            s.push_opacity(opacity);
+            Quad q = quad(b, hex(0), radius);
+            q.background = fill;
+            s.insert(q);
+            s.pop_opacity();
+            if (mask) s.pop_mask();
+        };
+    };
+    const Bounds whole_pixels = bounds(96, 64, 120, 60), between_pixels = bounds(99.5f, 69.5f, 120, 60);
+    const Case cases[] = {
+        {"an opaque sheet on whole pixels", sheet(whole_pixels, paper), {100.4f, 70.2f}, {140.9f, 90.6f}},
+        {"an opaque sheet with edges between pixels", sheet(between_pixels, paper), {100.1f, 70.3f}, {140.9f, 90.6f}},
+        {"a translucent sheet", sheet(whole_pixels, paper.opacity(0.7f)), {100.4f, 70.2f}, {140.9f, 90.6f}},
+        {"an opaque sheet in a translucent layer", sheet(whole_pixels, paper, 0, {}, 0.8f), {100.4f, 70.2f}, {140.9f, 90.6f}},
+        {"a gradient sheet", sheet(whole_pixels, linear_gradient(0, {paper, 0}, {hex(0x2244ff), 1})), {100.4f, 70.2f}, {140.9f, 90.6f}},
+        {"a sheet with rounded corners", sheet(whole_pixels, paper, 10), {97.2f, 65.1f}, {140.9f, 90.6f}},
+        {"a sheet under a mask between pixels", sheet(bounds(0, 0, 320, 200), paper, 0, between_pixels), {100.1f, 70.3f}, {140.9f, 90.6f}},
+        {"text scrolled inside a rounded pane", [](Scene&) {}, {140.9f, 90.6f}, {140.9f, 90.6f}, 25.5f},
+    };
+    auto build_scene = [&](const Case& c, Point mark, float scroll) {
+        Scene s;
+        s.insert(quad(bounds(0, 0, 320, 200), hex(0xffffff)));
+        Quad pane = quad(bounds(10.5f, 10.25f, 280, 170), hex(0xf4f4f8), 6);
+        pane.border_color = hex(0x8899aa);
+        pane.border_widths = Edges<float>::all(1);
+        s.insert(pane);
+        s.push_mask(bounds(11.5f, 11.25f, 278, 158));
+        for (int i = 0; i < 16; ++i) {
+            TextRun run;
+            run.font.family = "SF Mono";
+            std::string line = fmt::format("line {:02} of text under the sheet, ünïcödé", i);
+            run.len = line.size();
+            text->shape_line(line, 11, {run}).paint({14, 14 + static_cast<float>(i) * 12.5f - scroll}, 12.5f, s);
+        }
+        s.pop_mask();
+        // Below the text, inside the pane: a bar, and a badge across the pane's edge.
+        s.insert(quad(bounds(20.25f, 172.5f, 100, 4.5f), hex(0x88aa44)));
+        s.insert(quad(bounds(200.5f, 174.5f, 30, 12.5f), hex(0xaa4488), 6));
+        c.sheet(s);
+        s.insert(quad(bounds(mark.x, mark.y, 6.5f, 5.5f), hex(0x111111)));
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameRaster frame(text.get(), options);
+        frame.paint(build_scene(c, c.mark_from, 0), size);
+        Scene next = build_scene(c, c.mark_to, c.scroll_to);
+        FrameDamage damage = frame.paint(next, size);
+        EXPECT_FALSE(damage.rects.empty());
+        EXPECT_FALSE(damage.full);
+        expect_pixels_of_a_full_repaint(frame, next, size, *text, options);
     }
 }
 

@@ -60,8 +60,9 @@ struct PaintedItem {
 std::vector<PaintedItem> summarise_scene(const Scene& scene, int width, int height, float scale);
 
 // The rectangles to repaint to turn a frame painted from `before` into one of
-// `after`: at most `max_rects`, overlapping ones merged, and the whole surface
-// once they would cover most of it. Empty when nothing changed.
+// `after`: at most `max_rects`, overlapping ones merged, and the one rectangle
+// around them all once they would cover most of the surface. Empty when
+// nothing changed.
 std::vector<PixelRect> damaged_rects(const std::vector<PaintedItem>& before, const std::vector<PaintedItem>& after,
                                      int width, int height, std::size_t max_rects = 4);
 

@@ -53,29 +53,60 @@ struct FrameRaster::Impl {
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
 
-    // Paints `r` from scratch: clear, then every primitive reaching into it.
-    // Only a clip of one whole-pixel rectangle that no curved shape crosses
-    // leaves pixels as a full repaint makes them, so when curved shapes cross
-    // `r` the area grown to hold them is painted on a scratch surface and
-    // only `r` is copied over.
-    void repaint(const Scene& scene, const std::vector<PaintedItem>& summary, PixelRect r) {
-        std::vector<PaintedItem> touching;
-        PixelRect grown = r;
+    // Paints `clip` of `target` from scratch: the clear colour, then `items`
+    // in order. Nothing under the last item that covers `cover` with its own
+    // opaque pixels shows there, so painting starts at that item.
+    void paint_into(cairo_surface_t* target, const Scene& scene, std::vector<PaintedItem> items, PixelRect clip,
+                    PixelRect cover, bool keep_isolated = true) {
+        const auto& all = scene.items();
+        auto top = std::find_if(items.rbegin(), items.rend(), [&](const PaintedItem& p) {
+            return p.item < all.size() && covers_opaquely(all[p.item], cover, options.scale_factor);
+        });
+        if (top != items.rend()) items.erase(items.begin(), std::prev(top.base()));
+        cairo_t* cr = cairo_create(target);
+        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+        cairo_clip(cr);
+        if (top == items.rend()) clear(cr);
+        painter.paint(cr, scene, items, keep_isolated);
+        cairo_destroy(cr);
+    }
+
+    // The primitives of `summary` reaching into `r`, and `r` grown by the
+    // reach of those a clip of `r` would cut other than a full repaint does
+    // (curved shapes crossing its edges).
+    std::vector<PaintedItem> touching(const Scene& scene, const std::vector<PaintedItem>& summary, PixelRect r,
+                                      PixelRect& grown) const {
+        std::vector<PaintedItem> out;
+        grown = r;
         for (auto& p : summary) {
             if (!p.reach.intersects(r)) continue;
-            touching.push_back(p);
+            out.push_back(p);
             if (!paints_boxes_only(scene.items()[p.item].primitive, r, options.scale_factor))
                 grown = grown.united(p.reach);
         }
-        auto paint_into = [&](cairo_surface_t* target, PixelRect clip) {
-            cairo_t* cr = cairo_create(target);
-            cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-            cairo_clip(cr);
-            clear(cr);
-            painter.paint(cr, scene, touching);
-            cairo_destroy(cr);
-        };
-        if (grown == r) return paint_into(surface, r);
+        return out;
+    }
+
+    // Paints `r` with the pixels of a full repaint. Only a clip of one
+    // whole-pixel rectangle that no curved shape crosses leaves pixels as a
+    // full repaint makes them. When curved shapes cross `r`, the rectangle is
+    // grown until none crosses it; grown by little, that rectangle is painted
+    // instead (and `r` becomes it), else the area grown to hold the shapes is
+    // painted on a scratch surface and only `r` is copied over.
+    void repaint(const Scene& scene, const std::vector<PaintedItem>& summary, PixelRect& r) {
+        PixelRect grown;
+        std::vector<PaintedItem> items = touching(scene, summary, r, grown);
+        if (grown == r) return paint_into(surface, scene, std::move(items), r, r);
+        PixelRect settled = grown, next;
+        std::vector<PaintedItem> settled_items;
+        for (int i = 0; i < 8 && settled.area() * 4 <= r.area() * 5; ++i) {
+            settled_items = touching(scene, summary, settled, next);
+            if (next == settled) {
+                r = settled;
+                return paint_into(surface, scene, std::move(settled_items), r, r);
+            }
+            settled = next;
+        }
         if (!scratch || cairo_image_surface_get_width(scratch) < grown.width ||
             cairo_image_surface_get_height(scratch) < grown.height) {
             if (scratch) cairo_surface_destroy(scratch);
@@ -83,7 +114,7 @@ struct FrameRaster::Impl {
         }
         // Window device coordinates on the scratch surface, whose top left is `grown`'s.
         cairo_surface_set_device_offset(scratch, -grown.x, -grown.y);
-        paint_into(scratch, grown);
+        paint_into(scratch, scene, std::move(items), grown, r);
         cairo_surface_flush(scratch);
         cairo_surface_flush(surface);
         const unsigned char* from = cairo_image_surface_get_data(scratch);
@@ -158,10 +189,7 @@ FrameDamage FrameRaster::paint(const Scene& scene, Size size) {
     }
     out.full = out.rects.size() == 1 && out.rects.front() == whole;
     if (out.full) {
-        cairo_t* cr = cairo_create(m.surface);
-        m.clear(cr);
-        m.painter.paint(cr, scene, summary, !full);
-        cairo_destroy(cr);
+        m.paint_into(m.surface, scene, summary, whole, whole, !full);
     } else {
         for (auto& r : out.rects) m.repaint(scene, summary, r);
     }

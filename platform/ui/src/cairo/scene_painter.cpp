@@ -47,6 +47,20 @@ bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale) {
     return std::holds_alternative<GlyphRun>(p);
 }
 
+bool covers_opaquely(const SceneItem& item, PixelRect clip, float scale) {
+    const auto* q = std::get_if<Quad>(&item.primitive);
+    if (!q || clip.empty() || item.opacity < 1) return false;
+    const std::optional<Hsla> fill = q->background.solid();
+    if (!fill || fill->a < 1) return false;
+    // Every pixel of `clip` wholly inside the box, so none is antialiased.
+    auto holds = [&](Bounds b) {
+        return b.left() * scale <= static_cast<float>(clip.x) && b.top() * scale <= static_cast<float>(clip.y) &&
+               b.right() * scale >= static_cast<float>(clip.right()) &&
+               b.bottom() * scale >= static_cast<float>(clip.bottom());
+    };
+    return holds(q->bounds) && (!item.mask || holds(*item.mask)) && paints_boxes_only(item.primitive, clip, scale);
+}
+
 void rounded_rect_path(cairo_t* cr, Bounds b, Corners<float> radii) {
     auto r = clamp_radii(b, radii);
     double l = b.left(), t = b.top(), rt = b.right(), bt = b.bottom();

@@ -66,6 +66,12 @@ private:
 // a clip's edges, and that moves their antialiasing by a level here and there.
 bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale);
 
+// Whether `item` alone sets every pixel of `clip` (device pixels at `scale`
+// per logical pixel) to its own opaque colour, whatever was painted there
+// before: a solid, opaque quad, not translucent, whose box and mask hold the
+// whole of `clip` and whose rounded corners stay out of it.
+bool covers_opaquely(const SceneItem& item, PixelRect clip, float scale);
+
 // Adds a rounded rectangle to the current path; radii are clamped to fit.
 void rounded_rect_path(cairo_t* cr, Bounds b, Corners<float> r);
 void set_source_background(cairo_t* cr, const Background& bg, Bounds b);
