@@ -13,8 +13,9 @@
 // unless SDL_VIDEODRIVER says otherwise: SDL_VIDEODRIVER=x11 with DISPLAY set
 // times the X server's shared-memory path too), at device scale 1 and 2, for
 // a cursor blink (the caret shown or hidden, nothing else), a typed character
-// (one line and the cursor change), a scroll by one line and a full repaint.
-// Each reports the pixels it put on screen per frame.
+// (one line and the cursor change), a scroll by one line, a Page Down (a page
+// of lines never shaped before under a menu bar with icons) and a full
+// repaint. Each reports the pixels it put on screen per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -234,6 +235,39 @@ void BM_WindowScrollOneLine(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_WindowScrollOneLine)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The bar above the pane: its background and three tinted icons.
+void paint_menu_bar(Scene& scene) {
+    Quad bar;
+    bar.bounds = bounds(0, 0, window_size.width, 30);
+    bar.background = rgb_hex(0xf4f4f5).to_hsla();
+    scene.insert(bar);
+    for (float x : {80.0f, 830.0f, 862.0f}) {
+        SvgPrimitive icon;
+        icon.bounds = bounds(x, 4, 18, 18);
+        icon.data = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M3 3h18v18H3z M9 3v18" )"
+                    R"(fill="none" stroke="#000" stroke-width="2" stroke-linejoin="round"/></svg>)";
+        icon.tint = rgb_hex(0x71717a).to_hsla();
+        scene.insert(icon);
+    }
+}
+
+void BM_WindowPageDown(benchmark::State& state) {
+    int page = 0;
+    auto fresh_page = [&] {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 62; ++i)
+            lines.push_back(fmt::format("* TODO  page {} line {:02}, text with ünïcödé and a link [[file:a.org]]", page, i));
+        return lines;
+    };
+    time_window_frames(state, fresh_page(), [&](TextSystem& text, auto& lines, Scene& scene, WindowFrame&) {
+        ++page;
+        lines = fresh_page();
+        paint(text, lines, scene, 0, 0, 60);
+        paint_menu_bar(scene);
+    });
+}
+BENCHMARK(BM_WindowPageDown)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_WindowFullRepaint(benchmark::State& state) {
     time_window_frames(state, document(), [&](TextSystem& text, auto& lines, Scene& scene, WindowFrame& frame) {
