@@ -1,7 +1,9 @@
 // The Org editor's highlights of a 10 MiB note (about 250,000 entries in a few
 // dozen styles) as the text element meets them in every frame and as every
-// typed character moves them: the entries meeting the shown 4 KB, and one
-// character typed in the middle of the note.
+// typed character moves them: the entries meeting the shown 4 KB, one
+// character typed in the middle of the note (noted, and applied to every entry
+// once per so many edits), and a keystroke's share: a character typed, then
+// the entries of the lines shown around it.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,17 @@ void BM_HighlightsMovedThroughATypedCharacter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HighlightsMovedThroughATypedCharacter)->Unit(benchmark::kMicrosecond);
+
+void BM_HighlightsTypedCharacterThenShownLines(benchmark::State& state) {
+    input::HighlightSet set(note_highlights());
+    std::size_t at = 5u << 20;
+    for (auto _ : state) {
+        set.move_through_edit({at, at}, 1);
+        ++at;
+        benchmark::DoNotOptimize(set.meeting({at - 2048, at + 2048}));
+    }
+}
+BENCHMARK(BM_HighlightsTypedCharacterThenShownLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace panekit_base_highlight_set_bench

@@ -1,6 +1,6 @@
 // The compact highlight set must answer as the plain list it replaces: the
-// same entries meeting a range, in the same order, through edits, added and
-// dropped entries and restyles.
+// same entries meeting a range, in the same order, through edits (also while
+// they are only noted), added and dropped entries and restyles.
 
 #include <gtest/gtest.h>
 
@@ -74,11 +74,24 @@ TEST(HighlightSet, AnswersAsTheListThroughEditsAdditionsAndRestyles) {
     for (int step = 0; step < 400; ++step) {
         SCOPED_TRACE(step);
         switch (step % 5) {
-            case 0: {  // typed
-                std::size_t at = below(text_len), n = 1 + below(8);
-                move_list(list, {at, at}, n);
-                set.move_through_edit({at, at}, n);
-                text_len += n;
+            case 0: {  // typed, a burst of keys with backspaces, sometimes more than the set notes unapplied
+                std::size_t at = below(text_len);
+                const std::size_t keys = step % 3 == 0 ? 1 + below(2 * HighlightSet::max_pending_edits) : 1 + below(3);
+                for (std::size_t k = 0; k < keys; ++k) {
+                    // Now and then a selection replaced, or the cursor moved elsewhere.
+                    if (k % 13 == 12) at = below(text_len);
+                    const bool back = k % 7 == 6 && at > 0;
+                    const bool selection = k % 11 == 10;
+                    const ByteRange replaced = selection ? ByteRange{at - std::min<std::size_t>(at, 50),
+                                                                     std::min(text_len, at + 30)}
+                                               : back    ? ByteRange{at - 1, at}
+                                                         : ByteRange{at, at};
+                    const std::size_t n = back ? 0 : 1 + below(k == 0 ? 8 : 2);
+                    move_list(list, replaced, n);
+                    set.move_through_edit(replaced, n);
+                    text_len = text_len - replaced.len() + n;
+                    at = replaced.start + n;
+                }
                 break;
             }
             case 1: {  // a selection replaced, sometimes a long one
@@ -114,6 +127,11 @@ TEST(HighlightSet, AnswersAsTheListThroughEditsAdditionsAndRestyles) {
         for (int q = 0; q < 3; ++q) {
             std::size_t a = below(text_len + 1), b = std::min(text_len, a + below(3000));
             ASSERT_EQ(set.meeting({a, b}), meeting_list(list, {a, b})) << a << ".." << b;
+        }
+        // An entry read by itself is where the edits put it.
+        if (step % 10 == 9 && !list.empty()) {
+            const std::size_t i = below(list.size());
+            ASSERT_EQ(set.range(i), list[i].range) << i;
         }
         ASSERT_EQ(set.size(), list.size());
     }

@@ -14,8 +14,14 @@
 // monotone way, so the index stays sorted through edits; entries added at the
 // end since the index was built are looked at one by one.
 //
+// An edit does not walk the entries: it is noted, and up to `max_pending_edits`
+// noted edits are applied together, when an entry is read, the set compared or
+// changed otherwise than by a restyle. `meeting` looks up the range the shown
+// lines had before the noted edits and moves only what it finds, so typing
+// costs a frame the shown entries, not those of the whole note.
+//
 // A value type; not safe for use from several threads at once (`meeting`
-// builds its index lazily).
+// builds its index lazily, and reading an entry may apply the noted edits).
 
 #include <cstdint>
 #include <iterator>
@@ -35,12 +41,19 @@ public:
         return *this;
     }
 
+    // Edits noted before they are applied to every entry.
+    static constexpr std::size_t max_pending_edits = 64;
+
     std::size_t size() const { return ranges_.size(); }
     bool empty() const { return ranges_.empty(); }
-    ByteRange range(std::size_t i) const { return ranges_[i]; }
+    ByteRange range(std::size_t i) const {
+        apply_pending_edits();
+        return ranges_[i];
+    }
     const platform::HighlightStyle& style(std::size_t i) const { return table_[styles_[i]]; }
-    HighlightEntry operator[](std::size_t i) const { return {ranges_[i], style(i)}; }
+    HighlightEntry operator[](std::size_t i) const { return {range(i), style(i)}; }
 
+    // A restyle leaves the noted edits pending.
     void set_style(std::size_t i, const platform::HighlightStyle& style) { styles_[i] = style_id(style); }
     void push_back(const HighlightEntry& e);
     // Keeps the first `n` entries.
@@ -94,8 +107,16 @@ private:
     std::uint32_t style_id(const platform::HighlightStyle& style);
     void compact_styles();
     void build_index() const;
+    // Moves every entry through the noted edits.
+    void apply_pending_edits() const;
 
-    std::vector<ByteRange> ranges_;
+    struct Edit {
+        ByteRange replaced;
+        std::size_t new_len = 0;
+    };
+    // Mutable: applying the noted edits changes the stored ranges, not what the set holds.
+    mutable std::vector<ByteRange> ranges_;  // as of before pending_
+    mutable std::vector<Edit> pending_;
     std::vector<std::uint32_t> styles_;  // per entry, into table_
     std::vector<platform::HighlightStyle> table_;
     std::unordered_multimap<std::uint64_t, std::uint32_t> by_hash_;  // into table_

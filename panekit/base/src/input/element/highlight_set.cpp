@@ -43,6 +43,24 @@ std::uint64_t hash_of(const platform::HighlightStyle& s) {
     return h;
 }
 
+// Where an entry goes through one edit: as `adjust_annotation_range` moves it,
+// or, emptied, to where its start moves (so starts keep their order).
+ByteRange moved_through(ByteRange range, ByteRange replaced, std::size_t new_len) {
+    if (range.end < replaced.start) return range;
+    if (auto moved = adjust_annotation_range(range, replaced, new_len)) return *moved;
+    const std::size_t at = adjust_annotation_range({range.start, SIZE_MAX}, replaced, new_len)->start;
+    return ByteRange{at, at};
+}
+
+// A position after the edit taken back to the text before it: `low` for a
+// range's start (the first place that could move to it or past it), else for its end.
+std::size_t before_edit(std::size_t p, ByteRange replaced, std::size_t new_len, bool low) {
+    const std::size_t a = replaced.start, b = std::max(replaced.start, replaced.end);
+    if (p <= a || p == SIZE_MAX) return p;
+    if (p >= a + new_len) return p - new_len + (b - a);
+    return low ? a : b;
+}
+
 }  // namespace
 
 void HighlightSet::assign(const HighlightList& list) {
@@ -50,6 +68,7 @@ void HighlightSet::assign(const HighlightList& list) {
     styles_.clear();
     table_.clear();
     by_hash_.clear();
+    pending_.clear();
     index_valid_ = false;
     ranges_.reserve(list.size());
     styles_.reserve(list.size());
@@ -89,6 +108,8 @@ void HighlightSet::compact_styles() {
 }
 
 void HighlightSet::push_back(const HighlightEntry& e) {
+    // The new entry is where it is now, not before the noted edits.
+    apply_pending_edits();
     const std::uint32_t id = style_id(e.style);
     ranges_.push_back(e.range);
     styles_.push_back(id);
@@ -107,6 +128,7 @@ void HighlightSet::truncate(std::size_t n) {
 }
 
 HighlightList HighlightSet::to_list() const {
+    apply_pending_edits();
     HighlightList out;
     out.reserve(size());
     for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
@@ -132,9 +154,19 @@ void HighlightSet::build_index() const {
     index_valid_ = true;
 }
 
-HighlightList HighlightSet::meeting(ByteRange r) const {
+HighlightList HighlightSet::meeting(ByteRange wanted) const {
     // The index pays for itself once the entries are more than a frame's worth.
     if (!index_valid_ || (size() - indexed_ > 256 && size() - indexed_ > indexed_ / 8)) build_index();
+    // The entries are stored as before the noted edits: they are looked for in
+    // a range that holds every place that moves into `wanted` (one byte wider
+    // each side, for a range whose end or start sat at an edit's bounds), and
+    // what is found is moved through the edits and checked again.
+    ByteRange r = wanted;
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        const std::size_t lo = before_edit(r.start, it->replaced, it->new_len, true);
+        const std::size_t hi = before_edit(r.end, it->replaced, it->new_len, false);
+        r = ByteRange{lo == 0 ? 0 : lo - 1, hi == SIZE_MAX ? hi : hi + 1};
+    }
     auto meets = [&](std::size_t i) { return ranges_[i].start < r.end && ranges_[i].end > r.start; };
     std::vector<std::uint32_t> found;
     // The indexed entries that start before the range ends, back to the first
@@ -153,30 +185,57 @@ HighlightList HighlightSet::meeting(ByteRange r) const {
     std::sort(found.begin(), found.end());
     HighlightList out;
     out.reserve(found.size());
-    for (std::uint32_t i : found) out.push_back((*this)[i]);
+    for (std::uint32_t i : found) {
+        ByteRange at = ranges_[i];
+        for (const Edit& e : pending_) at = moved_through(at, e.replaced, e.new_len);
+        if (pending_.empty() || (at.start < wanted.end && at.end > wanted.start)) out.push_back({at, style(i)});
+    }
     return out;
 }
 
 void HighlightSet::move_through_edit(ByteRange replaced, std::size_t new_len) {
+    if (pending_.size() >= max_pending_edits) apply_pending_edits();
+    pending_.push_back({replaced, new_len});
+}
+
+void HighlightSet::apply_pending_edits() const {
+    if (pending_.empty()) return;
+    // Most entries lie before every edit (they stay) or after all of them
+    // (they shift by the edits' sum): only those between take the edits one
+    // by one. `before` is the first place any edit touched, `after` the last
+    // place one did, both as before the edits.
+    std::size_t before = SIZE_MAX, after = 0;
+    std::ptrdiff_t shift = 0;
+    for (std::size_t j = 0; j < pending_.size(); ++j) {
+        const Edit& e = pending_[j];
+        before = std::min(before, e.replaced.start);
+        std::size_t end = std::max(e.replaced.start, e.replaced.end);
+        for (std::size_t i = j; i-- > 0;) end = before_edit(end, pending_[i].replaced, pending_[i].new_len, false);
+        after = std::max(after, end);
+        shift += static_cast<std::ptrdiff_t>(e.new_len) - static_cast<std::ptrdiff_t>(e.replaced.len());
+    }
+    // Far from the largest offset, where moves saturate.
+    constexpr std::size_t plain = SIZE_MAX / 4;
     for (auto& range : ranges_) {
-        if (range.end < replaced.start) continue;
-        const std::size_t old_len = range.len();
-        if (auto moved = adjust_annotation_range(range, replaced, new_len)) {
-            range = *moved;
-        } else {
-            // Emptied where its start moved to (the edit's start), an empty
-            // one where its start moves: starts stay in order, so the index does.
-            const std::size_t at = adjust_annotation_range({range.start, SIZE_MAX}, replaced, new_len)->start;
-            range = ByteRange{at, at};
+        if (range.end < before) continue;
+        if (range.start > after && range.end < plain && after < plain) {
+            range = ByteRange{static_cast<std::size_t>(static_cast<std::ptrdiff_t>(range.start) + shift),
+                              static_cast<std::size_t>(static_cast<std::ptrdiff_t>(range.end) + shift)};
+            continue;
         }
-        // A range of the index the edit grew widens the look-ups (one longer
+        const std::size_t old_len = range.len();
+        for (const Edit& e : pending_) range = moved_through(range, e.replaced, e.new_len);
+        // A range of the index the edits grew widens the look-ups (one longer
         // than every indexed range is one of the long ones).
         const std::size_t len = range.len();
         if (len > old_len && old_len <= longest_) longest_ = std::max(longest_, len);
     }
+    pending_.clear();
 }
 
 bool HighlightSet::operator==(const HighlightSet& other) const {
+    apply_pending_edits();
+    other.apply_pending_edits();
     if (ranges_ != other.ranges_) return false;
     for (std::size_t i = 0; i < size(); ++i)
         if (!(style(i) == other.style(i))) return false;
@@ -184,6 +243,7 @@ bool HighlightSet::operator==(const HighlightSet& other) const {
 }
 
 bool HighlightSet::operator==(const HighlightList& list) const {
+    apply_pending_edits();
     if (list.size() != size()) return false;
     for (std::size_t i = 0; i < size(); ++i)
         if (!(ranges_[i] == list[i].range) || !(style(i) == list[i].style)) return false;
