@@ -221,7 +221,21 @@ TEST(OrgSyntaxProvider, SectionWiseParsesAgreeWithWholeParsesOverRandomEdits) {
         ASSERT_EQ(rope.to_string(), text);
 
         const org_syntax::Tree whole = org_syntax::parse(text);
-        ASSERT_EQ(provider.fold_ranges(rope), org_highlight::tree_fold_ranges(whole)) << "step " << step;
+        const auto whole_folds = org_highlight::tree_fold_ranges(whole);
+        // The folds an edit asks for, of the lines it touched and of others,
+        // asked before the whole list is built: those of the whole list.
+        const std::size_t edit_line = rope.offset_to_line(a);
+        const std::size_t line_count = rope.line_count();
+        for (auto [first, last] : {std::pair{edit_line, edit_line}, std::pair{edit_line, edit_line + 3},
+                                   std::pair{std::size_t{0}, std::size_t{0}}, std::pair{line_count - 1, line_count + 2},
+                                   std::pair{edit_line / 2, edit_line / 2 + 40}}) {
+            std::vector<std::pair<std::size_t, std::size_t>> expected;
+            for (const auto& f : whole_folds)
+                if (f.second >= first && f.first <= last) expected.push_back(f);
+            ASSERT_EQ(provider.fold_ranges_meeting(rope, first, last), expected)
+                << "step " << step << " lines " << first << ".." << last;
+        }
+        ASSERT_EQ(provider.fold_ranges(rope), whole_folds) << "step " << step;
         const std::size_t from = char_boundary(text, std::uniform_int_distribution<std::size_t>(0, text.size())(rng));
         const std::size_t to = std::min(text.size(), from + 800);
         ASSERT_EQ(named(text, provider.captures(rope, from, to)), named(text, org_highlight::tree_captures(whole, from, to)))

@@ -35,6 +35,10 @@ public:
     // after its node's last line (the line the node ends on when it ends at a
     // line start). Only the four foldable kinds, sorted by start line.
     std::vector<std::pair<std::size_t, std::size_t>> fold_ranges(const platform::Rope& text) const override;
+    // Found from the sections around the lines, without the whole list.
+    std::vector<std::pair<std::size_t, std::size_t>> fold_ranges_meeting(const platform::Rope& text,
+                                                                         std::size_t first_line,
+                                                                         std::size_t last_line) const override;
 
     static constexpr std::size_t kept_texts = 4;
     // Per text: the text of the sections whose trees are kept between calls.

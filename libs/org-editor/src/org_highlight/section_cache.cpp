@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <future>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -274,15 +275,19 @@ std::vector<highlighter::NamedCapture> SectionCache::captures(std::size_t start,
     return out;
 }
 
+std::size_t SectionCache::text_end_line() const {
+    // A last line without a line feed is a line too.
+    const std::size_t len = text_.len();
+    return text_.line_feeds() + (len > 0 && text_.byte_at(len - 1) != '\n' ? 1 : 0);
+}
+
 const std::vector<FoldLines>& SectionCache::fold_ranges() const {
     if (folds_) return *folds_;
     std::vector<FoldLines>& out = folds_.emplace();
     if (!valid_) return out;
     // A section runs to the next heading of its level or above, else to the end
-    // of the text (taking a last line without a line feed).
-    const std::size_t len = text_.len();
-    const std::size_t text_end_line = text_.line_feeds() + (len > 0 && text_.byte_at(len - 1) != '\n' ? 1 : 0);
-    std::vector<std::size_t> section_end(pieces_.size(), text_end_line);
+    // of the text.
+    std::vector<std::size_t> section_end(pieces_.size(), text_end_line());
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         const Piece& piece = pieces_[i];
@@ -301,6 +306,64 @@ const std::vector<FoldLines>& SectionCache::fold_ranges() const {
         const std::size_t next_line = i + 1 < pieces_.size() ? pieces_[i + 1].first_line : SIZE_MAX;
         for (; inner != inner_folds_.end() && inner->first < next_line; ++inner) out.push_back(*inner);
     }
+    return out;
+}
+
+std::vector<FoldLines> SectionCache::fold_ranges_meeting(std::size_t first_line, std::size_t last_line) const {
+    std::vector<FoldLines> out;
+    if (!valid_ || pieces_.empty() || first_line > last_line) return out;
+    if (folds_) {
+        for (const auto& f : *folds_)
+            if (f.second >= first_line && f.first <= last_line) out.push_back(f);
+        return out;
+    }
+    auto piece_after_line = [&](std::size_t line) {  // the first piece starting after `line`
+        return static_cast<std::size_t>(
+            std::upper_bound(pieces_.begin(), pieces_.end(), line,
+                             [](std::size_t l, const Piece& p) { return l < p.first_line; }) -
+            pieces_.begin());
+    };
+    // The pieces starting on the lines (from..to) and the one before them,
+    // whose section and elements may reach into them.
+    const std::size_t to = piece_after_line(last_line);
+    if (to == 0) return out;
+    const std::size_t in_lines = piece_after_line(first_line == 0 ? 0 : first_line - 1);
+    const std::size_t from = in_lines == 0 ? 0 : in_lines - 1;
+
+    // Sections meeting the lines: those starting on them, and those the piece
+    // before them lies in (itself, then each nearest earlier piece of a
+    // smaller level); a section ends at the next piece of its level or above.
+    std::vector<std::size_t> sections;
+    std::uint32_t below = UINT32_MAX;
+    for (std::size_t i = from + 1; i-- > 0 && below > 1;) {
+        const std::uint32_t level = pieces_[i].level;
+        if (level == 0 || level >= below) continue;
+        below = level;
+        sections.push_back(i);
+    }
+    std::reverse(sections.begin(), sections.end());
+    for (std::size_t i = from + 1; i < to; ++i)
+        if (pieces_[i].level > 0) sections.push_back(i);
+    std::vector<FoldLines> section_folds;
+    const std::size_t end_of_text = text_end_line();
+    for (std::size_t i : sections) {
+        std::size_t j = i + 1;
+        while (j < pieces_.size() && pieces_[j].level > pieces_[i].level) ++j;
+        const std::size_t end = j < pieces_.size() ? pieces_[j].first_line : end_of_text;
+        if (end >= pieces_[i].first_line + 2 && end >= first_line) section_folds.emplace_back(pieces_[i].first_line, end);
+    }
+
+    // Blocks and drawers lie inside their piece.
+    std::vector<FoldLines> inner;
+    auto by_start = [](const FoldLines& f, std::size_t line) { return f.first < line; };
+    for (auto it = std::lower_bound(inner_folds_.begin(), inner_folds_.end(), pieces_[from].first_line, by_start);
+         it != inner_folds_.end() && it->first <= last_line; ++it)
+        if (it->second >= first_line) inner.push_back(*it);
+
+    // In the whole list's order: by start line, a section before what starts with it.
+    out.reserve(section_folds.size() + inner.size());
+    std::merge(section_folds.begin(), section_folds.end(), inner.begin(), inner.end(), std::back_inserter(out),
+               [](const FoldLines& a, const FoldLines& b) { return a.first < b.first; });
     return out;
 }
 

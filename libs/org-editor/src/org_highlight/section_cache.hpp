@@ -48,6 +48,10 @@ public:
     std::vector<highlighter::NamedCapture> captures(std::size_t start, std::size_t end) const;
     // Computed once per text.
     const std::vector<FoldLines>& fold_ranges() const;
+    // Those of `fold_ranges` that meet lines [first_line, last_line] (end line
+    // >= first_line, start line <= last_line), in its order; from the pieces
+    // around those lines, so an edit does not build the whole list.
+    std::vector<FoldLines> fold_ranges_meeting(std::size_t first_line, std::size_t last_line) const;
 
     const platform::Rope& text() const { return text_; }
     bool empty() const { return !valid_; }
@@ -73,6 +77,8 @@ private:
     std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line,
                                     std::vector<FoldLines>& inner_folds, bool keep_trees) const;
     std::size_t piece_index_at(std::size_t offset) const;
+    // The line after the text's last one (the end of a section that runs to the end).
+    std::size_t text_end_line() const;
     // The tree of a piece of the current text, parsed again when not kept.
     std::shared_ptr<const org_syntax::Tree> tree_of(const Piece& piece) const;
     void keep_tree(std::shared_ptr<const org_syntax::Tree> tree) const;

@@ -49,4 +49,11 @@ std::vector<std::pair<std::size_t, std::size_t>> OrgSyntaxProvider::fold_ranges(
     return cache_for(text).fold_ranges();
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> OrgSyntaxProvider::fold_ranges_meeting(const platform::Rope& text,
+                                                                                        std::size_t first_line,
+                                                                                        std::size_t last_line) const {
+    std::lock_guard lock(mutex_);
+    return cache_for(text).fold_ranges_meeting(first_line, last_line);
+}
+
 }  // namespace org_highlight

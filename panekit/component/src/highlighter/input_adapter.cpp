@@ -149,8 +149,8 @@ std::vector<FoldRange> TreeSitterInputHighlighter::fold_ranges_for_edit(std::siz
         const std::size_t first = text.offset_to_line(std::min(start, text.len()));
         const std::size_t last = text.offset_to_line(std::min(end, text.len()));
         std::vector<FoldRange> folds;
-        for (auto [s, e] : provider->fold_ranges(text)) {
-            if (e >= first && s <= last && e >= s + 2) folds.push_back(FoldRange::make(s, e));
+        for (auto [s, e] : provider->fold_ranges_meeting(text, first, last)) {
+            if (e >= s + 2) folds.push_back(FoldRange::make(s, e));
         }
         return clamp_fold_ranges(std::move(folds), text);
     }

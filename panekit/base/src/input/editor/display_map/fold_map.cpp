@@ -61,22 +61,29 @@ void FoldMap::set_candidates(std::vector<FoldRange> candidates) {
 }
 
 void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last_line, std::vector<FoldRange> fresh) {
-    std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line >= first_line && c.start_line <= last_line; });
     std::erase_if(fresh, [](const FoldRange& r) { return r.start_line > r.end_line; });
-    if (!std::is_sorted(candidates_.begin(), candidates_.end(), by_start)) {
+    if (std::is_sorted(candidates_.begin(), candidates_.end(), by_start)) {
+        // Those starting on the edited lines are one run.
+        auto from = std::lower_bound(candidates_.begin(), candidates_.end(), FoldRange{first_line, first_line}, by_start);
+        auto to = std::upper_bound(from, candidates_.end(), FoldRange{last_line, last_line}, by_start);
+        candidates_.erase(from, to);
+    } else {
+        std::erase_if(candidates_,
+                      [&](const FoldRange& c) { return c.start_line >= first_line && c.start_line <= last_line; });
         candidates_.insert(candidates_.end(), fresh.begin(), fresh.end());
         sort_unique_by_start(candidates_);
         return;
     }
-    // The kept candidates are in order: merging the few fresh ones in (kept
-    // ones first among equal starts) is the stable sort of both, without
-    // sorting thousands of folds on every keystroke.
+    // The kept candidates are in order: putting each of the few fresh ones in
+    // its place, unless a kept one or an earlier fresh one has its start, gives
+    // the stable sort of both with the first of each start, without copying
+    // thousands of folds on every keystroke.
     std::stable_sort(fresh.begin(), fresh.end(), by_start);
-    std::vector<FoldRange> merged;
-    merged.reserve(candidates_.size() + fresh.size());
-    std::merge(candidates_.begin(), candidates_.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), by_start);
-    candidates_ = std::move(merged);
-    unique_by_start(candidates_);
+    unique_by_start(fresh);
+    for (const FoldRange& f : fresh) {
+        auto at = std::lower_bound(candidates_.begin(), candidates_.end(), f, by_start);
+        if (at == candidates_.end() || at->start_line != f.start_line) candidates_.insert(at, f);
+    }
 }
 
 void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t delta) {
