@@ -203,14 +203,20 @@ void OrgEditor::move_decorations_through_edits(Cx& cx) {
         }
         move_lines_through_edit(l, e.line, e.removed, e.added);
     }
+    // The per-line lists change only with the lines (typing within a line
+    // leaves them as they are): a note's worth of them is not copied per key.
+    const bool lines_changed = std::any_of(entries.begin(), entries.end(),
+                                           [](const EditJournal::Entry& e) { return e.removed != 0 || e.added != 0; });
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         for (const auto& e : entries) {
             s.view.extra_highlights.move_through_edit(e.replaced, e.inserted_len);
             move_ranges_through_edit(s.view.concealed, e.replaced, e.inserted_len);
         }
-        if (s.view.line_alignments) s.view.line_alignments = l.line_alignments;
-        s.view.horizontal_rule_lines = l.horizontal_rule_lines;
-        s.view.map().set_line_indent_chars(l.line_indents);
+        if (lines_changed) {
+            if (s.view.line_alignments) s.view.line_alignments = l.line_alignments;
+            s.view.horizontal_rule_lines = l.horizontal_rule_lines;
+            s.view.map().set_line_indent_chars(l.line_indents);
+        }
         s.view.map().set_tag_padding_ranges(l.tag_padding);
         input::set_extra_fold_ranges(s.view, l.metadata_fold);
         icx.notify();
