@@ -475,6 +475,27 @@ void BM_AnalyseNoteWithLinks64KB(benchmark::State& st) {
 }
 BENCHMARK(BM_AnalyseNoteWithLinks64KB)->Unit(benchmark::kMicrosecond);
 
+// What the background pass does after typing pauses in a 10 MB note: the
+// analysis, then the lists built from it.
+void BM_AnalyseGenerated10MB(benchmark::State& st) {
+    const std::string text = generated_org(10 << 20);
+    for (auto _ : st) benchmark::DoNotOptimize(org_editor::analyse_org_text(text, org_ops::SubSuperMode::All));
+}
+BENCHMARK(BM_AnalyseGenerated10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DecorationListsOfGenerated10MB(benchmark::State& st) {
+    const std::string text = generated_org(10 << 20);
+    const org_editor::OrgTextAnalysis analysis = org_editor::analyse_org_text(text, org_ops::SubSuperMode::All);
+    std::size_t highlights = 0;
+    for (auto _ : st) {
+        auto lists = org_editor::build_decoration_lists(analysis, org_editor::DecorationOptions{});
+        highlights = lists.highlights.size();
+        benchmark::DoNotOptimize(lists);
+    }
+    st.counters["highlights"] = static_cast<double>(highlights);
+}
+BENCHMARK(BM_DecorationListsOfGenerated10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The lists built from that analysis with the notes folder's index asked
 // about every link (half the IDs and every file unknown to it).
 void BM_LinksJudgedInANoteOf64KB(benchmark::State& st) {

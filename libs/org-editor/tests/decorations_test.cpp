@@ -25,14 +25,14 @@ DecorationLists lists_of(std::string_view text, DecorationOptions options = {}) 
 }
 
 // The styles given to exactly [start, end), in list order.
-std::vector<HighlightStyle> styles_at(const HighlightList& list, std::size_t start, std::size_t end) {
+std::vector<HighlightStyle> styles_at(const input::HighlightSet& list, std::size_t start, std::size_t end) {
     std::vector<HighlightStyle> out;
     for (const auto& e : list)
         if (e.range.start == start && e.range.end == end) out.push_back(e.style);
     return out;
 }
 
-bool has(const HighlightList& list, std::size_t start, std::size_t end, const HighlightStyle& s) {
+bool has(const input::HighlightSet& list, std::size_t start, std::size_t end, const HighlightStyle& s) {
     for (const auto& got : styles_at(list, start, end))
         if (got == s) return true;
     return false;

@@ -43,7 +43,7 @@ protected:
         org_editor::set_entity_dimming(lists.highlights, lists.entities_begin, lists.entity_ranges, std::nullopt,
                                        cursor());
         Stored s;
-        s.highlights = lists.highlights;
+        s.highlights = lists.highlights.to_list();
         s.concealed = org_editor::hidden_ranges_for_input({}, std::nullopt);
         s.indents = lists.line_indents;
         s.padding = lists.tag_padding;

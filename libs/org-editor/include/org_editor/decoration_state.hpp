@@ -51,7 +51,7 @@ struct DecorationState {
     DecorationLists lists;  // highlights moved into the input; the rest kept here
     // A fresh highlight list waiting for the emphasis pass, which stores it
     // with the entity under the cursor restyled.
-    std::optional<input::HighlightList> fresh_highlights;
+    std::optional<input::HighlightSet> fresh_highlights;
     std::size_t highlight_base_len = 0;  // the input's highlights before the fade's entries
     // The journal generation the lists belong to (moved through edits or analysed).
     std::uint64_t decorated_generation = 0;

@@ -100,8 +100,9 @@ struct DecorationLists {
     std::vector<org_ops::EmphasisSpan> emphasis;
     // Every inline highlight in pass order, the entities styled as if the
     // cursor were outside all of them; the cursor's entity is patched in by
-    // `set_entity_dimming`.
-    input::HighlightList highlights;
+    // `set_entity_dimming`. Kept compactly: a large note has hundreds of
+    // thousands of them in a few dozen styles.
+    input::HighlightSet highlights;
     std::size_t entities_begin = 0;
     std::vector<ByteRange> entity_ranges;  // sorted, one highlight each from entities_begin on
     std::vector<std::pair<std::size_t, std::size_t>> formula_groups;
@@ -113,9 +114,6 @@ DecorationLists build_decoration_lists(const OrgTextAnalysis& analysis, const De
 
 // Patches the entity highlights for a cursor: the entity holding it (start <=
 // cursor <= end) loses its dimming. Returns whether an entry changed.
-bool set_entity_dimming(input::HighlightList& highlights, std::size_t entities_begin,
-                        const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
-                        std::size_t cursor);
 bool set_entity_dimming(input::HighlightSet& highlights, std::size_t entities_begin,
                         const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
                         std::size_t cursor);

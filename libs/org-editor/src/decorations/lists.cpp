@@ -11,13 +11,13 @@ namespace org_editor {
 namespace {
 
 using input::HighlightEntry;
-using input::HighlightList;
+using input::HighlightSet;
 using platform::HighlightStyle;
 namespace color = decoration_color;
 namespace style = decoration_style;
 
-void add(HighlightList& list, std::size_t start, std::size_t end, HighlightStyle s) {
-    list.push_back(HighlightEntry{ByteRange{start, end}, std::move(s)});
+void add(HighlightSet& list, std::size_t start, std::size_t end, const HighlightStyle& s) {
+    list.push_back(HighlightEntry{ByteRange{start, end}, s});
 }
 
 HighlightStyle emphasis_style(org_ops::EmphasisKind kind) {
@@ -46,7 +46,7 @@ std::vector<bool> links_leading_nowhere(const OrgTextAnalysis& a, const KnownNot
     return nowhere;
 }
 
-void add_links(HighlightList& out, const OrgTextAnalysis& a, const DecorationOptions& options) {
+void add_links(HighlightSet& out, const OrgTextAnalysis& a, const DecorationOptions& options) {
     std::vector<bool> nowhere;
     if (options.known_notes && options.unresolved_link_color)
         nowhere = links_leading_nowhere(a, *options.known_notes);
@@ -65,7 +65,7 @@ void add_links(HighlightList& out, const OrgTextAnalysis& a, const DecorationOpt
     for (const auto& r : a.radio_references) add(out, r.start, r.end, style::link());
 }
 
-void add_sub_superscripts(HighlightList& out, const OrgTextAnalysis& a) {
+void add_sub_superscripts(HighlightSet& out, const OrgTextAnalysis& a) {
     for (const auto& m : a.scan.sub_superscripts) {
         add(out, m.body_start, m.body_end, style::color(color::script()));
         add(out, m.start, m.start + 1, style::fade(style::dimmed_fade));
@@ -75,7 +75,7 @@ void add_sub_superscripts(HighlightList& out, const OrgTextAnalysis& a) {
     }
 }
 
-void add_keyword_prefixes(HighlightList& out, const OrgTextAnalysis& a, const DecorationOptions& options) {
+void add_keyword_prefixes(HighlightSet& out, const OrgTextAnalysis& a, const DecorationOptions& options) {
     if (!options.keyword_tag_color && !options.keyword_attribute_color) return;
     for (const auto& p : a.scan.keyword_prefixes) {
         // The first kind (block prefixes) takes "tag", the others "attribute".
@@ -85,7 +85,7 @@ void add_keyword_prefixes(HighlightList& out, const OrgTextAnalysis& a, const De
     }
 }
 
-void add_footnotes(HighlightList& out, const OrgTextAnalysis& a) {
+void add_footnotes(HighlightSet& out, const OrgTextAnalysis& a) {
     using K = org_ops::FootnoteKind;
     for (const auto& f : a.footnotes) {
         HighlightStyle s;
@@ -101,11 +101,11 @@ void add_footnotes(HighlightList& out, const OrgTextAnalysis& a) {
             case K::AnonymousInline:
             case K::NamedInline: s.color = color::footnote(); break;
         }
-        add(out, f.start, f.end, std::move(s));
+        add(out, f.start, f.end, s);
     }
 }
 
-void add_latex(HighlightList& out, const OrgTextAnalysis& a) {
+void add_latex(HighlightSet& out, const OrgTextAnalysis& a) {
     using K = org_ops::LatexDelimiter::Kind;
     for (const auto& f : a.scan.latex_fragments) {
         HighlightStyle bg;
@@ -147,7 +147,7 @@ DecorationLists build_decoration_lists(const OrgTextAnalysis& a, const Decoratio
     lists.emphasis = scan.emphasis;
     lists.formula_groups = a.formula_groups;
 
-    HighlightList& out = lists.highlights;
+    HighlightSet& out = lists.highlights;
     out.reserve(scan.emphasis.size() + a.links.size() * 3 + a.radio_references.size() +
                 scan.sub_superscripts.size() * 4 + scan.special_symbols.size() + a.rule_line_ranges.size() +
                 scan.keyword_prefixes.size() + scan.captions.size() + scan.ref_labels.size() + a.footnotes.size() +
@@ -198,17 +198,6 @@ bool dim_entities(std::size_t count, std::size_t entities_begin, const std::vect
 }
 
 }  // namespace
-
-bool set_entity_dimming(input::HighlightList& highlights, std::size_t entities_begin,
-                        const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,
-                        std::size_t cursor) {
-    return dim_entities(highlights.size(), entities_begin, entity_ranges, old_cursor, cursor,
-                        [&](std::size_t i, HighlightStyle wanted) {
-                            if (highlights[i].style == wanted) return false;
-                            highlights[i].style = std::move(wanted);
-                            return true;
-                        });
-}
 
 bool set_entity_dimming(input::HighlightSet& highlights, std::size_t entities_begin,
                         const std::vector<ByteRange>& entity_ranges, std::optional<std::size_t> old_cursor,

@@ -227,7 +227,7 @@ void OrgEditor::move_decorations_through_edits(Cx& cx) {
 void OrgEditor::install_decoration_lists(DecorationLists lists, Cx& cx) {
     DecorationState& d = decorations_;
     d.fresh_highlights = std::move(lists.highlights);
-    lists.highlights.clear();
+    lists.highlights = input::HighlightSet();
     d.lists = std::move(lists);
     update_line_indents(cx);
     bool padding_changed = false;
@@ -297,7 +297,7 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
 
         // The analysed styles, with the entity under the cursor shown in full.
         if (d.fresh_highlights) {
-            HighlightList fresh = std::move(*d.fresh_highlights);
+            input::HighlightSet fresh = std::move(*d.fresh_highlights);
             d.fresh_highlights.reset();
             set_entity_dimming(fresh, d.lists.entities_begin, d.lists.entity_ranges, std::nullopt, cursor);
             bool same = fresh.size() == d.highlight_base_len;
@@ -307,7 +307,7 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
                 HighlightList tail;
                 for (std::size_t i = d.highlight_base_len; i < list.size(); ++i) tail.push_back(list[i]);
                 d.highlight_base_len = fresh.size();
-                list = fresh;
+                list = std::move(fresh);
                 for (const auto& e : tail) list.push_back(e);
                 changed = true;
             }

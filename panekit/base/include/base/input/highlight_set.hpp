@@ -55,7 +55,13 @@ public:
 
     // A restyle leaves the noted edits pending.
     void set_style(std::size_t i, const platform::HighlightStyle& style) { styles_[i] = style_id(style); }
+    // Entries in a row with one style (one pass adds one kind) share its
+    // look-up, so building a note's set costs little more than its ranges.
     void push_back(const HighlightEntry& e);
+    void reserve(std::size_t n) {
+        ranges_.reserve(n);
+        styles_.reserve(n);
+    }
     // Keeps the first `n` entries.
     void truncate(std::size_t n);
     HighlightList to_list() const;

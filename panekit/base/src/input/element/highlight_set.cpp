@@ -110,7 +110,7 @@ void HighlightSet::compact_styles() {
 void HighlightSet::push_back(const HighlightEntry& e) {
     // The new entry is where it is now, not before the noted edits.
     apply_pending_edits();
-    const std::uint32_t id = style_id(e.style);
+    const std::uint32_t id = !styles_.empty() && table_[styles_.back()] == e.style ? styles_.back() : style_id(e.style);
     ranges_.push_back(e.range);
     styles_.push_back(id);
 }
