@@ -135,6 +135,27 @@ TEST_F(EditorLargeText, MovedListsKeepTheirPlaceUntilTheAnswer) {
     EXPECT_TRUE(italic_entry(italic + 3));
 }
 
+// A burst of keys longer than the highlights keep unapplied: what a frame
+// finds on the shown lines after each key is where the keys put it.
+TEST_F(EditorLargeText, AFrameFindsTheMovedHighlightsThroughABurstOfKeys) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    const std::size_t at = big.find("Some /italic/", big.size() / 2);
+    const std::size_t italic = at + 5;
+    const std::size_t keys = 2 * input::HighlightSet::max_pending_edits + 10;
+    for (std::size_t i = 0; i < keys; ++i) {
+        type_at(at + i, "x");
+        const input::HighlightList shown = input_state().view.extra_highlights.meeting({at, at + 400 + i});
+        const bool moved = std::any_of(shown.begin(), shown.end(), [&](const input::HighlightEntry& e) {
+            return e.range == input::ByteRange{italic + i + 1, italic + i + 9} &&
+                   e.style.font_style == platform::FontStyle::italic;
+        });
+        ASSERT_TRUE(moved) << "after key " << i;
+    }
+    EXPECT_TRUE(editor->read(t.app).decorations_pending());
+    settle();
+    EXPECT_EQ(stored(), expected());
+}
+
 // Whoever follows the document (the preview, the dirty dot) hears of each
 // edit at once, while the analysis of a large note is still out, and of the
 // last one of a burst too.
