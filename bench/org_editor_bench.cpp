@@ -1,6 +1,7 @@
 // The "org" language's provider on the generated 1 MB note: the captures of a
 // 60-line viewport and the fold ranges just after a one-character edit (the
-// section-wise re-parse included), and a parse from cold for comparison.
+// section-wise re-parse included; in a 10 MB note also the folds meeting the
+// edited line alone), and a parse from cold for comparison.
 // Then the editor's commands on that note, through the editor entity in a
 // headless window: Tab in a 200-row table, moving a folded subtree among
 // 2,000 folds, the outline cycled to contents, a tag sparse tree.
@@ -99,6 +100,19 @@ void BM_FoldRangesAfterEditIn10MB(benchmark::State& state) {
         10 << 20);
 }
 BENCHMARK(BM_FoldRangesAfterEditIn10MB)->Unit(benchmark::kMicrosecond);
+
+// What an edit of one line asks instead: the folds meeting that line, from
+// the sections around it.
+void BM_FoldRangesMeetingAnEditIn10MB(benchmark::State& state) {
+    after_each_edit(
+        state, "folds",
+        [](const org_highlight::OrgSyntaxProvider& p, const EditedNote& n) {
+            const std::size_t line = n.rope.offset_to_line(n.at);
+            return p.fold_ranges_meeting(n.rope, line, line);
+        },
+        10 << 20);
+}
+BENCHMARK(BM_FoldRangesMeetingAnEditIn10MB)->Unit(benchmark::kMicrosecond);
 
 // What an editor pays once the viewport's captures were taken after the edit.
 void BM_FoldRangesOfTheEditedText(benchmark::State& state) {
