@@ -49,9 +49,16 @@ cp "$work/shot.png" "${PREVIEW_SHOT:-/dev/null}" 2>/dev/null || true
 # A drag from the start of the first paragraph to the end of the second, then Super-c.
 IFS=, read -r ax ay aw ah <<<"$(state paragraph1)"
 IFS=, read -r bx by bw bh <<<"$(state paragraph2)"
+# A person copies what they see selected: Super-c waits for the frame that
+# draws the selection to the second paragraph's end (its last pixels change).
+capture "$work/unselected.png" || fail "no screenshot before the drag"
+end_x=$((bx + bw - 3)) end_y=$((by + 1))
+unselected=$(pixel "$work/unselected.png" "$end_x" "$end_y")
+selection_drawn() { capture "$work/selected.png" && [[ "$(pixel "$work/selected.png" "$end_x" "$end_y")" != "$unselected" ]]; }
 xdotool mousemove "$((ax + 1))" "$((ay + ah / 2))" mousedown 1
 xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))"
 xdotool mousemove "$((bx + bw + 20))" "$((by + bh / 2))" mouseup 1
+wait_for selection_drawn || fail "the drag's selection was not drawn to the end of the second paragraph"
 xdotool key super+c
 expected='First paragraph of the note, with a footnote[1] in it.\nSecond paragraph of the note, below the first.'
 wait_for has_state clipboard "$expected" || fail "the clipboard holds '$(state clipboard)', not both paragraphs"
