@@ -117,6 +117,18 @@ TEST(TagsRandom, AlignmentKeepsLinesAndIsStable) {
         for (std::size_t i = 0; i + 1 < aligned.size(); ++i) crlf_after += aligned[i] == '\r' && aligned[i + 1] == '\n';
         EXPECT_EQ(crlf_after, crlf) << text;
         EXPECT_EQ(tags::align_all_tags(aligned, column), aligned) << text;
+        // Line by line, terminators copied: what a save has always written.
+        std::string by_line;
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t next = text.find('\n', start);
+            next = next == std::string::npos ? text.size() : next + 1;
+            std::size_t end = next > start && text[next - 1] == '\n' ? next - 1 : next;
+            if (end > start && next != end && text[end - 1] == '\r') --end;
+            const std::string content = text.substr(start, end - start);
+            by_line += tags::align_tags(content, column).value_or(content) + text.substr(end, next - end);
+            start = next;
+        }
+        EXPECT_EQ(aligned, by_line) << text;
 
         const auto tree = tags::sparse_tree_tag_search(text, "a");
         for (const auto& m : tree.matches) {

@@ -70,6 +70,20 @@ TEST(TagsAlign, WholeTextKeepsLineEnds) {
     for (const auto& [before, after] : cases) EXPECT_EQ(align_all_tags(before, 20), after) << before;
 }
 
+TEST(TagsAlign, EditsOnlyTheLinesWhoseTagsMove) {
+    const std::string aligned = "* Done" + std::string(9, ' ') + ":a:b:";
+    // Already aligned, not a heading, a non-ASCII block, a CR LF line and a final line without terminator.
+    const std::string text = aligned + "\n* Task :x:\nbody :y:\n** Caf\xc3\xa9 :\xc3\xa9:\n* Two  :z:  \r\n*x :q:\n* End :e:";
+    const std::vector<TagLineEdit> expected = {
+        {21, 31, "* Task" + std::string(11, ' ') + ":x:"},
+        {55, 67, "* Two" + std::string(12, ' ') + ":z:"},
+        {76, 85, "* End" + std::string(12, ' ') + ":e:"},
+    };
+    EXPECT_EQ(tag_alignment_edits(text, 20), expected);
+    EXPECT_TRUE(tag_alignment_edits(align_all_tags(text, 20), 20).empty());
+    EXPECT_TRUE(tag_alignment_edits("", 20).empty());
+}
+
 TEST(TagsSet, ReplaceToggleAndInput) {
     const auto set = set_heading_tags("* Task   :old:  ", {"a"}, 77);
     EXPECT_EQ(set, "* Task" + std::string(68, ' ') + ":a:");

@@ -108,8 +108,20 @@ std::string format_tag_string(const std::vector<std::string>& tags);
 // bytes) when there is room, one blank before it otherwise; absent when the line
 // is no heading or has no such block.
 std::optional<std::string> align_tags(std::string_view line, std::size_t column);
+// One heading line whose tag block moves: the bytes [start, end) of its content
+// (terminator excluded) become `line`.
+struct TagLineEdit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string line;
+    bool operator==(const TagLineEdit&) const = default;
+};
+// The lines `align_all_tags` changes, in text order, none overlapping; empty when
+// every tag block already stands in its column. Only lines starting with '*' are
+// examined, so a large note with few headings costs one pass over its bytes.
+std::vector<TagLineEdit> tag_alignment_edits(std::string_view text, std::size_t column);
 // Every heading's tag block aligned; line ends (LF or CR LF) and trailing empty
-// lines stay as they were.
+// lines stay as they were. The same as applying `tag_alignment_edits`.
 std::string align_all_tags(std::string_view text, std::size_t column);
 // The heading line with its tag block replaced by `tags`, aligned to `column`;
 // absent when the line is no heading.

@@ -80,20 +80,28 @@ std::optional<std::string> align_tags(std::string_view line, std::size_t column)
     return place_block(line.substr(0, m->span(1)->start), m->get(2), column);
 }
 
+std::vector<TagLineEdit> tag_alignment_edits(std::string_view text, std::size_t column) {
+    std::vector<TagLineEdit> edits;
+    for (const detail::TagLine& line : detail::split_tag_lines(text)) {
+        // Heading lines start with a star: the test spares every other line the regexes.
+        if (line.end == line.start || text[line.start] != '*') continue;
+        const std::string_view content = detail::line_content(text, line);
+        if (auto aligned = align_tags(content, column); aligned && *aligned != content)
+            edits.push_back(TagLineEdit{line.start, line.end, std::move(*aligned)});
+    }
+    return edits;
+}
+
 std::string align_all_tags(std::string_view text, std::size_t column) {
     std::string out;
     out.reserve(text.size());
-    // Terminators are copied as they are, so CR LF endings and trailing empty
-    // lines survive.
-    for (const detail::TagLine& line : detail::split_tag_lines(text)) {
-        const std::string_view content = detail::line_content(text, line);
-        if (auto aligned = align_tags(content, column)) {
-            out += *aligned;
-        } else {
-            out.append(content);
-        }
-        out.append(text.substr(line.end, line.next - line.end));
+    std::size_t copied = 0;
+    for (const TagLineEdit& edit : tag_alignment_edits(text, column)) {
+        out.append(text.substr(copied, edit.start - copied));
+        out += edit.line;
+        copied = edit.end;
     }
+    out.append(text.substr(copied));
     return out;
 }
 
