@@ -23,6 +23,7 @@
 #include "generated_org.hpp"
 #include "org_core/org_ops.hpp"
 #include "org_core/settings.hpp"
+#include "org_core/tags.hpp"
 #include "org_editor/action_handlers.hpp"
 #include "org_editor/decorations.hpp"
 #include "org_editor/note_links.hpp"
@@ -310,6 +311,32 @@ void BM_TagSparseTree(benchmark::State& state) {
     state.counters["folds"] = static_cast<double>(bench.folds());
 }
 BENCHMARK(BM_TagSparseTree)->Unit(benchmark::kMillisecond);
+
+// Saving a 10 MiB note whose heading tags all stand off the column (range 1:
+// the same note already aligned). The realignment edits the heading lines in
+// place; an undo between rounds puts the loose tags back.
+void BM_SaveRealigningTags10MB(benchmark::State& state) {
+    const bool aligned = state.range(0) == 1;
+    const std::string loose = generated_org(10 << 20);
+    BenchEditor bench(aligned ? tags::align_all_tags(loose, 77) : loose);
+    std::size_t moved = tags::tag_alignment_edits(bench.text(), 77).size();
+    for (auto _ : state) {
+        const bool saved = bench.with([](BenchEditor::OrgEditor& e, BenchEditor::OrgEditor::Cx& cx) {
+            return e.save(cx).ok();
+        });
+        if (!saved) state.SkipWithError("save failed");
+        state.PauseTiming();
+        bench.t.run_until_parked();
+        if (!aligned)
+            bench.input().update(bench.t.app, [](BenchEditor::Input& s, BenchEditor::Input::Cx& cx) {
+                s.edit(cx, [](input::InputCore& c) { c.undo(); });
+            });
+        state.ResumeTiming();
+    }
+    state.counters["moved_lines"] = static_cast<double>(moved);
+    state.counters["folds"] = static_cast<double>(bench.folds());
+}
+BENCHMARK(BM_SaveRealigningTags10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- the whole editor
 

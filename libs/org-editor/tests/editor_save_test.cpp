@@ -71,6 +71,38 @@ TEST_F(EditorSave, AligningTagsAboveTheCursorKeepsItsLineAndColumn) {
     EXPECT_EQ(cursor(), saved.find("text"));
 }
 
+TEST_F(EditorSave, AligningTagsKeepsFoldsAndCursor) {
+    // The first and the last heading move: the lines between them, the folded
+    // heading in the middle among them, are not touched.
+    write_settings(R"({"tags_column": 30})");
+    const std::string loose = "* One :a:\nbody\n* Two :b:\nmore *bold*\nand\n* Three :c:\nend\n";
+    const Path path = note("a.org", loose);
+    ASSERT_TRUE(open(path).ok());
+    render();
+    input().update(t.app, [](Input& s, Input::Cx&) {
+        s.view.map().set_folded(0, true);
+        s.view.map().set_folded(2, true);
+    });
+    ASSERT_TRUE(folded_at(0));
+    ASSERT_TRUE(folded_at(2));
+    const std::size_t in_bold = loose.find("bold") + 2;
+    select(in_bold, in_bold);
+
+    ASSERT_TRUE(save().ok());
+    const std::string aligned = tags::align_all_tags(loose, 30);
+    EXPECT_EQ(on_disk(path), aligned);
+    EXPECT_EQ(text(), aligned);
+    EXPECT_TRUE(folded_at(0)) << "the fold of an edited heading stays";
+    EXPECT_TRUE(folded_at(2)) << "the fold of a heading between edits stays";
+    EXPECT_EQ(cursor(), aligned.find("bold") + 2);
+    EXPECT_EQ(undo_depth(), 1u);
+
+    undo();
+    EXPECT_EQ(text(), loose);
+    EXPECT_TRUE(folded_at(0));
+    EXPECT_TRUE(folded_at(2));
+}
+
 TEST_F(EditorSave, ALastModifiedLineIsStampedAndOtherTextSavedAsEdited) {
     write_settings(R"({"tags_column": 0})");
     struct Case {

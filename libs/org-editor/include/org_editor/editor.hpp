@@ -230,8 +230,10 @@ private:
     // `text` is the document's text, taken out of it once by the caller.
     void show_document(document::OrgDocument document, const std::string& text, Cx& cx);
     // Replaces the text as one undoable edit, the cursor kept at its line and
-    // column (tag alignment and the stamp of save).
+    // column (the stamp of save).
     void replace_whole_text_keeping_cursor(const std::string& text, Cx& cx);
+    // Realigns the tag blocks that stand off `column`, editing only their lines.
+    void align_tags_in_place(std::size_t column, Cx& cx);
     void reset_autosave();
     // Changes the input's view, then repaints both.
     void update_input_view(Cx& cx, const std::function<void(input::TextViewState&)>& change);

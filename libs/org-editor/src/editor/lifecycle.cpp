@@ -117,13 +117,22 @@ void OrgEditor::replace_whole_text_keeping_cursor(const std::string& text, Cx& c
     sync_from_editor(cx);
 }
 
+void OrgEditor::align_tags_in_place(std::size_t column, Cx& cx) {
+    // Only the heading lines whose tags move are edited, each in place: folds,
+    // styles and the cursor elsewhere stay as they are.
+    std::vector<input::EditItem> edits;
+    for (tags::TagLineEdit& line : tags::tag_alignment_edits(document_.text(), column))
+        edits.push_back(input::EditItem{{line.start, line.end}, std::move(line.line)});
+    if (edits.empty()) return;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        s.edit(icx, [&](input::InputCore& core) { input::replace_within_lines_undoable(core, s, s.view, std::move(edits)); });
+    });
+    sync_from_editor(cx);
+}
+
 platform::Result<void> OrgEditor::save(Cx& cx) {
     const settings::AppSettings settings = settings::AppSettings::load();
-    if (settings.tags_column != 0) {
-        const std::string text = document_.text();
-        std::string aligned = tags::align_all_tags(text, static_cast<std::size_t>(settings.tags_column));
-        if (aligned != text) replace_whole_text_keeping_cursor(aligned, cx);
-    }
+    if (settings.tags_column != 0) align_tags_in_place(static_cast<std::size_t>(settings.tags_column), cx);
     if (auto stamped = org_ops::update_last_modified(document_.text())) replace_whole_text_keeping_cursor(*stamped, cx);
     auto written = document_.save();
     if (!written.ok()) return written;

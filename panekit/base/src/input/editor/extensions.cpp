@@ -278,6 +278,30 @@ void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std:
     set_value_undoable_and_reposition(core, host, view, value, offset_to_position(core.text, offset), now);
 }
 
+void replace_within_lines_undoable(InputCore& core, InputHost& host, EditorView& view, std::vector<EditItem> edits) {
+    if (edits.empty() || core.disabled || core.read_only) return;
+    DisplayMap& map = *view.display_map;
+    const ScrollOffset scroll = current_scroll(view);
+    const std::vector<FoldRange> folds = map.save_folds();
+    const std::vector<Selection> selections_before = core.selections.all();
+    const Position cursor = offset_to_position(core.text, core.cursor());
+    view.fold_animation.reset();
+    view.swap_animation.reset();
+    core.undo_manager.pending_kind = UndoKind::NoMerge;
+    core.replace_text_in_ranges(std::move(edits));
+    // No line came or went: the folds of before fit the new text as they are,
+    // including one whose first line an edit rewrote.
+    map.restore_folds(folds);
+    core.set_selected_range({position_to_offset(core.text, cursor), position_to_offset(core.text, cursor)});
+    core.undo_manager.record_selections(selections_before, core.selections.all());
+    view.pending_scroll = scroll;
+    view.keep_scroll_position = true;
+    const UndoView kept{to_folded_lines(folds), scroll};
+    core.undo_manager.record_view(kept, kept);
+    host.pause_blink();
+    host.notify();
+}
+
 void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds) {
     view.display_map->restore_folds(std::move(folds));
     core.undo_manager.update_view_after(

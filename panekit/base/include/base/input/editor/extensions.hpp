@@ -97,6 +97,12 @@ void set_value_undoable_at_offset(InputCore& core, InputHost& host, EditorView& 
                                   std::size_t cursor, Instant now);
 // The same, keeping the cursor at its line and character index.
 void set_value_undoable(InputCore& core, InputHost& host, EditorView& view, std::string_view value, Instant now);
+// Replaces byte ranges that each lie within one line by text without a line
+// feed, as one undoable step: the lines keep their numbers, so every fold, the
+// scroll offset and the cursor's line and character index stay, and only the
+// edited lines are re-styled. Ranges must not overlap. Nothing on a disabled or
+// read-only input or for no edits.
+void replace_within_lines_undoable(InputCore& core, InputHost& host, EditorView& view, std::vector<EditItem> edits);
 // After a whole-text edit: replaces the folds (clamped to the text) and makes
 // them, with the scroll offset, the view the last undo entry returns to on redo.
 void restore_folds_after_edit(InputCore& core, EditorView& view, std::vector<FoldRange> folds);
