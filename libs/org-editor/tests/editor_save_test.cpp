@@ -73,34 +73,39 @@ TEST_F(EditorSave, AligningTagsAboveTheCursorKeepsItsLineAndColumn) {
 
 TEST_F(EditorSave, AligningTagsKeepsFoldsAndCursor) {
     // The first and the last heading move: the lines between them, the folded
-    // heading in the middle among them, are not touched.
+    // heading among them, are not touched. A few moved lines are edited one by
+    // one, many in one replacement; both keep the folds.
     write_settings(R"({"tags_column": 30})");
-    const std::string loose = "* One :a:\nbody\n* Two :b:\nmore *bold*\nand\n* Three :c:\nend\n";
-    const Path path = note("a.org", loose);
-    ASSERT_TRUE(open(path).ok());
-    render();
-    input().update(t.app, [](Input& s, Input::Cx&) {
-        s.view.map().set_folded(0, true);
-        s.view.map().set_folded(2, true);
-    });
-    ASSERT_TRUE(folded_at(0));
-    ASSERT_TRUE(folded_at(2));
-    const std::size_t in_bold = loose.find("bold") + 2;
-    select(in_bold, in_bold);
+    for (const std::size_t extra : {std::size_t(0), OrgEditor::max_tag_line_edits + 1}) {
+        std::string loose = "* One :a:\nbody\n* Two :b:\nmore *bold*\nand\n";
+        for (std::size_t i = 0; i < extra; ++i) loose += "* More :m:\nx\n";
+        loose += "* Three :c:\nend\n";
+        const Path path = note(extra == 0 ? "few.org" : "many.org", loose);
+        ASSERT_TRUE(open(path).ok());
+        render();
+        input().update(t.app, [](Input& s, Input::Cx&) {
+            s.view.map().set_folded(0, true);
+            s.view.map().set_folded(2, true);
+        });
+        ASSERT_TRUE(folded_at(0));
+        ASSERT_TRUE(folded_at(2));
+        const std::size_t in_bold = loose.find("bold") + 2;
+        select(in_bold, in_bold);
 
-    ASSERT_TRUE(save().ok());
-    const std::string aligned = tags::align_all_tags(loose, 30);
-    EXPECT_EQ(on_disk(path), aligned);
-    EXPECT_EQ(text(), aligned);
-    EXPECT_TRUE(folded_at(0)) << "the fold of an edited heading stays";
-    EXPECT_TRUE(folded_at(2)) << "the fold of a heading between edits stays";
-    EXPECT_EQ(cursor(), aligned.find("bold") + 2);
-    EXPECT_EQ(undo_depth(), 1u);
+        ASSERT_TRUE(save().ok());
+        const std::string aligned = tags::align_all_tags(loose, 30);
+        EXPECT_EQ(on_disk(path), aligned) << extra;
+        EXPECT_EQ(text(), aligned);
+        EXPECT_TRUE(folded_at(0)) << "the fold of an edited heading stays, " << extra;
+        EXPECT_TRUE(folded_at(2)) << "the fold of a heading between edits stays, " << extra;
+        EXPECT_EQ(cursor(), aligned.find("bold") + 2) << extra;
+        EXPECT_EQ(undo_depth(), 1u) << extra;
 
-    undo();
-    EXPECT_EQ(text(), loose);
-    EXPECT_TRUE(folded_at(0));
-    EXPECT_TRUE(folded_at(2));
+        undo();
+        EXPECT_EQ(text(), loose) << extra;
+        EXPECT_TRUE(folded_at(0)) << extra;
+        EXPECT_TRUE(folded_at(2)) << extra;
+    }
 }
 
 TEST_F(EditorSave, ALastModifiedLineIsStampedAndOtherTextSavedAsEdited) {

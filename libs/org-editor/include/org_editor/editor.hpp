@@ -84,6 +84,9 @@ public:
     // line when the text has one, then writes. Both are undoable edits, which
     // stay when the write fails.
     platform::Result<void> save(Cx& cx);
+    // Up to this many heading lines a save realigns are edited one by one; more
+    // are replaced as one span, which costs less on a large note.
+    static constexpr std::size_t max_tag_line_edits = 64;
     platform::Result<void> save_as(const Path& path, Cx& cx);
     // The open file was renamed on disk: the document takes the new path
     // without writing (its edits and dirty flag stay), the new path becomes
@@ -232,7 +235,8 @@ private:
     // Replaces the text as one undoable edit, the cursor kept at its line and
     // column (the stamp of save).
     void replace_whole_text_keeping_cursor(const std::string& text, Cx& cx);
-    // Realigns the tag blocks that stand off `column`, editing only their lines.
+    // Realigns the tag blocks that stand off `column`, editing only their lines
+    // (up to max_tag_line_edits of them; more in one replacement, folds kept).
     void align_tags_in_place(std::size_t column, Cx& cx);
     void reset_autosave();
     // Changes the input's view, then repaints both.

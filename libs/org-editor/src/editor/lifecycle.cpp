@@ -118,12 +118,28 @@ void OrgEditor::replace_whole_text_keeping_cursor(const std::string& text, Cx& c
 }
 
 void OrgEditor::align_tags_in_place(std::size_t column, Cx& cx) {
+    const std::string text = document_.text();
+    std::vector<tags::TagLineEdit> moved = tags::tag_alignment_edits(text, column);
+    if (moved.empty()) return;
+    if (moved.size() > max_tag_line_edits) {
+        // Each edit moves the styles, fold candidates and decorations of the
+        // whole note: thousands of them cost more than one replacement of the
+        // span they cover. No line comes or goes, so the folds are put back.
+        const std::string aligned = tags::align_all_tags(text, column);
+        input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+            std::vector<input::FoldRange> folds = s.view.map().save_folds();
+            s.edit(icx, [&](input::InputCore& core) {
+                input::set_value_undoable(core, s, s.view, aligned, input::view_now(icx.app()));
+                input::restore_folds_after_edit(core, s.view, std::move(folds));
+            });
+        });
+        sync_from_editor(cx);
+        return;
+    }
     // Only the heading lines whose tags move are edited, each in place: folds,
     // styles and the cursor elsewhere stay as they are.
     std::vector<input::EditItem> edits;
-    for (tags::TagLineEdit& line : tags::tag_alignment_edits(document_.text(), column))
-        edits.push_back(input::EditItem{{line.start, line.end}, std::move(line.line)});
-    if (edits.empty()) return;
+    for (tags::TagLineEdit& line : moved) edits.push_back(input::EditItem{{line.start, line.end}, std::move(line.line)});
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.edit(icx, [&](input::InputCore& core) { input::replace_within_lines_undoable(core, s, s.view, std::move(edits)); });
     });
