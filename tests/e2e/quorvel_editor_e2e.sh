@@ -2,7 +2,8 @@
 # The Org editor of quorvel as a person writing notes meets it. The restored
 # note says "#+STARTUP: overview": its headings come up folded. Far down the
 # note ctrl-c ctrl-t marks a heading TODO without the view going back to the
-# top (the cursor's line is drawn); shift-alt-right demotes that subtree;
+# top (the cursor's line is drawn); that edit, and typing on the heading, keep
+# the fold of the heading above closed; shift-alt-right demotes that subtree;
 # shift-left selects text; Return in a table goes to a new row; the date
 # picker closed with Escape gives the keys back to the text. A screenshot shows
 # the edited heading's line drawn.
@@ -45,6 +46,9 @@ done
 xdotool key ctrl+c ctrl+t
 todo() { load_state; [[ "${reported[text]-}" == *'\n* TODO Heading 60\n'* ]]; }
 wait_for todo || fail "C-c C-t did not mark heading 60"
+# Heading 60 is the line that ends the fold of heading 59, which stays closed.
+fold_59() { load_state; [[ " ${reported[folds]-} " == *" 118 "* ]]; }
+fold_59 || fail "marking heading 60 opened the fold of heading 59: folds '$(state folds)'"
 in_view() {
   load_state
   local first end
@@ -63,6 +67,15 @@ wait_for demoted || fail "shift-alt-right did not demote the subtree: $(state te
 xdotool key shift+alt+Left
 promoted() { load_state; [[ "${reported[text]-}" == *'\n* TODO Heading 60\n'* ]]; }
 wait_for promoted || fail "shift-alt-left did not promote the subtree back"
+
+# Typing at the end of heading 60 keeps the fold of heading 59 above it closed.
+xdotool key End
+xdotool type --delay 20 "x"
+typed_60() { load_state; [[ "${reported[text]-}" == *'\n* TODO Heading 60x\n'* ]]; }
+wait_for typed_60 || fail "x did not reach the end of heading 60: $(state text | grep -o '.\{0,20\}Heading 60.\{0,5\}')"
+fold_59 || fail "typing on heading 60 opened the fold of heading 59: folds '$(state folds)'"
+xdotool key BackSpace
+wait_for promoted || fail "BackSpace did not take the x back"
 
 # shift-left outside a property line selects, as anywhere else.
 xdotool key End shift+Left shift+Left shift+Left

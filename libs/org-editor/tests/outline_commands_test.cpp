@@ -134,6 +134,44 @@ TEST_F(OutlineCommands, FoldsFollowTheirHeadingLines) {
     }
 }
 
+// A folded section stays folded while the user writes on the next heading or
+// further down; typing in the text it hides opens it.
+TEST_F(OutlineCommands, AFoldOpensOnlyForAnEditOfTheTextItHides) {
+    const std::string note = "* One\nbody one\n* Two\nbody two\nmore two\n* Three\nbody three\n";
+    struct Case {
+        const char* name;
+        std::string before;  // the edit goes right before the first occurrence
+        std::string inserted;
+        Folds folds;
+    };
+    const Folds kept{{2, 5}};
+    const std::vector<Case> cases = {
+        {"on the next heading", "ree\n", "x", kept},
+        {"at the end of the next heading", "\nbody three", "x", kept},
+        {"a new line after the next heading", "\nbody three", "\n", kept},
+        {"in the next section's body", "three\n", "x", kept},
+        {"on the folded heading itself", "\nbody two", "x", kept},
+        {"in the hidden text", "two\nmore", "x", {}},
+        {"a new line in the hidden text", "\nmore two", "\n", {}},
+    };
+    for (const auto& c : cases) {
+        load(note);
+        fold(2);
+        ASSERT_EQ(folds(), kept) << c.name;
+        const std::size_t offset = at(c.before);
+        input().update(t.app, [&](Input& s, Input::Cx& cx) {
+            s.edit(cx, [&](input::InputCore& core) {
+                core.set_selected_range(input::ByteRange{offset, offset});
+                core.replace_text_in_range(std::nullopt, c.inserted);
+            });
+        });
+        t.run_until_parked();
+        render();
+        EXPECT_EQ(text(), std::string(note).insert(offset, c.inserted)) << c.name;
+        EXPECT_EQ(folds(), c.folds) << c.name;
+    }
+}
+
 TEST_F(OutlineCommands, GlobalCycleGoesOverviewContentsShowAll) {
     load("* A\na\n** B\nb\n* C\nc\n");
     EXPECT_EQ(visibility(), GlobalVisibility::ShowAll);

@@ -151,6 +151,55 @@ TEST_F(Folds, EditsMoveAndDropFolds) {
     EXPECT_EQ(hidden(), (Lines{13, 14}));
 }
 
+// A closed fold opens only when an edit reaches the lines it hides; its end
+// line, the next heading of a section, stays visible and editable.
+TEST(FoldAcrossAnEdit, OpensOnlyWhenTheHiddenLinesAreTouched) {
+    struct At {
+        std::size_t line, column;
+    };
+    struct Case {
+        const char* what;
+        At from, to;
+        std::string inserted;
+        std::vector<FoldRange> folds;
+        Lines hidden;
+    };
+    const std::vector<FoldRange> kept{{3, 7}};
+    const Lines hides{4, 5, 6};
+    const Case cases[] = {
+        {"typing at the start of the end line", {7, 0}, {7, 0}, "x", kept, hides},
+        {"typing at the end of the end line", {7, 2}, {7, 2}, "x", kept, hides},
+        {"a line break at the end of the end line", {7, 2}, {7, 2}, "\n", kept, hides},
+        {"a line break before the end line's text", {7, 0}, {7, 0}, "\n", kept, hides},
+        {"deleting on the end line", {7, 0}, {7, 2}, "", kept, hides},
+        {"typing in the next section's body", {8, 1}, {8, 1}, "x", kept, hides},
+        {"typing on the folded line itself", {3, 2}, {3, 2}, "x", kept, hides},
+        {"a line break on the folded line", {3, 2}, {3, 2}, "\n", {}, {}},
+        {"typing in the hidden text", {5, 1}, {5, 1}, "x", {}, {}},
+        {"joining the last hidden line and the end line", {6, 2}, {7, 0}, "", {}, {}},
+        {"replacing from the folded line to the end line", {3, 1}, {7, 1}, "x", {}, {}},
+        {"a line added above", {1, 0}, {1, 0}, "a\n", {{4, 8}}, {5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        Rope text{numbered_lines(20)};
+        DisplayMap map{nullptr, mono(), 10};
+        map.ensure_text_prepared(text);
+        map.set_fold_candidates({{3, 7}});
+        map.set_folded(3, true);
+        const ByteRange range{text.line_to_offset(c.from.line) + c.from.column,
+                              text.line_to_offset(c.to.line) + c.to.column};
+        const Rope old = text;
+        text.replace(range.start, range.end, c.inserted);
+        map.adjust_folds_for_edit(old, range, c.inserted);
+        map.on_text_changed(text, range, c.inserted);
+        EXPECT_EQ(map.save_folds(), c.folds) << c.what;
+        Lines hidden;
+        for (std::size_t line = 0; line < text.line_count(); ++line)
+            if (!map.buffer_line_to_display_row_range(line)) hidden.push_back(line);
+        EXPECT_EQ(hidden, c.hidden) << c.what;
+    }
+}
+
 TEST_F(Folds, RangesFromAnOlderTextAreClampedToThisOne) {
     map.restore_folds({{30, 40}, {15, 90}, {2, 4}});
     EXPECT_EQ(map.save_folds(), (std::vector<FoldRange>{{2, 4}, {15, 20}}));

@@ -26,6 +26,9 @@ public:
     // longer a candidate start is opened.
     void set_candidates(std::vector<FoldRange> candidates);
     void merge_candidates_for_edit(std::size_t first_line, std::size_t last_line, std::vector<FoldRange> fresh);
+    // Lines first..=last of the old text were replaced, adding `line_delta`
+    // lines: a fold opens when the edit reaches the lines it hides (or adds or
+    // removes a line on its start line); the folds below move along.
     void adjust_folds_for_edit(std::size_t first_line, std::size_t last_line, std::ptrdiff_t line_delta);
     std::size_t nearest_visible_display_row(std::size_t wrap_row) const;
     void rebuild(const TextWrapper& wrapper);

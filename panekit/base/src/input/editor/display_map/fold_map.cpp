@@ -87,12 +87,14 @@ void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last
 }
 
 void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t delta) {
-    if (delta != 0) {
-        std::erase_if(folded_, [&](const FoldRange& f) { return f.start_line <= b && f.end_line >= a; });
-    } else {
-        // An edit within the start line that adds no line keeps the fold.
-        std::erase_if(folded_, [&](const FoldRange& f) { return f.start_line < b && f.end_line >= a; });
-    }
+    // A fold opens only when the edit reaches the lines it hides (start + 1 up
+    // to end - 1). Its end line stays visible, so an edit there, like one on
+    // the next heading, keeps it closed; so does an edit within the start
+    // line that adds no line. A line added or removed on the start line would
+    // shift the hidden lines, so that opens it.
+    std::erase_if(folded_, [&](const FoldRange& f) {
+        return (delta != 0 ? f.start_line <= b : f.start_line < b) && f.end_line > a;
+    });
     std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line <= b && c.end_line >= a; });
     if (delta != 0) {
         for (auto* list : {&folded_, &candidates_}) {
