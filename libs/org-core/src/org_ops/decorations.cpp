@@ -225,6 +225,10 @@ void keep_overlapping(std::vector<T>& items, std::size_t start, std::size_t end)
 
 }  // namespace
 
+bool inline_scan_enters_afresh(std::string_view text, std::size_t line_start) {
+    return inline_window_start(text, std::min(line_start, text.size())) == line_start;
+}
+
 OrgDecorations compute_org_decorations(std::string_view text, SubSuperMode mode) {
     return compute_org_decorations_in_range(text, {0, text.size()}, mode);
 }

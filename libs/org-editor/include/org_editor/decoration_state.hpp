@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "org_editor/decorations.hpp"
+#include "org_editor/reanalysis.hpp"
 #include "platform/task.hpp"
 
 namespace org_editor {
@@ -79,6 +80,10 @@ struct DecorationState {
     std::optional<std::size_t> dimming_cursor;
 
     std::shared_ptr<EditJournal> journal = std::make_shared<EditJournal>();
+    // The scan of the last background pass and the text it read, with what
+    // the edits since touched: the next pass scans only that again.
+    std::shared_ptr<const ScannedText> scanned;
+    EditedSpan edited_since_scan;
     platform::Task<void> background;
     bool background_running = false;
     bool background_wanted = false;

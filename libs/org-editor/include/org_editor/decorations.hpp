@@ -70,6 +70,8 @@ struct OrgTextAnalysis {
 };
 
 OrgTextAnalysis analyse_org_text(std::string_view text, org_ops::SubSuperMode mode);
+// The same around a scan of `text` already made (org_ops::compute_org_decorations).
+OrgTextAnalysis analyse_org_text(std::string_view text, org_ops::OrgDecorations scan);
 
 // The first line of each formula group: (start offset, line index).
 std::vector<std::pair<std::size_t, std::size_t>> find_formula_groups(std::string_view text);

@@ -101,8 +101,12 @@ void find_note_links(std::string_view text, OrgTextAnalysis& a) {
 }  // namespace
 
 OrgTextAnalysis analyse_org_text(std::string_view text, org_ops::SubSuperMode mode) {
+    return analyse_org_text(text, org_ops::compute_org_decorations(text, mode));
+}
+
+OrgTextAnalysis analyse_org_text(std::string_view text, org_ops::OrgDecorations scan) {
     OrgTextAnalysis a;
-    a.scan = org_ops::compute_org_decorations(text, mode);
+    a.scan = std::move(scan);
     for (const auto& link : link_resolver::find_link_ranges(text)) a.links.push_back(link);
     find_note_links(text, a);
     for (const auto& target : link_resolver::find_radio_targets(text))

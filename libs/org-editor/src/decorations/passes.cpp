@@ -105,6 +105,10 @@ void OrgEditor::refresh_decorations(bool replaced, Cx& cx, const std::string* wh
     d.settling = false;
     const platform::Rope text = input_.read(cx.app()).core().text;
     if (whole && whole->size() != text.len()) whole = nullptr;  // not the text the input took
+    if (text.len() <= DecorationState::synchronous_limit || replaced) {
+        d.scanned.reset();
+        d.edited_since_scan = EditedSpan{};
+    }
     if (text.len() <= DecorationState::synchronous_limit) {
         d.journal->entries.clear();
         d.background_wanted = false;  // a running analysis of a larger text is stale now
@@ -156,12 +160,24 @@ void OrgEditor::start_background_decorations(Cx& cx) {
     platform::Rope snapshot = input_.read(cx.app()).core().text;
     const DecorationOptions options = decoration_options(cx.app());
     const org_ops::SubSuperMode mode = sub_superscript_mode_;
+    // The edits not yet moved into the lists belong to the snapshot too.
+    EditedSpan edited = d.edited_since_scan;
+    for (const auto& e : d.journal->entries) edited.add(e.replaced.start, e.replaced.end, e.inserted_len);
+    struct Result {
+        DecorationLists lists;
+        std::shared_ptr<const ScannedText> scanned;
+    };
     d.background = cx.app().background(
-        [snapshot = std::move(snapshot), options, mode]() {
-            const std::string text = snapshot.to_string();
-            return std::make_shared<DecorationLists>(build_decoration_lists(analyse_org_text(text, mode), options));
+        [snapshot = std::move(snapshot), options, mode, before = d.scanned, edited]() {
+            auto text = std::make_shared<const std::string>(snapshot.to_string());
+            org_ops::OrgDecorations scan = before ? rescan_after_edits(*before, edited, *text, mode)
+                                                  : org_ops::compute_org_decorations(*text, mode);
+            auto result = std::make_shared<Result>();
+            result->lists = build_decoration_lists(analyse_org_text(*text, scan), options);
+            result->scanned = std::make_shared<const ScannedText>(ScannedText{std::move(text), std::move(scan), mode});
+            return result;
         },
-        [weak = cx.weak_entity(), generation](std::shared_ptr<DecorationLists> lists, platform::App& app) {
+        [weak = cx.weak_entity(), generation](std::shared_ptr<Result> result, platform::App& app) {
             (void)weak.update(app, [&](OrgEditor& self, Cx& ecx) {
                 DecorationState& st = self.decorations_;
                 st.background_running = false;
@@ -170,7 +186,9 @@ void OrgEditor::start_background_decorations(Cx& cx) {
                     st.journal->entries.clear();
                     st.decorated_generation = generation;
                     st.background_wanted = false;
-                    self.install_decoration_lists(std::move(*lists), ecx);
+                    st.scanned = std::move(result->scanned);
+                    st.edited_since_scan = EditedSpan{};
+                    self.install_decoration_lists(std::move(result->lists), ecx);
                 } else if (st.background_wanted && !st.settling) {
                     self.start_background_decorations(ecx);
                 }
@@ -185,6 +203,7 @@ void OrgEditor::move_decorations_through_edits(Cx& cx) {
     if (entries.empty()) return;
     DecorationLists& l = d.lists;
     for (const auto& e : entries) {
+        d.edited_since_scan.add(e.replaced.start, e.replaced.end, e.inserted_len);
         move_spans_through_edit(l.emphasis, e.replaced, e.inserted_len);
         move_ranges_through_edit(l.tag_padding, e.replaced, e.inserted_len);
         move_ranges_through_edit(d.hidden_markers, e.replaced, e.inserted_len);

@@ -56,4 +56,10 @@ OrgDecorations compute_org_decorations(std::string_view text, SubSuperMode mode)
 // are limited to it.
 OrgDecorations compute_org_decorations_in_range(std::string_view text, TextRange range, SubSuperMode mode);
 
+// Whether the inline analysers of the whole text enter the line starting at
+// `line_start` afresh: no emphasis search, LaTeX fragment or braced script
+// begun above it can run into it, so what they find from there on depends
+// only on the text from there (and the blocks open there).
+bool inline_scan_enters_afresh(std::string_view text, std::size_t line_start);
+
 }  // namespace org_ops
