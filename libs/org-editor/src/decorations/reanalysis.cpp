@@ -117,26 +117,29 @@ struct Splice {
 };
 
 // Keyword prefixes come one pattern after the other (blocks, dynamic blocks,
-// keywords, drawers), each in text order: the pattern, from the prefix's text.
-int keyword_pattern(std::string_view text, const org_ops::KeywordPrefixRange& p) {
-    if (p.start < text.size() && text[p.start] == ':') return 3;
-    if (p.end - p.start == 2) return 2;
+// keywords, drawers), each in text order: the pattern of a prefix, from its
+// kind and, for a block, its text ("#+BEGIN_" or "#+BEGIN:").
+std::size_t keyword_pattern(std::string_view text, const org_ops::KeywordPrefixRange& p) {
+    using K = org_ops::KeywordPrefixKind;
+    if (p.kind == K::DrawerColon) return 3;
+    if (p.kind == K::Keyword) return 2;
     return p.end > p.start && p.end <= text.size() && text[p.end - 1] == ':' ? 1 : 0;
 }
 
-std::vector<org_ops::KeywordPrefixRange> spliced_keyword_prefixes(const Splice& splice, std::string_view text,
+std::vector<org_ops::KeywordPrefixRange> spliced_keyword_prefixes(const Splice& splice, std::string_view old_text,
+                                                                  std::string_view text,
                                                                   const std::vector<org_ops::KeywordPrefixRange>& old,
                                                                   std::vector<org_ops::KeywordPrefixRange>&& fresh) {
+    // Each pattern's prefixes spliced on their own, then one pattern after the other.
+    std::array<std::vector<org_ops::KeywordPrefixRange>, 4> old_by, fresh_by;
+    for (const auto& p : old) old_by[keyword_pattern(old_text, p)].push_back(p);
+    for (auto& p : fresh) fresh_by[keyword_pattern(text, p)].push_back(p);
     std::vector<org_ops::KeywordPrefixRange> out;
     out.reserve(old.size() + fresh.size());
-    for (const auto& p : old) {
-        if (p.end <= splice.start) out.push_back(p);
-        else if (p.start >= splice.old_end) splice.shift(out.emplace_back(p));
+    for (std::size_t k = 0; k < old_by.size(); ++k) {
+        auto spliced = splice.items(old_by[k], std::move(fresh_by[k]));
+        out.insert(out.end(), spliced.begin(), spliced.end());
     }
-    for (auto& p : fresh) out.push_back(p);
-    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
-        return std::pair(keyword_pattern(text, a), a.start) < std::pair(keyword_pattern(text, b), b.start);
-    });
     return out;
 }
 
@@ -199,7 +202,7 @@ std::optional<org_ops::OrgDecorations> try_rescan(const ScannedText& before, con
     out.latex_fragments = splice.items(was.latex_fragments, std::move(fresh.latex_fragments));
     out.special_symbols = splice.items(was.special_symbols, std::move(fresh.special_symbols));
     out.sub_superscripts = splice.items(was.sub_superscripts, std::move(fresh.sub_superscripts));
-    out.keyword_prefixes = spliced_keyword_prefixes(splice, text, was.keyword_prefixes, std::move(fresh.keyword_prefixes));
+    out.keyword_prefixes = spliced_keyword_prefixes(splice, old, text, was.keyword_prefixes, std::move(fresh.keyword_prefixes));
     out.captions = splice.items(was.captions, std::move(fresh.captions));
     out.ref_labels = splice.items(was.ref_labels, std::move(fresh.ref_labels));
     out.tag_padding = splice.items(was.tag_padding, std::move(fresh.tag_padding));
