@@ -87,6 +87,30 @@ TEST_F(EditorLargeText, BackgroundListsEqualTheSynchronousPass) {
     EXPECT_EQ(stored(), expected());
 }
 
+// Pause after pause, each pass builds on the one before (only what the edits
+// since touched is looked at again): the lists stay those of the whole text,
+// also after edits whose meaning reaches far (a block opened, lines split, a
+// heading inserted).
+TEST_F(EditorLargeText, EveryPauseAnswersWithTheListsOfTheWholeText) {
+    ASSERT_TRUE(open(note("big.org", big)).ok());
+    const std::vector<std::pair<std::string, std::string>> edits{
+        {"Some /italic/", "*new* "}, {"Some /italic/", "x"},         {"| a    |", "b"},
+        {"** Lists", "\n* Heading :tag:\n"},  {"A second line", "=code\nsplit= "}, {"** Code", "#+begin_src c\n"},
+        {"- [X] second", "\\(x"},          {"[fn:1] The", "_{"},                 {"** Table", "-----\n"},
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        SCOPED_TRACE(edits[i].second);
+        const std::string now = text();
+        const std::size_t at = now.find(edits[i].first, now.size() / 3 + i * 997);
+        ASSERT_NE(at, std::string::npos);
+        type_at(at, edits[i].second);
+        if (i % 3 == 2) type_at(at / 2, "y");  // a second place, far above
+        settle();
+        EXPECT_FALSE(editor->read(t.app).decorations_pending());
+        EXPECT_EQ(stored(), expected());
+    }
+}
+
 // The indents decide the wrap: they are there from the opening on, before the
 // background's lists, and those find nothing to change.
 TEST_F(EditorLargeText, LineIndentsAreThereBeforeTheBackgroundLists) {
