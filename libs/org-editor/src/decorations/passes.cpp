@@ -172,9 +172,12 @@ void OrgEditor::start_background_decorations(Cx& cx) {
             auto text = std::make_shared<const std::string>(snapshot.to_string());
             org_ops::OrgDecorations scan = before ? rescan_after_edits(*before, edited, *text, mode)
                                                   : org_ops::compute_org_decorations(*text, mode);
+            OrgTextAnalysis analysis = analyse_org_text(*text, std::move(scan));
             auto result = std::make_shared<Result>();
-            result->lists = build_decoration_lists(analyse_org_text(*text, scan), options);
-            result->scanned = std::make_shared<const ScannedText>(ScannedText{std::move(text), std::move(scan), mode});
+            result->lists = build_decoration_lists(analysis, options);
+            // The lists are made: the scan is kept for the next pass, not copied.
+            result->scanned =
+                std::make_shared<const ScannedText>(ScannedText{std::move(text), std::move(analysis.scan), mode});
             return result;
         },
         [weak = cx.weak_entity(), generation](std::shared_ptr<Result> result, platform::App& app) {
