@@ -76,7 +76,7 @@ int Window::run_until_settled(int max_frames) {
         // What a frame shows: its display list and where its elements are.
         bool animation_only = !changed_;
         std::vector<SceneItem> items_before;
-        std::map<std::string, Bounds> bounds_before;
+        std::vector<DrawnBounds> bounds_before;
         if (animation_only) {
             items_before = scene_.items();
             bounds_before = bounds_by_path_;
@@ -192,7 +192,7 @@ void Window::draw() {
     dispatch_stack_.assign(1, 0);
     next_tab_order_.clear();
     next_input_handlers_.clear();
-    next_bounds_by_path_.clear();
+    next_bounds_count_ = 0;
     next_a11y_.clear();
     next_views_.clear();
 
@@ -258,7 +258,8 @@ void Window::draw() {
     dispatch_ = std::move(next_dispatch_);
     tab_order_ = std::move(next_tab_order_);
     input_handlers_ = std::move(next_input_handlers_);
-    bounds_by_path_ = std::move(next_bounds_by_path_);
+    next_bounds_by_path_.resize(next_bounds_count_);
+    std::swap(bounds_by_path_, next_bounds_by_path_);
     a11y_ = std::move(next_a11y_);
     views_ = std::move(next_views_);
     next_views_.clear();
@@ -435,7 +436,16 @@ void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler
     next_input_handlers_[focus.id()] = std::move(handler);
 }
 
-void Window::record_bounds(Bounds bounds) { next_bounds_by_path_[element_path()] = bounds; }
+void Window::record_bounds(Bounds bounds) {
+    if (next_bounds_count_ < next_bounds_by_path_.size()) {
+        DrawnBounds& slot = next_bounds_by_path_[next_bounds_count_];
+        slot.path.assign(element_path());
+        slot.bounds = bounds;
+    } else {
+        next_bounds_by_path_.push_back({element_path(), bounds});
+    }
+    ++next_bounds_count_;
+}
 void Window::record_accessibility(AccessibilityInfo info) { next_a11y_[element_path()] = std::move(info); }
 
 std::vector<std::size_t> Window::focus_path(std::optional<FocusId> focus) const {
@@ -854,11 +864,14 @@ bool path_ends_with(std::string_view path, std::string_view key) {
 }  // namespace
 
 std::optional<Bounds> Window::bounds_of(const ElementId& id) const {
-    std::optional<Bounds> out;
+    // Of the paths ending in `id`, the greatest one answers (the last in path
+    // order), and of a path drawn twice, its last drawing.
+    const DrawnBounds* out = nullptr;
     const std::string& key = id.key();
-    for (auto& [path, b] : bounds_by_path_)
-        if (path_ends_with(path, key)) out = b;
-    return out;
+    for (const DrawnBounds& d : bounds_by_path_)
+        if (path_ends_with(d.path, key) && (!out || d.path >= out->path)) out = &d;
+    if (!out) return std::nullopt;
+    return out->bounds;
 }
 
 std::optional<AccessibilityInfo> Window::accessibility_of(const ElementId& id) const {

@@ -75,6 +75,33 @@ TEST_F(Shaping, CacheKeepsLinesAndStylesApart) {
     EXPECT_EQ(text->cache_size(), size + 2);
 }
 
+// A cached line comes back with the runs it was asked for, down to what
+// only painting reads (a strike-through's thickness) or only missing
+// characters reach (fallback families).
+TEST_F(Shaping, CacheAnswersWithTheRunsAskedFor) {
+    std::string s = "struck line";
+    struct Case {
+        const char* name;
+        void (*change)(TextRun&);
+    };
+    const Case cases[] = {
+        {"strike-through thickness", [](TextRun& r) { r.strikethrough = StrikethroughStyle{3, std::nullopt}; }},
+        {"fallback families", [](TextRun& r) { r.font.fallbacks = {"Noto Color Emoji"}; }},
+        {"underline colour", [](TextRun& r) { r.underline = UnderlineStyle{1, hsla(0, 1, 0.5f, 1), false}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plain = runs(s);
+        plain[0].strikethrough = StrikethroughStyle{};
+        plain[0].underline = UnderlineStyle{};
+        auto changed = plain;
+        c.change(changed[0]);
+        EXPECT_EQ(text->shape_line(s, 14, plain).runs, plain);
+        EXPECT_EQ(text->shape_line(s, 14, changed).runs, changed);
+        EXPECT_EQ(text->shape_line(s, 14, plain).runs, plain);
+    }
+}
+
 TEST_F(Shaping, FamiliesResolveAndUnknownOnesFail) {
     auto families = text->all_font_families();
     EXPECT_FALSE(families.empty());

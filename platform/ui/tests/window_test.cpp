@@ -512,6 +512,39 @@ TEST(Window, DragWithATypedPayloadDropsOnATarget) {
     EXPECT_FALSE(window->has_active_drag());
 }
 
+// Bounds answer for the last frame alone: what it stopped drawing has none,
+// what moved answers where it is now, and of one id drawn under two parents
+// the later path answers.
+TEST(Window, BoundsAreTheLastFramesOnly) {
+    TestApp t;
+    int shown = 4;
+    float first_height = 10;
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        auto list = div().id("list").w(px(100));
+        list = std::move(list).child(div().id("a").child(div().id("twice").w(px(5)).h(px(5))));
+        for (int i = 0; i < shown; ++i)
+            list = std::move(list).child(div().id(ElementId("item", i)).h(px(i == 0 ? first_height : 20)));
+        list = std::move(list).child(div().id("b").child(div().id("twice").w(px(7)).h(px(7))));
+        return list;
+    }, sized(200, 200));
+    EXPECT_EQ(window->bounds_of(ElementId("item", 3))->origin.y, 55);
+    EXPECT_EQ(window->bounds_of("twice")->size.width, 7);
+
+    shown = 2;
+    first_height = 30;
+    window->refresh();
+    t.run_until_parked();
+    EXPECT_EQ(window->bounds_of(ElementId("item", 2)), std::nullopt);
+    EXPECT_EQ(window->bounds_of(ElementId("item", 3)), std::nullopt);
+    EXPECT_EQ(window->bounds_of(ElementId("item", 1))->origin.y, 35);
+    EXPECT_EQ(window->bounds_of("twice")->size.width, 7);
+
+    shown = 4;
+    window->refresh();
+    t.run_until_parked();
+    EXPECT_EQ(window->bounds_of(ElementId("item", 3))->origin.y, 75);
+}
+
 TEST(Window, ScrollWheelMovesWithinTheContent) {
     TestApp t;
     ScrollHandle handle;

@@ -66,6 +66,7 @@ struct TextRun {
     std::optional<Hsla> background;
     std::optional<UnderlineStyle> underline;
     std::optional<StrikethroughStyle> strikethrough;
+    bool operator==(const TextRun&) const = default;
 };
 
 struct ShapedGlyph {

@@ -421,7 +421,16 @@ private:
     std::vector<std::size_t> dispatch_stack_;
     std::vector<FocusId> tab_order_, next_tab_order_;
     std::map<FocusId, std::shared_ptr<InputHandler>> input_handlers_, next_input_handlers_;
-    std::map<std::string, Bounds> bounds_by_path_, next_bounds_by_path_;
+    // Where each element was drawn, by its path, in drawing order (a path drawn
+    // twice keeps its last bounds). The next frame's list reuses the strings of
+    // the one before it: `next_bounds_count_` entries of it are this frame's.
+    struct DrawnBounds {
+        std::string path;
+        Bounds bounds;
+        bool operator==(const DrawnBounds&) const = default;
+    };
+    std::vector<DrawnBounds> bounds_by_path_, next_bounds_by_path_;
+    std::size_t next_bounds_count_ = 0;
     std::map<std::string, AccessibilityInfo> a11y_, next_a11y_;
     std::unordered_set<std::uint64_t> views_, next_views_;
 

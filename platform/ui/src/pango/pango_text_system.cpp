@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,32 +31,31 @@ PangoStyle pango_style(FontStyle s) {
 
 float from_pango(int units) { return static_cast<float>(units) / PANGO_SCALE; }
 
-void append_key(std::string& key, const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); }
+void mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
-std::string cache_key(std::string_view text, float size, const std::vector<TextRun>& runs) {
-    std::string key;
-    key.reserve(text.size() + 16 + runs.size() * 48);
-    append_key(key, &size, sizeof size);
-    for (auto& r : runs) {
-        append_key(key, &r.len, sizeof r.len);
-        key += r.font.family;
-        key += '\0';
-        append_key(key, &r.font.weight.value, sizeof(float));
-        append_key(key, &r.font.style, sizeof r.font.style);
-        append_key(key, &r.color, sizeof r.color);
-        key += r.background ? 'b' : '-';
-        if (r.background) append_key(key, &*r.background, sizeof(Hsla));
-        key += r.underline ? (r.underline->wavy ? 'w' : 'u') : '-';
-        if (r.underline) {
-            append_key(key, &r.underline->thickness, sizeof(float));
-            if (r.underline->color) append_key(key, &*r.underline->color, sizeof(Hsla));
-        }
-        key += r.strikethrough ? 's' : '-';
-        if (r.strikethrough && r.strikethrough->color) append_key(key, &*r.strikethrough->color, sizeof(Hsla));
+std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::uint64_t bits_of(const Hsla& c) {
+    return (std::uint64_t{bits_of(c.h)} << 32 | bits_of(c.s)) ^ (std::uint64_t{bits_of(c.l)} << 16 | bits_of(c.a));
+}
+
+// A hash of what a shaped line depends on; the cache compares the text, size
+// and runs themselves, so two lines sharing a hash never share an entry.
+std::uint64_t cache_hash(std::string_view text, float size, const std::vector<TextRun>& runs) {
+    std::uint64_t h = std::hash<std::string_view>{}(text);
+    mix(h, bits_of(size));
+    for (const TextRun& r : runs) {
+        mix(h, r.len);
+        mix(h, std::hash<std::string_view>{}(r.font.family));
+        mix(h, bits_of(r.font.weight.value));
+        mix(h, static_cast<std::uint64_t>(r.font.style));
+        mix(h, bits_of(r.color));
     }
-    key += '\x01';
-    key += text;
-    return key;
+    return h;
+}
+
+bool shapes_as(const ShapedLine& line, std::string_view text, float size, const std::vector<TextRun>& runs) {
+    return line.font_size == size && line.text == text && line.runs == runs;
 }
 
 constexpr std::size_t max_cached_lines = 8192;
@@ -260,25 +260,30 @@ float PangoTextSystem::advance(FontId font, float font_size, char32_t c) const {
 }
 
 ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size, const std::vector<TextRun>& runs_in) {
-    std::string text = unicode::is_valid_utf8(text_in) ? std::string(text_in) : unicode::to_valid_utf8_lossy(text_in);
+    std::string repaired;
+    std::string_view text = text_in;
+    if (!unicode::is_valid_utf8(text_in)) text = repaired = unicode::to_valid_utf8_lossy(text_in);
     // Runs must cover the text exactly; a short list is extended by its last run.
-    std::vector<TextRun> runs = runs_in;
+    std::optional<std::vector<TextRun>> fitted;
     std::size_t covered = 0;
-    for (auto& r : runs) covered += r.len;
+    for (auto& r : runs_in) covered += r.len;
     if (covered != text.size()) {
-        if (runs.empty()) runs.push_back(TextRun{});
+        fitted = runs_in;
+        if (fitted->empty()) fitted->push_back(TextRun{});
         std::size_t rest = 0;
-        for (std::size_t i = 0; i + 1 < runs.size(); ++i) rest += runs[i].len;
+        for (std::size_t i = 0; i + 1 < fitted->size(); ++i) rest += (*fitted)[i].len;
         if (rest > text.size()) {
-            runs.resize(1);
-            runs[0].len = text.size();
+            fitted->resize(1);
+            (*fitted)[0].len = text.size();
         } else {
-            runs.back().len = text.size() - rest;
+            fitted->back().len = text.size() - rest;
         }
     }
+    const std::vector<TextRun>& runs = fitted ? *fitted : runs_in;
 
-    std::string key = cache_key(text, font_size, runs);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const std::uint64_t key = cache_hash(text, font_size, runs);
+    for (auto [it, end] = cache_.equal_range(key); it != end; ++it)
+        if (shapes_as(it->second, text, font_size, runs)) return it->second;
 
     ShapedLine line;
     line.text = text;
@@ -334,6 +339,7 @@ ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size
             PangoGlyphString* gs = run->glyphs;
             int item_offset = run->item->offset;
             std::uint32_t face = face_id(run->item->analysis.font);
+            const std::size_t run_first = line.glyphs.size();
             for (int i = 0; i < gs->num_glyphs; ++i) {
                 float adv = from_pango(gs->glyphs[i].geometry.width);
                 std::size_t index = static_cast<std::size_t>(item_offset + gs->log_clusters[i]);
@@ -341,11 +347,10 @@ ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size
                 if (info.glyph != PANGO_GLYPH_EMPTY)
                     line.raster_glyphs.push_back({face, info.glyph, x + from_pango(info.geometry.x_offset),
                                                   from_pango(info.geometry.y_offset), index});
-                // Several glyphs of one cluster (marks) make one entry.
-                auto same = std::find_if(line.glyphs.begin(), line.glyphs.end(),
-                                         [&](const ShapedGlyph& g) { return g.index == index; });
-                if (same != line.glyphs.end()) {
-                    same->advance += adv;
+                // Several glyphs of one cluster (marks) make one entry; the
+                // shaper keeps a cluster's glyphs next to each other in its run.
+                if (line.glyphs.size() > run_first && line.glyphs.back().index == index) {
+                    line.glyphs.back().advance += adv;
                 } else {
                     ShapedGlyph g;
                     g.index = index;
@@ -394,7 +399,7 @@ ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size
     g_object_unref(layout);
 
     if (cache_.size() >= max_cached_lines) cache_.clear();
-    cache_.emplace(std::move(key), line);
+    cache_.emplace(key, line);
     return line;
 }
 

@@ -53,9 +53,10 @@ private:
     std::string font_dir_;               // where add_font_data writes its files
     std::size_t added_fonts_ = 0;
 
-    // Shaped lines by text, size and runs; cleared wholesale when it grows
+    // Shaped lines by a hash of their text, size and runs (each entry holds
+    // all three, which a lookup compares); cleared wholesale when it grows
     // past its bound, so a frame's working set is reshaped at most once.
-    std::unordered_map<std::string, ShapedLine> cache_;
+    std::unordered_multimap<std::uint64_t, ShapedLine> cache_;
     mutable std::unordered_map<std::uint64_t, float> advances_;
     mutable std::map<std::pair<FontId, int>, FontMetrics> metrics_;
     // Every face (a font at a size) glyphs were shaped with, referenced so a
