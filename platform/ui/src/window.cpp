@@ -337,8 +337,11 @@ std::shared_ptr<void> Window::take_state(const std::string& key, std::type_index
     // Read between frames (from an event handler): the state stays where the
     // next frame looks for it.
     if (!drawing_) return it->second.value;
-    auto value = std::move(it->second.value);
-    states_.erase(it);
+    // Drawn again: the entry itself moves to the frame being drawn, so the
+    // caller's store finds it there and allocates nothing.
+    auto node = states_.extract(it);
+    auto value = node.mapped().value;
+    next_states_.insert(std::move(node));
     return value;
 }
 
