@@ -537,6 +537,29 @@ void BM_DecorationListsOfGenerated10MB(benchmark::State& st) {
 }
 BENCHMARK(BM_DecorationListsOfGenerated10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The emphasis spans of a 10 MB note carried through a burst of 200 typed
+// characters in its middle, each edit moved as it comes: the whole list moved
+// per key (range 0) or the lazily shifted one (range 1), read once at the end.
+void BM_EmphasisSpansThroughTypingIn10MB(benchmark::State& st) {
+    const std::string text = generated_org(10 << 20);
+    const org_editor::OrgTextAnalysis analysis = org_editor::analyse_org_text(text, org_ops::SubSuperMode::All);
+    const auto spans = org_editor::build_decoration_lists(analysis, org_editor::DecorationOptions{}).emphasis;
+    const std::size_t at = text.size() / 2;
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::vector<org_ops::EmphasisSpan> whole = spans;
+        org_editor::MovingSpans moving(spans);
+        st.ResumeTiming();
+        for (std::size_t i = 0; i < 200; ++i) {
+            if (st.range(0) == 0) org_editor::move_spans_through_edit(whole, {at + i, at + i}, 1);
+            else moving.move_through_edit({at + i, at + i}, 1);
+        }
+        benchmark::DoNotOptimize(st.range(0) == 0 ? whole.size() : moving.settled().size());
+    }
+    st.counters["spans"] = static_cast<double>(spans.size());
+}
+BENCHMARK(BM_EmphasisSpansThroughTypingIn10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The lists built from that analysis with the notes folder's index asked
 // about every link (half the IDs and every file unknown to it).
 void BM_LinksJudgedInANoteOf64KB(benchmark::State& st) {

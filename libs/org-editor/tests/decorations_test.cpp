@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,55 @@ TEST(Decorations, ListsMoveThroughAnEdit) {
     move_lines_through_edit(lines, 0, 3, 0);  // lines 1 to 3 joined into line 0
     EXPECT_EQ(lines.line_indents, (std::vector<std::uint32_t>{0, 4, 6}));
     EXPECT_EQ(lines.horizontal_rule_lines, std::vector<std::size_t>{2});
+}
+
+TEST(Decorations, SpansMovedLazilyMatchSpansMovedWhole) {
+    // Bursts of edits at wandering places (typing, deleting across spans,
+    // replacing, joining nested ones) over ordered spans, some nested and some
+    // touching: the lazily moved list reads the same as one moved whole after
+    // every edit. An unordered list is moved whole from the start.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<org_ops::EmphasisSpan> spans;
+        std::size_t at = 0;
+        const bool unordered = round % 8 == 7;
+        for (int i = 0; i < 60; ++i) {
+            at += rng() % 6;
+            const std::size_t len = 2 + rng() % 12;
+            spans.push_back({at, at + len, static_cast<org_ops::EmphasisKind>(rng() % 6)});
+            if (rng() % 4 == 0) spans.push_back({at + 1, at + 1 + (rng() % (len - 1)) + 1, org_ops::EmphasisKind::Code});
+            at += len / 2;
+        }
+        std::erase_if(spans, [](const org_ops::EmphasisSpan& s) { return s.start >= s.end; });
+        if (unordered) std::swap(spans.front(), spans.back());
+        std::vector<org_ops::EmphasisSpan> whole = spans;
+        MovingSpans moving(spans);
+        std::size_t text_len = at + 20, cursor = rng() % text_len;
+        for (int step = 0; step < 80; ++step) {
+            ByteRange replaced{cursor, cursor};
+            std::size_t inserted = 1;
+            switch (rng() % 5) {
+            case 0:  // a deletion behind the cursor
+                replaced = {cursor - std::min<std::size_t>(cursor, 1 + rng() % 8), cursor};
+                inserted = 0;
+                break;
+            case 1:  // a replacement
+                replaced = {cursor, std::min(text_len, cursor + rng() % 10)};
+                inserted = rng() % 4;
+                break;
+            case 2:  // a jump elsewhere
+                cursor = rng() % text_len;
+                replaced = {cursor, cursor};
+                break;
+            default: break;
+            }
+            move_spans_through_edit(whole, replaced, inserted);
+            moving.move_through_edit(replaced, inserted);
+            text_len = text_len - (replaced.end - replaced.start) + inserted;
+            cursor = std::min(text_len, replaced.start + inserted);
+            if (step % 5 == 4 || step == 79) ASSERT_EQ(moving.settled(), whole) << "round " << round << " step " << step;
+        }
+    }
 }
 
 }  // namespace

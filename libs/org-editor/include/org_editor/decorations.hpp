@@ -150,6 +150,31 @@ std::vector<ByteRange> hidden_ranges_for_input(const std::vector<ByteRange>& hid
 // Ranges that lose all their text are dropped.
 void move_ranges_through_edit(std::vector<ByteRange>& ranges, ByteRange replaced, std::size_t new_len);
 void move_spans_through_edit(std::vector<org_ops::EmphasisSpan>& spans, ByteRange replaced, std::size_t new_len);
+
+// Spans moved through many edits at what each edit touches: the spans after an
+// edit keep a pending shift, and only those near it are moved one by one. It
+// needs the spans ordered by start and none empty (what the analysis gives);
+// other lists are moved whole. `settled` gives the spans as
+// `move_spans_through_edit` would have left them.
+class MovingSpans {
+public:
+    MovingSpans() = default;
+    explicit MovingSpans(std::vector<org_ops::EmphasisSpan> spans);
+
+    void move_through_edit(ByteRange replaced, std::size_t new_len);
+    const std::vector<org_ops::EmphasisSpan>& settled();
+
+private:
+    std::size_t start_at(std::size_t i) const;
+    void move_boundary(std::size_t to);
+
+    std::vector<org_ops::EmphasisSpan> spans_;
+    // Spans from `from_` on are `shift_` bytes short of where they are.
+    std::size_t from_ = 0;
+    std::size_t shift_ = 0;  // modulo 2^64: subtracting wraps back
+    std::size_t longest_ = 0;
+    bool ordered_ = true;
+};
 // Line lists: the `removed` lines after `line` went away and `added` new ones
 // follow it (they take the values of `line`).
 void move_lines_through_edit(DecorationLists& lists, std::size_t line, std::size_t removed, std::size_t added);

@@ -77,6 +77,78 @@ void move_spans_through_edit(std::vector<org_ops::EmphasisSpan>& spans, ByteRang
     spans.resize(kept);
 }
 
+MovingSpans::MovingSpans(std::vector<org_ops::EmphasisSpan> spans) : spans_(std::move(spans)), from_(spans_.size()) {
+    for (std::size_t i = 0; i < spans_.size(); ++i) {
+        const auto& s = spans_[i];
+        if (s.start >= s.end || (i > 0 && s.start < spans_[i - 1].start)) {
+            ordered_ = false;
+            break;
+        }
+        longest_ = std::max(longest_, s.end - s.start);
+    }
+}
+
+std::size_t MovingSpans::start_at(std::size_t i) const {
+    return i < from_ ? spans_[i].start : spans_[i].start + shift_;
+}
+
+void MovingSpans::move_boundary(std::size_t to) {
+    for (; from_ < to; ++from_) {
+        spans_[from_].start += shift_;
+        spans_[from_].end += shift_;
+    }
+    for (; from_ > to; --from_) {
+        spans_[from_ - 1].start -= shift_;
+        spans_[from_ - 1].end -= shift_;
+    }
+}
+
+void MovingSpans::move_through_edit(ByteRange replaced, std::size_t new_len) {
+    if (!ordered_) {
+        move_spans_through_edit(spans_, replaced, new_len);
+        return;
+    }
+    const std::size_t a = replaced.start, b = std::max(replaced.start, replaced.end);
+    // A span reaching the edit starts at most `longest_` before it; one starting
+    // past its end only shifts.
+    auto first_from = [&](std::size_t bound, bool strictly) {
+        std::size_t lo = 0, hi = spans_.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const std::size_t s = start_at(mid);
+            if (strictly ? s <= bound : s < bound) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    };
+    const std::size_t near = first_from(a > longest_ ? a - longest_ : 0, false);
+    const std::size_t past = first_from(b, true);
+    move_boundary(past);
+    std::size_t kept = near;
+    for (std::size_t i = near; i < past; ++i) {
+        org_ops::EmphasisSpan s = spans_[i];
+        if (s.end >= a) {
+            auto r = input::adjust_annotation_range({s.start, s.end}, replaced, new_len);
+            if (!r) continue;
+            s.start = r->start;
+            s.end = r->end;
+            longest_ = std::max(longest_, s.end - s.start);
+        }
+        spans_[kept++] = s;
+    }
+    if (kept != past) {
+        spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(kept), spans_.begin() + static_cast<std::ptrdiff_t>(past));
+        from_ = kept;
+    }
+    shift_ += new_len - (b - a);
+}
+
+const std::vector<org_ops::EmphasisSpan>& MovingSpans::settled() {
+    move_boundary(spans_.size());
+    shift_ = 0;
+    return spans_;
+}
+
 void move_lines_through_edit(DecorationLists& lists, std::size_t line, std::size_t removed, std::size_t added) {
     auto per_line = [&](auto& values) {
         if (line >= values.size()) return;

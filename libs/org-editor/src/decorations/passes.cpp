@@ -207,7 +207,7 @@ void OrgEditor::move_decorations_through_edits(Cx& cx) {
     DecorationLists& l = d.lists;
     for (const auto& e : entries) {
         d.edited_since_scan.add(e.replaced.start, e.replaced.end, e.inserted_len);
-        move_spans_through_edit(l.emphasis, e.replaced, e.inserted_len);
+        d.emphasis.move_through_edit(e.replaced, e.inserted_len);
         move_ranges_through_edit(l.tag_padding, e.replaced, e.inserted_len);
         move_ranges_through_edit(d.hidden_markers, e.replaced, e.inserted_len);
         if (d.marker_fade) move_ranges_through_edit(d.marker_fade->ranges, e.replaced, e.inserted_len);
@@ -251,6 +251,8 @@ void OrgEditor::install_decoration_lists(DecorationLists lists, Cx& cx) {
     d.fresh_highlights = std::move(lists.highlights);
     lists.highlights = input::HighlightSet();
     d.lists = std::move(lists);
+    d.emphasis = MovingSpans(std::move(d.lists.emphasis));
+    d.lists.emphasis.clear();
     update_line_indents(cx);
     bool padding_changed = false;
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
@@ -340,7 +342,7 @@ void OrgEditor::update_inline_emphasis(Cx& cx) {
 
         // Which markers hide, and the fade between the old and the new set.
         std::vector<ByteRange> markers;
-        if (hide_emphasis_markers_) markers = hidden_markers_for_cursor(d.lists.emphasis, cursor);
+        if (hide_emphasis_markers_) markers = hidden_markers_for_cursor(d.emphasis.settled(), cursor);
         if (markers != d.hidden_markers) {
             if (!s.view.animations || !hide_emphasis_markers_) {
                 d.marker_fade.reset();
