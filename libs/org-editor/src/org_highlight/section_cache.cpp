@@ -244,7 +244,13 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
         it->first = moved(it->first, line_delta);
         it->second = moved(it->second, line_delta);
     }
-    inner_folds_.insert(inner_folds_.erase(gone_from, gone_to), fresh_folds.begin(), fresh_folds.end());
+    // Mostly as many fresh as gone: they take their places, and the later folds
+    // move in memory only for the difference.
+    const auto gone = static_cast<std::size_t>(gone_to - gone_from);
+    const std::size_t taken = std::min(gone, fresh_folds.size());
+    const auto rest = std::copy(fresh_folds.begin(), fresh_folds.begin() + static_cast<std::ptrdiff_t>(taken), gone_from);
+    if (taken < gone) inner_folds_.erase(rest, gone_to);
+    else inner_folds_.insert(rest, fresh_folds.begin() + static_cast<std::ptrdiff_t>(taken), fresh_folds.end());
 
     for (std::size_t i = last; i < pieces_.size(); ++i) {
         pieces_[i].start = moved(pieces_[i].start, delta);
