@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,61 @@ TEST_F(Folds, MergingCandidatesForAnEditKeepsFolds) {
     // A kept candidate wins over a fresh one with its start; among fresh ones the first given.
     map.fold_map_mut().merge_candidates_for_edit(5, 5, {{12, 20}, {5, 8}, {5, 6}, {0, 2}});
     EXPECT_EQ(map.fold_map().candidates(), (std::vector<FoldRange>{{0, 2}, {1, 4}, {5, 8}, {7, 10}, {12, 14}}));
+}
+
+TEST(FoldCandidates, MergesAgreeWithASortedMergeOverRandomEdits) {
+    // Edits shift the candidates below them, and one whose line count does
+    // not match its lines can pull them above earlier ones. Every merge gives
+    // what it gives when the order is judged afresh: into a list in order
+    // (equal starts allowed) the fresh ones go where no kept one has their
+    // start; a list out of order is sorted whole, the first of each start kept.
+    std::mt19937 rng(11);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto less = [](const FoldRange& x, const FoldRange& y) { return x.start_line < y.start_line; };
+    auto same = [](const FoldRange& x, const FoldRange& y) { return x.start_line == y.start_line; };
+    auto merged = [&](std::vector<FoldRange> c, std::size_t first, std::size_t last, std::vector<FoldRange> fresh) {
+        std::erase_if(fresh, [](const FoldRange& r) { return r.start_line > r.end_line; });
+        const bool ordered = std::is_sorted(c.begin(), c.end(), less);
+        std::erase_if(c, [&](const FoldRange& r) { return r.start_line >= first && r.start_line <= last; });
+        if (!ordered) {
+            c.insert(c.end(), fresh.begin(), fresh.end());
+            std::stable_sort(c.begin(), c.end(), less);
+            c.erase(std::unique(c.begin(), c.end(), same), c.end());
+            return c;
+        }
+        std::stable_sort(fresh.begin(), fresh.end(), less);
+        for (const FoldRange& f : fresh)
+            if (std::none_of(c.begin(), c.end(), [&](const FoldRange& k) { return same(k, f); }))
+                c.insert(std::upper_bound(c.begin(), c.end(), f, less), f);
+        return c;
+    };
+    for (int round = 0; round < 30; ++round) {
+        FoldMap folds;
+        std::vector<FoldRange> start;
+        for (int i = 0; i < 40; ++i) {
+            const std::size_t s = pick(400);
+            start.push_back({s, s + pick(30)});
+        }
+        folds.set_candidates(start);
+        for (int step = 0; step < 60; ++step) {
+            const std::size_t a = pick(420), b = a + pick(4);
+            if (pick(3) == 0) {
+                // The lines a..=b replaced: usually as many lines as they had, now and then a mismatch.
+                const auto delta = static_cast<std::ptrdiff_t>(pick(5)) -
+                                   static_cast<std::ptrdiff_t>(pick(4) == 0 ? 60 : b - a);
+                folds.adjust_folds_for_edit(a, b, delta);
+                continue;
+            }
+            std::vector<FoldRange> fresh;
+            for (std::size_t i = pick(4); i > 0; --i) {
+                const std::size_t s = a + pick(b - a + 1);
+                fresh.push_back({s, s + pick(20) - (pick(6) == 0 ? 25 : 0)});
+            }
+            const std::vector<FoldRange> expected = merged(folds.candidates(), a, b, fresh);
+            folds.merge_candidates_for_edit(a, b, fresh);
+            ASSERT_EQ(folds.candidates(), expected) << "round " << round << " step " << step;
+        }
+    }
 }
 
 TEST(DisplayMapEmpty, AnEmptyTextHasOneRow) {

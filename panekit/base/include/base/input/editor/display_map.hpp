@@ -48,6 +48,7 @@ private:
     std::vector<std::size_t> display_to_wrap_;
     std::vector<std::optional<std::size_t>> wrap_to_display_;
     std::vector<FoldRange> candidates_;
+    bool candidates_ordered_ = true;  // when set they are sorted by start (when not, they may be too)
     std::vector<FoldRange> folded_;
     std::size_t row_count_ = 0;
     bool dirty_ = false;

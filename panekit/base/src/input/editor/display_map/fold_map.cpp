@@ -56,13 +56,16 @@ void FoldMap::set_candidates(std::vector<FoldRange> candidates) {
     std::erase_if(candidates, [](const FoldRange& r) { return r.start_line > r.end_line; });
     sort_unique_by_start(candidates);
     candidates_ = std::move(candidates);
+    candidates_ordered_ = true;
     std::erase_if(folded_, [&](const FoldRange& f) { return !find_start(candidates_, f.start_line); });
     dirty_ = true;
 }
 
 void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last_line, std::vector<FoldRange> fresh) {
     std::erase_if(fresh, [](const FoldRange& r) { return r.start_line > r.end_line; });
-    if (std::is_sorted(candidates_.begin(), candidates_.end(), by_start)) {
+    // Only a list out of order is checked whole (an edit keeps the order).
+    if (!candidates_ordered_) candidates_ordered_ = std::is_sorted(candidates_.begin(), candidates_.end(), by_start);
+    if (candidates_ordered_) {
         // Those starting on the edited lines are one run.
         auto from = std::lower_bound(candidates_.begin(), candidates_.end(), FoldRange{first_line, first_line}, by_start);
         auto to = std::upper_bound(from, candidates_.end(), FoldRange{last_line, last_line}, by_start);
@@ -72,6 +75,7 @@ void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last
                       [&](const FoldRange& c) { return c.start_line >= first_line && c.start_line <= last_line; });
         candidates_.insert(candidates_.end(), fresh.begin(), fresh.end());
         sort_unique_by_start(candidates_);
+        candidates_ordered_ = true;
         return;
     }
     // The kept candidates are in order: putting each of the few fresh ones in
@@ -97,6 +101,14 @@ void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t
     });
     std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line <= b && c.end_line >= a; });
     if (delta != 0) {
+        // The shift keeps the order of those it moves and of those it leaves,
+        // so only where the two meet can it change.
+        std::size_t moved_from = 0;
+        if (candidates_ordered_)
+            moved_from = static_cast<std::size_t>(
+                std::partition_point(candidates_.begin(), candidates_.end(),
+                                     [&](const FoldRange& c) { return c.start_line <= b; }) -
+                candidates_.begin());
         for (auto* list : {&folded_, &candidates_}) {
             for (auto& f : *list) {
                 if (f.start_line > b) {
@@ -105,6 +117,9 @@ void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t
                 }
             }
         }
+        if (moved_from > 0 && moved_from < candidates_.size() &&
+            by_start(candidates_[moved_from], candidates_[moved_from - 1]))
+            candidates_ordered_ = false;
     }
     dirty_ = true;
 }
