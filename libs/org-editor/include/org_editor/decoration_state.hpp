@@ -50,7 +50,9 @@ struct DecorationState {
     static constexpr std::chrono::milliseconds background_settle{250};
 
     DecorationLists lists;  // highlights moved into the input; the rest kept here
-    MovingSpans emphasis;   // the lists' emphasis spans, moved through the edits since
+    // The emphasis spans of the lists (whose own list stays empty), moved
+    // through the edits since.
+    MovingSpans emphasis;
     // A fresh highlight list waiting for the emphasis pass, which stores it
     // with the entity under the cursor restyled.
     std::optional<input::HighlightSet> fresh_highlights;
