@@ -62,6 +62,26 @@ TEST_F(NoReplaceTest, RenameMovesOntoAFreeNameOnly) {
     EXPECT_FALSE(fs::rename_noreplace(at("gone"), at("elsewhere")).ok());
 }
 
+TEST_F(NoReplaceTest, ExchangeSwapsTwoNamesAndNeedsBoth) {
+    put(at("report"), "old");
+    put(at("report.part"), "new");
+    auto swapped = fs::exchange(at("report.part"), at("report"));
+    // A file system without the swap refuses it and keeps both as they were.
+    if (!swapped.ok()) {
+        EXPECT_EQ(read(at("report")), "old");
+        EXPECT_EQ(read(at("report.part")), "new");
+        GTEST_SKIP() << "no swap on this file system: " << swapped.error().message();
+    }
+    EXPECT_EQ(read(at("report")), "new");
+    EXPECT_EQ(read(at("report.part")), "old");
+
+    auto missing = fs::exchange(at("gone"), at("report"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message().find("os error 2"), std::string::npos) << missing.error().message();
+    EXPECT_EQ(read(at("report")), "new");
+    EXPECT_FALSE(fs::exists(at("gone")));
+}
+
 TEST_F(NoReplaceTest, CreateDirMakesOneLevelAndRefusesAnExistingName) {
     ASSERT_TRUE(fs::create_dir(at("one")).ok());
     EXPECT_TRUE(fs::is_dir(at("one")));

@@ -1,6 +1,6 @@
 #pragma once
-// File operations that never replace an existing entry: creating a new file
-// and renaming onto a free name. An existing target fails with "File exists
+// File operations that never replace an existing entry: creating a new file,
+// renaming onto a free name and swapping two names. An existing target fails with "File exists
 // (os error 17)" and is left untouched.
 
 #include "platform/fs.hpp"
@@ -15,6 +15,11 @@ Result<void> create_new(const Path& path);
 // the file system supports it; where it refuses the no-replace flag, an
 // existing target is refused first and the plain rename follows.
 Result<void> rename_noreplace(const Path& from, const Path& to);
+
+// Swaps the names of two existing entries in one step, neither replaced: each
+// name then holds what the other held. Fails, leaving both as they were, where
+// the file system (or kernel) cannot swap.
+Result<void> exchange(const Path& a, const Path& b);
 
 // A folder, its parents not created; fails when the name exists.
 Result<void> create_dir(const Path& path);

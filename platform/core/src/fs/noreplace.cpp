@@ -38,6 +38,17 @@ Result<void> rename_noreplace(const Path& from, const Path& to) {
     return success();
 }
 
+Result<void> exchange(const Path& a, const Path& b) {
+#if defined(SYS_renameat2)
+    constexpr unsigned rename_exchange_flag = 2;  // RENAME_EXCHANGE
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), rename_exchange_flag) == 0)
+        return success();
+    return last_os_error();
+#else
+    return os_error(ENOSYS);
+#endif
+}
+
 Result<void> create_dir(const Path& path) {
     if (::mkdir(path.c_str(), 0777) != 0) return last_os_error();
     return success();
