@@ -1,8 +1,9 @@
 #pragma once
 // A report of what the main window shows, for end-to-end tests only. When the
 // environment variable QUORVEL_TEST_REPORT names a file, the file is rewritten
-// (atomically) after a frame that changed its content, at most every 50 ms (the
-// last frame of a burst always written): `key=value` lines
+// (atomically) after a frame that changed its content: at once after a quiet
+// spell, at most every 50 ms, and while frames keep coming every 250 ms and
+// 80 ms after the last of them: `key=value` lines
 // with the window's screen bounds ("window=x,y,w,h"), the bounds of named
 // elements in window coordinates ("editor=…", "menu_bar=…", "menu.File=…"),
 // the open menu and the document's path. Unset, nothing is registered and the
@@ -47,9 +48,15 @@ public:
     void write(platform::Window& window, platform::App& app);
 
 private:
+    // When the pending write is due, after the frames drawn so far.
+    platform::Instant due() const;
+    void schedule(platform::App& app, platform::WindowId target);
+
     std::string path_;
     std::string written_;
     std::optional<platform::Instant> written_at_;
+    std::optional<platform::Instant> last_frame_at_;  // when the probe was last drawn
+    bool in_burst_ = false;  // the pending write's first frame came less than a quiet spell after another
     std::map<std::string, std::function<std::map<std::string, std::string>(platform::App&)>> sections_;
     bool scheduled_ = false;
 };
