@@ -566,7 +566,11 @@ void SdlPlatform::run() {
         }
         bool input = false;
         if (got) input = im.handle(e) || input;
-        while (!im.quitting && SDL_PollEvent(&e)) input = im.handle(e) || input;
+        // The wait read what the X server had sent: the rest of the queue is
+        // taken without asking the server again (SDL_PollEvent would, once per
+        // event); what arrives meanwhile wakes the next wait.
+        while (!im.quitting && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            input = im.handle(e) || input;
         im.dispatcher->inner.run_ready();
         next_frame.reset();
         std::vector<Uint32> ids;
