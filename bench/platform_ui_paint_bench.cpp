@@ -15,7 +15,8 @@
 // a cursor blink (the caret shown or hidden, nothing else), a typed character
 // (one line and the cursor change), a scroll by one line, a Page Down (a page
 // of lines never shaped before under a menu bar with icons) and a full
-// repaint. Each reports the pixels it put on screen per frame.
+// repaint. Each reports the pixels it put on screen per frame, and in_place=1
+// when the raster painted straight into the window surface (nothing copied).
 
 #include <benchmark/benchmark.h>
 
@@ -204,6 +205,8 @@ void time_window_frames(benchmark::State& state, std::vector<std::string> lines,
         for (auto& r : rig.frame->shown()) shown += static_cast<double>(r.area());
     }
     state.counters["px_shown"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
+    SDL_Surface* surface = SDL_GetWindowSurface(rig.window);
+    state.counters["in_place"] = surface && rig.frame->raster().row(0) == surface->pixels ? 1 : 0;
 }
 
 void BM_WindowCaretBlink(benchmark::State& state) {

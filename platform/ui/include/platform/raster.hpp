@@ -78,6 +78,12 @@ public:
     FrameDamage paint(const Scene& scene, Size size);
     // The next paint repaints everything.
     void invalidate();
+    // Memory the image is kept in from now on, instead of its own: `pixels`,
+    // `stride` bytes a row, for an image of `width` x `height`, such as a
+    // window's framebuffer of the same layout. A paint of another size keeps
+    // an image of its own; a new memory is repainted whole. The memory must
+    // outlive its use: `use_memory(nullptr, 0, 0, 0)` lets it go.
+    void use_memory(std::uint32_t* pixels, int width, int height, std::size_t stride);
 
     int width() const;
     int height() const;

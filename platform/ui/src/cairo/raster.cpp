@@ -44,6 +44,13 @@ struct FrameRaster::Impl {
     bool repaint_all = true;
     std::uint64_t image_generation = 0;
     cairo_surface_t* scratch = nullptr;  // kept for the next repaint that needs one
+    // Memory given to keep the image in (null: none); `surface` is on it when
+    // `on_memory` is true.
+    std::uint32_t* memory = nullptr;
+    int memory_width = 0;
+    int memory_height = 0;
+    std::size_t memory_stride = 0;
+    bool on_memory = false;
 
     void clear(cairo_t* cr) const {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -150,15 +157,37 @@ void FrameRaster::set_clear_color(std::optional<Hsla> color) {
 
 void FrameRaster::invalidate() { impl_->repaint_all = true; }
 
+void FrameRaster::use_memory(std::uint32_t* pixels, int width, int height, std::size_t stride) {
+    Impl& m = *impl_;
+    if (pixels == m.memory && width == m.memory_width && height == m.memory_height && stride == m.memory_stride) return;
+    if (m.on_memory) {
+        // Its image goes with the memory; the next paint makes one again.
+        cairo_surface_destroy(m.surface);
+        m.surface = nullptr;
+        m.on_memory = false;
+    }
+    bool fits = pixels && width > 0 && height > 0 && stride % 4 == 0 && stride >= static_cast<std::size_t>(width) * 4;
+    m.memory = fits ? pixels : nullptr;
+    m.memory_width = fits ? width : 0;
+    m.memory_height = fits ? height : 0;
+    m.memory_stride = fits ? stride : 0;
+}
+
 FrameDamage FrameRaster::paint(const Scene& scene, Size size) {
     Impl& m = *impl_;
     float scale = m.options.scale_factor;
     int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
     int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
     bool full = std::exchange(m.repaint_all, false);
-    if (!m.surface || w != m.width || h != m.height) {
+    // The given memory when it holds this size, else an image of its own.
+    const bool want_memory = m.memory && w == m.memory_width && h == m.memory_height;
+    if (!m.surface || w != m.width || h != m.height || want_memory != m.on_memory) {
         if (m.surface) cairo_surface_destroy(m.surface);
-        m.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        m.surface = want_memory ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.memory),
+                                                                      CAIRO_FORMAT_ARGB32, w, h,
+                                                                      static_cast<int>(m.memory_stride))
+                                : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        m.on_memory = want_memory;
         m.width = w;
         m.height = h;
         full = true;

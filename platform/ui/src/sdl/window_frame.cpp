@@ -43,21 +43,33 @@ Result<std::unique_ptr<WindowFrame>> WindowFrame::create(SDL_Window* window, Tex
 }
 
 FrameDamage WindowFrame::present(const Scene& scene, Size size) {
-    FrameDamage damage = raster_.paint(scene, size);
-    shown_.clear();
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || !raster_.row(0)) return damage;
     // SDL makes the surface again after a resize, possibly at the same address
     // and size as the last one: a surface this frame has seen carries its mark.
-    bool new_surface = surface->userdata != this;
-    surface->userdata = this;
+    bool new_surface = surface && surface->userdata != this;
+    if (surface) surface->userdata = this;
+    // The raster paints straight into a surface of its own pixel layout, which
+    // then needs no copy; a new surface holds none of its pixels yet.
+    const bool direct = surface && !SDL_MUSTLOCK(surface) && surface->pixels &&
+                        (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                         surface->format->format == SDL_PIXELFORMAT_RGB888);
+    if (direct)
+        raster_.use_memory(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                           static_cast<std::size_t>(surface->pitch));
+    else
+        raster_.use_memory(nullptr, 0, 0, 0);
+    if (direct && new_surface) raster_.invalidate();
+    FrameDamage damage = raster_.paint(scene, size);
+    shown_.clear();
+    if (!surface || !raster_.row(0)) return damage;
+    const bool painted_there = raster_.row(0) == surface->pixels;
     PixelRect whole{0, 0, std::min(surface->w, raster_.width()), std::min(surface->h, raster_.height())};
     if (std::exchange(show_all_, false) || new_surface || damage.full) shown_.push_back(whole);
     else
         for (auto& r : damage.rects)
             if (auto cut = r.intersected(whole); !cut.empty()) shown_.push_back(cut);
     if (shown_.empty()) return damage;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    if (!painted_there && SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         show_all_ = true;
         shown_.clear();
         return damage;
@@ -65,10 +77,10 @@ FrameDamage WindowFrame::present(const Scene& scene, Size size) {
     std::vector<SDL_Rect> rects;
     rects.reserve(shown_.size());
     for (auto& r : shown_) {
-        copy_rect(raster_, surface, r);
+        if (!painted_there) copy_rect(raster_, surface, r);
         rects.push_back({r.x, r.y, r.width, r.height});
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!painted_there && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     // A failed update leaves the screen behind: the next frame shows it all.
     if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) show_all_ = true;
     return damage;

@@ -1,9 +1,11 @@
 #pragma once
 
 // The frame path of one SDL window: the window's FrameRaster, repainted where
-// the scene changed, and the window surface it is shown through. Only the
-// repainted rectangles are copied into the surface and put on screen; a
-// cursor blink costs its few small rectangles, not a window.
+// the scene changed, and the window surface it is shown through. The raster
+// paints straight into the surface when the surface has its pixel layout
+// (ARGB8888 or XRGB8888) and size; otherwise the repainted rectangles are
+// copied into it. Only those rectangles are put on screen; a cursor blink
+// costs its few small rectangles, not a window.
 //
 // The window surface is SDL's framebuffer of the window: on X11 an XImage in
 // shared memory put into the window with XShmPutImage, rectangle by rectangle,
