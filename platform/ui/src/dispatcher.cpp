@@ -71,6 +71,13 @@ std::size_t ThreadDispatcher::run_ready() {
     return batch.size();
 }
 
+std::optional<Instant> ThreadDispatcher::next_due() {
+    std::lock_guard lock(mutex_);
+    if (!ready_.empty()) return now();
+    if (!timers_.empty()) return timers_.begin()->first;
+    return std::nullopt;
+}
+
 void ThreadDispatcher::wait(Duration timeout) {
     std::unique_lock lock(mutex_);
     auto deadline = now() + timeout;

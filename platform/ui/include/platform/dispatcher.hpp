@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -57,6 +58,9 @@ public:
 
     // Runs the posted work and the due timers; returns how many ran.
     std::size_t run_ready();
+    // When `run_ready` next has work: `now()` or earlier while work is queued,
+    // the first timer's time otherwise, none when nothing is pending.
+    std::optional<Instant> next_due();
     // Blocks until work is posted, a timer is due, `wake` is called or `timeout` passes.
     void wait(Duration timeout);
     // Lets another thread end a `wait` without posting work.

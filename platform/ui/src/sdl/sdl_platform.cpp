@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -53,32 +54,26 @@ void push_wake() {
     SDL_PushEvent(&e);
 }
 
-Uint32 timer_wake(Uint32, void*) {
-    push_wake();
-    return 0;
-}
-
-// The thread dispatcher, with every post also waking SDL's event wait so the
-// loop can sleep in SDL_WaitEvent and still run posted work and timers.
+// The thread dispatcher. The loop waits in SDL's event wait until the next
+// posted work or timer is due (`inner.next_due`), so work posted on the UI
+// thread needs no wake-up and a timer no SDL timer: each of those would cost a
+// round trip through the X server. Work posted from another thread wakes the
+// wait, which then takes the new due time into account.
 class SdlDispatcher final : public Dispatcher {
 public:
     void post(std::function<void()> work) override {
         inner.post(std::move(work));
-        push_wake();
+        if (std::this_thread::get_id() != ui_thread) push_wake();
     }
     void post_after(Duration delay, std::function<void()> work) override {
         inner.post_after(delay, std::move(work));
-        // SDL counts whole milliseconds from a truncated start, so its wake-up
-        // can come up to 1 ms before the deadline; a wake that finds nothing due
-        // would leave the timer waiting for some other event. One more
-        // millisecond puts the wake-up at or after the deadline.
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count() + 1;
-        SDL_AddTimer(static_cast<Uint32>(std::clamp<long long>(ms, 1, 1LL << 30)), timer_wake, nullptr);
+        if (std::this_thread::get_id() != ui_thread) push_wake();
     }
     void post_background(std::function<void()> work) override { inner.post_background(std::move(work)); }
     Instant now() const override { return inner.now(); }
     const time::Clock& clock() const override { return inner.clock(); }
     ThreadDispatcher inner;
+    const std::thread::id ui_thread = std::this_thread::get_id();
 };
 
 MouseButton button_from_sdl(Uint8 b) {
@@ -558,11 +553,16 @@ void SdlPlatform::run() {
     while (!im.quitting && !im.windows.empty()) {
         SDL_Event e;
         bool got = false;
-        if (!next_frame) {
+        // Until the next frame is due or the dispatcher has work: queued work
+        // (posted on this thread meanwhile) makes it a poll. A wait that ends a
+        // little early finds nothing due and waits again.
+        std::optional<Clock::time_point> until = next_frame;
+        if (auto due = im.dispatcher->inner.next_due()) until = until ? std::min(*until, *due) : *due;
+        if (!until) {
             got = SDL_WaitEvent(&e);
         } else {
-            auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next_frame - Clock::now()).count();
-            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<long long>(wait, 0, 60'000)));
         }
         bool input = false;
         if (got) input = im.handle(e) || input;
