@@ -96,4 +96,28 @@ TEST(Executor, ThreadDispatcherRunsBackgroundWorkAndWakes) {
     EXPECT_EQ(*task.result(), 6);
 }
 
+// The SDL loop sleeps until `next_due`: queued work makes it due at once, a
+// timer at its time, and nothing pending lets the loop wait for input alone.
+TEST(Executor, ThreadDispatcherSaysWhenItNextHasWork) {
+    ThreadDispatcher d(1);
+    EXPECT_FALSE(d.next_due());
+    const Instant before = d.now();
+    d.post_after(200ms, [] {});
+    d.post_after(100ms, [] {});
+    auto due = d.next_due();
+    ASSERT_TRUE(due);
+    EXPECT_GE(*due, before + 100ms);
+    EXPECT_LT(*due, before + 200ms);
+    int ran = 0;
+    d.post([&] { ++ran; });
+    due = d.next_due();
+    ASSERT_TRUE(due);
+    EXPECT_LE(*due, d.now());
+    d.run_ready();
+    EXPECT_EQ(ran, 1);
+    due = d.next_due();
+    ASSERT_TRUE(due);
+    EXPECT_GE(*due, before + 100ms);
+}
+
 }  // namespace executor_test
