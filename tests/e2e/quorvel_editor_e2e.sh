@@ -2,7 +2,8 @@
 # The Org editor of quorvel as a person writing notes meets it. The restored
 # note says "#+STARTUP: overview": its headings come up folded. Far down the
 # note ctrl-c ctrl-t marks a heading TODO without the view going back to the
-# top (the cursor's line is drawn); that edit, and typing on the heading, keep
+# top (the cursor's line is drawn); scrolled away with the wheel, a key typed
+# brings the view back to the cursor; that edit, and typing on the heading, keep
 # the fold of the heading above closed; shift-alt-right demotes that subtree;
 # shift-left selects text; Return in a table goes to a new row; the date
 # picker closed with Escape gives the keys back to the text. A screenshot shows
@@ -59,6 +60,22 @@ wait_for in_view || fail "the view left the cursor: drawn lines $(state drawn_li
 shot todo
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 inked "$work/todo.png" "$((wx + ex))" "$((wy + ey))" "$ew" "$eh" || fail "nothing drawn in the editor"
+
+# Scrolled away with the wheel, the cursor stays at the end of heading 60; a
+# key typed there brings the view back to it at once, not a line per key.
+xdotool key End
+xdotool mousemove "$((wx + ex + ew / 2))" "$((wy + ey + eh / 2))"
+xdotool click --repeat 40 --delay 10 4
+at_top() {
+  load_state
+  local first end
+  IFS=, read -r first end <<<"${reported[drawn_lines]-0,0}"
+  (( first < 10 && end <= 120 ))
+}
+wait_for at_top || fail "the wheel did not scroll the view to the top: drawn lines $(state drawn_lines)"
+xdotool type --delay 20 "z"
+xdotool key BackSpace
+wait_for in_view || fail "typing did not bring the view back to the cursor: drawn lines $(state drawn_lines), cursor line $(state cursor_line)"
 
 # shift-alt-right on a heading demotes its subtree (the table command has the same keys).
 xdotool key shift+alt+Right

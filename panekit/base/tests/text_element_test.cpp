@@ -252,6 +252,11 @@ TEST(TextElement, CursorFollowScrollsOneLinePerSelectionChange) {
     h.place_caret(0);
     h.draw();  // above the view: straight to the top edge
     EXPECT_FLOAT_EQ(h.view().scroll_handle.offset().y, 0);
+    h.place_caret(2 * 50);  // far below, as after typing in a view scrolled away: row 50 at the bottom, one line in
+    h.draw();
+    EXPECT_FLOAT_EQ(h.view().scroll_handle.offset().y, -(50 * 20 - 200 + 2 * 20));
+    h.draw();
+    EXPECT_FLOAT_EQ(h.view().scroll_handle.offset().y, -(50 * 20 - 200 + 2 * 20));
 }
 
 TEST(TextElement, SelectAllNeverScrolls) {

@@ -656,7 +656,11 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
                 float avail = bounds.size.width - gutter - right_margin;
                 if (head.x + offset.x > avail) offset.x = avail - head.x;
                 if (!view.extras().auto_scroll_active() && !single) {
-                    if (head.y + offset.y > element_h - padding) offset.y -= lh;
+                    // A cursor that stepped just past the bottom scrolls one line; one
+                    // further down (typing after the view was moved away from it, a
+                    // paste of many lines) is brought to that place at once.
+                    if (head.y + offset.y > element_h - padding + lh) offset.y = element_h - padding - lh - head.y;
+                    else if (head.y + offset.y > element_h - padding) offset.y -= lh;
                     else if (head.y + offset.y < padding) offset.y = std::min(0.0f, offset.y + lh);
                 }
                 if (head.x + offset.x < 0) offset.x = -head.x;
