@@ -259,6 +259,26 @@ TEST(TextElement, CursorFollowScrollsOneLinePerSelectionChange) {
     EXPECT_FLOAT_EQ(h.view().scroll_handle.offset().y, -(50 * 20 - 200 + 2 * 20));
 }
 
+// A resize wraps every line anew: the line at the top of the view stays at the
+// top, not the row number, which in a long wrapped note is far other text.
+TEST(TextElement, AResizeKeepsTheTopLineOfTheView) {
+    Harness<EditorMode> h(lines_of(100, std::string(60, 'w')), editor(false, false));
+    h.update([](auto& s, auto&) { s.configure().soft_wrap = true; });
+    h.draw();
+    ASSERT_EQ(h.layout().first_line, 0u);
+    const float rows_per_line = float(h.view().map().display_row_count()) / 100.0f;
+    ASSERT_GT(rows_per_line, 1.0f);  // 60 characters do not fit in one row at 400 px
+    h.update([&](auto& s, auto&) { s.view.scroll_handle.set_offset({0, -20.0f * rows_per_line * 40}); });
+    h.draw();
+    ASSERT_EQ(h.layout().first_line, 40u);
+    for (float w : {800.0f, 300.0f, 400.0f}) {
+        SCOPED_TRACE(w);
+        h.width = w;
+        h.draw();
+        EXPECT_EQ(h.layout().first_line, 40u);
+    }
+}
+
 TEST(TextElement, SelectAllNeverScrolls) {
     Harness<TextareaMode> h(lines_of(100));
     h.focus();

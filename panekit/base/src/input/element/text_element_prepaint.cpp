@@ -221,8 +221,25 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     if (core.soft_wrap && !single) wrap_width = bounds.size.width - gutter - 10;
     if (!view.last_layout || view.last_layout->wrap_width != wrap_width ||
         view.last_layout->wrap_indent != view.wrapping_indent) {
+        // The line at the top of the view stays there when its rows and those
+        // above it wrap anew (a resize), instead of the same number of rows,
+        // which in a long note shows text far from what was read.
+        std::optional<std::pair<std::size_t, float>> top_line;  // the line, and how far into it
+        const float top = std::max(0.0f, -view.scroll_handle.offset().y);
+        if (view.last_layout && !single && !view.pending_scroll && lh > 0 && top > 0 && map.display_row_count() > 0) {
+            const std::size_t row = std::min(std::size_t(top / lh), map.display_row_count() - 1);
+            const std::size_t line = map.display_row_to_buffer_line(row);
+            auto range = map.buffer_line_to_display_row_range(line);
+            top_line = {line, top - lh * float(range ? range->start : row)};
+        }
         map.on_layout_changed(wrap_width);
         map.set_wrapping_indent(view.wrapping_indent);
+        if (top_line)
+            if (auto range = map.buffer_line_to_display_row_range(top_line->first)) {
+                const float line_h = lh * float(range->end - range->start);
+                const float into = std::min(top_line->second, std::max(0.0f, line_h - lh));
+                view.scroll_handle.set_offset({view.scroll_handle.offset().x, -(lh * float(range->start) + into)});
+            }
     }
 
     // Visible range.
