@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
 
 #include "org_core/org_ops/lines.hpp"
@@ -42,17 +41,11 @@ constexpr std::size_t npos = std::string_view::npos;
 // past it the whole text is scanned.
 constexpr std::size_t max_region_walk = 256 * 1024;
 
-std::size_t line_start_of(std::string_view text, std::size_t offset) {
-    if (offset == 0) return 0;
-    const void* nl = ::memrchr(text.data(), '\n', offset);
-    return nl == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
-}
+std::size_t line_start_of(std::string_view text, std::size_t offset) { return org_ops::line_span_at(text, offset).start; }
 
 // The start of the line after the one holding `offset`, or the text's end.
 std::size_t next_line_start(std::string_view text, std::size_t offset) {
-    if (offset >= text.size()) return text.size();
-    const void* nl = std::memchr(text.data() + offset, '\n', text.size() - offset);
-    return nl == nullptr ? text.size() : static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) + 1;
+    return org_ops::next_line_start(text, offset).value_or(text.size());
 }
 
 bool may_change_far_lines(std::string_view lines) {
@@ -148,10 +141,8 @@ std::vector<org_ops::KeywordPrefixRange> spliced_keyword_prefixes(const Splice& 
 bool is_heading_line(std::string_view text, std::size_t line_start, org_ops::BlockContext context) {
     if (line_start >= text.size() || text[line_start] != '*') return false;
     if (context == org_ops::BlockContext::Example || context == org_ops::BlockContext::Src) return false;
-    const std::size_t end = next_line_start(text, line_start);
-    std::string_view line = text.substr(line_start, end - line_start);
-    if (line.ends_with('\n')) line.remove_suffix(1);
-    return org_ops::org_heading_level(line).has_value();
+    return org_ops::org_heading_level(text.substr(line_start, org_ops::line_end_from(text, line_start) - line_start))
+        .has_value();
 }
 
 std::optional<org_ops::OrgDecorations> try_rescan(const ScannedText& before, const EditedSpan& edited,
