@@ -27,8 +27,9 @@ at_end() { load_state; [[ "${reported[cursor_line]-}" == 40002 ]]; }
 wait_for at_end || fail "super-v did not paste the clipboard: cursor on line $(state cursor_line)"
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 # The note's own two lines end well above 120 pixels into the editor: ink below is pasted text.
-shot pasted
-inked "$work/pasted.png" "$((wx + ex))" "$((wy + ey + 120))" "$ew" "$((eh - 140))" || fail "no pasted line drawn in the editor"
+# The screen may be a frame behind the report: the screenshot is taken until it shows them.
+pasted_drawn() { shot pasted && inked "$work/pasted.png" "$((wx + ex))" "$((wy + ey + 120))" "$ew" "$((eh - 140))"; }
+wait_for pasted_drawn || fail "no pasted line drawn in the editor"
 
 xdotool key ctrl+x ctrl+s
 saved() { load_state; [[ "${reported[dirty]-}" == 0 ]]; }

@@ -119,9 +119,13 @@ wait_up_to 10 shown || fail "the preview did not show a.org at its top: scroll $
 # The report can be a frame ahead of the screen (read after the frame, it may
 # see the conversion that the next one draws), which a slow build keeps up for
 # a while: checked on the first screenshot of the short note, whose preview
-# leaves the bottom of the pane empty where the long note's fills it.
+# leaves the bottom of the pane empty where the long note's fills it. A pane
+# not drawn yet is empty too: the screenshot waited for shows the heading.
 IFS=, read -r px py pw ph <<<"$(state preview-pane)"
-short_on_screen() { shot short && ! inked "$work/short.png" "$((wx + px))" "$((wy + py + ph - 150))" "$pw" 140; }
+short_on_screen() {
+  shot short && ! inked "$work/short.png" "$((wx + px))" "$((wy + py + ph - 150))" "$pw" 140 &&
+    inked "$work/short.png" "$((wx + px))" "$((wy + py + 40))" "$pw" 80
+}
 wait_for short_on_screen || fail "the screen does not show the short note's preview"
 error_share() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 6% -fill black -opaque '#3d1f1f' -fill white +opaque black \
