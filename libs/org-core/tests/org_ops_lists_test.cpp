@@ -35,6 +35,16 @@ TEST(OrgOpsLists, InsertListItemSibling) {
         {"star bullet", "* x", 0, std::nullopt},
         {"indented star bullet", "  * x", 0, std::nullopt},
         {"plain line", "text", 0, std::nullopt},
+        // The items after a new one are numbered on, as Org does.
+        {"renumbers the items after", "1. a\n2. b\n3. c\n", 2, EditResult{"1. a\n2. \n3. b\n4. c\n", 8}},
+        {"parenthesis bullets", "1) a\n2) b\n", 2, EditResult{"1) a\n2) \n3) b\n", 8}},
+        {"nested items keep their numbers", "1. a\n   1. x\n2. b\n", 10,
+         EditResult{"1. a\n   1. x\n   2. \n2. b\n", 19}},
+        {"past nested items", "1. a\n2. b\n   1. x\n3. c\n", 2, EditResult{"1. a\n2. \n3. b\n   1. x\n4. c\n", 8}},
+        {"across one blank line", "1. a\n\n2. b\n", 2, EditResult{"1. a\n2. \n\n3. b\n", 8}},
+        {"two blank lines end the list", "1. a\n\n\n2. b\n", 2, EditResult{"1. a\n2. \n\n\n2. b\n", 8}},
+        {"a paragraph ends the list", "1. a\ntext\n2. b\n", 2, EditResult{"1. a\n2. \ntext\n2. b\n", 8}},
+        {"an unordered item ends it", "1. a\n- b\n2. c\n", 2, EditResult{"1. a\n2. \n- b\n2. c\n", 8}},
     };
     for (const auto& c : cases) {
         Edit got = insert_list_item_sibling(c.text, c.cursor);

@@ -258,9 +258,16 @@ TEST(OrgOpsTables, CommandRoundTrips) {
         {"text compares UTF-8 bytes", table_sort_lines_auto, "| ‸É |\n| z |", "| ‸z |\n| É |"},
         {"sorted rows reverse", table_sort_lines_auto, "| ‸1 |\n| 2 |\n| 3 |", "| ‸3 |\n| 2 |\n| 1 |"},
         {"empty cells sort last", table_sort_lines_auto, "| ‸2 |\n|   |\n| 1 |", "| ‸1 |\n| 2 |\n|   |"},
-        {"header and rules stay, rows cross sections", table_sort_lines_auto,
+        // Org sorts the rows between the rule rows around the cursor only.
+        {"header and rules stay, rows keep to their group", table_sort_lines_auto,
          "| n | v |\n|-\n| x | ‸2 |\n| y | 1 |\n|-\n| z | 0 |",
-         "| n | v |\n|---+---|\n| z | ‸0 |\n| y | 1 |\n|---+---|\n| x | 2 |"},
+         "| n | v |\n|---+---|\n| y | ‸1 |\n| x | 2 |\n|---+---|\n| z | 0 |"},
+        {"a sum footer stays below its rule", table_sort_lines_auto,
+         "| ‸b | 2 |\n| a | 1 |\n|-\n| Sum | 3 |\n#+TBLFM: @3$2=vsum(@1..@2)",
+         "| ‸a   | 1 |\n| b   | 2 |\n|-----+---|\n| Sum | 3 |\n#+TBLFM: @3$2=vsum(@1..@2)"},
+        {"the group below the cursor's rule", table_sort_lines_auto,
+         "| h |\n|-\n| 3 |\n| 1 |\n|-\n| 9 |\n| ‸8 |", "| h |\n|---|\n| 3 |\n| 1 |\n|---|\n| 8 |\n| ‸9 |"},
+        {"sort on a rule row", table_sort_lines_auto, "| 2 |\n|‸-\n| 1 |", "absent"},
         {"sort without data rows", table_sort_lines_auto, "| ‸<r> |", "absent"},
     };
     for (const auto& c : cases) {

@@ -166,6 +166,26 @@ TEST_F(EditorView, APickedDateInsertsAndFocusesTheInput) {
     EXPECT_EQ(text(), "x<2024-01-05 Fri>\n");
 }
 
+// The prompt opened inside a timestamp changes that timestamp's date (and
+// starts at it); its brackets, time and repeater stay.
+TEST_F(EditorView, ThePromptOnATimestampEditsIt) {
+    struct Case { const char* name; std::string text; std::size_t cursor; std::string expected; };
+    const Case cases[] = {
+        {"middle of the date", "Due <2026-12-18 Fri> ok\n", 8, "Due <2027-01-05 Tue> ok\n"},
+        {"on the opening bracket", "<2026-12-18 Fri>\n", 0, "<2027-01-05 Tue>\n"},
+        {"time and repeater kept", "x [2026-12-18 Fri 10:00 +1w]\n", 20, "x [2027-01-05 Tue 10:00 +1w]\n"},
+        {"just after it inserts a new one", "<2026-12-18 Fri>\n", 16, "<2026-12-18 Fri><2027-01-05 Tue>\n"},
+    };
+    for (const auto& c : cases) {
+        set_text(c.text, c.cursor);
+        with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.open_date_picker(*window, cx); });
+        t.run_until_parked();
+        if (c.cursor < 16) EXPECT_EQ(picker().read(t.app).date.start(), day({2026, 12, 18})) << c.name;
+        with_picker([&](auto& s, auto& cx) { s.update_date(calendar::Date::single(day({2027, 1, 5})), true, *window, cx); });
+        EXPECT_EQ(text(), c.expected) << c.name;
+    }
+}
+
 TEST_F(EditorView, EscapeDropsTheSnapshot) {
     set_text("x\n", 1);
     open_picker({2028, 2, 29});

@@ -47,6 +47,7 @@ TEST_F(MarkupCommands, EditsOnTheTextAtPoint) {
         {"C-c C-c on plain text", "plain\n", 2, 2, handle_toggle_checkbox, "", 2},
         {"insert a footnote", "text\n", 4, 4, handle_insert_footnote, "text[fn:1]\n\n[fn:1] \n", 19},
         {"delete a footnote", "a[fn:1] b\n\n[fn:1] one\n", 3, 3, handle_delete_footnote, "a b\n", 1},
+        {"no footnote at a heading's column 0", "* Standup\n", 0, 0, handle_insert_footnote, "", 0},
         {"cycle a property forward", drawer, 58, 58, handle_cycle_property_value_forward,
          "* A\n:PROPERTIES:\n:Status_ALL: todo doing done\n:Status: done\n:END:\n", 58},
         {"cycle a property backward", drawer, 58, 58, handle_cycle_property_value_backward,

@@ -13,5 +13,6 @@
 #include "org_core/org_ops/table_editing.hpp"
 #include "org_core/org_ops/table_formulas.hpp"
 #include "org_core/org_ops/tables.hpp"
+#include "org_core/org_ops/timestamps.hpp"
 #include "org_core/org_ops/todo_keywords.hpp"
 #include "org_core/sub_super_mode.hpp"

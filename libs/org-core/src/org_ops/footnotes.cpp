@@ -1,6 +1,8 @@
 #include "org_core/org_ops/footnotes.hpp"
 
 #include "org_core/org_ops/inline_markup.hpp"
+#include "org_core/org_ops/line_analysers.hpp"
+#include "org_core/org_ops/todo_keywords.hpp"
 
 #include "blank_runs.hpp"
 #include "markup_context.hpp"
@@ -76,13 +78,17 @@ const OrgFootnote* footnote_at(const std::vector<OrgFootnote>& notes, std::size_
     return nullptr;
 }
 
-// Removal range of a definition: the blank lines above it, its text and every
-// line feed after it; the line end of the line above stays.
+// Removal range of a definition: the blank lines above it, the lines of its
+// first paragraph and the line feed ending them. The line end of the line
+// above and the blank lines below stay, so the paragraphs around keep apart;
+// a paragraph after a blank line may be the note's own text and is kept.
 detail::Interval definition_removal(std::string_view text, const OrgFootnote& d) {
     std::size_t s = line_span_at(text, d.start).start;
     while (s >= 2 && text[s - 1] == '\n' && text[s - 2] == '\n') --s;
     std::size_t e = d.definition_text ? d.definition_text->end : d.end;
-    while (e < text.size() && text[e] == '\n') ++e;
+    const std::size_t blank = text.find("\n\n", d.end);
+    if (blank != std::string_view::npos && blank < e) e = blank;
+    if (e < text.size() && text[e] == '\n') ++e;
     return {s, e};
 }
 
@@ -125,6 +131,64 @@ void append_relabelled(std::string& out, std::string_view s, std::string_view fr
         at = after - 1;
     }
     out.append(s.substr(pos));
+}
+
+// Drawer lines (":NAME:", ":END:") and property lines (":KEY: value").
+bool is_drawer_line(std::string_view trimmed) {
+    if (trimmed.size() < 2 || trimmed[0] != ':') return false;
+    std::size_t i = 1;
+    while (i < trimmed.size() && (detail::is_ascii_alnum(trimmed[i]) || trimmed[i] == '_' || trimmed[i] == '-' ||
+                                  trimmed[i] == '+'))
+        ++i;
+    return i > 1 && i < trimmed.size() && trimmed[i] == ':';
+}
+
+// Where the text of a list item starts (after its bullet, counter and
+// checkbox), absent on a line that is no item.
+std::optional<std::size_t> list_bullet_end(std::string_view line) {
+    static const Regex re(R"(^\s*(?:[-+]|\d+[.)]|\*(?=\s))\s+(?:\[@[^\]]*\]\s*)?(?:\[[ X-]\]\s*)?)");
+    if (auto m = re.find(line)) return m->end;
+    return std::nullopt;
+}
+
+// Inside "[[target][description]]" or a plain "scheme://..." word.
+bool inside_link(std::string_view line, std::size_t col) {
+    for (std::size_t open = line.find("[["); open != std::string_view::npos && open < col;
+         open = line.find("[[", open + 2)) {
+        const std::size_t close = line.find("]]", open + 2);
+        if (close == std::string_view::npos) break;
+        if (col < close + 2) return true;
+        open = close;
+    }
+    std::size_t word = col;
+    while (word > 0 && !detail::is_blank(line[word - 1])) --word;
+    std::size_t word_end = col;
+    while (word_end < line.size() && !detail::is_blank(line[word_end])) ++word_end;
+    return col > word && col < word_end && line.substr(word, word_end - word).find("://") != std::string_view::npos;
+}
+
+// A heading takes a reference in its title only: after the stars, the TODO
+// keyword and the priority, and before the tags.
+bool heading_allows_reference(std::string_view text, std::string_view line, std::size_t col) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == '*') ++i;
+    while (i < line.size() && line[i] == ' ') ++i;
+    std::size_t word_end = i;
+    while (word_end < line.size() && line[word_end] != ' ') ++word_end;
+    if (parse_todo_keywords(text).is_keyword(line.substr(i, word_end - i))) {
+        i = word_end;
+        while (i < line.size() && line[i] == ' ') ++i;
+    }
+    if (line.substr(i, 2) == "[#" && i + 3 < line.size() && line[i + 3] == ']') {
+        i += 4;
+        while (i < line.size() && line[i] == ' ') ++i;
+    }
+    if (col < i) return false;
+    static const Regex tags_re(R"([ \t]+(:[\w@#%:]+:)[ \t]*$)");
+    if (auto m = tags_re.captures(line)) {
+        if (col >= m->span(1)->start) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -181,6 +245,9 @@ std::vector<OrgFootnote> compute_footnote_ranges(std::string_view text) {
                 if (!first) {
                     if (!content.empty() && content[0] == '*') { stop = line; break; }
                     if (blank && prev_blank) { stop = line; break; }
+                    // A comment or keyword after a blank line is the note's
+                    // own (its "# Local Variables:" block), not the definition's.
+                    if (prev_blank && !content.empty() && content[0] == '#') { stop = line; break; }
                     prev_blank = blank;
                 }
                 first = false;
@@ -208,8 +275,40 @@ std::optional<std::size_t> footnote_jump(std::string_view text, std::size_t curs
     return std::nullopt;
 }
 
-EditResult insert_footnote(std::string_view text, std::size_t cursor) {
+bool footnote_allowed_at(std::string_view text, std::size_t cursor) {
     cursor = std::min(cursor, text.size());
+    const LineSpan line = line_span_at(text, cursor);
+    // At a line start a reference would become a definition, or take a
+    // heading's or an item's place.
+    if (cursor == line.start) return false;
+    if (line_setting_at(text, cursor) == LineSetting::Literal) return false;
+    const std::string_view content = strip_cr(line_text(text, line));
+    const std::size_t col = cursor - line.start;
+    if (col > content.size()) return false;  // between a carriage return and its line feed
+    if (org_heading_level(content)) return heading_allows_reference(text, content, col);
+    const std::string_view trimmed = detail::trim_start(content);
+    // Keywords, block lines, drawers, properties and planning lines take no footnote.
+    if (detail::starts_with(trimmed, "#") || is_drawer_line(trimmed) || detail::starts_with(trimmed, "SCHEDULED:") ||
+        detail::starts_with(trimmed, "DEADLINE:") || detail::starts_with(trimmed, "CLOSED:"))
+        return false;
+    if (const auto item = list_bullet_end(content); item && col < *item) return false;
+    if (inside_link(content, col)) return false;
+    for (const OrgFootnote& f : compute_footnote_ranges(text)) {
+        if (f.start >= cursor) break;
+        if (cursor >= f.end) continue;
+        // Only the text of an inline footnote takes a reference of its own.
+        if (!f.inline_text || cursor < f.inline_text->start || cursor > f.inline_text->end) return false;
+    }
+    for (const EmphasisSpan& e : compute_inline_emphasis_ranges(text.substr(0, line.end))) {
+        if ((e.kind == EmphasisKind::Code || e.kind == EmphasisKind::Verbatim) && e.start < cursor && cursor < e.end)
+            return false;
+    }
+    return true;
+}
+
+Edit insert_footnote(std::string_view text, std::size_t cursor) {
+    cursor = std::min(cursor, text.size());
+    if (!footnote_allowed_at(text, cursor)) return std::nullopt;
     std::set<std::uint64_t> used;
     for (const OrgFootnote& f : compute_footnote_ranges(text)) {
         if (auto n = numeric_label(f.label)) used.insert(*n);
@@ -232,7 +331,7 @@ EditResult insert_footnote(std::string_view text, std::size_t cursor) {
     // The cursor waits for the definition's text; the note still ends in a line feed.
     std::size_t c = out.size();
     out += '\n';
-    return {std::move(out), c};
+    return EditResult{std::move(out), c};
 }
 
 Edit delete_footnote(std::string_view text, std::size_t cursor) {
@@ -251,9 +350,7 @@ Edit delete_footnote(std::string_view text, std::size_t cursor) {
         ranges.push_back(g.kind == FootnoteKind::Definition ? definition_removal(text, g)
                                                              : detail::Interval{g.start, g.end});
     }
-    std::size_t c = remove_ranges(out, std::move(ranges));
-    c = std::min(c, out.size());
-    detail::collapse_blank_runs(out, &c);
+    const std::size_t c = std::min(remove_ranges(out, std::move(ranges)), out.size());
     return EditResult{std::move(out), c};
 }
 
@@ -357,7 +454,13 @@ Edit sort_footnote_definitions(std::string_view text) {
         if (e < text.size() && text[e] == '\n') ++e;
         blocks.emplace_back(text.substr(s, e - s));
     }
-    for (const OrgFootnote* d : defs) removals.push_back(definition_removal(text, *d));
+    for (const OrgFootnote* d : defs) {
+        // The definitions move to the end as one run: the blank lines after
+        // each go too.
+        detail::Interval r = definition_removal(text, *d);
+        while (r.end < text.size() && text[r.end] == '\n') ++r.end;
+        removals.push_back(r);
+    }
 
     std::string out(text);
     remove_ranges(out, std::move(removals));

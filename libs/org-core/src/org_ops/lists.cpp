@@ -1,5 +1,7 @@
 #include "org_core/org_ops/lists.hpp"
 
+#include "org_core/org_ops/line_analysers.hpp"
+
 #include "text_util.hpp"
 
 #include "platform/numbers.hpp"
@@ -123,11 +125,49 @@ std::vector<ListItem> scan_list_items(std::string_view text) {
     return items;
 }
 
+namespace {
+
+// The ordered items of the same list after the item starting at `first`
+// numbered on from its number, as Org keeps a list counted after a new item.
+std::string renumber_items_after(std::string text, std::size_t first) {
+    const std::vector<ListItem> items = scan_list_items(text);
+    auto it = std::find_if(items.begin(), items.end(), [&](const ListItem& li) { return li.start == first; });
+    if (it == items.end()) return text;
+    const ListItem& from = *it;
+    auto number_of = [&](const ListItem& li) {
+        return platform::numbers::parse_u64(std::string_view(text).substr(li.bullet_start, li.bullet_end - li.bullet_start - 1));
+    };
+    std::uint64_t next = number_of(from).value_or(1);
+    std::size_t previous_end = from.end;
+    // Edits from the end backwards keep the offsets found above valid.
+    std::vector<std::pair<const ListItem*, std::uint64_t>> changes;
+    for (auto sib = std::next(it); sib != items.end(); ++sib) {
+        if (sib->indent < from.indent) break;
+        if (sib->indent > from.indent) continue;
+        // A sibling of the same list: only blank lines since the item before,
+        // fewer than two of them (two end the list).
+        const std::string_view gap = std::string_view(text).substr(previous_end, sib->start - previous_end);
+        if (sib->start < previous_end || std::count(gap.begin(), gap.end(), '\n') >= 2 || !detail::trim(gap).empty())
+            break;
+        if (!detail::is_ascii_digit(text[sib->bullet_start])) break;
+        next = platform::numbers::saturating_add(next, 1);
+        if (number_of(*sib) != next) changes.emplace_back(&*sib, next);
+        previous_end = sib->end;
+    }
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        const ListItem& li = *c->first;
+        text.replace(li.bullet_start, li.bullet_end - 1 - li.bullet_start, std::to_string(c->second));
+    }
+    return text;
+}
+
+}  // namespace
+
 Edit insert_list_item_sibling(std::string_view text, std::size_t cursor) {
     LineSpan span = line_span_at(text, cursor);
     std::string_view line = line_text(text, span);
     auto item = match_item_line(line);
-    if (!item) return std::nullopt;
+    if (!item || structure_refused_at(text, cursor)) return std::nullopt;
     std::string_view bullet = line.substr(item->bullet_start, item->bullet_end - item->bullet_start);
     std::string new_bullet(bullet);
     if (detail::is_ascii_digit(bullet[0])) {
@@ -142,7 +182,9 @@ Edit insert_list_item_sibling(std::string_view text, std::size_t cursor) {
     inserted.append(line.substr(0, item->indent_end)).append(new_bullet).append(" ");
     std::string out(text);
     out.insert(span.end, inserted);
-    return EditResult{std::move(out), span.end + inserted.size()};
+    const std::size_t cursor_after = span.end + inserted.size();
+    if (detail::is_ascii_digit(bullet[0])) out = renumber_items_after(out, span.end + 1);
+    return EditResult{std::move(out), cursor_after};
 }
 
 Edit toggle_checkbox(std::string_view text, std::size_t cursor) {
@@ -152,7 +194,7 @@ Edit toggle_checkbox(std::string_view text, std::size_t cursor) {
         if (item.start > line_start) break;
         if (line_start < item.end) found = item;  // a later item that holds the line is nested deeper
     }
-    if (!found || !found->checkbox_state) return std::nullopt;
+    if (!found || !found->checkbox_state || structure_refused_at(text, cursor)) return std::nullopt;
     std::size_t at = *found->checkbox_state;
     char state = text[at];
     char next;

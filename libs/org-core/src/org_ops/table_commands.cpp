@@ -209,6 +209,18 @@ Edit table_sort_lines_auto(std::string_view text, std::size_t cursor) {
     auto at = table_at_cursor(text, cursor);
     if (!at) return std::nullopt;
     TableRowClasses classes = classify_table_rows(at->extent.lines);
+    // Only the rows between the rule rows around the cursor move: a footer
+    // below a rule (a "Sum" row a formula writes) stays where it is.
+    const std::vector<std::string>& all = at->extent.lines;
+    if (is_rule_row(all[at->row])) return std::nullopt;
+    std::size_t group_start = at->row, group_end = at->row + 1;
+    while (group_start > 0 && !is_rule_row(all[group_start - 1])) --group_start;
+    while (group_end < all.size() && !is_rule_row(all[group_end])) ++group_end;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i < group_start || i >= group_end) classes.special[i] = true;
+    std::erase_if(classes.data_rows, [&](const TableDataRow& row) {
+        return row.row_index < group_start || row.row_index >= group_end;
+    });
     if (classes.data_rows.empty()) return std::nullopt;
     const std::size_t c = at->column;
 

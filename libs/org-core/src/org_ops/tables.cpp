@@ -1,5 +1,7 @@
 #include "org_core/org_ops/tables.hpp"
 
+#include "org_core/org_ops/line_analysers.hpp"
+
 #include "table_util.hpp"
 #include "text_util.hpp"
 
@@ -14,7 +16,7 @@ using detail::starts_with;
 std::optional<TableExtent> find_table_extent(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     LineSpan line = line_span_at(text, offset);
-    if (!is_table_line(line_text(text, line))) return std::nullopt;
+    if (!is_table_line(line_text(text, line)) || structure_refused_at(text, offset)) return std::nullopt;
 
     LineSpan first = line;
     while (first.start > 0) {
@@ -66,7 +68,7 @@ std::optional<std::vector<std::string>> parse_table_cells(std::string_view line)
 }
 
 bool cursor_in_table(std::string_view text, std::size_t offset) {
-    return is_table_line(get_line_at_offset(text, offset));
+    return is_table_line(get_line_at_offset(text, offset)) && !structure_refused_at(text, offset);
 }
 
 std::size_t cursor_row_in_table(std::string_view text, std::size_t offset, std::size_t table_start) {

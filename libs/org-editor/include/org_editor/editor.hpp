@@ -265,6 +265,8 @@ private:
     void on_input_event(const input::InputEvent& event, Cx& cx);
     // Enter with the picker open: takes back Enter's line break, then commits.
     void commit_on_enter(Cx& cx);
+    // The date written at the cursor, or as the date of the timestamp there.
+    void put_timestamp(const CalendarDate& date, platform::Window& window, Cx& cx);
     void on_date_chosen(std::optional<CalendarDate> date, Cx& cx);
     void on_date_picker_changed(Cx& cx);
     // After a left release outside the prompt's box: the prompt closes,

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "org_core/org_ops.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "org_editor/handler_pattern.hpp"
 #include "org_editor/markup_commands.hpp"
 
@@ -38,9 +39,10 @@ void handle_footnote_menu(OrgEditor& editor, platform::Window& window, OrgEditor
 }
 
 void handle_insert_footnote(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {
-    run_edit_op(editor, window, cx, [](std::string_view text, std::size_t cursor) -> org_ops::Edit {
-        return org_ops::insert_footnote(text, cursor);
-    });
+    const std::string text = editor.current_text(cx.app());
+    const org_ops::Edit inserted = org_ops::insert_footnote(text, editor.cursor_offset(cx.app()));
+    if (!inserted) return show_editor_message(cx.app(), "Cannot insert a footnote here");
+    editor.apply_edit(inserted->text, inserted->cursor, window, cx);
 }
 
 void handle_delete_footnote(OrgEditor& editor, platform::Window& window, OrgEditor::Cx& cx) {

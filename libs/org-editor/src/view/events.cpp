@@ -1,6 +1,7 @@
 // How the editor reacts to its input and its timestamp picker.
 #include <algorithm>
 
+#include "org_core/org_ops/timestamps.hpp"
 #include "org_editor/editor.hpp"
 
 namespace org_editor {
@@ -71,9 +72,22 @@ void OrgEditor::commit_on_enter(Cx& cx) {
     commit_date_picker(*window_, cx);
 }
 
+void OrgEditor::put_timestamp(const CalendarDate& date, platform::Window& window, Cx& cx) {
+    const auto stamp = active_timestamp(date);
+    if (!stamp) return;
+    const std::string text = current_text(cx.app());
+    // On a timestamp the prompt changes its date, whatever else it holds.
+    if (const auto at = org_ops::timestamp_at(text, cursor_offset(cx.app()))) {
+        const org_ops::EditResult changed =
+            org_ops::replace_timestamp_date(text, *at, std::string_view(*stamp).substr(1, stamp->size() - 2));
+        apply_edit(changed.text, changed.cursor, window, cx);
+        return;
+    }
+    insert_text(*stamp, window, cx);
+}
+
 void OrgEditor::commit_date_picker(platform::Window& window, Cx& cx) {
-    if (auto date = calendar_date(date_picker_.read(cx.app()).date.start()))
-        if (auto stamp = active_timestamp(*date)) insert_text(*stamp, window, cx);
+    if (auto date = calendar_date(date_picker_.read(cx.app()).date.start())) put_timestamp(*date, window, cx);
     date_picker_open_ = false;
     date_picker_snapshot_.reset();
     text_before_last_change_.reset();
@@ -88,7 +102,13 @@ void OrgEditor::open_date_picker(platform::Window& window, Cx& cx) {
     const std::size_t utf16 = s.core().text.offset_to_utf16(cursor);
     if (auto line = input::bounds_for_range(s.core(), s.view, input::Utf16Range{utf16, utf16}))
         date_picker_position_ = platform::Point{line->left(), line->bottom() + 8};
-    const calendar::Date today = calendar::Date::single(calendar_day(today_at(cx.app().clock().now())));
+    // The prompt starts at the date of the timestamp under the cursor, else today.
+    CalendarDate start = today_at(cx.app().clock().now());
+    if (const auto at = org_ops::timestamp_at(text, cursor)) {
+        const CalendarDate stamped{at->year, at->month, at->day};
+        if (active_timestamp(stamped)) start = stamped;
+    }
+    const calendar::Date today = calendar::Date::single(calendar_day(start));
     date_picker_.update(cx.app(), [&](component::DatePickerState& picker, component::DatePickerState::Cx& pcx) {
         picker.update_date(today, false, window, pcx);
         picker.open_and_focus_calendar(window, pcx);
@@ -99,7 +119,7 @@ void OrgEditor::open_date_picker(platform::Window& window, Cx& cx) {
 
 void OrgEditor::on_date_chosen(std::optional<CalendarDate> date, Cx& cx) {
     if (!date) return;  // cleared: nothing to insert
-    if (auto stamp = active_timestamp(*date)) insert_text(*stamp, *window_, cx);
+    put_timestamp(*date, *window_, cx);
     date_picker_open_ = false;
     focus(*window_, cx);
     cx.notify();

@@ -39,10 +39,18 @@ std::vector<OrgFootnote> compute_footnote_ranges(std::string_view text);
 // to its first reference; absent without a footnote at the cursor or a partner.
 std::optional<std::size_t> footnote_jump(std::string_view text, std::size_t cursor);
 
+// Whether a reference put in at the offset is one and breaks nothing: not at a
+// line start, in literal text, keyword, block, drawer or planning lines, a
+// heading's stars, TODO keyword, priority or tags, an item's bullet, a link,
+// a code or verbatim span, or another footnote (the text of an inline one
+// excepted).
+bool footnote_allowed_at(std::string_view text, std::size_t cursor);
+
 // A new "[fn:N]" at the cursor, N one more than the largest numeric label, and
 // its empty definition on a line of its own at the end, the text still ending
-// in a line feed; the cursor goes to the definition.
-EditResult insert_footnote(std::string_view text, std::size_t cursor);
+// in a line feed; the cursor goes to the definition. Absent where
+// footnote_allowed_at refuses.
+Edit insert_footnote(std::string_view text, std::size_t cursor);
 
 // Removes the footnote at the cursor with its references and definition.
 Edit delete_footnote(std::string_view text, std::size_t cursor);

@@ -31,6 +31,14 @@ struct KeywordPrefixRange {
 // What block a line lies strictly inside (begin and end lines are None).
 enum class BlockContext : std::uint8_t { None = 0, Verse = 1, Quote = 2, Center = 3, Example = 4, Src = 5 };
 
+// What the line holding an offset is to the structure commands (tables,
+// lists, checkboxes, footnotes). Literal: strictly inside a source, example,
+// export or comment block, or a fixed-width line (": text" or ":" alone); such
+// lines hold no Org structure. Verse: inside a verse block, text without
+// tables or lists. A block counts only when its end line comes before the
+// next heading, as Org reads it; a begin line inside a literal block is text.
+enum class LineSetting : std::uint8_t { Text = 0, Verse = 1, Literal = 2 };
+
 // Lines first_line..last_line (first_line is always 0).
 struct MetadataBlock {
     std::size_t first_line = 0;
@@ -82,6 +90,11 @@ std::vector<TextRange> compute_tag_padding_ranges(std::string_view text);
 std::vector<std::size_t> compute_horizontal_rule_lines(std::string_view text);
 // Visual indent in character cells of every line (split at every line feed).
 std::vector<std::uint32_t> compute_org_line_indents(std::string_view text);
+LineSetting line_setting_at(std::string_view text, std::size_t offset);
+// Whether no table, list or checkbox command may act on the line at the offset.
+inline bool structure_refused_at(std::string_view text, std::size_t offset) {
+    return line_setting_at(text, offset) != LineSetting::Text;
+}
 // The language and switches of a "#+BEGIN_SRC" / "#+BEGIN_EXAMPLE" line.
 CodeBlockMeta parse_code_block_meta(std::string_view line);
 

@@ -70,7 +70,7 @@ Edit table_move_column_right(std::string_view text, std::size_t cursor);
 // Rows become columns; rule and alignment rows are dropped, and a rule row
 // follows the first new line when the table had a header separator.
 Edit table_transpose(std::string_view text, std::size_t cursor);
-// Sorts the data rows by column c, numerically when every non-empty cell there
+// Sorts the data rows between the rule rows around the cursor by column c, numerically when every non-empty cell there
 // has a numeric key, else by lower-cased text; ascending, or descending when the
 // rows already are ascending, so sorting twice toggles.
 Edit table_sort_lines_auto(std::string_view text, std::size_t cursor);

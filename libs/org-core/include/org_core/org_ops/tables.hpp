@@ -4,7 +4,8 @@
 //
 // Terms used by every table operation:
 //  - table line: a line whose first non-blank character is "|" (blanks are
-//    Unicode White_Space); lines are cut at "\n", a "\r" stays in its line;
+//    Unicode White_Space) outside blocks and fixed-width text (see
+//    line_setting_at); lines are cut at "\n", a "\r" stays in its line;
 //  - rule row: a table line whose first two non-blank characters are "|-";
 //  - alignment row: a non-rule line whose cells are all empty or alignment
 //    cookies ("<l>", "<c>", "<r>", "<l", "<c", "<r", "<r10>" ...), at least one
