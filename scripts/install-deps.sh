@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev llvm
   xvfb xdotool xclip imagemagick ccache lld x11-xkb-utils dbus-daemon desktop-file-utils python3
+  # the accessibility buses and a reader of them, for the screen reader test
+  at-spi2-core dbus-bin python3-pyatspi
   # libraries
   libpcre2-dev libicu-dev nlohmann-json3-dev libfmt-dev
   libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev
@@ -19,6 +21,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev
   librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-dev libx11-xcb-dev
+  libatk1.0-dev libatk-bridge2.0-dev
   # fonts conversion, external programs
   woff2 mupdf-tools texlive-latex-base
   nodejs npm

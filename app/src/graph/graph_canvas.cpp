@@ -603,8 +603,22 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                 with_view(weak, app, [](GraphView& v, Cx& c2) { v.pointer_left(c2); });
             });
         };
+        // The nodes, drawn on a canvas, read as a list of their titles.
+        platform::AccessibilityInfo nodes;
+        if (window.records_accessibility()) {
+            nodes.role = "list";
+            nodes.label = "Note graph";
+            for (std::size_t i = 0; i < shown_count(); ++i) {
+                platform::AccessibilityInfo node;
+                node.role = "list-item";
+                node.label = graph->nodes[graph_index(i)].title;
+                nodes.items.push_back(std::move(node));
+            }
+        }
+        platform::Div canvas = platform::div();
+        if (window.records_accessibility()) canvas = std::move(canvas).accessibility(std::move(nodes));
         body = AnyElement(
-            platform::div()
+            std::move(canvas)
                 .id("graph-canvas")
                 .size_full()
                 .flex_grow(1)

@@ -34,9 +34,10 @@ platform::Hsla header_background(const component::Theme& theme) {
 }
 
 // One of the header's icon buttons: the kit's ghost button, which dispatches
-// its action to the window.
+// its action to the window. Screen readers name it by `name`, else by its tooltip.
 template <class A>
-AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, bool selected, const char* tooltip) {
+AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, bool selected, const char* tooltip,
+                       const char* name = nullptr) {
     auto button = component::Button(id)
                       .icon(component::Icon().source(component::IconSource::Path(icon)).color(color))
                       .variant(component::ButtonVariant::Ghost())
@@ -46,6 +47,7 @@ AnyElement icon_button(const char* id, const char* icon, platform::Hsla color, b
                           w.dispatch_action(A{});
                       });
     if (tooltip) button = std::move(button).tooltip(tooltip);
+    if (name) button = std::move(button).accessibility_label(name);
     return std::move(button).into_element();
 }
 
@@ -119,7 +121,7 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     header.style().padding_left = px(show_sidebar ? 40 : 80);
     if (!show_sidebar)
         header = std::move(header).child(icon_button<sidebar::ToggleSidebar>(
-            "titlebar-sidebar-toggle", "icons/panel-left-open.svg", c.muted_foreground, false, nullptr));
+            "titlebar-sidebar-toggle", "icons/panel-left-open.svg", c.muted_foreground, false, nullptr, "Show sidebar"));
 
     auto name_row = platform::div().flex_row().items(platform::Align::center).gap(px(6)).text_size(0.875f * window.rem_size())
                         .text_color(c.muted_foreground);

@@ -1,5 +1,7 @@
 #include "menu/menu_bar.hpp"
 
+#include "menu/menu_accessibility.hpp"
+
 #include "base/popup_element.hpp"
 #include "component/theme/theme.hpp"
 #include "menu/menu_dropdown.hpp"
@@ -68,6 +70,8 @@ AnyElement MenuBar::render(platform::Window& window, Cx& cx) {
                    .text_size(13)
                    .border_color(theme.colors.border);
     row.style().border_bottom = 1;
+    // The whole model is built only for a window that assistive technology reads.
+    if (window.records_accessibility()) row = std::move(row).accessibility(menu_bar_accessibility(platform::app_menus(app)));
     for (const platform::Menu& menu : platform::app_menus(app)) {
         std::string name = menu.name;
         bool open = open_menu == name;

@@ -35,12 +35,26 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
     auto stack = platform::div().id("minibuffer").flex_col().w(platform::percent(100)).text_size(font_size);
 
     if (active_ && !completions_.empty()) {
-        auto entries = platform::div().id("minibuffer-completion-list").flex_row().flex_wrap().gap(px(12));
+        platform::AccessibilityInfo list;
+        list.role = "list";
+        list.label = "Possible completions";
+        auto entries = platform::div()
+                           .id("minibuffer-completion-list")
+                           .flex_row()
+                           .flex_wrap()
+                           .gap(px(12))
+                           .accessibility(std::move(list));
         for (std::size_t i = 0; i < completions_.size(); ++i) {
             const Completion& c = completions_[i];
+            platform::AccessibilityInfo item;
+            item.role = "list-item";
+            item.label = c.is_folder ? c.name + "/" : c.name;
+            item.position_in_set = i + 1;
+            item.set_size = completions_.size();
             auto entry = platform::div()
                              .id(platform::ElementId("minibuffer-completion", i))
                              .text_color(colors.foreground)
+                             .accessibility(std::move(item))
                              .child(AnyElement(c.is_folder ? c.name + "/" : c.name));
             entry.style().padding_left = rems(0.5f);
             entry.style().padding_right = rems(0.5f);
@@ -93,9 +107,14 @@ AnyElement Minibuffer::render(platform::Window&, Cx& cx) {
         label.style().margin_right = rems(0.5f);
         line = std::move(line).child(AnyElement(std::move(label)));
         if (mode_.is_text()) {
+            // Read as a text field named by the prompt.
+            platform::AccessibilityInfo prompt;
+            prompt.role = "text-input";
+            prompt.label = prompt_label_;
             // The input draws its text at the minibuffer's font size, without a frame.
             line = std::move(line).child(AnyElement(platform::div()
                                                         .id("minibuffer-input")
+                                                        .accessibility(std::move(prompt))
                                                         .flex_grow(1)
                                                         .min_w(px(0))
                                                         .text_color(colors.foreground)

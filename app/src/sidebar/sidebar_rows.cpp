@@ -134,6 +134,12 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                    .border_color(bar)
                    .hover([bg = c.list_hover_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
                    .child(AnyElement(std::move(content)));
+    platform::AccessibilityInfo a11y;
+    a11y.role = "list-item";
+    a11y.label = entry.title && is_org_row(entry) ? *entry.title : entry.name;
+    if (selected) a11y.states.push_back("selected");
+    if (entry.is_dir) a11y.states.push_back(open ? "expanded" : "collapsed");
+    row = std::move(row).accessibility(std::move(a11y));
     row.style().border_left = 4;
     row.style().padding_left = px(12 + 12 * static_cast<float>(entry.depth));
     row.style().padding_right = px(12);

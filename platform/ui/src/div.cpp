@@ -115,7 +115,7 @@ void Div::paint(Bounds bounds, Window& window, App& app) {
         window.paint_quad(q);
     }
     if (s.cursor && hitbox_) window.set_cursor_style(*s.cursor, hitbox_);
-    if (a11y_) window.record_accessibility(*a11y_);
+    if (a11y_) window.record_accessibility(*a11y_, focus_ ? std::optional<FocusId>(focus_.id()) : std::nullopt);
 
     bool node = key_context_ || focus_ || !actions_.empty();
     if (node) window.begin_dispatch_node(key_context_ ? &*key_context_ : nullptr, focus_ ? &focus_ : nullptr);

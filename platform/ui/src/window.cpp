@@ -194,6 +194,7 @@ void Window::draw() {
     next_input_handlers_.clear();
     next_bounds_count_ = 0;
     next_a11y_.clear();
+    next_handler_paths_.clear();
     next_views_.clear();
 
     auto reset_path = [&] { id_path_.assign(1, PathEntry{"", 0}); };
@@ -261,6 +262,7 @@ void Window::draw() {
     next_bounds_by_path_.resize(next_bounds_count_);
     std::swap(bounds_by_path_, next_bounds_by_path_);
     a11y_ = std::move(next_a11y_);
+    handler_paths_ = std::move(next_handler_paths_);
     views_ = std::move(next_views_);
     next_views_.clear();
     live_parts_ = std::move(next_live_parts_);
@@ -437,6 +439,7 @@ void Window::on_action(std::type_index type, ActionListener listener, DispatchPh
 
 void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler) {
     next_input_handlers_[focus.id()] = std::move(handler);
+    if (records_accessibility_) next_handler_paths_.emplace_back(element_path(), focus.id());
 }
 
 void Window::record_bounds(Bounds bounds) {
@@ -449,7 +452,12 @@ void Window::record_bounds(Bounds bounds) {
     }
     ++next_bounds_count_;
 }
-void Window::record_accessibility(AccessibilityInfo info) { next_a11y_[element_path()] = std::move(info); }
+void Window::record_accessibility(AccessibilityInfo info, std::optional<FocusId> focus) {
+    auto& slot = next_a11y_[element_path()];
+    slot.info = std::move(info);
+    slot.order = next_a11y_.size();
+    slot.focus = focus;
+}
 
 std::vector<std::size_t> Window::focus_path(std::optional<FocusId> focus) const {
     std::vector<std::size_t> path;
@@ -879,9 +887,34 @@ std::optional<Bounds> Window::bounds_of(const ElementId& id) const {
 
 std::optional<AccessibilityInfo> Window::accessibility_of(const ElementId& id) const {
     const std::string& key = id.key();
-    for (auto& [path, info] : a11y_)
-        if (path_ends_with(path, key)) return info;
+    for (auto& [path, recorded] : a11y_)
+        if (path_ends_with(path, key)) return recorded.info;
     return std::nullopt;
+}
+
+std::vector<AccessibleElement> Window::accessibility_tree() const {
+    std::vector<AccessibleElement> out;
+    out.reserve(a11y_.size());
+    for (auto& [path, recorded] : a11y_) out.push_back({&path, &recorded.info, recorded.focus});
+    std::sort(out.begin(), out.end(), [&](const AccessibleElement& a, const AccessibleElement& b) {
+        return a11y_.at(*a.path).order < a11y_.at(*b.path).order;
+    });
+    return out;
+}
+
+std::optional<Bounds> Window::bounds_at_path(const std::string& path) const {
+    for (auto it = bounds_by_path_.rbegin(); it != bounds_by_path_.rend(); ++it)
+        if (it->path == path) return it->bounds;
+    return std::nullopt;
+}
+
+InputHandler* Window::input_handler_within(const std::string& path) const {
+    for (auto& [at, focus] : handler_paths_) {
+        if (at.compare(0, path.size(), path) != 0 || (at.size() > path.size() && at[path.size()] != '/')) continue;
+        auto it = input_handlers_.find(focus);
+        if (it != input_handlers_.end()) return it->second.get();
+    }
+    return nullptr;
 }
 
 }  // namespace platform

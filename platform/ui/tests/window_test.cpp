@@ -739,6 +739,73 @@ TEST(Window, ActivationAndAccessibility) {
     EXPECT_EQ(one->accessibility_of(ElementId("list"))->label, "Files");
 }
 
+// An input handler that only answers with its text.
+class TextOnlyHandler final : public InputHandler {
+public:
+    explicit TextOnlyHandler(std::string text) : text_(std::move(text)) {}
+    std::optional<std::string> text_for_range(Utf16Range, std::optional<Utf16Range>*) override { return text_; }
+    std::optional<Utf16Selection> selected_text_range(bool) override { return std::nullopt; }
+    std::optional<Utf16Range> marked_text_range() override { return std::nullopt; }
+    void unmark_text() override {}
+    void replace_text_in_range(std::optional<Utf16Range>, std::string_view) override {}
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view, std::optional<Utf16Range>) override {}
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
+    std::optional<std::size_t> character_index_for_point(Point) override { return std::nullopt; }
+
+private:
+    std::string text_;
+};
+
+// What a bridge to assistive technology reads of a frame: the records in
+// paint order with the paths that nest them, the focus each tracks, where
+// each was drawn, and the input handler inside a text field.
+TEST(Window, AccessibilityTreeInPaintOrder) {
+    TestApp t;
+    FocusHandle field_focus(t.app);
+    auto handler = std::make_shared<TextOnlyHandler>("note text");
+    auto info = [](const char* role, const char* label) {
+        AccessibilityInfo i;
+        i.role = role;
+        i.label = label;
+        return i;
+    };
+    auto window = t.open_window([&](Window&, App&) -> AnyElement {
+        // Ids that sort in another order than they are drawn in.
+        auto field = div().id("b-field").w(px(100)).h(px(20)).track_focus(field_focus).accessibility(info("text-input", "Name"))
+                         .child(canvas(nullptr, [&](Bounds, Window& w, App&) { w.handle_input(field_focus, handler); }));
+        return div()
+            .id("root")
+            .accessibility(info("group", "Form"))
+            .child(div().id("z-title").h(px(10)).accessibility(info("label", "Title")))
+            .child(div().child(std::move(field)))
+            .child(div().id("a-plain"));
+    });
+    auto tree = window->accessibility_tree();
+    ASSERT_EQ(tree.size(), 3u);
+    std::vector<std::string> labels;
+    for (auto& e : tree) labels.push_back(e.info->label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Form", "Title", "Name"}));
+    // Each child's path lies under its parent's.
+    EXPECT_EQ(tree[1].path->rfind(*tree[0].path + "/", 0), 0u);
+    EXPECT_EQ(tree[2].path->rfind(*tree[0].path + "/", 0), 0u);
+    EXPECT_EQ(tree[2].focus, field_focus.id());
+    EXPECT_FALSE(tree[1].focus);
+    EXPECT_EQ(window->bounds_at_path(*tree[2].path)->size.width, 100);
+
+    InputHandler* inside = window->input_handler_within(*tree[2].path);
+    ASSERT_EQ(inside, handler.get());
+    EXPECT_EQ(inside->text_for_range({0, 9}, nullptr), "note text");
+    EXPECT_EQ(window->input_handler_within(*tree[1].path), nullptr);
+    // A path that only starts like the field's is not inside it.
+    EXPECT_EQ(window->input_handler_within(tree[2].path->substr(0, tree[2].path->size() - 1)), nullptr);
+
+    // Switched off, frames keep no handler places (the desktop with nobody reading).
+    window->set_records_accessibility(false);
+    window->refresh();
+    window->draw();
+    EXPECT_EQ(window->input_handler_within(*window->accessibility_tree()[2].path), nullptr);
+}
+
 TEST(Scene, RecordsPrimitivesWithMasksAndOpacity) {
     TestApp t;
     auto window = t.open_window([](Window&, App&) -> AnyElement {

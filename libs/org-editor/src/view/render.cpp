@@ -82,6 +82,7 @@ platform::AnyElement OrgEditor::render(platform::Window&, Cx& cx) {
                          s.text.line_height = platform::LineHeight{editor_line_height * text_size, false};
                      })
                      .context_menu(&code_editor_menu)
+                     .accessibility_label("Note")
                      .into_element();
     } else {
         // Headless, without the kit's theme: the bare input view, which needs none.

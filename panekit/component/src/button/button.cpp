@@ -111,7 +111,8 @@ AnyElement Button::render(platform::Window& window, platform::App& app) && {
         }
     }
 
-    std::shared_ptr<const std::string> a11y = accessibility_label_ ? accessibility_label_ : label_;
+    // An icon-only button is named by its tooltip.
+    std::shared_ptr<const std::string> a11y = accessibility_label_ ? accessibility_label_ : label_ ? label_ : tooltip_;
 
     Div row = platform::div()
                   .id("label")

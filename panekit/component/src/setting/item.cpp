@@ -148,6 +148,12 @@ AnyElement SettingItem::render_item(const RenderOptions& options, platform::Wind
     container = std::move(container)
                     .child(AnyElement(std::move(text)))
                     .child(AnyElement(std::move(field_box).child(std::move(control))));
+    // Assistive technology reads the control under the setting's title.
+    platform::AccessibilityInfo a11y;
+    a11y.role = "group";
+    a11y.label = title_.str();
+    if (disabled_) a11y.states.push_back("disabled");
+    row = std::move(row).accessibility(std::move(a11y));
     return AnyElement(std::move(row).child(AnyElement(std::move(container))));
 }
 

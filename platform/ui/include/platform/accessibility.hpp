@@ -4,10 +4,10 @@
 // says whether a window builds what an accessibility tree needs at all.
 //
 // The set-value action is an ordinary action: an element that takes it
-// listens for `SetAccessibilityValue` along the focus path, and a bridge (or a
-// test) dispatches it to the element. Linux has no accessibility bridge, so
-// the program's windows do not record; headless windows (tests) do. Windows
-// are recorded by id in an application global. UI thread only.
+// listens for `SetAccessibilityValue` along the focus path, and the bridge to
+// the desktop's assistive technology (or a test) dispatches it to the
+// element. The desktop backend's windows record only while assistive
+// technology is there; headless windows (tests) always do. UI thread only.
 
 #include <string>
 #include <variant>
@@ -34,6 +34,6 @@ PLATFORM_REGISTER_ACTION(SetAccessibilityValue);
 // Whether frames of `window` build accessibility values (such as a text
 // input's whole text); on unless switched off.
 bool records_accessibility(const Window& window, const App& app);
-void set_records_accessibility(const Window& window, App& app, bool on);
+void set_records_accessibility(Window& window, App& app, bool on);
 
 }  // namespace platform

@@ -54,7 +54,8 @@ struct Hitbox {
     std::string key;        // the element path that inserted it
 };
 
-// Accessibility metadata an element records; kept per frame for tests.
+// Accessibility metadata an element records each frame: what assistive
+// technology is shown of it (and what tests query).
 struct AccessibilityInfo {
     std::string role;  // "text-input", "list", "list-item", "tooltip", "button" …
     std::string label;
@@ -63,6 +64,22 @@ struct AccessibilityInfo {
     std::vector<std::string> states;  // "selected", "disabled", "checked" …
     std::optional<std::size_t> position_in_set;
     std::optional<std::size_t> set_size;
+    // Parts drawn without elements of their own (a canvas's nodes, a menu
+    // model's items): children of this element in the accessible tree.
+    std::vector<AccessibilityInfo> items;
+    // Pressing the element dispatches this action along the focus path
+    // instead of clicking the element's middle.
+    std::shared_ptr<const Action> action;
+    // For items: where they are drawn, in window coordinates.
+    std::optional<Bounds> bounds;
+};
+
+// One element's record in the last frame, in paint order (a parent before
+// its children). Valid until the next frame.
+struct AccessibleElement {
+    const std::string* path = nullptr;
+    const AccessibilityInfo* info = nullptr;
+    std::optional<FocusId> focus;  // the focus handle the element tracks
 };
 
 using ActionListener = std::function<void(const Action&, Window&, App&)>;
@@ -241,7 +258,14 @@ public:
     // Registers the input handler of `focus` for this frame, used when it is focused.
     void handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler);
     void record_bounds(Bounds bounds);
-    void record_accessibility(AccessibilityInfo info);
+    // `focus`: the handle the recording element tracks.
+    void record_accessibility(AccessibilityInfo info, std::optional<FocusId> focus = std::nullopt);
+    // Whether frames build what an accessibility tree needs beyond the
+    // records (a text input's whole text, where each input handler sits); on
+    // unless switched off (the desktop backend switches it on only while
+    // assistive technology is there).
+    bool records_accessibility() const { return records_accessibility_; }
+    void set_records_accessibility(bool on) { records_accessibility_ = on; }
 
     // ---- focus
     FocusHandle focus_handle() { return FocusHandle(app_); }
@@ -322,6 +346,14 @@ public:
     // Bounds of the last element drawn whose id (innermost part) is `id`.
     std::optional<Bounds> bounds_of(const ElementId& id) const;
     std::optional<AccessibilityInfo> accessibility_of(const ElementId& id) const;
+    // Every record of the last frame in paint order.
+    std::vector<AccessibleElement> accessibility_tree() const;
+    // Where the element at `path` was drawn in the last frame.
+    std::optional<Bounds> bounds_at_path(const std::string& path) const;
+    // The input handler registered by an element under `path` (or at it) in
+    // the last frame; null when none, or when the window does not record
+    // accessibility.
+    InputHandler* input_handler_within(const std::string& path) const;
     InputHandler* focused_input_handler() const;
 
     // Called by the App.
@@ -431,7 +463,15 @@ private:
     };
     std::vector<DrawnBounds> bounds_by_path_, next_bounds_by_path_;
     std::size_t next_bounds_count_ = 0;
-    std::map<std::string, AccessibilityInfo> a11y_, next_a11y_;
+    struct RecordedAccessibility {
+        AccessibilityInfo info;
+        std::size_t order = 0;
+        std::optional<FocusId> focus;
+    };
+    std::map<std::string, RecordedAccessibility> a11y_, next_a11y_;
+    bool records_accessibility_ = true;
+    // Where each input handler was registered (with records_accessibility on).
+    std::vector<std::pair<std::string, FocusId>> handler_paths_, next_handler_paths_;
     std::unordered_set<std::uint64_t> views_, next_views_;
 
     std::optional<FocusId> focused_;

@@ -25,6 +25,7 @@
 #include "sdl/text_input_switch.hpp"
 #include "sdl/window_frame.hpp"
 #include "sdl/x11_errors.hpp"
+#include "system/accessibility_bridge.hpp"
 
 namespace platform {
 
@@ -131,6 +132,8 @@ struct SdlPlatform::Impl {
     bool quitting = false;
     int captured = 0;
     KeyboardLayout keyboard;
+    // Null without a session bus; else idle until assistive technology is there.
+    std::unique_ptr<AccessibilityBridge> a11y;
     // SDL's text input is one switch for the whole application: the window
     // with the keyboard focus decides it.
     TextInputSwitch text_input{[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
@@ -214,6 +217,7 @@ void SdlPlatform::Impl::close(Uint32 id) {
     auto nw = std::move(it->second);
     windows.erase(it);
     *nw->alive = false;
+    if (a11y) a11y->remove_window(*nw->window);
     nw->frame.reset();
     nw->window.reset();
     SDL_DestroyWindow(nw->sdl);
@@ -252,10 +256,12 @@ void SdlPlatform::Impl::handle_event(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     nw->window->activate();
+                    if (a11y) a11y->window_activated(*nw->window, true);
                     if (nw->observers.focus) nw->observers.focus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     nw->window->deactivate();
+                    if (a11y) a11y->window_activated(*nw->window, false);
                     if (nw->observers.focus) nw->observers.focus(false);
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
@@ -370,6 +376,7 @@ SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlPlatform::~SdlPlatform() {
     while (!impl_->windows.empty()) impl_->close(impl_->windows.begin()->first);
+    impl_->a11y.reset();
     impl_->app.reset();
     for (auto& [k, c] : impl_->cursors) SDL_FreeCursor(c);
     SDL_Quit();
@@ -405,6 +412,7 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     impl->app->services().file_dialogs = std::make_shared<DesktopFileDialogs>(impl->dispatcher);
     impl->app->services().trash = std::make_shared<GioTrash>();
     impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
+    impl->a11y = AccessibilityBridge::start(*impl->app, [] { push_wake(); });
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -474,7 +482,9 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     nw->shown_fullscreen = options.fullscreen;
     nw->shown_title = wo.title;
     nw->window = std::make_unique<Window>(*impl_->app, wo, std::move(root));
-    set_records_accessibility(*nw->window, *impl_->app, false);
+    // Frames record whole only while assistive technology reads them.
+    if (impl_->a11y) impl_->a11y->add_window(*nw->window);
+    else set_records_accessibility(*nw->window, *impl_->app, false);
     Window* out = nw->window.get();
     impl_->windows[SDL_GetWindowID(sdl)] = std::move(nw);
     return out;
@@ -558,6 +568,12 @@ void SdlPlatform::run() {
         // little early finds nothing due and waits again.
         std::optional<Clock::time_point> until = next_frame;
         if (auto due = im.dispatcher->inner.next_due()) until = until ? std::min(*until, *due) : *due;
+        if (im.a11y) {
+            if (auto glib = im.a11y->before_wait()) {
+                auto due = Clock::now() + *glib;
+                until = until ? std::min(*until, due) : due;
+            }
+        }
         if (!until) {
             got = SDL_WaitEvent(&e);
         } else {
@@ -571,6 +587,7 @@ void SdlPlatform::run() {
         // event); what arrives meanwhile wakes the next wait.
         while (!im.quitting && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             input = im.handle(e) || input;
+        if (im.a11y) im.a11y->after_wait();
         im.dispatcher->inner.run_ready();
         next_frame.reset();
         std::vector<Uint32> ids;
@@ -585,6 +602,7 @@ void SdlPlatform::run() {
             bool drew = false;
             // A first pass that measured itself is drawn again before it is shown.
             if (input || now >= due_at) drew = draw_for_showing(*nw->window) > 0;
+            if (drew && im.a11y && im.a11y->active()) im.a11y->frame_drawn(*nw->window);
             if (drew || nw->painted_frame != nw->window->frame_count()) {
                 im.present(*nw);
                 nw->last_frame = now;
