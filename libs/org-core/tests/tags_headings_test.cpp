@@ -1,4 +1,5 @@
 #include "org_core/tags.hpp"
+#include "platform/unicode_width.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ TEST(TagsAlign, OneLine) {
         {"* Title :a:b:", 20, "* Title" + std::string(8, ' ') + ":a:b:"},
         {"* Title :a:b:", 10, "* Title :a:b:"},
         {"* Title     :a:   ", 77, "* Title" + std::string(67, ' ') + ":a:"},
-        {"** Tâche :a:", 20, "** Tâche" + std::string(8, ' ') + ":a:"},  // bytes, not characters
+        {"** Tâche :a:", 20, "** Tâche" + std::string(9, ' ') + ":a:"},  // columns, not bytes
+        {"* 日本語 :a:", 20, "* 日本語" + std::string(9, ' ') + ":a:"},  // wide characters take two
         {"* Title :é:", 77, std::nullopt},
         {"Text :a:", 77, std::nullopt},
         {"* Title", 77, std::nullopt},
@@ -44,8 +46,8 @@ TEST(TagsAlign, OneLine) {
     for (const auto& c : cases) {
         const auto got = align_tags(c.line, c.column);
         EXPECT_EQ(got, c.aligned) << c.line;
-        if (got && c.column > c.line.size()) {
-            EXPECT_EQ(got->size(), c.column) << c.line;
+        if (got && c.column > platform::unicode::display_width(c.line)) {
+            EXPECT_EQ(platform::unicode::display_width(*got), c.column) << c.line;
         }
     }
 }
@@ -82,6 +84,43 @@ TEST(TagsAlign, EditsOnlyTheLinesWhoseTagsMove) {
     EXPECT_EQ(tag_alignment_edits(text, 20), expected);
     EXPECT_TRUE(tag_alignment_edits(align_all_tags(text, 20), 20).empty());
     EXPECT_TRUE(tag_alignment_edits("", 20).empty());
+}
+
+TEST(TagsAlign, OnlyHeadingLinesOutsideBlocks) {
+    const std::string pad = std::string(9, ' ');  // "* Real" aligned to column 18
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string aligned;
+    };
+    const std::vector<Case> cases = {
+        {"src block", "#+begin_src org\n* Code :a:\n#+end_src\n* Real :a:\n",
+         "#+begin_src org\n* Code :a:\n#+end_src\n* Real" + pad + ":a:\n"},
+        {"example block, upper case, indented", "  #+BEGIN_EXAMPLE\n* Quoted :a:\n  #+End_Example\n",
+         "  #+BEGIN_EXAMPLE\n* Quoted :a:\n  #+End_Example\n"},
+        {"any other block", "#+begin_export html\n* x :a:\n#+end_export\n#+begin_my-notes\n* y :b:\n#+end_my-notes\n",
+         "#+begin_export html\n* x :a:\n#+end_export\n#+begin_my-notes\n* y :b:\n#+end_my-notes\n"},
+        {"an end of another block does not close it", "#+begin_src\n#+end_example\n* Code :a:\n#+end_src\n",
+         "#+begin_src\n#+end_example\n* Code :a:\n#+end_src\n"},
+        {"a begin without its end opens nothing", "#+begin_src\n* Real :a:\n",
+         "#+begin_src\n* Real" + pad + ":a:\n"},
+        {"CR LF lines", "#+begin_src\r\n* Code :a:\r\n#+end_src\r\n* Real :a:\r\n",
+         "#+begin_src\r\n* Code :a:\r\n#+end_src\r\n* Real" + pad + ":a:\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(align_all_tags(c.text, 18), c.aligned) << c.what;
+}
+
+TEST(TagsAlign, AnAlignedTextIsLeftByteForByte) {
+    // Aligned by eye, as other Org tools write them: wide and accented titles
+    // end in the same column as ASCII ones.
+    const std::string text = "* Plain" + std::string(8, ' ') + ":a:\n"
+                             "* Café" + std::string(9, ' ') + ":a:\n"
+                             "* Cafe\u0301" + std::string(9, ' ') + ":a:\n"
+                             "* 会议记录" + std::string(5, ' ') + ":a:\n"
+                             "* A title far longer than the column :a:\n"
+                             "#+begin_src\n* x          :code:\n#+end_src\n";
+    EXPECT_TRUE(tag_alignment_edits(text, 18).empty());
+    EXPECT_EQ(align_all_tags(text, 18), text);
 }
 
 TEST(TagsSet, ReplaceToggleAndInput) {

@@ -1,4 +1,5 @@
 #include "platform/unicode.hpp"
+#include "platform/unicode_width.hpp"
 #include "platform/unicode_words.hpp"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,29 @@ TEST(Unicode, Properties) {
     EXPECT_TRUE(u::is_alphanumeric(U'x'));
     EXPECT_TRUE(u::is_alphanumeric(U'7'));
     EXPECT_FALSE(u::is_alphanumeric(U'_'));
+}
+
+TEST(Unicode, DisplayWidthCountsColumnsOfAMonospaceGrid) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"plain", 5},
+        {"Caf\u00e9", 4},             // precomposed é
+        {"Cafe\u0301", 4},            // e + combining acute
+        {"\u65e5\u672c\u8a9e", 6},     // CJK ideographs
+        {"\uff21", 2},                 // fullwidth A
+        {"\ud55c\uae00", 4},           // Hangul syllables
+        {"\u1100\u1161\u11a8", 2},     // conjoining jamo: one syllable
+        {"\U0001F600", 2},             // emoji
+        {"a\u200bb", 2},              // zero width space
+        {"a\tb", 3},
+        {"\x01\x7f", 0},
+        {"\xff", 1},                  // an invalid byte shows as one replacement character
+    };
+    for (const Case& c : cases) EXPECT_EQ(u::display_width(c.text), c.width) << c.text;
 }
 
 TEST(Unicode, TrimWhiteSpace) {

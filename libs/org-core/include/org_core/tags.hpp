@@ -7,7 +7,8 @@
 //
 // Lines here are cut at line feeds with a carriage return before the line feed
 // dropped; a line feed at the very end starts no further line. Offsets are byte
-// offsets; widths for alignment count bytes. Tags compare exactly (case counts)
+// offsets; widths for alignment count display columns (CJK characters two,
+// combining marks none). Tags compare exactly (case counts)
 // unless an operation says otherwise. Nothing here fails.
 
 #include "platform/fs.hpp"
@@ -105,7 +106,7 @@ std::vector<std::string> extract_tags(std::string_view line);
 // ":a:b:", or "" for no tags.
 std::string format_tag_string(const std::vector<std::string>& tags);
 // The heading line with its (ASCII) tag block ending in `column` (1-based, in
-// bytes) when there is room, one blank before it otherwise; absent when the line
+// display columns) when there is room, one blank before it otherwise; absent when the line
 // is no heading or has no such block.
 std::optional<std::string> align_tags(std::string_view line, std::size_t column);
 // One heading line whose tag block moves: the bytes [start, end) of its content
@@ -118,7 +119,8 @@ struct TagLineEdit {
 };
 // The lines `align_all_tags` changes, in text order, none overlapping; empty when
 // every tag block already stands in its column. Only lines starting with '*' are
-// examined, so a large note with few headings costs one pass over its bytes.
+// examined, so a large note with few headings costs one pass over its bytes;
+// a line inside a "#+begin_..." / "#+end_..." block is no heading and is left as it is.
 std::vector<TagLineEdit> tag_alignment_edits(std::string_view text, std::size_t column);
 // Every heading's tag block aligned; line ends (LF or CR LF) and trailing empty
 // lines stay as they were. The same as applying `tag_alignment_edits`.

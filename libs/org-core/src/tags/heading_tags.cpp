@@ -2,6 +2,7 @@
 #include "org_core/tags.hpp"
 #include "platform/regex.hpp"
 #include "platform/unicode.hpp"
+#include "platform/unicode_width.hpp"
 #include "tags/tag_lines.hpp"
 
 #include <algorithm>
@@ -31,7 +32,9 @@ bool is_alignable_heading(std::string_view line) {
 
 std::string place_block(std::string_view title, std::string_view block, std::size_t column) {
     const std::size_t c = std::min(column, MAX_TAGS_COLUMN);
-    const std::size_t used = title.size() + block.size();
+    // Columns as the line is seen: "Café" and CJK titles end where their
+    // width says, not where their byte count would put them. The block is ASCII.
+    const std::size_t used = platform::unicode::display_width(title) + block.size();
     const std::size_t blanks = used + 1 <= c ? c - used : 1;
     std::string out(title);
     out.append(blanks, ' ');
@@ -82,9 +85,16 @@ std::optional<std::string> align_tags(std::string_view line, std::size_t column)
 
 std::vector<TagLineEdit> tag_alignment_edits(std::string_view text, std::size_t column) {
     std::vector<TagLineEdit> edits;
-    for (const detail::TagLine& line : detail::split_tag_lines(text)) {
+    const std::vector<detail::TagLine> lines = detail::split_tag_lines(text);
+    std::optional<std::vector<bool>> in_block;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const detail::TagLine& line = lines[i];
         // Heading lines start with a star: the test spares every other line the regexes.
         if (line.end == line.start || text[line.start] != '*') continue;
+        // Code or quoted text that starts with "* " is no heading; the blocks
+        // are found once, and only in a text that has a candidate line.
+        if (!in_block) in_block = detail::lines_inside_blocks(text, lines);
+        if ((*in_block)[i]) continue;
         const std::string_view content = detail::line_content(text, line);
         if (auto aligned = align_tags(content, column); aligned && *aligned != content)
             edits.push_back(TagLineEdit{line.start, line.end, std::move(*aligned)});
