@@ -45,6 +45,18 @@ TEST_F(Shaping, GlyphsCarryByteIndicesOnMultiByteText) {
     EXPECT_GT(line.descent, 0);
 }
 
+TEST_F(Shaping, ALineWithANulByteIsShapedWhole) {
+    const std::string s("ab\0cd", 5);
+    auto line = text->shape_line(s, 14, runs(s));
+    std::vector<std::size_t> indices;
+    for (auto& g : line.glyphs) indices.push_back(g.index);
+    EXPECT_EQ(indices, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    for (std::size_t i = 1; i < line.glyphs.size(); ++i) EXPECT_GT(line.glyphs[i].x, line.glyphs[i - 1].x);
+    // A click on the "d" finds the byte the text has there.
+    EXPECT_EQ(line.closest_index_for_x(line.x_for_index(4)), 4u);
+    EXPECT_GT(line.width, text->shape_line("ab", 14, runs("ab")).width * 2);
+}
+
 TEST_F(Shaping, XAndIndexRoundTrip) {
     std::string s = "héllo wörld ½";
     auto line = text->shape_line(s, 16, runs(s));

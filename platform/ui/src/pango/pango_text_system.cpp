@@ -263,6 +263,14 @@ ShapedLine PangoTextSystem::shape_line(std::string_view text_in, float font_size
     std::string repaired;
     std::string_view text = text_in;
     if (!unicode::is_valid_utf8(text_in)) text = repaired = unicode::to_valid_utf8_lossy(text_in);
+    // Pango ends a layout's text at a NUL byte, so the rest of the line would be
+    // neither drawn nor found by a click. A blank, one byte too, keeps every
+    // byte index where the text has it.
+    if (text.find('\0') != std::string_view::npos) {
+        if (text.data() != repaired.data()) repaired.assign(text);
+        std::replace(repaired.begin(), repaired.end(), '\0', ' ');
+        text = repaired;
+    }
     // Runs must cover the text exactly; a short list is extended by its last run.
     std::optional<std::vector<TextRun>> fitted;
     std::size_t covered = 0;
