@@ -179,6 +179,7 @@ TEST(Summary, Table) {
         {"the note's ID drawer", ":PROPERTIES:\n:ID: 4f1c\n:END:\n#+title: T\n\nFirst words\n", "First words"},
         {"drawers under headings, any case, CR LF", "* H\r\n  :properties:\r\n  :ID: x\r\n  :end:\r\nbody\r\n", "H body"},
         {"an unclosed drawer is text", ":PROPERTIES:\n:ID: x\n", ":PROPERTIES: :ID: x"},
+        {"a byte-order mark before a keyword", "\xEF\xBB\xBF#+title: T\r\nBody\r\n", "Body"},
     };
     for (const Case& c : cases) EXPECT_EQ(quorvel::summary_of_text(c.text), c.summary) << c.name;
 }
@@ -193,6 +194,7 @@ TEST(Summary, Title) {
         {"#+title:\n#+title: the first with a value\n", "the first with a value"},
         {"#+titles: no\n  #+title: indented is no keyword\n* #+title: nor a heading\n", std::nullopt},
         {"", std::nullopt},
+        {"\xEF\xBB\xBF#+title: After the mark\r\n", "After the mark"},
     };
     for (const Case& c : cases) EXPECT_EQ(quorvel::title_of_text(c.text), c.title) << c.text;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "org_core/file_form.hpp"
 #include "platform/unicode.hpp"
 
 namespace quorvel {
@@ -66,6 +67,7 @@ std::optional<std::size_t> after_drawer(std::string_view text, std::size_t pos) 
 }  // namespace
 
 std::optional<std::string> summary_of_text(std::string_view text) {
+    if (text.starts_with(document::byte_order_mark)) text.remove_prefix(document::byte_order_mark.size());
     std::string summary;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -93,6 +95,8 @@ std::optional<std::string> summary_of_text(std::string_view text) {
 
 std::optional<std::string> title_of_text(std::string_view text) {
     constexpr std::string_view keyword = "#+title:";
+    // A byte-order mark before the first line must not hide its keyword.
+    if (text.starts_with(document::byte_order_mark)) text.remove_prefix(document::byte_order_mark.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::string_view line = next_line(text, pos);

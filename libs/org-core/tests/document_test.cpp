@@ -324,6 +324,48 @@ TEST_F(DocumentTest, AutosaveOfADeletedFileReopensDirtyAndSavesWithoutBackup) {
     EXPECT_FALSE(fs::exists(at("#gone.org#")));
 }
 
+TEST_F(DocumentTest, EveryWriteKeepsTheFilesLineEndsAndByteOrderMark) {
+    const std::string bom(document::byte_order_mark);
+    write(at("win.org"), bom + "#+title: W\r\n* a\r\n");
+    auto doc = OrgDocument::open(at("win.org"));
+    ASSERT_TRUE(doc.ok());
+    EXPECT_EQ(doc->text(), "#+title: W\n* a\n");
+    EXPECT_EQ(doc->saved_file_bytes(), read(at("win.org")));
+
+    // Lines the editor adds have plain line feeds; on disk they are CR LF.
+    doc->set_text("#+title: W\n* a\nnew line\n");
+    ASSERT_TRUE(doc->autosave().ok());
+    EXPECT_EQ(read(at("#win.org#")), bom + "#+title: W\r\n* a\r\nnew line\r\n");
+    auto recovered = OrgDocument::open_from_autosave(at("win.org"));
+    ASSERT_TRUE(recovered.ok());
+    EXPECT_EQ(recovered->text(), "#+title: W\n* a\nnew line\n");
+    EXPECT_EQ(recovered->saved_text, "#+title: W\n* a\n");
+    EXPECT_EQ(recovered->form, doc->form);
+
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("win.org")), bom + "#+title: W\r\n* a\r\nnew line\r\n");
+    EXPECT_EQ(read(at("win.org~")), bom + "#+title: W\r\n* a\r\n");
+    ASSERT_TRUE(doc->save_as(at("copy.org")).ok());
+    EXPECT_EQ(read(at("copy.org")), read(at("win.org")));
+
+    // A save over a file nobody else touched keeps its first version as the only backup.
+    doc->set_text("#+title: W\n");
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("copy.org")), bom + "#+title: W\r\n");
+    EXPECT_FALSE(fs::exists(at("copy.org~")));
+}
+
+TEST_F(DocumentTest, AFileWithMixedLineEndsIsWrittenBackByteForByte) {
+    const std::string mixed = "a\r\nb\nc\rd\r\n";
+    write(at("mixed.org"), mixed);
+    auto doc = OrgDocument::open(at("mixed.org"));
+    ASSERT_TRUE(doc.ok());
+    EXPECT_EQ(doc->text(), mixed);
+    doc->set_text(mixed + "e\n");
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("mixed.org")), mixed + "e\n");
+}
+
 TEST_F(DocumentTest, ReadErrorsNameThePath) {
     auto missing = OrgDocument::open(at("none.org"));
     ASSERT_FALSE(missing.ok());

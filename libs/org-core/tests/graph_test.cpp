@@ -84,6 +84,20 @@ TEST(GraphScan, FixtureFolderNodes) {
     EXPECT_EQ(graph::scan_file(notes.file("bad.org")), std::nullopt);
 }
 
+TEST(GraphScan, AWindowsFileIsScannedAsTheEditorShowsIt) {
+    // A byte-order mark before "#+title:" and CR LF lines: the title is found,
+    // and offsets are those of the text the editor holds (LF, no mark).
+    auto dir = platform::fs::TempDir::create("graph-crlf");
+    ASSERT_TRUE(dir.ok());
+    const auto path = dir->path() / "win.org";
+    ASSERT_TRUE(platform::fs::write_atomic(path, "\xEF\xBB\xBF#+title: Windows note\r\n* One\r\n[[x.org]]\r\n").ok());
+    const auto scanned = graph::scan_file(path);
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->node.title, "Windows note");
+    ASSERT_EQ(scanned->links.size(), 1u);
+    EXPECT_EQ(scanned->links[0].offset, std::string_view("#+title: Windows note\n* One\n").size());
+}
+
 TEST(GraphScan, FixtureFolderLinks) {
     NotesFolder notes;
     const GraphData g = graph::scan_directory(notes.root());

@@ -93,7 +93,7 @@ TEST_F(EditorOpen, ANoteWithALineTooLongToShowIsRefusedWithAMessage) {
         EXPECT_EQ(opened.ok(), c.opens) << c.name;
         if (c.opens) {
             EXPECT_EQ(doc().file_path, path) << c.name;
-            EXPECT_EQ(text().size(), c.text.size()) << c.name;
+            EXPECT_EQ(doc().saved_file_bytes(), c.text) << c.name;
             ASSERT_TRUE(open(a).ok());
             continue;
         }
@@ -123,11 +123,44 @@ TEST_F(EditorOpen, MarkdownIsImportedUnderAFreeName) {
         ASSERT_TRUE(open(md).ok());
         EXPECT_EQ(doc().file_path, home() / c.expected);
         EXPECT_EQ(text(), md_import::markdown_to_org("# Title\n\nSome *text*.\n"));
-        EXPECT_TRUE(doc().dirty);
+        EXPECT_FALSE(doc().dirty) << "a conversion nobody edited is not written when the user moves on";
         EXPECT_FALSE(on_disk(home() / c.expected).has_value()) << "nothing is written";
         EXPECT_EQ(editor->read(t.app).global_visibility(), GlobalVisibility::ShowAll);
     }
     EXPECT_FALSE(settings::AppState::load_last_opened_file().has_value());
+}
+
+TEST_F(EditorOpen, OpeningAMarkdownFileAgainOpensTheNoteItMade) {
+    const std::string markdown = "# Title\n\nSome *text*.\n";
+    const std::string converted = md_import::markdown_to_org(markdown);
+    const Path md = note("readme.md", markdown);
+    note("readme.org", "* someone else's note\n");
+    ASSERT_TRUE(open(md).ok());
+    ASSERT_EQ(doc().file_path, home() / "readme_imported.org");
+    ASSERT_TRUE(save().ok());
+
+    // Again, after another note in between: the saved conversion is opened, no copy is made.
+    const Path other = note("other.org", "* other\n");
+    ASSERT_TRUE(open(other).ok());
+    ASSERT_TRUE(open(md).ok());
+    EXPECT_EQ(doc().file_path, home() / "readme_imported.org");
+    EXPECT_EQ(text(), converted);
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_FALSE(on_disk(home() / "readme_imported_2.org").has_value());
+
+    // A conversion that was edited since is the user's note now: opening the
+    // Markdown file shows a fresh conversion, unwritten, under the next name.
+    note("readme_imported.org", converted + "my own line\n");
+    ASSERT_TRUE(open(md).ok());
+    EXPECT_EQ(doc().file_path, home() / "readme_imported_2.org");
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_FALSE(on_disk(home() / "readme_imported_2.org").has_value());
+
+    // The import command always makes a new note, to be saved by its caller.
+    auto imported = with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { return e.import_markdown(md, *window, cx); });
+    ASSERT_TRUE(imported.ok());
+    EXPECT_EQ(doc().file_path, home() / "readme_imported_2.org");
+    EXPECT_TRUE(doc().dirty);
 }
 
 TEST_F(EditorOpen, ASwitchBackRestoresSelectionScrollAndFolds) {

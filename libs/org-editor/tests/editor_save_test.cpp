@@ -127,6 +127,19 @@ TEST_F(EditorSave, ALastModifiedLineIsStampedAndOtherTextSavedAsEdited) {
     }
 }
 
+TEST_F(EditorSave, ACrLfNoteStaysCrLfThroughTypedLinesTheStampAndTagAlignment) {
+    write_settings(R"({"tags_column": 20})");
+    const std::string bom = "\xEF\xBB\xBF";
+    const Path path = note("win.org", bom + "#+TITLE: W\r\n#+LAST_MODIFIED: old\r\n* A :x:\r\nbody\r\n");
+    ASSERT_TRUE(open(path).ok());
+    // The editor holds the text with plain line feeds and no mark.
+    EXPECT_EQ(text(), "#+TITLE: W\n#+LAST_MODIFIED: old\n* A :x:\nbody\n");
+    type("new line\nand more");
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(on_disk(path), bom + "#+TITLE: W\r\n#+LAST_MODIFIED: " + today_stamp() + "\r\n* A" + std::string(14, ' ') +
+                                 ":x:\r\nbody\r\nnew line\r\nand more");
+}
+
 TEST_F(EditorSave, AnUntitledDocumentCannotBeSaved) {
     type("* new\n");
     auto result = save();

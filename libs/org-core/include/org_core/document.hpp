@@ -9,6 +9,7 @@
 // Every write goes through a temporary file and a rename, so a crash or a full
 // disk never leaves a truncated Org or autosave file.
 
+#include "org_core/file_form.hpp"
 #include "platform/fs.hpp"
 #include "platform/result.hpp"
 #include "platform/rope.hpp"
@@ -25,6 +26,7 @@ using Path = platform::fs::Path;
 class OrgDocument {
 public:
     // The text of the file as last read or successfully written; empty for a new document.
+    // Texts here are the file's text (file_form.hpp): LF line ends, no byte-order mark.
     std::string saved_text;
     // Absent for an untitled buffer.
     std::optional<Path> file_path;
@@ -34,6 +36,9 @@ public:
     bool dirty = false;
     // A backup copy has been made since the document was created or opened.
     bool backup_created = false;
+    // The line ends and byte-order mark of the file, kept by every write
+    // (the note, its autosave file, a save under another name).
+    FileForm form;
 
     // A new untitled document: empty, no path, clean.
     OrgDocument() = default;
@@ -64,6 +69,9 @@ public:
     // which could only bring back edits the user has taken back. Does nothing
     // while dirty or untitled; a missing file or a failed removal is ignored.
     void discard_autosave() const;
+
+    // What the file holds when it is as last read or written here.
+    std::string saved_file_bytes() const { return file_bytes_of(saved_text, form); }
 
     // Replaces the text unless it is unchanged; dirty = differs from saved_text.
     void set_text(std::string_view text);

@@ -23,6 +23,7 @@ Result<OrgDocument> OrgDocument::open(const Path& path) {
     auto text = fs::read_to_string(path);
     if (!text.ok()) return path_error("Failed to read", path, text.error());
     OrgDocument doc;
+    doc.form = to_text_in_place(*text);
     doc.rope = platform::Rope(*text);
     doc.saved_text = std::move(*text);
     doc.file_path = fs::normal_path(path);
@@ -36,6 +37,11 @@ Result<OrgDocument> OrgDocument::open_from_autosave(const Path& path) {
     OrgDocument doc;
     // The file itself may be gone; the autosave text is then all there is.
     doc.saved_text = fs::read_to_string(path).value_or(std::string());
+    const FileForm file_form = to_text_in_place(doc.saved_text);
+    // The autosave is written in the note's form; one without a line end
+    // cannot say which line ends the note has.
+    doc.form = to_text_in_place(*recovered);
+    if (recovered->find('\n') == std::string::npos) doc.form.crlf = file_form.crlf;
     doc.dirty = *recovered != doc.saved_text;
     doc.rope = platform::Rope(*recovered);
     doc.file_path = fs::normal_path(path);
@@ -72,7 +78,7 @@ Result<void> OrgDocument::save() {
     bool changed_elsewhere = false;
     if (backup_created && fs::exists(path)) {
         auto on_disk = fs::read_bytes(path);
-        changed_elsewhere = on_disk.ok() && *on_disk != saved_text;
+        changed_elsewhere = on_disk.ok() && *on_disk != saved_file_bytes();
     }
     if (changed_elsewhere)
         platform::log::warn(org_document_log_target, "{} changed on disk since it was read; that version goes to {}",
@@ -90,7 +96,7 @@ Result<void> OrgDocument::save() {
         }
     }
     std::string contents = rope.to_string();
-    auto written = fs::write_atomic(path, contents);
+    auto written = fs::write_atomic(path, file_bytes_of(contents, form));
     if (!written.ok()) return path_error("Failed to write", path, written.error());
     saved_text = std::move(contents);
     dirty = false;
@@ -100,7 +106,7 @@ Result<void> OrgDocument::save() {
 
 Result<void> OrgDocument::save_as(const Path& path) {
     std::string contents = rope.to_string();
-    auto written = fs::write_atomic(path, contents);
+    auto written = fs::write_atomic(path, file_bytes_of(contents, form));
     if (!written.ok()) return path_error("Failed to write", path, written.error());
     // Only now that the text is safe under the new name may the old path's
     // autosave file, possibly the only copy of unsaved work, go.
@@ -114,7 +120,7 @@ Result<void> OrgDocument::save_as(const Path& path) {
 Result<void> OrgDocument::autosave() const {
     if (!dirty || !file_path) return platform::success();
     const Path autosave = autosave_path(*file_path);
-    auto written = fs::write_atomic(autosave, rope.to_string());
+    auto written = fs::write_atomic(autosave, file_bytes_of(rope.to_string(), form));
     if (!written.ok()) return path_error("Failed to write autosave", autosave, written.error());
     return platform::success();
 }

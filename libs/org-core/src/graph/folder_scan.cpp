@@ -1,5 +1,6 @@
 // A notes folder kept current between refreshes: only what changed is read again.
 #include "org_core/graph.hpp"
+#include "org_core/file_form.hpp"
 
 #include <system_error>
 
@@ -43,6 +44,8 @@ bool FolderScan::refresh() {
         changed = true;
         auto text = fs::read_to_string(listed);
         if (!text.ok()) return;  // not UTF-8 (any more): no node
+        // Offsets into the text the editor shows for this file, whatever its line ends.
+        document::to_text_in_place(*text);
         const Path path = fs::canonical_or_self(listed);
         next.push_back(Kept{listed, modified_ns, size, scan_text(path, *text),
                             link_resolver::OrgIdIndex::extract_ids_from_text(*text)});

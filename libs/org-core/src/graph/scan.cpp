@@ -1,5 +1,6 @@
 // Reading a notes folder into nodes and per-file records.
 #include "org_core/graph.hpp"
+#include "org_core/file_form.hpp"
 #include "org_core/link_resolver.hpp"
 
 #include "graph/org_walk.hpp"
@@ -108,6 +109,7 @@ std::vector<HeadingInfo> extract_headings(std::string_view text) {
 std::optional<ScannedFile> scan_file(const Path& path) {
     auto text = fs::read_to_string(path);
     if (!text.ok()) return std::nullopt;
+    document::to_text_in_place(*text);
     return scan_text(path, *text);
 }
 

@@ -74,12 +74,21 @@ public:
     OrgEditor& operator=(OrgEditor&&) noexcept = default;
 
     // ---- document lifecycle
-    // Markdown files are imported. A read failure changes nothing but the
-    // captured view state of the outgoing file.
+    // Markdown files are imported (`MarkdownImport::Open`). A read failure
+    // changes nothing but the captured view state of the outgoing file.
     platform::Result<void> open_file(const Path& path, platform::Window& window, Cx& cx);
-    // Shows the converted file as an unsaved Org document next to it
-    // ("x.org", else "x_imported.org", "x_imported_2.org", ...); writes nothing.
-    platform::Result<void> import_markdown(const Path& path, platform::Window& window, Cx& cx);
+    enum class MarkdownImport {
+        // The import command: always a new note, dirty until the caller saves it.
+        Import,
+        // Opening the file: the note an earlier open made from the same text
+        // is opened again; else the conversion is shown clean, so nothing is
+        // written unless the user edits or saves it.
+        Open,
+    };
+    // Shows the converted file as an Org document next to it ("x.org", else
+    // "x_imported.org", "x_imported_2.org", ...); writes nothing.
+    platform::Result<void> import_markdown(const Path& path, platform::Window& window, Cx& cx,
+                                           MarkdownImport how = MarkdownImport::Import);
     // Aligns tags (setting `tags_column`, 0 = never), stamps a LAST_MODIFIED
     // line when the text has one, then writes. Both are undoable edits, which
     // stay when the write fails.

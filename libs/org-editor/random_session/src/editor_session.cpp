@@ -9,6 +9,7 @@
 
 #include "base/input/editor/extensions.hpp"
 #include "base/input/text_view.hpp"
+#include "org_core/file_form.hpp"
 #include "org_core/settings.hpp"
 #include "org_editor/action_handlers.hpp"
 #include "org_editor/editor.hpp"
@@ -290,7 +291,10 @@ private:
         const std::string buffer = text();
         auto on_disk = platform::fs::read_bytes(path_);
         if (!on_disk) return fail("the saved note cannot be read back");
-        if (*on_disk != buffer) return fail("the file differs from the buffer after a save");
+        // The file keeps the line ends and mark it was opened with, whatever the commands inserted.
+        const document::FileForm& form = editor_->read(t_.app).document().form;
+        if (form != opened_form_) return fail("the save changed the file's line ends or byte-order mark");
+        if (*on_disk != document::file_bytes_of(buffer, form)) return fail("the file differs from the buffer after a save");
         if (editor_->read(t_.app).document().dirty) return fail("the document is dirty after a save");
     }
 
@@ -314,6 +318,7 @@ private:
     std::optional<platform::Entity<OrgEditor>> reader_;
     Path path_;
     std::string start_text_;
+    document::FileForm opened_form_;
     std::uint64_t serial_ = 0;
 };
 
@@ -335,7 +340,9 @@ void Session::run() {
     settle();
     start_text_ = text();
     serial_ = editor_->read(t_.app).document_serial();
-    if (start_text_ != report_.note) return fail("the opened text differs from the file");
+    opened_form_ = editor_->read(t_.app).document().form;
+    if (document::file_bytes_of(start_text_, opened_form_) != report_.note)
+        return fail("the opened text differs from the file");
 
     for (std::size_t i = 0; i < options_.steps && !report_.failure && !choices_.exhausted(); ++i) {
         step();

@@ -1,6 +1,9 @@
 // Opening, importing, saving and autosaving the editor's document.
 #include <fmt/format.h>
 
+#include <optional>
+
+#include "org_core/file_form.hpp"
 #include "org_core/md_import.hpp"
 #include "org_core/org_ops.hpp"
 #include "org_core/settings.hpp"
@@ -19,17 +22,32 @@ namespace {
 
 constexpr std::string_view lifecycle_log_target = "org_editor::editor";
 
-// The first name of "<stem>.org", "<stem>_imported.org", "<stem>_imported_2.org",
-// ... in the source's folder that is not taken.
-Path import_target(const Path& source) {
-    Path target = source;
-    target.replace_extension("org");
-    if (!platform::fs::exists(target)) return target;
+// Where the conversion of a Markdown file goes: the names "<stem>.org",
+// "<stem>_imported.org", "<stem>_imported_2.org", ... in the source's folder,
+// in that order. `same` is the first taken one whose text is `converted` (when
+// one is given): the note an earlier open of the file made, to be opened
+// again rather than copied once more. `free` is the first name not taken.
+struct ImportNames {
+    std::optional<Path> same;
+    Path free;
+};
+
+ImportNames import_names(const Path& source, std::optional<std::string_view> converted) {
     const Path folder = source.has_parent_path() ? source.parent_path() : Path(".");
     const std::string stem = source.stem().string();
-    target = folder / (stem + "_imported.org");
-    for (std::uint64_t n = 2; platform::fs::exists(target); ++n) target = folder / fmt::format("{}_imported_{}.org", stem, n);
-    return target;
+    Path candidate = source;
+    candidate.replace_extension("org");
+    for (std::uint64_t n = 1;; ++n) {
+        if (!platform::fs::exists(candidate)) return {std::nullopt, candidate};
+        if (converted) {
+            auto text = platform::fs::read_to_string(candidate);
+            if (text.ok()) {
+                document::to_text_in_place(*text);
+                if (*text == *converted) return {candidate, candidate};
+            }
+        }
+        candidate = folder / (n == 1 ? stem + "_imported.org" : fmt::format("{}_imported_{}.org", stem, n));
+    }
 }
 
 }  // namespace
@@ -55,7 +73,7 @@ void OrgEditor::show_document(document::OrgDocument doc, const std::string& text
 platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window& window, Cx& cx) {
     // One spelling per note: view states and the last file are found again however it was typed.
     const Path path = platform::fs::normal_path(given);
-    if (md_import::is_markdown_file(path)) return import_markdown(path, window, cx);
+    if (md_import::is_markdown_file(path)) return import_markdown(path, window, cx, MarkdownImport::Open);
 
     if (document_.file_path) file_view_states_[*document_.file_path] = FileViewState::capture(input_.read(cx.app()));
 
@@ -90,15 +108,27 @@ platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window&
     return {};
 }
 
-platform::Result<void> OrgEditor::import_markdown(const Path& path, platform::Window& window, Cx& cx) {
-    (void)window;
+platform::Result<void> OrgEditor::import_markdown(const Path& path, platform::Window& window, Cx& cx,
+                                                  MarkdownImport how) {
     auto markdown = platform::fs::read_to_string(path);
     if (!markdown.ok()) return platform::Error("Failed to read " + platform::fs::quoted(path), markdown.error());
+    const std::string converted = md_import::markdown_to_org(*markdown);
+    const bool opening = how == MarkdownImport::Open;
+    ImportNames names = import_names(path, opening ? std::optional<std::string_view>(converted) : std::nullopt);
+    if (names.same) return open_file(*names.same, window, cx);
     document::OrgDocument doc;
-    doc.set_text(md_import::markdown_to_org(*markdown));
-    doc.set_file_path(import_target(path));
-    // Nothing is on disk yet: the note comes into being with the first save.
-    doc.dirty = true;
+    doc.set_text(converted);
+    doc.set_file_path(names.free);
+    if (opening) {
+        // Only reading: the conversion is what the note would hold, so it is
+        // clean, and moving on writes nothing until the user edits it (or
+        // saves it). Nothing is on disk yet.
+        doc.saved_text = converted;
+        doc.dirty = false;
+    } else {
+        // An import is asked for: the note comes into being with the first save.
+        doc.dirty = true;
+    }
     const std::string text = doc.text();
     show_document(std::move(doc), text, cx);
     global_visibility_ = GlobalVisibility::ShowAll;
