@@ -4,13 +4,15 @@
 # technology switched on there, then the program; quorvel_atspi.py reads it
 # through AT-SPI as Orca does: the application "Quorvel" and its window; the
 # menu bar with "File", "Edit" and "Org"; the editor as a text object that
-# holds the note, whose text and caret follow keys typed with xdotool; the
-# header's "Toggle preview" button pressed through AT-SPI, the preview then
-# on screen; the sidebar's rows by the notes' titles; the settings window
-# opened through the menu's item, its fields with their values as
-# settings.json holds them (the Animations switch off), the switch toggled
-# through AT-SPI as a click toggles it. With
-# QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
+# holds the note, focused, whose text and caret follow keys typed with
+# xdotool (with the events a screen reader follows); the header's "Toggle preview" button pressed through AT-SPI, the
+# preview then on screen; the sidebar's rows by the notes' titles; the
+# settings window opened through the menu's item, its fields with their
+# values as settings.json holds them (the Animations switch off), the switch
+# toggled through AT-SPI as a click toggles it; the Find file prompt as a
+# field named by its prompt, focused, and Tab's completions as a list; the
+# graph's nodes as a list of the notes' titles.
+# With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_accessibility_e2e.sh QUORVEL
 set -euo pipefail
 
@@ -74,11 +76,15 @@ out=$(reader text Note) || fail "no text object for the editor"
 caret=$(head -1 <<<"$out")
 [[ "$(tail -n +2 <<<"$out")" == *"Some text of a.org"* ]] || fail "the editor's text is not the note's: $out"
 [[ "$caret" =~ ^[0-9]+$ ]] || fail "the editor has no caret: $out"
+reader focused Note >/dev/null || fail "the editor does not read as focused"
 xdotool type --delay 60 'xyz'
 reader wait-text Note xyz >/dev/null || fail "the typed text did not reach the text object"
 reader wait-caret Note "$((caret + 3))" >/dev/null || fail "the caret did not follow the typing"
 xdotool key Left
 reader wait-caret Note "$((caret + 2))" >/dev/null || fail "the caret did not follow Left"
+# What a screen reader follows while one types: the insertions and the caret's moves.
+events=$(reader typing-events Note 'ab') || fail "typing sent no text and caret events: $events"
+reader wait-text Note xyabz >/dev/null || fail "the second typing did not reach the text object"
 
 # A header button pressed through AT-SPI does what a click does: the preview shows.
 [[ -z "$(state preview-pane)" ]] || fail "the preview shows before the press"
@@ -108,4 +114,19 @@ saved() { file_holds "$config_dir/settings.json" '"animations": true'; }
 wait_for saved || fail "toggling Animations through AT-SPI did not write animations: true"
 field=$(reader field Settings Animations)
 [[ "$field" == $'toggle button\nchecked' ]] || fail "the Animations switch does not read as on: $field"
+# The minibuffer reads as a field named by its prompt; Tab's completions as a list.
+focus_window "$wid"
+xdotool key --delay 1 ctrl+x ctrl+f
+prompt=$(reader text "Find file:") || fail "the Find file prompt is not read: $(reader dump 2>&1 | grep -v 'menu item')"
+[[ "$prompt" == *"/notes/"* ]] || fail "the Find file field does not hold the notes folder: $prompt"
+reader focused "Find file:" >/dev/null || fail "the Find file field does not read as focused"
+xdotool key Tab
+completions=$(reader list "Possible completions") || fail "Tab's completions are not read as a list"
+grep -qx "b.org" <<<"$completions" || fail "b.org is not among the completions: $completions"
+xdotool key ctrl+g
+
+# The graph's nodes, drawn on a canvas, read as a list of the notes' titles.
+reader choose View "Turn On Graph View" >/dev/null || fail "no Turn On Graph View item in the View menu"
+nodes=$(reader list "Note graph") || fail "the graph's nodes are not read as a list"
+grep -qx "Shopping list" <<<"$nodes" || fail "the graph has no node Shopping list: $nodes"
 echo "accessibility e2e: passed"

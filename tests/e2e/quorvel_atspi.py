@@ -16,11 +16,16 @@ found instead and exits 1.
   wait-caret NAME OFFSET    the caret of the text object NAME is at OFFSET
   press LABEL               presses the button LABEL through its action
   rows                      the names of the list items, one per line
+  list NAME                 the names of the items of the list NAME, one per line
+  focused NAME              the object NAME has the focus
+  typing-events NAME TEXT   types TEXT with xdotool and prints the text and caret
+                            events of the object NAME a screen reader gets, once each
   field WINDOW GROUP        the setting GROUP of WINDOW: its control's role, then
                             its value (its text, or "checked"/"unchecked")
   toggle WINDOW GROUP       presses the switch or checkbox of that setting
 """
 import os
+import subprocess
 import sys
 import time
 
@@ -193,6 +198,41 @@ def main(argv):
             return rows or None
         for name in wait(check, "list items"):
             print(name)
+    elif cmd == "list":
+        def check():
+            found = find(main_window(), pyatspi.ROLE_LIST, argv[2])
+            names = [found.getChildAtIndex(i).name for i in range(found.childCount)] if found else []
+            return names or None
+        for name in wait(check, f"a list {argv[2]!r} with items"):
+            print(name)
+    elif cmd == "focused":
+        def check():
+            for node in walk(main_window()):
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    return node if node.name == argv[2] else None
+            return None
+        node = wait(check, f"the focus on {argv[2]!r}")
+        print(f"{node.getRoleName()}: {node.name}")
+    elif cmd == "typing-events":
+        from gi.repository import GLib
+
+        editor(argv[2])
+        wanted = {"object:text-changed:insert", "object:text-caret-moved"}
+        seen = set()
+
+        def on_event(event):
+            if event.source is not None and event.source.name == argv[2]:
+                seen.add(str(event.type))
+                if wanted <= seen:
+                    pyatspi.Registry.stop()
+
+        pyatspi.Registry.registerEventListener(on_event, *wanted)
+        subprocess.Popen(["xdotool", "type", "--delay", "60", argv[3]])
+        GLib.timeout_add(DEADLINE * 1000, lambda: pyatspi.Registry.stop())
+        pyatspi.Registry.start()
+        for name in sorted(seen):
+            print(name)
+        return 0 if wanted <= seen else 1
     elif cmd in ("toggle", "field"):
         control = wait(lambda: setting_control(argv[2], argv[3]), f"the setting {argv[3]!r} in the window {argv[2]!r}")
         if cmd == "toggle":

@@ -657,11 +657,11 @@ void take_text(Node& n, bool emit) {
         // Listeners read the text after a removal as it is then.
         n.text = n.text.substr(0, head) + n.text.substr(n.text.size() - tail);
         if (!removed.empty())
-            g_signal_emit_by_name(n.atk, "text-remove::system", at, static_cast<gint>(char_of_byte(removed, removed.size())),
+            g_signal_emit_by_name(n.atk, "text-remove", at, static_cast<gint>(char_of_byte(removed, removed.size())),
                                   removed.c_str());
         n.text = std::move(text);
         if (!inserted.empty())
-            g_signal_emit_by_name(n.atk, "text-insert::system", at,
+            g_signal_emit_by_name(n.atk, "text-insert", at,
                                   static_cast<gint>(char_of_byte(inserted, inserted.size())), inserted.c_str());
     } else {
         n.text = std::move(text);
