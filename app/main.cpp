@@ -26,6 +26,7 @@ int run_application() {
     if (const auto data = platform::fs::data_dir()) asset_dirs.push_back(data->string());
     quorvel::SdlWindowHost host(sdl, std::move(asset_dirs));
     quorvel::StartedApp started = quorvel::start_up(sdl.app(), host);
+    sdl.on_appearance_changed([](platform::App& app) { quorvel::follow_desktop_appearance(app); });
     sdl.run();
     quorvel::keep_unsaved_edits_at_exit(sdl.app());
     quorvel::flush_main_window_bounds(sdl.app());

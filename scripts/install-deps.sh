@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-16 libclang-rt-16-dev llvm
-  xvfb xdotool xclip imagemagick ccache lld x11-xkb-utils dbus-daemon desktop-file-utils python3
+  xvfb xdotool xclip imagemagick ccache lld x11-xkb-utils x11-xserver-utils dbus-daemon desktop-file-utils python3
   # the accessibility buses and a reader of them, for the screen reader test
   at-spi2-core dbus-bin python3-pyatspi
   # libraries

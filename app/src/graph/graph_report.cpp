@@ -10,7 +10,7 @@ namespace quorvel {
 
 std::map<std::string, std::string> graph_report(const GraphView& v, const platform::Window& window) {
     std::map<std::string, std::string> out;
-    if (auto b = window.bounds_of(platform::ElementId("graph-canvas"))) out["graph_canvas"] = bounds_text(*b);
+    if (auto b = window.bounds_of(platform::ElementId("graph-canvas"))) out["graph_canvas"] = bounds_text(*b, window);
     out["graph_settled"] = v.simulation_running ? "0" : "1";
     out["graph_count"] = v.count_text();
     out["graph_query"] = v.query;

@@ -28,7 +28,7 @@ std::map<std::string, std::string> editor_overlay_report(const org_editor::OrgEd
     out["editor_focus"] = focused;
     out["completions"] = completions;
     for (const char* id : {"search-panel", "replace-one", "replace-all", "completion-menu"})
-        if (auto b = window.bounds_of(platform::ElementId(id))) out[id] = bounds_text(*b);
+        if (auto b = window.bounds_of(platform::ElementId(id))) out[id] = bounds_text(*b, window);
     return out;
 }
 

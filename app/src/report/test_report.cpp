@@ -20,8 +20,10 @@ std::shared_ptr<TestReport> TestReport::from_environment() {
     return std::make_shared<TestReport>(path);
 }
 
-std::string bounds_text(platform::Bounds b) {
-    return fmt::format("{},{},{},{}", int(b.origin.x), int(b.origin.y), int(b.size.width), int(b.size.height));
+std::string bounds_text(platform::Bounds b, const platform::Window& window) {
+    const float s = window.scale_factor();
+    return fmt::format("{},{},{},{}", int(b.origin.x * s), int(b.origin.y * s), int(b.size.width * s),
+                       int(b.size.height * s));
 }
 
 namespace {
@@ -78,9 +80,10 @@ platform::AnyElement TestReport::probe() {
 }
 
 void TestReport::write(platform::Window& window, platform::App& app) {
-    std::string text = "window=" + bounds_text(window.window_bounds()) + "\n";
+    std::string text = "window=" + bounds_text(window.window_bounds(), window) + "\n";
+    text += fmt::format("scale={}\n", window.scale_factor());
     for (const std::string& id : element_ids)
-        if (auto b = window.bounds_of(platform::ElementId(id))) text += id + "=" + bounds_text(*b) + "\n";
+        if (auto b = window.bounds_of(platform::ElementId(id))) text += id + "=" + bounds_text(*b, window) + "\n";
     if (extra)
         for (const auto& [k, v] : extra(app)) text += k + "=" + v + "\n";
     for (const auto& [name, section] : sections_)

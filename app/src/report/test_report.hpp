@@ -6,8 +6,10 @@
 // 80 ms after the last of them: `key=value` lines
 // with the window's screen bounds ("window=x,y,w,h"), the bounds of named
 // elements in window coordinates ("editor=…", "menu_bar=…", "menu.File=…"),
-// the open menu and the document's path. Unset, nothing is registered and the
-// program behaves exactly as without it.
+// the open menu and the document's path. Every bounds value is in the
+// screen's pixels, whatever the display scale ("scale=2" says it), so a test
+// adds the window's origin and an element's bounds to point at the element.
+// Unset, nothing is registered and the program behaves exactly as without it.
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,8 +22,9 @@
 
 namespace quorvel {
 
-// "x,y,w,h" in whole pixels, the form of every bounds value of the report.
-std::string bounds_text(platform::Bounds b);
+// "x,y,w,h" in whole screen pixels, the form of every bounds value of the
+// report: `b` is in the logical pixels of `window`, scaled by its scale factor.
+std::string bounds_text(platform::Bounds b, const platform::Window& window);
 
 class TestReport : public std::enable_shared_from_this<TestReport> {
 public:

@@ -13,10 +13,10 @@ std::map<std::string, std::string> window_section(platform::App& app, platform::
     std::map<std::string, std::string> out;
     platform::Window* w = find_window(app, id);
     if (!w) return out;
-    out[prefix + "_window"] = bounds_text(w->window_bounds());
+    out[prefix + "_window"] = bounds_text(w->window_bounds(), *w);
     out[prefix + "_title"] = w->title();
     for (const std::string& e : ids)
-        if (auto b = w->bounds_of(platform::ElementId(e))) out[prefix + "." + e] = bounds_text(*b);
+        if (auto b = w->bounds_of(platform::ElementId(e))) out[prefix + "." + e] = bounds_text(*b, *w);
     return out;
 }
 

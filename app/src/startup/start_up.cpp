@@ -74,6 +74,16 @@ component::ThemeMode choose_theme_mode(const std::optional<std::string>& state_m
     return system_dark ? component::ThemeMode::dark : component::ThemeMode::light;
 }
 
+void follow_desktop_appearance(platform::App& app) {
+    const settings::AppSettings& s = in_memory_settings(app);
+    const auto mode = choose_theme_mode(settings::AppState::load_theme_mode(), s.theme.mode,
+                                        app.services().preferences.dark_appearance);
+    if (component::Theme::global(app).mode == mode) return;
+    component::Theme::change(mode, nullptr, app);
+    // The mode switch applied the theme's own fonts; the user's choice wins.
+    apply_theme_fonts(app, s);
+}
+
 const std::vector<std::string>& embedded_font_files() {
     // The faces the build converts from the monospace family's package.
     static const std::vector<std::string> files{

@@ -30,6 +30,11 @@ class MainViewCell;
 component::ThemeMode choose_theme_mode(const std::optional<std::string>& state_mode,
                                        const std::string& settings_mode, bool system_dark);
 
+// After the desktop switched between light and dark: a theme mode that follows
+// the system (neither "dark" nor "light" in the state or the settings) switches
+// the active theme, keeping the user's fonts. Other modes stay as they are.
+void follow_desktop_appearance(platform::App& app);
+
 // The seven monospace faces that must be present in the bundled font folder.
 const std::vector<std::string>& embedded_font_files();
 // Whether each of them is in `folder`.

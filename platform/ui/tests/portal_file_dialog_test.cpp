@@ -16,6 +16,7 @@
 
 #include "platform/fs.hpp"
 #include "platform/system_services.hpp"
+#include "private_bus.hpp"
 
 namespace portal_file_dialog_test {
 
@@ -77,96 +78,21 @@ void handle_call(GDBusConnection* bus, const gchar* sender, const gchar*, const 
                                   nullptr);
 }
 
-// A dbus-daemon of the test's own, and on it (optionally) the stand-in
-// portal, served by a thread of its own.
-class PrivateBus {
-public:
-    explicit PrivateBus(bool with_portal) {
-        gchar* argv[] = {const_cast<gchar*>("dbus-daemon"), const_cast<gchar*>("--session"),
-                         const_cast<gchar*>("--nofork"), const_cast<gchar*>("--print-address=1"), nullptr};
-        gint out = -1;
-        GError* error = nullptr;
-        if (!g_spawn_async_with_pipes(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &pid_, nullptr,
-                                      &out, nullptr, &error)) {
-            g_error_free(error);
-            return;
-        }
-        std::string line;
-        char c = 0;
-        while (::read(out, &c, 1) == 1 && c != '\n') line += c;
-        ::close(out);
-        address_ = line;
-        if (with_portal && !address_.empty()) serve();
-    }
-    ~PrivateBus() {
-        if (loop_) {
-            g_main_loop_quit(loop_);
-            thread_.join();
-            g_main_loop_unref(loop_);
-        }
-        if (service_) g_object_unref(service_);
-        if (pid_) {
-            ::kill(pid_, SIGTERM);
-            g_spawn_close_pid(pid_);
-        }
-    }
-    const std::string& address() const { return address_; }
-    Chooser chooser;
-
-private:
-    void serve() {
-        GError* error = nullptr;
-        service_ = g_dbus_connection_new_for_address_sync(
-            address_.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        ASSERT_TRUE(service_) << (error ? error->message : "");
-        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(chooser_xml, nullptr);
+// The test's bus with the stand-in chooser on it.
+struct ChooserBus : private_bus::PrivateBus {
+    explicit ChooserBus(bool with_portal) {
         static const GDBusInterfaceVTable vtable = {handle_call, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(service_, "/org/freedesktop/portal/desktop", node->interfaces[0], &vtable,
-                                          &chooser, nullptr, nullptr);
-        g_dbus_node_info_unref(node);
-        GVariant* owned = g_dbus_connection_call_sync(
-            service_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-            -1, nullptr, &error);
-        ASSERT_TRUE(owned) << (error ? error->message : "");
-        g_variant_unref(owned);
-        // The connection dispatches in the context current when it was made: the default one, run by this thread.
-        loop_ = g_main_loop_new(nullptr, FALSE);
-        thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
+        if (with_portal && !address().empty()) serve(chooser_xml, &vtable, &chooser);
     }
-
-    GPid pid_ = 0;
-    std::string address_;
-    GDBusConnection* service_ = nullptr;
-    GMainLoop* loop_ = nullptr;
-    std::thread thread_;
+    Chooser chooser;
 };
 
-// Sets an environment variable for the life of the guard (or unsets it).
-class Env {
-public:
-    Env(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~Env() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using private_bus::Env;
 
 }  // namespace
 
 TEST(PortalFileDialog, TheChoosersAnswerAsLocalPaths) {
-    PrivateBus bus(true);
+    ChooserBus bus(true);
     if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not installed";
     Env address("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str());
 
@@ -205,7 +131,7 @@ TEST(PortalFileDialog, TheChoosersAnswerAsLocalPaths) {
 }
 
 TEST(PortalFileDialog, WithoutAPortalOrABusItIsUnavailable) {
-    PrivateBus bare(false);
+    ChooserBus bare(false);
     if (bare.address().empty()) GTEST_SKIP() << "dbus-daemon is not installed";
     {
         Env address("DBUS_SESSION_BUS_ADDRESS", bare.address().c_str());

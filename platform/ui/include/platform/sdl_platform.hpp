@@ -63,6 +63,11 @@ public:
 
     std::vector<DisplayInfo> displays() const;
 
+    // Runs on the UI thread when the desktop switches between light and dark,
+    // once services().preferences.dark_appearance holds the new value; every
+    // window is refreshed after it. The start-up value is read in `create`.
+    void on_appearance_changed(std::function<void(App&)> observer);
+
     // Runs until `quit` or the last window closes; tasks spawned before it
     // starts run first (a window they open keeps it running).
     void run();

@@ -12,6 +12,8 @@
 #include <fmt/format.h>
 
 #include "platform/accessibility.hpp"
+#include "platform/desktop_appearance.hpp"
+#include "platform/display_scale.hpp"
 #include "platform/dispatcher.hpp"
 #include "platform/frame_settle.hpp"
 #include "platform/pango_text_system.hpp"
@@ -117,7 +119,10 @@ struct NativeWindow {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool skip_text_input = false;  // the key-down of this text was a handled binding
     std::uint64_t painted_frame = 0;
-    Bounds shown;            // the bounds SDL last reported or was given
+    Bounds shown;            // the bounds SDL last reported or was given, in logical pixels
+    // SDL's window coordinates per logical pixel: the desktop's scale on X11,
+    // where SDL counts screen pixels.
+    float units = 1;
     bool shown_fullscreen = false;
     std::string shown_title;  // the title SDL was given
     std::optional<std::chrono::steady_clock::time_point> last_frame;  // when a frame was last shown
@@ -125,6 +130,9 @@ struct NativeWindow {
 
 struct SdlPlatform::Impl {
     std::shared_ptr<SdlDispatcher> dispatcher = std::make_shared<SdlDispatcher>();
+    // The desktop's display scale, read once at start-up (X11 only: elsewhere
+    // SDL scales its windows itself).
+    float desktop_scale = 1;
     std::unique_ptr<App> app;
     std::shared_ptr<TextSystem> text;
     std::map<Uint32, std::unique_ptr<NativeWindow>> windows;
@@ -137,6 +145,9 @@ struct SdlPlatform::Impl {
     // SDL's text input is one switch for the whole application: the window
     // with the keyboard focus decides it.
     TextInputSwitch text_input{[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); }};
+    std::function<void(App&)> appearance_observer;
+    // Declared last: it goes first, before the app its answers reach.
+    std::unique_ptr<DesktopAppearanceWatcher> appearance;
 
     NativeWindow* find(Window* w) {
         for (auto& [id, nw] : windows)
@@ -171,10 +182,13 @@ void SdlPlatform::Impl::sync_bounds(NativeWindow& nw) {
     }
     Bounds want = w.window_bounds();
     if (nw.shown_fullscreen || want == nw.shown) return;
+    const float k = nw.units;
     if (want.origin != nw.shown.origin)
-        SDL_SetWindowPosition(nw.sdl, static_cast<int>(want.origin.x), static_cast<int>(want.origin.y));
+        SDL_SetWindowPosition(nw.sdl, static_cast<int>(std::lround(want.origin.x * k)),
+                              static_cast<int>(std::lround(want.origin.y * k)));
     if (want.size != nw.shown.size)
-        SDL_SetWindowSize(nw.sdl, static_cast<int>(want.size.width), static_cast<int>(want.size.height));
+        SDL_SetWindowSize(nw.sdl, static_cast<int>(std::lround(want.size.width * k)),
+                          static_cast<int>(std::lround(want.size.height * k)));
     nw.shown = want;
 }
 
@@ -196,8 +210,9 @@ bool SdlPlatform::Impl::update_text_input(NativeWindow& nw) {
     // The candidate window goes under the selection's start.
     if (auto sel = h->selected_text_range(false)) {
         if (auto b = h->bounds_for_range({sel->range.start, sel->range.start})) {
-            SDL_Rect r{static_cast<int>(b->left()), static_cast<int>(b->top()), std::max(1, static_cast<int>(b->size.width)),
-                       std::max(1, static_cast<int>(b->size.height))};
+            const float k = nw.units;
+            SDL_Rect r{static_cast<int>(b->left() * k), static_cast<int>(b->top() * k),
+                       std::max(1, static_cast<int>(b->size.width * k)), std::max(1, static_cast<int>(b->size.height * k))};
             SDL_SetTextInputRect(&r);
         }
     }
@@ -240,13 +255,13 @@ void SdlPlatform::Impl::handle_event(const SDL_Event& e) {
             if (!nw) return;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    nw->shown.size = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+                    nw->shown.size = {e.window.data1 / nw->units, e.window.data2 / nw->units};
                     nw->window->set_window_bounds(nw->shown);
                     nw->frame->show_all();
                     if (nw->observers.resized) nw->observers.resized(nw->window->viewport_size());
                     break;
                 case SDL_WINDOWEVENT_MOVED:
-                    nw->shown.origin = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+                    nw->shown.origin = {e.window.data1 / nw->units, e.window.data2 / nw->units};
                     nw->window->set_window_bounds(nw->shown);
                     if (nw->observers.moved) nw->observers.moved(nw->shown.origin);
                     break;
@@ -332,7 +347,7 @@ void SdlPlatform::Impl::handle_event(const SDL_Event& e) {
             NativeWindow* nw = by_id(e.motion.windowID);
             if (!nw) return;
             MouseMoveEvent m;
-            m.position = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            m.position = {e.motion.x / nw->units, e.motion.y / nw->units};
             if (e.motion.state & SDL_BUTTON_LMASK) m.pressed_button = MouseButton::left;
             else if (e.motion.state & SDL_BUTTON_RMASK) m.pressed_button = MouseButton::right;
             else if (e.motion.state & SDL_BUTTON_MMASK) m.pressed_button = MouseButton::middle;
@@ -344,7 +359,7 @@ void SdlPlatform::Impl::handle_event(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: {
             NativeWindow* nw = by_id(e.button.windowID);
             if (!nw) return;
-            Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            Point p{e.button.x / nw->units, e.button.y / nw->units};
             Modifiers mods = modifiers_from_sdl(SDL_GetModState());
             int clicks = std::max<int>(1, e.button.clicks);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -375,6 +390,7 @@ void SdlPlatform::Impl::handle_event(const SDL_Event& e) {
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlPlatform::~SdlPlatform() {
+    impl_->appearance.reset();
     while (!impl_->windows.empty()) impl_->close(impl_->windows.begin()->first);
     impl_->a11y.reset();
     impl_->app.reset();
@@ -401,6 +417,8 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     SDL_StopTextInput();
     register_bundled_fonts();
     auto impl = std::make_unique<Impl>();
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && SDL_strcmp(driver, "x11") == 0)
+        impl->desktop_scale = desktop_display_scale();
     impl->app = std::make_unique<App>(impl->dispatcher);
     impl->text = make_pango_text_system();
     impl->app->set_text_system(impl->text);
@@ -413,10 +431,25 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
     impl->app->services().trash = std::make_shared<GioTrash>();
     impl->app->services().notifications = std::make_shared<NoSystemNotifications>();
     impl->a11y = AccessibilityBridge::start(*impl->app, [] { push_wake(); });
+    impl->app->services().preferences.dark_appearance = read_desktop_dark_appearance().value_or(false);
+    Impl* raw = impl.get();
+    impl->appearance = std::make_unique<DesktopAppearanceWatcher>(impl->dispatcher, [raw](bool dark) {
+        bool& shown = raw->app->services().preferences.dark_appearance;
+        if (shown == dark) return;
+        shown = dark;
+        raw->app->begin_update();
+        if (raw->appearance_observer) raw->appearance_observer(*raw->app);
+        raw->app->refresh_windows();
+        raw->app->end_update();
+    });
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
 App& SdlPlatform::app() { return *impl_->app; }
+
+void SdlPlatform::on_appearance_changed(std::function<void(App&)> observer) {
+    impl_->appearance_observer = std::move(observer);
+}
 
 std::vector<DisplayInfo> SdlPlatform::displays() const {
     std::vector<DisplayInfo> out;
@@ -439,27 +472,33 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
         bool display_ok = !options.display_id ||
                           std::any_of(ds.begin(), ds.end(), [&](const DisplayInfo& d) { return d.id == *options.display_id; });
         if (display_ok) {
-            x = static_cast<int>(options.origin->x);
-            y = static_cast<int>(options.origin->y);
+            x = static_cast<int>(std::lround(options.origin->x * impl_->desktop_scale));
+            y = static_cast<int>(std::lround(options.origin->y * impl_->desktop_scale));
         }
     }
+    // Asked for in logical pixels, made in SDL's units.
+    const float k = impl_->desktop_scale;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     auto& wo = options.window;
-    SDL_Window* sdl = SDL_CreateWindow(wo.title.c_str(), x, y, static_cast<int>(wo.size.width),
-                                       static_cast<int>(wo.size.height), flags);
+    SDL_Window* sdl = SDL_CreateWindow(wo.title.c_str(), x, y, static_cast<int>(std::lround(wo.size.width * k)),
+                                       static_cast<int>(std::lround(wo.size.height * k)), flags);
     if (!sdl) return Error(std::string("Failed to open a window: ") + SDL_GetError());
-    if (wo.min_size) SDL_SetWindowMinimumSize(sdl, static_cast<int>(wo.min_size->width), static_cast<int>(wo.min_size->height));
+    if (wo.min_size)
+        SDL_SetWindowMinimumSize(sdl, static_cast<int>(std::lround(wo.min_size->width * k)),
+                                 static_cast<int>(std::lround(wo.min_size->height * k)));
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl, &w, &h);
-    wo.size = {static_cast<float>(w), static_cast<float>(h)};
+    wo.size = {w / k, h / k};
     int pw = w, ph = h;
     SDL_GetWindowSizeInPixels(sdl, &pw, &ph);
-    wo.scale_factor = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+    // Device pixels per logical pixel: what SDL scales by itself times ours.
+    wo.scale_factor = (w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f) * k;
 
     impl_->keyboard.attach(sdl);
     auto nw = std::make_unique<NativeWindow>();
     nw->sdl = sdl;
+    nw->units = k;
     std::weak_ptr<bool> alive = nw->alive;
     NativeWindow* raw = nw.get();
     RasterOptions ro;
@@ -476,7 +515,7 @@ Result<Window*> SdlPlatform::open_window(NativeWindowOptions options, Window::Ro
     nw->frame = std::move(frame).value();
     int px = 0, py = 0;
     SDL_GetWindowPosition(sdl, &px, &py);
-    wo.origin = {static_cast<float>(px), static_cast<float>(py)};
+    wo.origin = {px / k, py / k};
     wo.fullscreen = options.fullscreen;
     nw->shown = {wo.origin, wo.size};
     nw->shown_fullscreen = options.fullscreen;
@@ -528,7 +567,8 @@ std::optional<Bounds> SdlPlatform::window_bounds(Window* window) const {
     int x, y, w, h;
     SDL_GetWindowPosition(nw->sdl, &x, &y);
     SDL_GetWindowSize(nw->sdl, &w, &h);
-    return bounds(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+    const float k = nw->units;
+    return bounds(x / k, y / k, w / k, h / k);
 }
 
 std::optional<std::string> SdlPlatform::window_display(Window* window) const {

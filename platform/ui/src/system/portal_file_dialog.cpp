@@ -13,25 +13,15 @@
 #include "platform/log.hpp"
 #include "platform/process.hpp"
 #include "platform/system_services.hpp"
+#include "system/session_bus.hpp"
 
 namespace platform {
 
 namespace {
 
-constexpr const char* portal_name = "org.freedesktop.portal.Desktop";
-constexpr const char* portal_path = "/org/freedesktop/portal/desktop";
+constexpr const char* portal_name = portal_bus_name;
+constexpr const char* portal_path = portal_object_path;
 constexpr const char* chooser_interface = "org.freedesktop.portal.FileChooser";
-
-// The session bus's address, without starting a bus: a program under a bare
-// X server must not launch one just to learn there is no portal.
-std::optional<std::string> session_bus_address() {
-    if (const char* env = std::getenv("DBUS_SESSION_BUS_ADDRESS"); env && *env) return std::string(env);
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        std::string socket = std::string(runtime) + "/bus";
-        if (g_file_test(socket.c_str(), G_FILE_TEST_EXISTS)) return "unix:path=" + socket;
-    }
-    return std::nullopt;
-}
 
 // The object path the portal gives the request made with `token`: the
 // sender's unique name without its ':' and with '.' as '_'.
@@ -89,17 +79,12 @@ std::string unique_token() {
 bool desktop_file_dialog_possible() { return session_bus_address() || process::find_program("zenity"); }
 
 Result<std::vector<std::string>> run_portal_file_dialog(const FileDialogOptions& options) {
-    const auto address = session_bus_address();
-    if (!address) return Error("unavailable");
+    if (!session_bus_address()) return Error("unavailable");
     // A context of this thread's own, so the wait for the answer runs nothing else.
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address->c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
+    GDBusConnection* bus = connect_session_bus();
     auto finish = [&](Result<std::vector<std::string>> result) {
         if (error) g_error_free(error);
         if (bus) g_object_unref(bus);
