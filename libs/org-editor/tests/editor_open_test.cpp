@@ -106,6 +106,29 @@ TEST_F(EditorOpen, ANoteWithALineTooLongToShowIsRefusedWithAMessage) {
     }
 }
 
+TEST(LineLimit, APasteIsMeasuredWithTheLineItLandsIn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t start, end;
+        std::string pasted;
+        std::optional<std::size_t> long_line;  // its bytes
+    };
+    const std::vector<Case> cases = {
+        {"a short paste", "ab\ncd\n", 1, 1, "xyz", std::nullopt},
+        {"joins the text before", "abc\n", 3, 3, "12345678", 11},
+        {"joins the text after", "\nabc", 1, 1, "123456789", 12},
+        {"the selection is replaced", "abcdef\n", 0, 6, "123456789", std::nullopt},
+        {"a long middle line alone", "a\nb", 1, 1, "\n" + std::string(12, 'x') + "\n", 12},
+        {"split by its own line feed", "abcdef", 3, 3, "123\n456", std::nullopt},
+        {"CR LF ends are no part of the line", "", 0, 0, std::string(10, 'x') + "\r\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = org_editor::pasted_line_longer_than(c.text, c.start, c.end, c.pasted, 10);
+        EXPECT_EQ(got ? std::optional<std::size_t>(got->bytes) : std::nullopt, c.long_line) << c.what;
+    }
+}
+
 TEST_F(EditorOpen, MarkdownIsImportedUnderAFreeName) {
     const Path md = note("notes.md", "# Title\n\nSome *text*.\n");
     struct Case {

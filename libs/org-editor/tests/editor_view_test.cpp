@@ -4,6 +4,9 @@
 // its ways of closing, headless and drawn with the kit's date picker.
 
 #include "editor_fixture.hpp"
+#include "org_editor/line_limit.hpp"
+#include "org_editor/editor_messages.hpp"
+#include "base/input/actions.hpp"
 
 #include "base/input/highlight_composition.hpp"
 #include "component/init.hpp"
@@ -262,6 +265,28 @@ TEST_F(EditorView, AnActionReachesItsListenerOnlyWithTheInputFocused) {
     window->dispatch_action(org_editor::CycleTodo{});
     t.run_until_parked();
     EXPECT_EQ(text(), "* TODO A\n");
+}
+
+TEST_F(EditorView, APasteThatWouldMakeALineTooLongToOpenIsRefusedAndSaid) {
+    std::vector<std::string> said;
+    t.app.set_global(org_editor::EditorMessages{[&](std::string text, platform::App&) { said.push_back(std::move(text)); }});
+    draw_editor = true;
+    set_text("* A\nbody\n", 5);
+    window->draw();
+    window->focus(input_state().focus_handle);
+    window->draw();
+    t.clipboard().write_text(std::string(org_editor::max_line_bytes, 'x'));
+    window->dispatch_action(input::Paste{});
+    t.run_until_parked();
+    EXPECT_EQ(text(), "* A\nbody\n") << "one byte over with the line's own text";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Not pasted: it would make a line of 1.0 MB; the editor opens lines of up to 1 MB");
+
+    t.clipboard().write_text("pasted\n");
+    window->dispatch_action(input::Paste{});
+    t.run_until_parked();
+    EXPECT_EQ(text(), "* A\nbpasted\nody\n");
+    EXPECT_EQ(said.size(), 1u);
 }
 
 // A command far down a long note keeps the view where it was; the text the

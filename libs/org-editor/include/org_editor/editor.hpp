@@ -146,6 +146,10 @@ public:
     void replace_range(std::size_t start, std::size_t end, std::string_view replacement, platform::Window& window,
                        Cx& cx);
     void insert_text(std::string_view text, platform::Window& window, Cx& cx);
+    // Whether a paste of the clipboard over the selection must be refused
+    // because it would make a line longer than the editor opens; says so
+    // (editor_messages.hpp) when it is.
+    bool refuse_long_paste(Cx& cx);
     // No edit: collapses to a cursor at the offset (clamped to the text),
     // scrolls it into view and focuses the input.
     void move_cursor_to(std::size_t offset, platform::Window& window, Cx& cx);

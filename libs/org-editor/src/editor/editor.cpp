@@ -8,6 +8,8 @@
 #include "decorations/formula_icon.hpp"
 #include "org_core/settings.hpp"
 #include "org_editor/completion.hpp"
+#include "org_editor/editor_messages.hpp"
+#include "org_editor/line_limit.hpp"
 #include "org_editor/note_links.hpp"
 
 namespace org_editor {
@@ -70,6 +72,18 @@ std::size_t OrgEditor::cursor_offset(const platform::App& app) const {
 std::pair<std::size_t, std::size_t> OrgEditor::selected_byte_range(const platform::App& app) const {
     const auto& active = input_.read(app).core().selections.active();
     return {active.start, active.end};
+}
+
+bool OrgEditor::refuse_long_paste(Cx& cx) {
+    platform::App& app = cx.app();
+    if (!app.services().clipboard) return false;
+    const std::optional<std::string> pasted = app.services().clipboard->read_text();
+    if (!pasted) return false;
+    const auto [start, end] = selected_byte_range(app);
+    const auto long_line = pasted_line_longer_than(current_text(app), start, end, *pasted);
+    if (!long_line) return false;
+    show_editor_message(app, long_paste_message(*long_line));
+    return true;
 }
 
 void OrgEditor::focus(platform::Window& window, Cx& cx) {

@@ -73,6 +73,13 @@ platform::AnyElement OrgEditor::render(platform::Window&, Cx& cx) {
                 (void)weak.update(a, [&](OrgEditor& self, Cx& ecx) { handler(self, w, ecx); });
             });
     }
+    // A paste that would make a line longer than the editor opens is refused
+    // here, before the input takes it: saved, the note could not be opened again.
+    root = std::move(root).capture_action<input::Paste>([weak](const input::Paste&, platform::Window& w, platform::App& a) {
+        bool refused = false;
+        if (!focus_in_find_bar(w)) (void)weak.update(a, [&](OrgEditor& self, Cx& ecx) { refused = self.refuse_long_paste(ecx); });
+        if (!refused) a.propagate();
+    });
     platform::AnyElement editor;
     if (themed) {
         editor = component::Editor(input_)
