@@ -233,7 +233,8 @@ TEST(AppViewSwitch, SwitchDocument) {
         {"clean: switched", Start::Clean, false, true, ""},
         {"dirty with a file: saved first", Start::DirtyTitled, false, true, ""},
         {"dirty untitled: saved under a free name", Start::DirtyUntitled, false, true, "Saved untitled note as ~/Documents/"},
-        {"failing save: not switched", Start::FailingSave, false, false, "Not switched: "},
+        // The note went with its folder: the switch waits for where to save it.
+        {"note gone from disk: not switched before the answer", Start::FailingSave, false, false, ""},
         {"a FIFO is not opened", Start::DirtyTitled, true, false, ""},
     };
     for (const Case& c : cases) {

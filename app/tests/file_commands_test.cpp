@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "org_core/state.hpp"
 
@@ -10,6 +11,7 @@
 
 #include "actions/actions.hpp"
 #include "commands/file_commands.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "view_harness.hpp"
 
 namespace file_commands_test {
@@ -82,6 +84,9 @@ TEST_F(FileCommandsTest, AFailedSaveAsksBeforeQuitting) {
     edit("* A\nunsaved\n");
     make_unsavable(a);
     act<quorvel::Quit>();
+    // The note is gone with its folder: saved only where the user says.
+    EXPECT_EQ(prompt(), "a.org is no longer on disk; save it in:");
+    answer(input());
     EXPECT_EQ(host.quits, 0);
     EXPECT_TRUE(prompt().starts_with("Save failed: ")) << prompt();
     EXPECT_TRUE(prompt().ends_with("; quit anyway? (y/n)")) << prompt();
@@ -91,6 +96,7 @@ TEST_F(FileCommandsTest, AFailedSaveAsksBeforeQuitting) {
     EXPECT_FALSE(mb().active());
     EXPECT_EQ(text(), "* A\nunsaved\n");
     act<quorvel::Quit>();
+    answer(input());
     press("Y");
     EXPECT_EQ(host.quits, 1);
 }
@@ -121,6 +127,83 @@ TEST_F(FileCommandsTest, RecoveredEditsAreNeitherLostNorWrittenUnasked) {
     EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/#a.org#"));
 }
 
+// ---- another program's version of the open note
+
+// Every save of a dirty note (explicit, before a switch, at quit) asks before
+// writing over what another program wrote: "n" writes nothing and keeps both,
+// "y" writes the buffer, the other version going to the backup.
+TEST_F(FileCommandsTest, ANoteChangedOnDiskIsWrittenOverOnlyAfterYes) {
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        std::function<bool()> went_on;  // the command's own step after the save
+    };
+    const Path b = home.write("notes/b.org", "* B\n");
+    const Case cases[] = {
+        {"C-x C-s", [&] { act<quorvel::Save>(); }, [&] { return message() == std::optional<std::string>("Wrote a.org"); }},
+        {"a switch", [&] { (void)with([&](AppView& v, AppView::Cx& cx) { return v.switch_document(b, *window, cx); }); t.run_until_parked(); },
+         [&] { return doc_path() == b; }},
+        {"quit", [&] { host.quits = 0; act<quorvel::Quit>(); }, [&] { return host.quits == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(home.path() / "notes/a.org~");
+        auto a = home.write("notes/a.org", "* A\n");
+        open(a);
+        edit("* A\nmine\n");
+        home.write("notes/a.org", "* A\ntheirs\n");
+        c.save();
+        EXPECT_EQ(prompt(), "a.org changed on disk; overwrite it? (y/n)");
+        press("n");
+        EXPECT_EQ(file("notes/a.org"), "* A\ntheirs\n");
+        EXPECT_EQ(text(), "* A\nmine\n");
+        EXPECT_TRUE(editor().document().dirty);
+        EXPECT_FALSE(c.went_on());
+        c.save();
+        press("y");
+        EXPECT_EQ(file("notes/a.org"), "* A\nmine\n");
+        EXPECT_EQ(file("notes/a.org~"), "* A\ntheirs\n");
+        EXPECT_TRUE(c.went_on());
+    }
+}
+
+// A clean note follows its file: the window's focus, the slow timer or a
+// save shows the other program's text, the cursor kept on its line.
+TEST_F(FileCommandsTest, ACleanNoteShowsWhatAnotherProgramWrote) {
+    auto a = home.write("notes/a.org", "* A\nline two\n");
+    open(a);
+    read().editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { e.move_cursor_to(9, *window, cx); });
+    home.write("notes/a.org", "* A\nline two\nappended\n");
+    t.advance_clock(AppView::disk_check_interval + std::chrono::milliseconds(10));
+    t.run_until_parked();
+    EXPECT_EQ(text(), "* A\nline two\nappended\n");
+    EXPECT_FALSE(editor().document().dirty);
+    EXPECT_EQ(editor().cursor_offset(t.app), 9u);
+    EXPECT_EQ(message(), "Reverted a.org: changed on disk");
+
+    home.write("notes/a.org", "* A\nby save\n");
+    act<quorvel::Save>();
+    EXPECT_EQ(text(), "* A\nby save\n");
+    EXPECT_EQ(file("notes/a.org"), "* A\nby save\n");
+    EXPECT_EQ(message(), "Reverted a.org: changed on disk");
+
+    // Under unsaved edits the text stays, and the user is told once.
+    t.app.set_global(org_editor::EditorMessages{[this](std::string said, platform::App& a) {
+        read().minibuffer().update(a, [&](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) { m.show_message(std::move(said), cx); });
+    }});
+    edit("* A\nby save\nmine\n");
+    home.write("notes/a.org", "* A\nagain\n");
+    read().editor().update(t.app, [&](OrgEditor& e, OrgEditor::Cx& cx) { e.insert_text("x", *window, cx); });
+    t.run_until_parked();
+    EXPECT_EQ(message(), "a.org changed on disk; saving will ask before writing over it");
+    read().minibuffer().update(t.app, [](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx& cx) { m.clear_message(cx); });
+    t.advance_clock(AppView::disk_check_interval + std::chrono::milliseconds(10));
+    t.run_until_parked();
+    EXPECT_FALSE(message());
+    EXPECT_EQ(file("notes/a.org"), "* A\nagain\n");
+    EXPECT_TRUE(editor().document().dirty);
+}
+
 // ---- save
 
 TEST_F(FileCommandsTest, SaveReportsOnlyAfterTheWriteAndFadesTheDot) {
@@ -139,11 +222,21 @@ TEST_F(FileCommandsTest, SaveReportsOnlyAfterTheWriteAndFadesTheDot) {
     EXPECT_FALSE(read().dirty_dot_fading.on());
     EXPECT_FALSE(window->bounds_of("dirty-dot"));
 
-    // A clean note is written again, without the fade.
+    // A clean note whose file holds its text writes nothing.
+    std::filesystem::last_write_time(a, std::filesystem::last_write_time(a) - std::chrono::hours(1));
+    const auto before = std::filesystem::last_write_time(a);
+    act<quorvel::Save>();
+    EXPECT_EQ(std::filesystem::last_write_time(a), before);
+    EXPECT_EQ(message(), "No changes need to be saved");
+
+    // Deleted on disk: written again only where the user says, without the fade.
     std::filesystem::remove(a);
     act<quorvel::Save>();
+    EXPECT_EQ(prompt(), "a.org is no longer on disk; save it in:");
+    EXPECT_EQ(input(), "~/notes/a.org");
+    answer(input());
     EXPECT_EQ(file("notes/a.org"), "* A\nmore\n");
-    EXPECT_EQ(message(), "Wrote a.org");
+    EXPECT_EQ(message(), "Wrote ~/notes/a.org");
     EXPECT_FALSE(read().dirty_dot_fading.on());
 
     // No fade with animations off.
@@ -160,6 +253,7 @@ TEST_F(FileCommandsTest, AFailedSaveSaysSoAndKeepsTheDot) {
     make_unsavable(a);
     log.calls.clear();
     act<quorvel::Save>();
+    answer(input());
     ASSERT_TRUE(message());
     EXPECT_TRUE(message()->starts_with("Failed to save: ")) << *message();
     EXPECT_EQ(logs.count("Failed to save: "), 1);
@@ -214,10 +308,10 @@ TEST_F(FileCommandsTest, ATypedPathNamingAnotherFileAsksBeforeReplacingIt) {
     // Once answered, the keys go to the editor again.
     EXPECT_TRUE(editor_focused());
     EXPECT_EQ(message(), "Wrote ~/notes/b.org");
-    // An empty answer does nothing.
+    // Nothing to write.
     act<quorvel::Save>();
     EXPECT_FALSE(mb().active());
-    EXPECT_EQ(message(), "Wrote b.org");
+    EXPECT_EQ(message(), "No changes need to be saved");
 }
 
 // ---- save as and open, through the dialog and the minibuffer

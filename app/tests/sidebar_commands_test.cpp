@@ -170,22 +170,34 @@ TEST_F(SidebarCommandsTest, DeleteAsksForALowerCaseYAndNeverWritesTheDeletedNote
     EXPECT_EQ(doc_path(), c);
     EXPECT_TRUE(log.has("sidebar.set_active_file c.org"));
 
-    // The open dirty note deleted, with its autosave: opening the one before it does not write it back.
+    // The open dirty note deleted, with its autosave: the question names the
+    // edits, "n" keeps everything, and after "y" the Trash gets what the user
+    // saw; opening the one before it does not write it back.
     edit("* C\nnot to keep\n");
     home.write("notes/#c.org#", "* C\nautosaved\n");
     sidebar->next_file = a;
     call(sidebar->on_delete, c);
+    EXPECT_EQ(prompt(), "c.org has unsaved edits: delete anyway? (y/n)");
+    press("n");
+    EXPECT_EQ(trash().trashed.size(), 1u);
+    EXPECT_EQ(file("notes/c.org"), "* C\n");
+    EXPECT_EQ(text(), "* C\nnot to keep\n");
+    call(sidebar->on_delete, c);
     press("y");
+    EXPECT_EQ(trash().trashed.at(1), c.string());
     EXPECT_EQ(trash().trashed.back(), (notes() / "#c.org#").string());
-    EXPECT_EQ(file("notes/c.org"), "* C\n");  // the fake trash leaves it; nothing was saved into it
+    EXPECT_EQ(file("notes/c.org"), "* C\nnot to keep\n");  // the fake trash leaves it: what went to the Trash
     EXPECT_EQ(doc_path(), a);
 
-    // The only file (or a folder): nothing opens; the deleted open note is dropped for an empty one.
+    // The only file (or a folder holding the open note): nothing opens; the
+    // deleted open note is dropped for an empty one.
     edit("* A\nnot to keep either\n");
     sidebar->next_file.reset();
-    call(sidebar->on_delete, a);
+    call(sidebar->on_delete, notes());
+    EXPECT_EQ(prompt(), "a.org has unsaved edits: delete anyway? (y/n)");
     press("y");
-    EXPECT_EQ(file("notes/a.org"), "* A\nedited\n");
+    EXPECT_EQ(trash().trashed.back(), notes().string());
+    EXPECT_EQ(file("notes/a.org"), "* A\nnot to keep either\n");
     EXPECT_FALSE(doc_path());
     EXPECT_EQ(text(), "");
     EXPECT_FALSE(editor().document().dirty);

@@ -273,7 +273,8 @@ TEST_F(StartUpTest, ClosingTheWindowSavesTheNoteLikeQuit) {
     EXPECT_EQ(host.quits, 0);
     const auto& mb = main().view.read(t.app).minibuffer().read(t.app);
     EXPECT_TRUE(mb.active());
-    EXPECT_NE(mb.line_text(t.app).find("quit anyway? (y/n)"), std::string::npos) << mb.line_text(t.app);
+    // The note went with its folder: it is saved only where the user says.
+    EXPECT_EQ(mb.line_text(t.app).rfind("a.org is no longer on disk; save it in:", 0), 0u) << mb.line_text(t.app);
 }
 
 TEST(LastFileRestore, OnlyARegularFileOrTheAutosaveOfADeletedOneIsOpened) {

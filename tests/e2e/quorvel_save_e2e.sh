@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Saving a note whose heading tags stand off column 77 with a heading folded:
-# Tab folds "* Two", ctrl-x ctrl-s realigns the tags of all three headings on
+# Saving an edited note whose heading tags stand off column 77 with a heading
+# folded: Tab folds "* Two", ctrl-x ctrl-s realigns the tags of all three headings on
 # disk, and the fold stays closed, in the report and on screen (the lowest
 # drawn line of the editor is where five lines end, not seven).
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -22,7 +22,11 @@ ink_bottom() {
 shot open
 all_lines=$(ink_bottom "$work/open.png")
 
-xdotool key Down Down Tab
+# An edit in the first body line: a save with no edits writes nothing.
+xdotool key Down
+xdotool type --delay 40 "x"
+wait_for has_state dirty 1 || fail "typing did not make the note dirty"
+xdotool key Down Tab
 folded() { load_state; [[ " ${reported[folds]-} " == *" 2 "* ]]; }
 wait_for folded || fail "Tab did not fold the second heading: folds '$(state folds)'"
 

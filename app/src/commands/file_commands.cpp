@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "main_view_port/command_steps.hpp"
+#include "main_view_port/disk_conflict.hpp"
 #include "dialogs/dialog_steps.hpp"
 #include "main_view_port/untitled_note.hpp"
 #include "window_host/window_host.hpp"
@@ -16,12 +17,6 @@ namespace {
 using org_editor::OrgEditor;
 
 std::string untitled_file_name() { return document::local_timestamp_name() + ".org"; }
-
-bool same_file(const Path& a, const Path& b) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec)) return true;
-    return a.lexically_normal() == b.lexically_normal();
-}
 
 void quit_now(MainViewPort& view) {
     if (WindowHost* host = view.host()) host->quit();
@@ -39,17 +34,6 @@ void ask_quit_anyway(const std::string& error, MainViewPort& view, platform::Win
             window, cx.app());
 }
 
-void write_to(const Path& path, MainViewPort& view, ViewContext& cx) {
-    platform::App& app = cx.app();
-    auto saved = view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.save_as(path, ecx); });
-    refresh_sidebar(view, app);
-    if (!saved) {
-        report_failure(view, "Failed to save: " + saved.error().full_message(), app);
-        return;
-    }
-    say(view, "Wrote " + collapse_home_path(path), app);
-}
-
 }  // namespace
 
 void handle_quit(MainViewPort& view, platform::Window& window, ViewContext& cx) {
@@ -64,6 +48,16 @@ void save_then_leave(MainViewPort& view, platform::Window& window, ViewContext& 
     // again at the next start, rather than being written into the note unasked.
     if (!e.document().dirty || e.recovered_unedited()) {
         leave(view);
+        return;
+    }
+    // Another program's version of the note is never written over unasked.
+    if (!can_save_unasked(view, app)) {
+        ask_before_writing_over_disk(
+            view, window, cx, [leave](MainViewPort& v, platform::Window&, ViewContext&) { leave(v); },
+            [leave](MainViewPort& v, platform::Window& w, ViewContext& c, const platform::Error& error) {
+                platform::log::error(command_log_target, "Save before quit failed: {}", error.full_message());
+                ask_quit_anyway(error.full_message(), v, w, c, leave);
+            });
         return;
     }
     platform::Result<void> saved;
@@ -106,6 +100,22 @@ void handle_save(MainViewPort& view, platform::Window& window, ViewContext& cx) 
     }
     const bool was_dirty = e.document().dirty;
     const std::string name = e.display_name();
+    const auto change = view.editor().update(app, [](OrgEditor& ed, OrgEditor::Cx&) { return ed.check_disk(); });
+    if (!was_dirty && change == document::DiskChange::Changed) {
+        // Nothing of the buffer's own to keep: it shows the other version.
+        auto reverted = view.editor().update(app, [](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.revert_from_disk(ecx); });
+        if (!reverted) report_failure(view, name + " changed on disk: " + reverted.error().full_message(), app);
+        else say(view, "Reverted " + name + ": changed on disk", app);
+        return;
+    }
+    if (change != document::DiskChange::None) {
+        ask_before_writing_over_disk(view, window, cx, {});
+        return;
+    }
+    if (!was_dirty) {
+        say(view, "No changes need to be saved", app);
+        return;
+    }
     auto saved = view.editor().update(app, [&](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.save(ecx); });
     // The header's dot fades out rather than vanishing.
     if (saved && was_dirty && view.minibuffer().read(app).animations)
@@ -116,27 +126,6 @@ void handle_save(MainViewPort& view, platform::Window& window, ViewContext& cx) 
         return;
     }
     say(view, "Wrote " + name, app);
-}
-
-void save_to_typed_path(std::string_view answer, MainViewPort& view, platform::Window& window, ViewContext& cx) {
-    if (answer.empty()) return;
-    Path path = expand_tilde(answer);
-    platform::App& app = cx.app();
-    auto own = view.editor().read(app).document_path();
-    std::error_code ec;
-    bool taken = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-    if (!taken || (own && same_file(*own, path))) {
-        write_to(path, view, cx);
-        return;
-    }
-    auto weak = cx.weak_entity();
-    ask_key(view, fmt::format("{} exists; overwrite? (y/n)", collapse_home_path(path)),
-            [weak, path](std::string_view key, platform::Window& w, platform::App& a) {
-                if (!is_yes(key)) return;
-                with_view(weak, w, a,
-                          [path](MainViewPort& v, platform::Window&, ViewContext& c) { write_to(path, v, c); });
-            },
-            window, app);
 }
 
 void handle_save_as(MainViewPort& view, platform::Window& window, ViewContext& cx) {
@@ -176,7 +165,7 @@ void handle_open_file(MainViewPort& view, platform::Window& window, ViewContext&
     auto weak = cx.weak_entity();
     auto open = [weak](const Path& path, platform::Window& w, platform::App& a) {
         with_view(weak, w, a, [path](MainViewPort& v, platform::Window& win, ViewContext& c) {
-            if (auto opened = v.switch_document(path, win, c); !opened)
+            if (auto opened = v.switch_document(path, win, c); !opened && !is_asked_first(opened.error()))
                 report_failure(v, "Failed to open file: " + opened.error().full_message(), c.app());
         });
     };

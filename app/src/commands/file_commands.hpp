@@ -7,7 +7,11 @@
 //   anyway? (y/n)";
 // - save reports "Wrote {}" only after the write, "Failed to save: {}" when
 //   it fails; a typed path naming an existing file asks "{} exists;
-//   overwrite? (y/n)";
+//   overwrite? (y/n)"; a clean note whose file holds its text writes nothing
+//   ("No changes need to be saved"), one whose file another program changed
+//   shows that version ("Reverted {}: changed on disk");
+// - no save (explicit, at quit, before a switch) writes over a file another
+//   program changed or removed without asking (disk_conflict.hpp);
 // - open and new file go through the view's switch, which saves a dirty
 //   document first.
 // Without a system dialog the path is asked in the minibuffer ("Write
@@ -15,6 +19,7 @@
 #include <functional>
 #include <string_view>
 
+#include "main_view_port/disk_conflict.hpp"
 #include "main_view_port/main_view_port.hpp"
 
 namespace quorvel {
@@ -28,8 +33,5 @@ void handle_save_as(MainViewPort& view, platform::Window& window, ViewContext& c
 void handle_open_file(MainViewPort& view, platform::Window& window, ViewContext& cx);
 void handle_new_file(MainViewPort& view, platform::Window& window, ViewContext& cx);
 
-// The answer of a save-to-name prompt: "~" expanded; an existing file other
-// than the document's own is replaced only after "y". Empty does nothing.
-void save_to_typed_path(std::string_view answer, MainViewPort& view, platform::Window& window, ViewContext& cx);
 
 }  // namespace quorvel

@@ -83,6 +83,14 @@ void trash_entry(const Path& entry, MainViewPort& view, platform::Window& window
     auto open = view.editor().read(app).document_path();
     bool open_was_inside = open && path_after_rename(*open, target, target).has_value();
     bool deleted = false;
+    // What the user saw goes to the Trash, not the older text on disk: the
+    // buffer is written into the note first.
+    if (open_was_inside && view.editor().read(app).document().dirty) {
+        if (auto written = platform::fs::write_atomic(*open, view.editor().read(app).current_text(app)); !written) {
+            report_failure(view, "Not deleted: " + written.error().full_message(), app);
+            return;
+        }
+    }
     if (auto failed = app.services().trash->move_to_trash(platform::fs::lossy(target))) {
         platform::log::error(command_log_target, "Failed to delete {}: {}", platform::fs::lossy(target), *failed);
     } else {
@@ -165,8 +173,15 @@ void rename_entry(const Path& entry, MainViewPort& view, platform::Window& windo
 void delete_entry(const Path& entry, MainViewPort& view, platform::Window& window, ViewContext& cx) {
     std::string name = entry_name(entry);
     if (name.empty()) name = "item";
+    // The open note, or a folder holding it, with edits not on disk: the question names them.
+    const OrgEditor& e = view.editor().read(cx.app());
+    const Path target = entry.filename().empty() ? entry.parent_path() : entry;
+    auto open = e.document_path();
+    std::string question = fmt::format("Delete {}? (y/n)", name);
+    if (open && e.document().dirty && path_after_rename(*open, target, target))
+        question = fmt::format("{} has unsaved edits: delete anyway? (y/n)", e.display_name());
     // Destructive: only a lower-case "y" goes on.
-    ask_key(view, fmt::format("Delete {}? (y/n)", name),
+    ask_key(view, question,
             on_view(cx.weak_entity(),
                     [entry](const std::string& key, MainViewPort& v, platform::Window& w, ViewContext& c) {
                         if (key == "y") trash_entry(entry, v, w, c);

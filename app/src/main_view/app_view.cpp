@@ -8,6 +8,7 @@
 
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
+#include "main_view_port/disk_conflict.hpp"
 #include "main_view_port/untitled_note.hpp"
 #include "menu/build_menus.hpp"
 #include "org_core/link_resolver.hpp"
@@ -82,6 +83,12 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         });
     }));
 
+    // Another program may have written the note while the window was away.
+    v.subscriptions.push_back(window.observe_activation([weak](platform::Window& w, platform::App& a) {
+        if (!w.is_active()) return;
+        (void)weak.update(a, [&](AppView& s, Cx& c) { s.check_note_on_disk(c); });
+    }));
+
     v.ports_.sidebar->set_on_file_select([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_sidebar(path, w, c); });
     });
@@ -129,7 +136,50 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         });
     };
     app.set_global(std::move(links));
+    v.schedule_disk_check(cx);
     return v;
+}
+
+void AppView::schedule_disk_check(Cx& cx) {
+    disk_check_task_ = cx.spawn_after(std::chrono::duration_cast<platform::Duration>(disk_check_interval),
+                                      [](platform::WeakEntity<AppView> weak, platform::App& app) {
+                                          (void)weak.update(app, [](AppView& s, Cx& c) {
+                                              s.check_note_on_disk(c);
+                                              s.schedule_disk_check(c);
+                                          });
+                                      });
+}
+
+void AppView::check_note_on_disk(Cx& cx, const std::optional<Path>& changed) {
+    platform::App& app = cx.app();
+    auto path = editor_.read(app).document_path();
+    if (!path) return;
+    if (changed && platform::fs::normal_path(*changed) != *path &&
+        platform::fs::canonical_or_self(*changed) != platform::fs::canonical_or_self(*path))
+        return;
+    const auto change = editor_.update(app, [](OrgEditor& e, OrgEditor::Cx&) { return e.check_disk(); });
+    if (change == document::DiskChange::None) return;
+    const std::string name = editor_.read(app).display_name();
+    auto say = [&](std::string text) {
+        minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+    };
+    const bool dirty = editor_.read(app).document().dirty;
+    if (!dirty && change == document::DiskChange::Changed) {
+        auto reverted = editor_.update(app, [](OrgEditor& e, OrgEditor::Cx& ecx) { return e.revert_from_disk(ecx); });
+        if (reverted) {
+            say("Reverted " + name + ": changed on disk");
+        } else if (editor_.update(app, [](OrgEditor& e, OrgEditor::Cx&) { return e.take_disk_change_notice(); })) {
+            platform::log::error(app_view_log_target, "Failed to revert {}: {}", name, reverted.error().full_message());
+            say(name + " changed on disk: " + reverted.error().full_message());
+        }
+        return;
+    }
+    // Unsaved edits, or no file to show: nothing changes until the user says.
+    if (!editor_.update(app, [](OrgEditor& e, OrgEditor::Cx&) { return e.take_disk_change_notice(); })) return;
+    if (change == document::DiskChange::Missing)
+        say(name + " is no longer on disk; saving will ask where");
+    else
+        say(name + " changed on disk; saving will ask before writing over it");
 }
 
 WeakView AppView::weak_view(platform::WeakEntity<AppView> view) {
@@ -282,7 +332,12 @@ void AppView::replace_editor(platform::Entity<OrgEditor> editor, platform::Windo
 platform::Result<void> AppView::switch_document(const Path& path, platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
     if (auto openable = openable_note(path); !openable) return openable.error();
-    if (auto kept = keep_current_edits(cx); !kept) return kept.error();
+    auto retry = [path](MainViewPort& v, platform::Window& w, ViewContext& c) {
+        if (auto opened = v.switch_document(path, w, c); !opened && !is_asked_first(opened.error()))
+            platform::log::error(app_view_log_target, "Failed to open {}: {}", platform::fs::lossy(path),
+                                 opened.error().full_message());
+    };
+    if (auto kept = keep_current_edits(cx, retry); !kept) return kept.error();
     auto opened = editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
     if (opened) say_if_recovered(cx);
     return opened;
@@ -294,10 +349,15 @@ void AppView::say_if_recovered(Cx& cx) {
     if (!e.recovered_unedited() || !e.document_path()) return;
     std::string text = fmt::format("Unsaved edits of {} recovered from {}", e.display_name(),
                                    platform::fs::lossy(document::autosave_path(*e.document_path()).filename()));
+    // A sync tool or another program touched the note after the edits were
+    // kept: the autosave is older, and still the only copy of them.
+    if (document::OrgDocument::autosave_is_older(*e.document_path())) text += ", older than the note";
     minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
 }
 
-platform::Result<void> AppView::keep_current_edits(Cx& cx) {
+platform::Result<void> AppView::keep_current_edits(Cx& cx) { return keep_current_edits(cx, {}); }
+
+platform::Result<void> AppView::keep_current_edits(Cx& cx, ViewCommands::Step retry) {
     platform::App& app = cx.app();
     const OrgEditor& current = editor_.read(app);
     if (current.recovered_unedited()) {
@@ -311,6 +371,13 @@ platform::Result<void> AppView::keep_current_edits(Cx& cx) {
         platform::Result<void> saved;
         std::optional<Path> saved_as;
         bool titled = current.document_path().has_value();
+        AppViewContext context(cx);
+        if (titled && !can_save_unasked(*this, app)) {
+            platform::Window* window = app.window(window_id_);
+            if (!window) return platform::Error("Not switched: the window is gone");
+            ask_before_writing_over_disk(*this, *window, context, retry);
+            return asked_first();
+        }
         editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) {
             if (titled) {
                 saved = e.save(ecx);
@@ -347,6 +414,8 @@ void AppView::open_from_sidebar(const Path& path, platform::Window& window, Cx& 
 }
 
 void AppView::report_open_failure(std::string_view what, const platform::Error& error, Cx& cx) {
+    // The question on the bottom line goes on with the open once answered.
+    if (is_asked_first(error)) return;
     platform::log::error(app_view_log_target, "Failed to open {}: {}", what, error.full_message());
     minibuffer_.update(cx.app(), [&](Minibuffer& m, Minibuffer::Cx& mcx) {
         m.show_message("Failed to open file: " + error.full_message(), mcx);

@@ -21,9 +21,19 @@
 // save stops the switch ("Not switched: {}"); only a regular file is opened.
 // Text recovered from an autosave file and not touched since is not written
 // into the note by a switch: it stays in the autosave file, offered again.
+// A dirty note whose file another program changed or removed is not saved by
+// a switch unasked: the question comes first, and "y" (or a path) goes on
+// with the switch.
+//
+// The open note is compared with its file on disk (a stat; a read only when
+// it moved) when the window gets the focus, every `disk_check_interval` and
+// when the notes folder's watcher says so (`check_note_on_disk`): a clean
+// note shows the new text ("Reverted {}: changed on disk"), a dirty one is
+// left as it is and the user told once.
 //
 // Every callback acts on the editor the view holds at that moment and holds
 // the view weakly. UI thread only.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -85,6 +95,10 @@ public:
     void report_open_failure(std::string_view what, const platform::Error& error, Cx& cx);
     // After an open: tells the user when the text came from the autosave file.
     void say_if_recovered(Cx& cx);
+    static constexpr std::chrono::seconds disk_check_interval{2};
+    // The open note against its file on disk: see above. `path`, when given,
+    // is a file that may have changed; the check runs only when it is the open note's.
+    void check_note_on_disk(Cx& cx, const std::optional<Path>& path = std::nullopt);
     // A click on a file row of the sidebar: images go to the image viewer.
     void open_from_sidebar(const Path& path, platform::Window& window, Cx& cx);
     // The open document (or its folder) was moved in the sidebar: the editor follows it.
@@ -138,6 +152,9 @@ public:
 
 private:
     AppView() = default;
+    // The first half of a switch; when a question is asked first, `retry` runs once it is answered and the note written.
+    platform::Result<void> keep_current_edits(Cx& cx, ViewCommands::Step retry);
+    void schedule_disk_check(Cx& cx);
     void on_editor_changed(Cx& cx);
     void on_pending_input(platform::Window& window, Cx& cx);
     void on_settings_changed(Cx& cx);
@@ -165,6 +182,7 @@ private:
     // Whether the document was dirty at the last change: a save makes it clean.
     bool was_dirty_ = false;
     ColumnViewSource column_view_source_;
+    platform::Task<void> disk_check_task_;
 };
 
 // The view's context as the commands see it, for one update of the view.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace document_test {
 
@@ -128,10 +129,17 @@ TEST_F(DocumentTest, SaveOverTextAnotherProgramWroteKeepsThatTextAsTheBackup) {
     ASSERT_TRUE(doc->save().ok());
     ASSERT_EQ(read(at("notes.org~")), "original");
 
-    // Rewritten from outside while open, then saved over.
+    // Rewritten from outside while open: a checked save leaves it alone.
     write(at("notes.org"), "written by another program");
     doc->set_text("mine 2");
-    ASSERT_TRUE(doc->save().ok());
+    auto refused = doc->save();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), "notes.org changed on disk");
+    EXPECT_EQ(read(at("notes.org")), "written by another program");
+    EXPECT_TRUE(doc->dirty);
+
+    // Told to, it writes over it, and the other version becomes the backup.
+    ASSERT_TRUE(doc->save(document::SaveGuard::Overwrite).ok());
     EXPECT_EQ(read(at("notes.org")), "mine 2");
     EXPECT_EQ(read(at("notes.org~")), "written by another program");
 
@@ -140,12 +148,66 @@ TEST_F(DocumentTest, SaveOverTextAnotherProgramWroteKeepsThatTextAsTheBackup) {
     ASSERT_TRUE(doc->save().ok());
     EXPECT_EQ(read(at("notes.org~")), "written by another program");
 
-    // Deleted from outside: the save writes it again, with nothing to keep.
+    // Deleted from outside: written again only when told to.
     ASSERT_TRUE(fs::remove_file(at("notes.org")).ok());
     doc->set_text("mine 4");
-    ASSERT_TRUE(doc->save().ok());
+    auto gone = doc->save();
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().message(), "notes.org is no longer on disk");
+    EXPECT_FALSE(fs::exists(at("notes.org")));
+    ASSERT_TRUE(doc->save(document::SaveGuard::Overwrite).ok());
     EXPECT_EQ(read(at("notes.org")), "mine 4");
     EXPECT_EQ(read(at("notes.org~")), "written by another program");
+}
+
+// What another program may do to an open note, and what the check says of it.
+TEST_F(DocumentTest, CheckDiskTellsChangesFromTouches) {
+    struct Case {
+        const char* name;
+        std::function<void(const Path&)> act;
+        document::DiskChange expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](const Path&) {}, document::DiskChange::None},
+        {"appended in place", [](const Path& p) { ASSERT_EQ(std::system(("echo more >> '" + p.string() + "'").c_str()), 0); },
+         document::DiskChange::Changed},
+        {"replaced through a rename", [](const Path& p) { write(p, "other text\n"); }, document::DiskChange::Changed},
+        {"same size, other bytes", [](const Path& p) { write(p, "* ONE\n"); }, document::DiskChange::Changed},
+        {"touched only", [](const Path& p) { set_mtime(p, 1000, 5); }, document::DiskChange::None},
+        {"rewritten with the same text", [](const Path& p) { write(p, "* one\n"); }, document::DiskChange::None},
+        {"deleted", [](const Path& p) { ASSERT_TRUE(fs::remove_file(p).ok()); }, document::DiskChange::Missing},
+        {"renamed away", [](const Path& p) { ASSERT_TRUE(fs::rename(p, Path(p.string() + ".moved")).ok()); },
+         document::DiskChange::Missing},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Path path = at("c" + std::to_string(i++) + ".org");
+        write(path, "* one\n");
+        auto doc = OrgDocument::open(path);
+        ASSERT_TRUE(doc.ok());
+        c.act(path);
+        EXPECT_EQ(doc->check_disk(), c.expected);
+        // The answer holds until the file moves again; a touch needs no second read.
+        EXPECT_EQ(doc->check_disk(), c.expected);
+    }
+
+    // The program's own save is not another program's change; nor is a file
+    // that was never on disk (a new note) missing.
+    OrgDocument fresh;
+    fresh.set_file_path(at("fresh.org"));
+    EXPECT_EQ(fresh.check_disk(), document::DiskChange::None);
+    fresh.set_text("v1");
+    ASSERT_TRUE(fresh.save().ok());
+    EXPECT_EQ(fresh.check_disk(), document::DiskChange::None);
+    // A second program saving the same note is a change, like any other.
+    auto second = OrgDocument::open(at("fresh.org"));
+    ASSERT_TRUE(second.ok());
+    second->set_text("v2 from the other window");
+    ASSERT_TRUE(second->save().ok());
+    EXPECT_EQ(fresh.check_disk(), document::DiskChange::Changed);
+    fresh.adopt_disk_text("v2 from the other window");
+    EXPECT_EQ(fresh.check_disk(), document::DiskChange::None);
 }
 
 TEST_F(DocumentTest, FailedBackupIsLoggedAndTriedAgainByTheNextSave) {
@@ -259,7 +321,7 @@ TEST_F(DocumentTest, SaveAsKeepsTheNewPathsAutosaveFile) {
     EXPECT_EQ(read(at("#other.org#")), "someone's autosave");
 }
 
-TEST_F(DocumentTest, HasAutosaveComparesModificationTimes) {
+TEST_F(DocumentTest, HasAutosaveOffersEveryOtherText) {
     struct Case {
         const char* name;
         bool file;
@@ -274,10 +336,11 @@ TEST_F(DocumentTest, HasAutosaveComparesModificationTimes) {
     const Case cases[] = {
         {"no autosave", true, false, "autosave", 100, 0, 0, 0, false},
         {"only the autosave", false, true, "autosave", 0, 0, 100, 0, true},
-        {"same time", true, true, "autosave", 100, 500, 100, 500, false},
+        {"same time", true, true, "autosave", 100, 500, 100, 500, true},
         {"autosave newer by seconds", true, true, "autosave", 100, 900, 101, 0, true},
         {"autosave newer by nanoseconds", true, true, "autosave", 100, 500, 100, 501, true},
-        {"autosave older", true, true, "autosave", 200, 0, 100, 999999999, false},
+        // Older but holding text the note lacks (a sync tool touched the note after a crash).
+        {"autosave older", true, true, "autosave", 200, 0, 100, 999999999, true},
         // Edits typed and undone: the autosave holds nothing the note lacks.
         {"newer autosave of the same text", true, true, "file", 100, 0, 200, 0, false},
     };
@@ -299,9 +362,10 @@ TEST_F(DocumentTest, HasAutosaveComparesModificationTimes) {
 
 TEST_F(DocumentTest, DiscardAutosaveRemovesItOnlyForACleanTitledDocument) {
     write(at("a.org"), "* one\n");
-    write(at("#a.org#"), "* one\nundone\n");
     auto doc = OrgDocument::open(at("a.org"));
     ASSERT_TRUE(doc.ok());
+    doc->set_text("* one\nundone\n");
+    ASSERT_TRUE(doc->autosave().ok());
     doc->set_text("* one\nagain\n");
     doc->discard_autosave();
     EXPECT_TRUE(fs::exists(at("#a.org#")));
@@ -309,6 +373,25 @@ TEST_F(DocumentTest, DiscardAutosaveRemovesItOnlyForACleanTitledDocument) {
     doc->discard_autosave();
     EXPECT_FALSE(fs::exists(at("#a.org#")));
     EXPECT_EQ(read(at("a.org")), "* one\n");
+}
+
+// Another instance's (or an older session's) unsaved edits in the autosave
+// file are the only copy of that text: neither a save nor a discard removes them.
+TEST_F(DocumentTest, AnAutosaveThisDocumentDidNotWriteIsKept) {
+    write(at("a.org"), "* one\n");
+    auto doc = OrgDocument::open(at("a.org"));
+    ASSERT_TRUE(doc.ok());
+    write(at("#a.org#"), "* one\nother instance\n");
+    doc->discard_autosave();
+    EXPECT_EQ(read(at("#a.org#")), "* one\nother instance\n");
+    doc->set_text("* one\nmine\n");
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_EQ(read(at("#a.org#")), "* one\nother instance\n");
+    // Its own autosave goes with the save, as does one that holds what was saved.
+    doc->set_text("* one\nmine again\n");
+    ASSERT_TRUE(doc->autosave().ok());
+    ASSERT_TRUE(doc->save().ok());
+    EXPECT_FALSE(fs::exists(at("#a.org#")));
 }
 
 TEST_F(DocumentTest, AutosaveOfADeletedFileReopensDirtyAndSavesWithoutBackup) {

@@ -4,7 +4,13 @@
 // the backup copy ("notes.org~", made before the document's first save over
 // an existing file, and again before a save over a file that another program
 // changed since it was read or written here) and the autosave file ("#notes.org#", written while
-// there are unsaved changes and removed by the next successful save).
+// there are unsaved changes and removed by the next successful save, unless
+// it holds text this document never wrote there: another instance's edits).
+//
+// The document remembers the file as it was when it read or last wrote it
+// (`DiskStamp`: size, times, inode; and a hash of the text), so another
+// program's change is found with a stat, and read only when the stat moved.
+// A save never writes over such a change unless told to (`SaveGuard`).
 //
 // Every write goes through a temporary file and a rename, so a crash or a full
 // disk never leaves a truncated Org or autosave file.
@@ -15,6 +21,7 @@
 #include "platform/rope.hpp"
 #include "platform/time.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +29,35 @@
 namespace document {
 
 using Path = platform::fs::Path;
+
+// What a stat of a file says, enough to notice that another program wrote it
+// (in place, through a rename, or a `touch`, which the text hash then settles).
+struct DiskStamp {
+    std::uint64_t size = 0;
+    platform::fs::FileTime modified;
+    platform::fs::FileTime changed;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    bool operator==(const DiskStamp&) const = default;
+};
+// None when nothing is at the path (or it cannot be reached).
+std::optional<DiskStamp> disk_stamp(const Path& path);
+// A hash of a file's text, to tell a rewrite with the same text from a change.
+std::uint64_t text_hash(std::string_view text);
+
+// The file at the document's path, compared with the version the document
+// last read or wrote there.
+enum class DiskChange {
+    None,     // the same text (or an untitled document)
+    Changed,  // another text is there now
+    Missing,  // the file the document read or wrote is gone (deleted or renamed)
+};
+
+// Whether a save may replace another program's version of the file.
+enum class SaveGuard {
+    Checked,    // refuse when the file changed or vanished since it was read or written
+    Overwrite,  // write anyway: the other version becomes the backup
+};
 
 class OrgDocument {
 public:
@@ -39,6 +75,16 @@ public:
     // The line ends and byte-order mark of the file, kept by every write
     // (the note, its autosave file, a save under another name).
     FileForm form;
+    // The file as it was when read or last written here; none when the
+    // document has not met a file at its path yet.
+    std::optional<DiskStamp> disk_stamp;
+    // The hash of the file's bytes as last read or written (`saved_file_bytes()`), kept with the stamp.
+    std::uint64_t saved_hash = text_hash("");
+    // A stamp already found to hold another text: checked again without a read.
+    std::optional<DiskStamp> changed_stamp;
+    // The hash of the text this document last put into (or took from) its
+    // autosave file: only such an autosave file is removed by a save.
+    mutable std::optional<std::uint64_t> autosave_hash;
 
     // A new untitled document: empty, no path, clean.
     OrgDocument() = default;
@@ -49,15 +95,31 @@ public:
     // {autosave path}"), the saved text from the file itself (empty when it
     // cannot be read); dirty when the two differ.
     static platform::Result<OrgDocument> open_from_autosave(const Path& path);
-    // True when the autosave file of `path` exists and is strictly newer than
-    // the file, or the file itself is missing; an autosave whose text is the
-    // file's own text is not offered.
+    // True when the autosave file of `path` exists and holds another text
+    // than the file (newer or older: a sync tool may have touched the note
+    // after a crash), or the file itself is missing; an autosave whose text
+    // is the file's own text is not offered.
     static bool has_autosave(const Path& path);
+    // The autosave file of `path` is older than the file.
+    static bool autosave_is_older(const Path& path);
+
+    // Compares the file at the path with the version last read or written: a
+    // stat, then a read only when the stat differs from the one remembered. A
+    // rewrite with the same text counts as none (the new stamp is kept). A file
+    // that cannot be read counts as none: nothing can be said about it.
+    DiskChange check_disk();
+    // The file's text (line ends as text, no byte-order mark; the form stays)
+    // is now the document's saved version, after a revert: read from the file
+    // and shown again.
+    void adopt_disk_text(std::string text);
 
     // Backup (first save over an existing file, or over one whose text on disk
     // is no longer `saved_text`), write, clean, remove the autosave file. "No file path set for this document" without a path,
     // "Failed to write {path}" when the write fails (the document stays dirty).
-    platform::Result<void> save();
+    // With `SaveGuard::Checked`, a file another program changed or removed
+    // since it was read or written is left alone: "{name} changed on disk" or
+    // "{name} is no longer on disk", nothing written.
+    platform::Result<void> save(SaveGuard guard = SaveGuard::Checked);
     // Writes under `path` and adopts it; the old path's autosave file is removed
     // only once the new file is written. A failure ("Failed to write {path}")
     // changes nothing.
@@ -67,7 +129,8 @@ public:
     platform::Result<void> autosave() const;
     // A titled document back at its saved text: removes its autosave file,
     // which could only bring back edits the user has taken back. Does nothing
-    // while dirty or untitled; a missing file or a failed removal is ignored.
+    // while dirty or untitled, or when the autosave file holds text this
+    // document did not write there; a missing file or a failed removal is ignored.
     void discard_autosave() const;
 
     // What the file holds when it is as last read or written here.

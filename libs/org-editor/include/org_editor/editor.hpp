@@ -91,8 +91,20 @@ public:
                                            MarkdownImport how = MarkdownImport::Import);
     // Aligns tags (setting `tags_column`, 0 = never), stamps a LAST_MODIFIED
     // line when the text has one, then writes. Both are undoable edits, which
-    // stay when the write fails.
-    platform::Result<void> save(Cx& cx);
+    // stay when the write fails. A clean document whose file still holds its
+    // text writes nothing and changes nothing. With `SaveGuard::Checked` a
+    // file changed or removed by another program since it was read or written
+    // is left alone ("{name} changed on disk", "{name} is no longer on disk").
+    platform::Result<void> save(Cx& cx, document::SaveGuard guard = document::SaveGuard::Checked);
+    // The file at the document's path against the version last read or written (a stat; a read only when it moved).
+    document::DiskChange check_disk() { return document_.check_disk(); }
+    // Reads the file again into a clean document: the text becomes the file's
+    // (one undoable edit), the cursor keeps its line and column as near as the
+    // new text allows. The file must be readable UTF-8 within the line limit.
+    platform::Result<void> revert_from_disk(Cx& cx);
+    // Once per change found on disk while there are unsaved edits: true the
+    // first time (the caller says so), false after, until the next save, revert or open.
+    bool take_disk_change_notice() { return !std::exchange(disk_change_said_, true); }
     // Up to this many heading lines a save realigns are edited one by one; more
     // are replaced as one span, which costs less on a large note.
     static constexpr std::size_t max_tag_line_edits = 64;
@@ -299,6 +311,8 @@ private:
     AutosaveLimits autosave_limits_;
     std::uint64_t document_serial_ = 0;
     bool recovered_unedited_ = false;
+    // The user has been told that the file changed on disk under unsaved edits.
+    bool disk_change_said_ = false;
     bool line_numbers_ = false;
     bool hide_emphasis_markers_ = false;
     bool pretty_entities_ = true;

@@ -11,6 +11,7 @@
 #include "org_core/tags.hpp"
 #include "editor/folding.hpp"
 #include "org_editor/editor.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "org_editor/line_limit.hpp"
 #include "platform/fs.hpp"
 #include "platform/fs_noreplace.hpp"
@@ -60,6 +61,7 @@ void OrgEditor::reset_autosave() {
 void OrgEditor::show_document(document::OrgDocument doc, const std::string& text, Cx& cx) {
     document_ = std::move(doc);
     recovered_unedited_ = false;
+    disk_change_said_ = false;
     ++document_serial_;
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.view.map().set_tag_padding_ranges({});
@@ -176,13 +178,40 @@ void OrgEditor::align_tags_in_place(std::size_t column, Cx& cx) {
     sync_from_editor(cx);
 }
 
-platform::Result<void> OrgEditor::save(Cx& cx) {
+platform::Result<void> OrgEditor::save(Cx& cx, document::SaveGuard guard) {
+    const document::DiskChange change = document_.check_disk();
+    if (guard == document::SaveGuard::Checked && change != document::DiskChange::None)
+        return platform::Error(display_name() +
+                               (change == document::DiskChange::Changed ? " changed on disk" : " is no longer on disk"));
+    // Nothing to write: the file holds the text already, and a stamp or a
+    // realignment would change a note nobody edited.
+    if (!document_.dirty && document_.file_path && document_.disk_stamp && change == document::DiskChange::None)
+        return {};
     const settings::AppSettings settings = settings::AppSettings::load();
     if (settings.tags_column != 0) align_tags_in_place(static_cast<std::size_t>(settings.tags_column), cx);
     if (auto stamped = org_ops::update_last_modified(document_.text())) replace_whole_text_keeping_cursor(*stamped, cx);
-    auto written = document_.save();
+    auto written = document_.save(guard);
     if (!written.ok()) return written;
     recovered_unedited_ = false;
+    disk_change_said_ = false;
+    reset_autosave();
+    cx.notify();
+    return {};
+}
+
+platform::Result<void> OrgEditor::revert_from_disk(Cx& cx) {
+    if (!document_.file_path) return platform::Error("No file path set for this document");
+    const Path path = *document_.file_path;
+    auto stamp = document::disk_stamp(path);
+    auto text = platform::fs::read_to_string(path);
+    if (!text.ok()) return platform::Error("Failed to read " + platform::fs::quoted(path), text.error());
+    if (auto long_line = first_line_longer_than(*text))
+        return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
+    document_.adopt_disk_text(*text);
+    document_.disk_stamp = stamp;
+    replace_whole_text_keeping_cursor(*text, cx);
+    recovered_unedited_ = false;
+    disk_change_said_ = false;
     reset_autosave();
     cx.notify();
     return {};
@@ -240,6 +269,11 @@ void OrgEditor::on_edit(Cx& cx) {
         decorations_.failed_formula_lines.clear();
         update_formula_gutter_markers(cx);
         cx.notify();
+    }
+    // The first edit over a file another program changed says so: its save will ask.
+    if (!disk_change_said_ && document_.dirty && document_.check_disk() != document::DiskChange::None) {
+        disk_change_said_ = true;
+        show_editor_message(cx.app(), display_name() + " changed on disk; saving will ask before writing over it");
     }
     if (++edit_count_ >= autosave_limits_.edits) do_autosave(cx);
     autosave_task_ = cx.spawn_after(std::chrono::duration_cast<platform::Duration>(autosave_limits_.idle),
