@@ -110,7 +110,7 @@ TEST_F(FileCommandsTest, RecoveredEditsAreNeitherLostNorWrittenUnasked) {
     std::filesystem::last_write_time(a, std::filesystem::last_write_time(a) - std::chrono::seconds(10));
     open(a);
     EXPECT_EQ(text(), "* A\nrecovered\n");
-    EXPECT_EQ(message(), "Unsaved edits of a.org recovered from #a.org#");
+    EXPECT_EQ(prompt(), "Unsaved edits of a.org recovered from #a.org#: keep editing them, or r to revert to the saved note");
     open(b);
     EXPECT_EQ(file("notes/a.org"), "* A\n");
     EXPECT_EQ(file("notes/#a.org#"), "* A\nrecovered\n");
@@ -125,6 +125,32 @@ TEST_F(FileCommandsTest, RecoveredEditsAreNeitherLostNorWrittenUnasked) {
     open(b);
     EXPECT_EQ(file("notes/a.org"), "* A\nrecovered\nkept\n");
     EXPECT_FALSE(std::filesystem::exists(home.path() / "notes/#a.org#"));
+}
+
+// An autosave older than the note (a sync tool touched the note after a
+// crash) is offered too; "r", then "y", goes back to the note and puts the
+// autosave into the Trash, never away unasked.
+TEST_F(FileCommandsTest, RecoveredEditsCanBeTakenBackToTheSavedNote) {
+    auto a = home.write("notes/a.org", "* A\n");
+    const Path autosave = home.write("notes/#a.org#", "* A\nrecovered\n");
+    std::filesystem::last_write_time(autosave, std::filesystem::last_write_time(a) - std::chrono::seconds(10));
+    open(a);
+    EXPECT_EQ(text(), "* A\nrecovered\n");
+    EXPECT_EQ(prompt(), "Unsaved edits of a.org recovered from #a.org#, older than the note: keep editing them, or r "
+                        "to revert to the saved note");
+    press("r");
+    EXPECT_EQ(prompt(), "Revert a.org to the saved note? #a.org# goes to the Trash (y/n)");
+    press("n");
+    EXPECT_EQ(text(), "* A\nrecovered\n");
+    EXPECT_TRUE(trash().trashed.empty());
+
+    open(a);
+    press("r");
+    press("y");
+    EXPECT_EQ(text(), "* A\n");
+    EXPECT_FALSE(editor().document().dirty);
+    EXPECT_EQ(trash().trashed, std::vector<std::string>{autosave.string()});
+    EXPECT_EQ(message(), "Reverted a.org to the saved note");
 }
 
 // ---- another program's version of the open note

@@ -2,7 +2,7 @@
 # Saves, exports and quits quorvel from its keys and its drawn menu: typing
 # into the restored a.org and ctrl-x ctrl-s writes it (the old text kept in
 # a.org~) and the bottom line says "Wrote a.org"; after another program
-# rewrote a.org, the next save keeps that text in a.org~; keys typed right
+# rewrote a.org, the next save asks and, told "y", keeps that text in a.org~; keys typed right
 # after ctrl-x ctrl-f reach its prompt, not the note; File ▸ Export ▸ Markdown
 # writes a.md; a second export asks before replacing it and "y" replaces it;
 # ctrl-x ctrl-c ends the program with status 0.
@@ -51,12 +51,15 @@ wait_for saved || fail "ctrl-x ctrl-s did not write a.org: $(cat "$note")"
 wait_for line "Wrote a.org" || fail "the bottom line does not say Wrote a.org: $(state minibuffer_line)"
 wait_for drawn minibuffer-line wrote || fail "no ink in the bottom line"
 
-# Another program rewrites the open note; the next save replaces it, and the
-# other program's text is kept as a.org~ instead of being lost.
-printf '* Written by another program\n' >"$note"
+# Another program rewrites the open note under unsaved edits; the next save
+# asks, "y" replaces it, and the other program's text is kept as a.org~
+# instead of being lost.
 xdotool type --delay 30 "More "
 wait_for typed || fail "the second typing did not reach the note: $(state text)"
+printf '* Written by another program\n' >"$note"
 xdotool key ctrl+x ctrl+s
+wait_for line "a.org changed on disk; overwrite it? (y/n)" || fail "the save over the other text did not ask: $(state minibuffer_line)"
+xdotool key y
 saved_again() { load_state; [[ "${reported[dirty]-}" == 0 ]] && grep -q "^Typed More \* Heading one" "$note"; }
 wait_for saved_again || fail "the second ctrl-x ctrl-s did not write a.org: $(cat "$note")"
 [[ "$(cat "$note~")" == "* Written by another program" ]] || fail "the other program's text is lost: a.org~ is $(cat "$note~")"

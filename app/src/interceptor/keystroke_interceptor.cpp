@@ -80,6 +80,15 @@ std::optional<bool> minibuffer_keys(const Keystroke& k, platform::Window& window
         });
         return true;
     }
+    // An offer takes only its own keys; any other closes it and goes on as usual.
+    if (state.mode().passes_other_keys) {
+        bool answered = false;
+        if (no_command_modifier(k) && !k.modifiers.shift)
+            mb->update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { answered = m.answer_single_key(k.key, window, cx); });
+        if (answered) return true;
+        mb->update(app, [&](Minibuffer& m, Minibuffer::Cx& cx) { m.cancel(window, cx); });
+        return std::nullopt;
+    }
     // A single-key prompt swallows every key until it is answered or cancelled.
     // A shifted key is offered as its character first ("Y"), so a prompt that
     // names it can tell it apart; other prompts take it as the plain key.

@@ -8,6 +8,7 @@
 
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
+#include "main_view_port/command_steps.hpp"
 #include "main_view_port/disk_conflict.hpp"
 #include "main_view_port/untitled_note.hpp"
 #include "menu/build_menus.hpp"
@@ -16,6 +17,7 @@
 #include "org_editor/note_links.hpp"
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
+#include "platform/services.hpp"
 #include "globals/app_globals.hpp"
 #include "window_host/bounds_writer.hpp"
 #include "window_host/window_host.hpp"
@@ -338,6 +340,9 @@ platform::Result<void> AppView::switch_document(const Path& path, platform::Wind
                                  opened.error().full_message());
     };
     if (auto kept = keep_current_edits(cx, retry); !kept) return kept.error();
+    // An offer about the note left goes with it.
+    if (minibuffer_.read(app).active() && minibuffer_.read(app).mode().passes_other_keys)
+        minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.cancel(window, mcx); });
     auto opened = editor_.update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { return e.open_file(path, window, ecx); });
     if (opened) say_if_recovered(cx);
     return opened;
@@ -347,11 +352,52 @@ void AppView::say_if_recovered(Cx& cx) {
     platform::App& app = cx.app();
     const OrgEditor& e = editor_.read(app);
     if (!e.recovered_unedited() || !e.document_path()) return;
-    std::string text = fmt::format("Unsaved edits of {} recovered from {}", e.display_name(),
-                                   platform::fs::lossy(document::autosave_path(*e.document_path()).filename()));
+    const Path path = *e.document_path();
+    const std::string name = e.display_name();
+    const std::string autosave = platform::fs::lossy(document::autosave_path(path).filename());
+    std::string text = fmt::format("Unsaved edits of {} recovered from {}", name, autosave);
     // A sync tool or another program touched the note after the edits were
     // kept: the autosave is older, and still the only copy of them.
-    if (document::OrgDocument::autosave_is_older(*e.document_path())) text += ", older than the note";
+    if (document::OrgDocument::autosave_is_older(path)) text += ", older than the note";
+    if (!platform::fs::is_file(path)) {
+        minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
+        return;
+    }
+    // Keeping them is what typing on does; going back to the note asks once
+    // more, and the recovered text goes to the Trash, not away.
+    text += ": keep editing them, or r to revert to the saved note";
+    const std::uint64_t serial = e.document_serial();
+    auto weak = cx.weak_entity();
+    auto on_revert = [weak, serial, name, autosave](std::string_view, platform::Window& w, platform::App& a) {
+        (void)weak.update(a, [&](AppView& v, Cx& c) {
+            if (v.editor_.read(a).document_serial() != serial || !v.editor_.read(a).recovered_unedited()) return;
+            ask_key(v, fmt::format("Revert {} to the saved note? {} goes to the Trash (y/n)", name, autosave),
+                    [weak, serial](std::string_view key, platform::Window&, platform::App& a2) {
+                        if (key != "y") return;
+                        (void)weak.update(a2, [&](AppView& v2, Cx& c2) { v2.revert_recovered_edits(serial, c2); });
+                    },
+                    w, c.app());
+        });
+    };
+    minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) {
+        m.offer_single_key(std::move(text), {"r"}, std::move(on_revert), mcx);
+    });
+}
+
+void AppView::revert_recovered_edits(std::uint64_t serial, Cx& cx) {
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    if (e.document_serial() != serial || !e.document_path()) return;
+    const Path path = *e.document_path();
+    const std::string name = e.display_name();
+    auto reverted = editor_.update(app, [](OrgEditor& ed, OrgEditor::Cx& ecx) { return ed.revert_from_disk(ecx); });
+    std::string text = "Reverted " + name + " to the saved note";
+    if (!reverted) {
+        text = "Not reverted: " + reverted.error().full_message();
+    } else if (auto failed = app.services().trash->move_to_trash(platform::fs::lossy(document::autosave_path(path)))) {
+        platform::log::error(app_view_log_target, "Failed to move {} to the Trash: {}",
+                             platform::fs::lossy(document::autosave_path(path)), *failed);
+    }
     minibuffer_.update(app, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
 }
 

@@ -93,7 +93,9 @@ public:
     // A file that could not be shown (unreadable, not UTF-8 text): logged and
     // said on the bottom line, so a person knows why the note did not change.
     void report_open_failure(std::string_view what, const platform::Error& error, Cx& cx);
-    // After an open: tells the user when the text came from the autosave file.
+    // After an open: tells the user when the text came from the autosave file,
+    // offering "r" to revert to the saved note (asked again; the autosave file
+    // then goes to the Trash). Any other key keeps the recovered edits.
     void say_if_recovered(Cx& cx);
     static constexpr std::chrono::seconds disk_check_interval{2};
     // The open note against its file on disk: see above. `path`, when given,
@@ -155,6 +157,8 @@ private:
     // The first half of a switch; when a question is asked first, `retry` runs once it is answered and the note written.
     platform::Result<void> keep_current_edits(Cx& cx, ViewCommands::Step retry);
     void schedule_disk_check(Cx& cx);
+    // The answer "y" to reverting recovered edits of the document `serial`.
+    void revert_recovered_edits(std::uint64_t serial, Cx& cx);
     void on_editor_changed(Cx& cx);
     void on_pending_input(platform::Window& window, Cx& cx);
     void on_settings_changed(Cx& cx);

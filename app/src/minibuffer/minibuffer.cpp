@@ -109,6 +109,11 @@ void Minibuffer::prompt_single_key(std::string label, std::vector<std::string> k
     cx.notify();
 }
 
+void Minibuffer::offer_single_key(std::string label, std::vector<std::string> keys, PromptCallback callback, Cx& cx) {
+    open(std::move(label), MinibufferMode::offer(std::move(keys)), std::move(callback), cx);
+    cx.notify();
+}
+
 void Minibuffer::confirm_with_input_value(platform::Window& window, Cx& cx) {
     if (!callback_) return;
     PromptCallback callback = std::exchange(callback_, nullptr);
@@ -138,7 +143,8 @@ void Minibuffer::cancel(platform::Window&, Cx& cx) {
     callback_ = nullptr;
     completions_.clear();
     if (mode_.is_text()) set_input_text("", cx);
-    if (animations) {
+    // An offer goes at once: the keys after the one that closed it are typing.
+    if (animations && !mode_.passes_other_keys) {
         start_closing(*this, &Minibuffer::closing_, cx, [](Minibuffer& m) { m.active_ = false; });
     } else {
         active_ = false;

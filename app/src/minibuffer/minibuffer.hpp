@@ -55,9 +55,13 @@ struct MinibufferMode {
     enum class Kind { Text, SingleKey };
     Kind kind = Kind::Text;
     std::vector<std::string> keys;  // SingleKey: the accepted key names
+    // An offer rather than a question: any other key closes it unanswered and
+    // does what it always does (typing goes on into the editor).
+    bool passes_other_keys = false;
 
     static MinibufferMode text() { return {}; }
     static MinibufferMode single_key(std::vector<std::string> keys) { return {Kind::SingleKey, std::move(keys)}; }
+    static MinibufferMode offer(std::vector<std::string> keys) { return {Kind::SingleKey, std::move(keys), true}; }
     bool is_text() const { return kind == Kind::Text; }
 };
 
@@ -94,6 +98,9 @@ public:
     // character when shift is held).
     void prompt_single_key(std::string label, std::vector<std::string> keys, PromptCallback callback,
                            platform::Window& window, Cx& cx);
+    // A choice offered on the bottom line that takes no keys from the editor:
+    // one of `keys` answers it; Escape, C-g or any other key closes it uncalled.
+    void offer_single_key(std::string label, std::vector<std::string> keys, PromptCallback callback, Cx& cx);
     // Places the open prompt's cursor at a byte offset of its text (clamped), nothing selected.
     void set_input_cursor(std::size_t offset, Cx& cx);
 

@@ -38,13 +38,16 @@ TEST_F(EditorOpen, AnAutosaveNewerThanTheFileIsShownDirty) {
     EXPECT_EQ(doc().saved_text, "* saved\n");
 }
 
-TEST_F(EditorOpen, AnAutosaveOlderThanTheFileIsIgnored) {
+// A sync tool may touch the note after a crash: an older autosave holding
+// other text is still the only copy of it, and shown as one that is newer.
+TEST_F(EditorOpen, AnAutosaveOlderThanTheFileIsShownDirtyToo) {
     const Path path = note("a.org", "* saved\n");
-    ASSERT_TRUE(platform::fs::write_atomic(document::autosave_path(path), "* stale\n").ok());
+    ASSERT_TRUE(platform::fs::write_atomic(document::autosave_path(path), "* older\n").ok());
     touch(document::autosave_path(path), -60);
     ASSERT_TRUE(open(path).ok());
-    EXPECT_EQ(text(), "* saved\n");
-    EXPECT_FALSE(doc().dirty);
+    EXPECT_EQ(text(), "* older\n");
+    EXPECT_TRUE(doc().dirty);
+    EXPECT_TRUE(editor->read(t.app).recovered_unedited());
     EXPECT_EQ(settings::AppState::load_last_opened_file(), path.string());
 }
 

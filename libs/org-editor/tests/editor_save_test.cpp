@@ -40,19 +40,22 @@ TEST_F(EditorSave, TagsColumnZeroNeverTouchesTags) {
 TEST_F(EditorSave, TagsAreAlignedAsOneUndoStepOnlyWhenTheyMove) {
     write_settings(R"({"tags_column": 77})");
     const std::string loose = "* Heading :tag:\nbody\n";
-    const std::string aligned = tags::align_all_tags(loose, 77);
-    ASSERT_NE(aligned, loose);
+    const std::string aligned = tags::align_all_tags(loose + "x", 77);
+    ASSERT_NE(aligned, loose + "x");
 
     const Path path = note("a.org", loose);
     ASSERT_TRUE(open(path).ok());
+    select(loose.size(), loose.size());
+    type("x");
     ASSERT_TRUE(save().ok());
     EXPECT_EQ(on_disk(path), aligned);
     EXPECT_EQ(text(), aligned);
-    EXPECT_EQ(undo_depth(), 1u);
-    EXPECT_EQ(cursor(), 0u) << "the cursor keeps its line and column";
+    EXPECT_EQ(undo_depth(), 2u);
+    EXPECT_EQ(cursor(), aligned.size()) << "the cursor keeps its line and column";
 
+    // Clean and on disk as shown: nothing to write, nothing to realign.
     ASSERT_TRUE(save().ok());
-    EXPECT_EQ(undo_depth(), 1u) << "already aligned: no further step";
+    EXPECT_EQ(undo_depth(), 2u) << "already aligned: no further step";
     EXPECT_EQ(on_disk(path), aligned);
 }
 
@@ -63,6 +66,8 @@ TEST_F(EditorSave, AligningTagsAboveTheCursorKeepsItsLineAndColumn) {
     const std::string loose = "* Heading :tag:\nbody text\n";
     const Path path = note("a.org", loose);
     ASSERT_TRUE(open(path).ok());
+    select(loose.size(), loose.size());
+    type("x");
     const std::size_t in_body = loose.find("text");
     select(in_body, in_body);
     ASSERT_TRUE(save().ok());
@@ -82,6 +87,10 @@ TEST_F(EditorSave, AligningTagsKeepsFoldsAndCursor) {
         loose += "* Three :c:\nend\n";
         const Path path = note(extra == 0 ? "few.org" : "many.org", loose);
         ASSERT_TRUE(open(path).ok());
+        // An edit: a save of a note as it is on disk writes nothing.
+        select(loose.size(), loose.size());
+        type("x");
+        loose += "x";
         render();
         input().update(t.app, [](Input& s, Input::Cx&) {
             s.view.map().set_folded(0, true);
@@ -99,7 +108,7 @@ TEST_F(EditorSave, AligningTagsKeepsFoldsAndCursor) {
         EXPECT_TRUE(folded_at(0)) << "the fold of an edited heading stays, " << extra;
         EXPECT_TRUE(folded_at(2)) << "the fold of a heading between edits stays, " << extra;
         EXPECT_EQ(cursor(), aligned.find("bold") + 2) << extra;
-        EXPECT_EQ(undo_depth(), 1u) << extra;
+        EXPECT_EQ(undo_depth(), 2u) << extra;
 
         undo();
         EXPECT_EQ(text(), loose) << extra;
@@ -121,9 +130,11 @@ TEST_F(EditorSave, ALastModifiedLineIsStampedAndOtherTextSavedAsEdited) {
     for (const auto& c : cases) {
         const Path path = note("a.org", c.content);
         ASSERT_TRUE(open(path).ok());
+        select(c.content.size(), c.content.size());
+        type("x");
         ASSERT_TRUE(save().ok());
-        EXPECT_EQ(on_disk(path), c.expected);
-        EXPECT_EQ(text(), c.expected);
+        EXPECT_EQ(on_disk(path), c.expected + "x");
+        EXPECT_EQ(text(), c.expected + "x");
     }
 }
 
