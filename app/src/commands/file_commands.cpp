@@ -112,7 +112,9 @@ void handle_save(MainViewPort& view, platform::Window& window, ViewContext& cx) 
         ask_before_writing_over_disk(view, window, cx, {});
         return;
     }
-    if (!was_dirty) {
+    // Clean and on disk as shown: nothing to write. A clean note not on disk
+    // yet (a Markdown file's conversion) is written.
+    if (!was_dirty && view.editor().read(app).document().disk_stamp) {
         say(view, "No changes need to be saved", app);
         return;
     }

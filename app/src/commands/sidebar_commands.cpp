@@ -86,7 +86,8 @@ void trash_entry(const Path& entry, MainViewPort& view, platform::Window& window
     // What the user saw goes to the Trash, not the older text on disk: the
     // buffer is written into the note first.
     if (open_was_inside && view.editor().read(app).document().dirty) {
-        if (auto written = platform::fs::write_atomic(*open, view.editor().read(app).current_text(app)); !written) {
+        const document::OrgDocument& doc = view.editor().read(app).document();
+        if (auto written = platform::fs::write_atomic(*open, document::file_bytes_of(doc.text(), doc.form)); !written) {
             report_failure(view, "Not deleted: " + written.error().full_message(), app);
             return;
         }

@@ -192,6 +192,16 @@ TEST_F(DocumentTest, CheckDiskTellsChangesFromTouches) {
         EXPECT_EQ(doc->check_disk(), c.expected);
     }
 
+    // A note with CR LF line ends and a byte-order mark is compared as the bytes it holds.
+    write(at("crlf.org"), "\xEF\xBB\xBF* one\r\ntwo\r\n");
+    auto crlf = OrgDocument::open(at("crlf.org"));
+    ASSERT_TRUE(crlf.ok());
+    set_mtime(at("crlf.org"), 1000, 0);
+    EXPECT_EQ(crlf->check_disk(), document::DiskChange::None);
+    crlf->set_text("* one\ntwo\nthree\n");
+    ASSERT_TRUE(crlf->save().ok());
+    EXPECT_EQ(crlf->check_disk(), document::DiskChange::None);
+
     // The program's own save is not another program's change; nor is a file
     // that was never on disk (a new note) missing.
     OrgDocument fresh;

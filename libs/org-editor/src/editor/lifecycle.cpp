@@ -202,14 +202,17 @@ platform::Result<void> OrgEditor::save(Cx& cx, document::SaveGuard guard) {
 platform::Result<void> OrgEditor::revert_from_disk(Cx& cx) {
     if (!document_.file_path) return platform::Error("No file path set for this document");
     const Path path = *document_.file_path;
-    auto stamp = document::disk_stamp(path);
-    auto text = platform::fs::read_to_string(path);
-    if (!text.ok()) return platform::Error("Failed to read " + platform::fs::quoted(path), text.error());
-    if (auto long_line = first_line_longer_than(*text))
+    // Read as an open reads it: its line ends and byte-order mark are the file's now.
+    auto fresh = document::OrgDocument::open(path);
+    if (!fresh.ok()) return fresh.error();
+    const std::string text = fresh->saved_text;
+    if (auto long_line = first_line_longer_than(text))
         return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
-    document_.adopt_disk_text(*text);
-    document_.disk_stamp = stamp;
-    replace_whole_text_keeping_cursor(*text, cx);
+    document_.form = fresh->form;
+    document_.adopt_disk_text(text);
+    document_.disk_stamp = fresh->disk_stamp;
+    document_.saved_hash = fresh->saved_hash;
+    replace_whole_text_keeping_cursor(text, cx);
     recovered_unedited_ = false;
     disk_change_said_ = false;
     reset_autosave();
