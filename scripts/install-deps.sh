@@ -25,6 +25,8 @@ packages=(
   # fonts conversion, external programs
   woff2 mupdf-tools texlive-latex-base
   nodejs npm
+  # the desktops' default key grabs, which the key test reads (schema files only)
+  gsettings-desktop-schemas mutter-common gnome-shell-common gnome-settings-daemon-common
 )
 
 # One dpkg-query for all of them (a query each took seconds in all on a busy machine).

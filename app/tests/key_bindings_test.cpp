@@ -151,7 +151,7 @@ TEST_F(KeymapFileTest, UserEntriesLayeredOnTop) {
     // A second key for NewFile; the default one still works.
     auto keys = t.app.keymap().bindings_for_action(quorvel::NewFile{});
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(platform::keystrokes_to_string(keys[0]->keystrokes), "shift-cmd-n");
+    EXPECT_EQ(platform::keystrokes_to_string(keys[0]->keystrokes), "ctrl-alt-shift-n");
     EXPECT_EQ(resolved(t.app, "cmd-n", {}), "quorvel::NewFile");
     // A null entry disables the chord inside inputs only.
     EXPECT_EQ(resolved(t.app, "ctrl-c ctrl-t", input_path()), "(disabled)");
@@ -272,8 +272,8 @@ TEST(KeyHelpers, FormatKeystrokeEmacs) {
         const char* keys;
         const char* emacs;
     };
-    const Case cases[] = {{"ctrl-x", "C-x"},       {"ctrl-alt-f", "C-M-f"}, {"cmd-shift-p", "s-S-p"},
-                          {"tab", "tab"},           {"alt-enter", "M-enter"}, {"ctrl-alt-cmd-shift-left", "C-M-s-S-left"}};
+    const Case cases[] = {{"ctrl-x", "C-x"},       {"ctrl-alt-f", "C-M-f"}, {"cmd-shift-p", "C-M-S-p"}, {"super-shift-p", "s-S-p"},
+                          {"tab", "tab"},           {"alt-enter", "M-enter"}, {"ctrl-alt-super-shift-left", "C-M-s-S-left"}};
     for (const Case& c : cases) EXPECT_EQ(quorvel::format_keystroke_emacs(Keystroke::parse(c.keys).value()), c.emacs);
 }
 

@@ -174,9 +174,9 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
     const std::string captured_tail = "  — Press another key for chord, Enter to confirm, Escape to cancel";
     const Case cases[] = {
         {"two keystrokes wait for more", nullptr, "cmd-s", "Save", {"cmd-k", "cmd-s"},
-         "Captured: Super+K Super+S" + captured_tail, std::nullopt},
+         "Captured: Ctrl+Alt+K Ctrl+Alt+S" + captured_tail, std::nullopt},
         {"Enter writes the chord joined by one blank", nullptr, "cmd-s", "Save", {"cmd-k", "cmd-s", "enter"},
-         std::nullopt, Entries{"cmd-k cmd-s=Save", "cmd-s=null"}},
+         std::nullopt, Entries{"ctrl-alt-k ctrl-alt-s=Save", "cmd-s=null"}},
         {"a third keystroke finalises", nullptr, "cmd-s", "Save", {"ctrl-x", "ctrl-y", "ctrl-z"}, std::nullopt,
          Entries{"ctrl-x ctrl-y ctrl-z=Save", "cmd-s=null"}},
         {"Escape before any key cancels", nullptr, "cmd-s", "Save", {"escape"}, std::nullopt, std::nullopt},
@@ -185,7 +185,7 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
         {"modifiers alone add nothing", nullptr, "cmd-s", "Save", {"shift", "ctrl", "alt", "cmd"},
          "Press a key combination…", std::nullopt},
         {"a chord of another action asks on Enter", nullptr, "cmd-s", "Save", {"cmd-o", "enter"},
-         "⚠ Super+O is already bound to OpenFile. Press Enter to override, Escape to cancel.", std::nullopt},
+         "⚠ Ctrl+Alt+O is already bound to OpenFile. Press Enter to override, Escape to cancel.", std::nullopt},
         {"the conflict then Escape writes nothing", nullptr, "cmd-s", "Save", {"cmd-o", "enter", "escape"},
          std::nullopt, std::nullopt},
         {"the conflict then any other key cancels", nullptr, "cmd-s", "Save", {"cmd-o", "enter", "a"}, std::nullopt,
@@ -199,7 +199,7 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
         {"the same keys in another spelling are the binding's own", nullptr, "cmd-shift-s", "SaveAs",
          {"shift-cmd-s", "enter"}, std::nullopt, Entries{"cmd-shift-s=SaveAs"}},
         {"the same keys in another spelling conflict", nullptr, "cmd-s", "Save", {"shift-cmd-s", "enter"},
-         "⚠ Shift+Super+S is already bound to SaveAs. Press Enter to override, Escape to cancel.", std::nullopt},
+         "⚠ Ctrl+Shift+Alt+S is already bound to SaveAs. Press Enter to override, Escape to cancel.", std::nullopt},
         {"an override in another spelling replaces the table's keys", nullptr, "cmd-s", "Save",
          {"shift-cmd-s", "enter", "enter"}, std::nullopt, Entries{"cmd-shift-s=Save", "cmd-s=null"}},
         {"the binding's own chord is no conflict", nullptr, "cmd-s", "Save", {"cmd-s", "enter"}, std::nullopt,
@@ -207,7 +207,7 @@ TEST_F(KeymapPageTest, RecordedKeySequences) {
         {"a chord of another context is no conflict", nullptr, "ctrl-p", "MoveUp", {"cmd-o", "enter"}, std::nullopt,
          Entries{"Input:cmd-o=MoveUp", "Input:ctrl-p=null"}},
         {"a user binding moves without leaving its old keys", R"([{"bindings": {"cmd-j": "Save"}}])", "cmd-j",
-         "Save", {"cmd-u", "enter"}, std::nullopt, Entries{"cmd-u=Save"}},
+         "Save", {"cmd-u", "enter"}, std::nullopt, Entries{"ctrl-alt-u=Save"}},
     };
     PageWindow p(t);
     for (const Case& c : cases) {
@@ -240,9 +240,9 @@ TEST_F(KeymapPageTest, AnOverriddenClashSaysWhatTheOtherActionKeeps) {
     };
     const Case cases[] = {
         {"the other action's only key", "cmd-s", "Save", {"shift-cmd-s", "enter", "enter"},
-         "Shift+Super+S now runs Save; SaveAs has no key left"},
+         "Ctrl+Shift+Alt+S now runs Save; SaveAs has no key left"},
         {"the other action keeps its second key", "cmd-s", "Save", {"cmd-o", "enter", "enter"},
-         "Super+O now runs Save; OpenFile keeps Ctrl+X Ctrl+F"},
+         "Ctrl+Alt+O now runs Save; OpenFile keeps Ctrl+X Ctrl+F"},
     };
     PageWindow p(t);
     for (const Case& c : cases) {
@@ -273,8 +273,8 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     p.press({"cmd-k", "enter"});
     // The old default keys stay listed, disabled; the new ones are the user's.
     EXPECT_EQ(p.source("cmd-s", "Save"), "Disabled");
-    EXPECT_EQ(p.source("cmd-k", "Save"), "User");
-    EXPECT_EQ(p.row("cmd-k", "Save")->category, "User");
+    EXPECT_EQ(p.source("ctrl-alt-k", "Save"), "User");
+    EXPECT_EQ(p.row("ctrl-alt-k", "Save")->category, "User");
     EXPECT_TRUE(p.drawn("Disabled"));
     EXPECT_TRUE(p.drawn("User"));
     EXPECT_FALSE(p.shown("edit-cmd-s-Save"));  // a disabled row cannot be recorded
@@ -284,14 +284,14 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
 
     // Resetting the disabled default removes its null entry: the default returns.
     p.click("reset-cmd-s-Save");
-    EXPECT_EQ(entries(), (std::set<std::string>{"cmd-k=Save"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"ctrl-alt-k=Save"}));
     EXPECT_EQ(p.source("cmd-s", "Save"), "Default");
     EXPECT_FALSE(p.shown("reset-cmd-s-Save"));
 
     // Resetting a user row of its own removes the row.
-    p.click("reset-cmd-k-Save");
+    p.click("reset-ctrl-alt-k-Save");
     EXPECT_EQ(file(), "[]\n");
-    EXPECT_EQ(p.source("cmd-k", "Save"), "missing");
+    EXPECT_EQ(p.source("ctrl-alt-k", "Save"), "missing");
     EXPECT_FALSE(p.shown("reset-all-keymap"));
 
     // The binding's own chord turns a default row into a user row.
@@ -326,7 +326,7 @@ TEST_F(KeymapPageTest, ARecordingEndsWhenThePageLosesTheFocus) {
     // Recording again takes the focus back to the page, and its keys again.
     p.record("cmd-s", "Save");
     p.press({"cmd-k", "enter"});
-    EXPECT_EQ(entries(), (std::set<std::string>{"cmd-k=Save", "cmd-s=null"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"ctrl-alt-k=Save", "cmd-s=null"}));
 }
 
 // One binding in two contexts is two rows, each with ids of its own.
@@ -354,7 +354,7 @@ TEST_F(KeymapPageTest, FilterInAnyCaseWithItsCount) {
         {"save", "3 keybindings", {"keyrow-cmd-s-Save", "keyrow-cmd-shift-s-SaveAs", "keyrow-ctrl-x ctrl-s-Save"}},
         {"SAVE", "3 keybindings", {"keyrow-cmd-s-Save"}},
         {"sAvE", "3 keybindings", {"keyrow-cmd-shift-s-SaveAs"}},
-        {"shift+super+s", "1 keybinding", {"keyrow-cmd-shift-s-SaveAs"}},  // the key display text
+        {"ctrl+shift+alt+s", "1 keybinding", {"keyrow-cmd-shift-s-SaveAs"}},  // the key display text
         {"zzzz", "0 keybindings", {}},
     };
     for (const Case& c : cases) {
@@ -461,7 +461,7 @@ TEST_F(KeymapPageInAppTest, RecordingTakesKeysBeforeTheInterceptorAndTheBindings
     p.press({"cmd-q"});
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(host.quits, 0);
-    EXPECT_EQ(keymap_entries(home), (std::set<std::string>{"ctrl-u ctrl-x cmd-q=Save", "cmd-s=null"}));
+    EXPECT_EQ(keymap_entries(home), (std::set<std::string>{"ctrl-u ctrl-x ctrl-alt-q=Save", "cmd-s=null"}));
 
     // An application-level toggle is not run either.
     bool line_numbers = quorvel::in_memory_settings(t.app).line_numbers;

@@ -59,9 +59,9 @@ TEST_F(MenuBarTest, FileListsItsItemsWithTheirCurrentKeys) {
     EXPECT_EQ(open_menu(), std::nullopt);
 }
 
-// Super-Shift-F is the text input's own Replace wherever a text input has the
-// focus, and focus mode's elsewhere: each menu shows the keys that reach its
-// action from the focused element.
+// Each menu shows the keys that reach its action from the focused element:
+// the find keys only where a text input has the focus; focus mode's key and
+// Replace's are two keys, so both work in the editor too.
 TEST_F(MenuBarTest, KeyHintsAreTheKeysThatReachTheActionFromTheFocus) {
     const std::vector<platform::KeyContext> in_editor = window().context_path();
     ASSERT_FALSE(in_editor.empty());
@@ -72,10 +72,10 @@ TEST_F(MenuBarTest, KeyHintsAreTheKeysThatReachTheActionFromTheFocus) {
         std::string in_editor, elsewhere;
     };
     const Case cases[] = {
-        {std::make_shared<input::Search>(), "Super+F", ""},
-        {std::make_shared<input::Replace>(), "Shift+Super+F", ""},
-        {std::make_shared<quorvel::ToggleFocusMode>(), "", "Shift+Super+F"},
-        {std::make_shared<quorvel::ToggleLineNumbers>(), "Shift+Super+L", "Shift+Super+L"},
+        {std::make_shared<input::Search>(), "Ctrl+Alt+F", ""},
+        {std::make_shared<input::Replace>(), "Alt+%", ""},
+        {std::make_shared<quorvel::ToggleFocusMode>(), "Ctrl+Shift+Alt+F", "Ctrl+Shift+Alt+F"},
+        {std::make_shared<quorvel::ToggleLineNumbers>(), "Ctrl+Shift+Alt+L", "Ctrl+Shift+Alt+L"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(quorvel::menu_key_hint(t.app, *c.action, in_editor), c.in_editor) << c.action->name();

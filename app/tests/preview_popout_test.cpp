@@ -158,7 +158,7 @@ TEST_F(PopoutTest, KeysStepThroughTheSlidesAndEscapeLeavesFullScreen) {
         {"right", false, 2, 2, false},   // nothing past the last
         {"escape", false, 2, 2, false},  // an ordinary window stays as it is
         {"escape", true, 2, 2, false},   // full screen is left
-        {"cmd-left", false, 1, 3, false},
+        {"alt-left", false, 1, 3, false},
         {"a", false, 1, 3, false},       // other keys are ignored
     };
     for (const Step& s : steps) {

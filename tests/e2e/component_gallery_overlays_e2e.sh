@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The code editor's overlays in the component gallery under a virtual X
-# server: Super-F opens the find bar above the text, typing a query counts its
+# server: Ctrl+Alt+F opens the find bar above the text, typing a query counts its
 # matches, Escape gives the focus back to the editor; typing a word opens the
 # completion menu below the cursor and Enter inserts the chosen item.
 set -euo pipefail
@@ -17,9 +17,9 @@ IFS=, read -r ex ey ew eh <<<"$(state code_field)"
 xdotool mousemove "$((ex + ew / 2))" "$((ey + eh - 8))" click 1
 wait_for has_state input_focused code || fail "a click did not focus the code editor (focused=$(state input_focused))"
 
-xdotool key super+f
+xdotool key ctrl+alt+f
 panel_shown() { load_state; [[ "${reported[search_panel]-}" != none && -n "${reported[search_panel]-}" ]]; }
-wait_for panel_shown || fail "Super-F showed no find bar"
+wait_for panel_shown || fail "Ctrl+Alt+F showed no find bar"
 wait_for has_state find_focused query || fail "the find bar's field did not take the focus"
 xdotool type --delay 40 name
 wait_for has_state find_label 1/2 || fail "the find bar counts $(state find_label) for \"name\", not 1/2"

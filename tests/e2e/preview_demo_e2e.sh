@@ -2,7 +2,7 @@
 # Starts the preview demo on its own virtual X server and checks its
 # screenshot: the heading's ink, the tag pill in its colour, a formula with ink
 # inside its image box and the striped table row. Then drags across the two
-# paragraphs, copies with Super-c and checks both paragraphs' text on the
+# paragraphs, copies with Ctrl+Alt+c and checks both paragraphs' text on the
 # clipboard, and clicks the footnote reference, which the demo's link handler
 # must receive as "org-fnote://def/1".
 set -euo pipefail
@@ -46,10 +46,10 @@ near "$(pixel "$work/shot.png" "$((sx + sw - 20))" "$((sy + sh / 2))")" "$stripe
   fail "the striped row at $sx,$sy is $(pixel "$work/shot.png" "$((sx + sw - 20))" "$((sy + sh / 2))"), not $stripe_color"
 cp "$work/shot.png" "${PREVIEW_SHOT:-/dev/null}" 2>/dev/null || true
 
-# A drag from the start of the first paragraph to the end of the second, then Super-c.
+# A drag from the start of the first paragraph to the end of the second, then Ctrl+Alt+c.
 IFS=, read -r ax ay aw ah <<<"$(state paragraph1)"
 IFS=, read -r bx by bw bh <<<"$(state paragraph2)"
-# A person copies what they see selected: Super-c waits for the frame that
+# A person copies what they see selected: Ctrl+Alt+c waits for the frame that
 # draws the selection to the second paragraph's end (its last pixels change).
 capture "$work/unselected.png" || fail "no screenshot before the drag"
 end_x=$((bx + bw - 3)) end_y=$((by + 1))
@@ -59,7 +59,7 @@ xdotool mousemove "$((ax + 1))" "$((ay + ah / 2))" mousedown 1
 xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))"
 xdotool mousemove "$((bx + bw + 20))" "$((by + bh / 2))" mouseup 1
 wait_for selection_drawn || fail "the drag's selection was not drawn to the end of the second paragraph"
-xdotool key super+c
+xdotool key ctrl+alt+c
 expected='First paragraph of the note, with a footnote[1] in it.\nSecond paragraph of the note, below the first.'
 wait_for has_state clipboard "$expected" || fail "the clipboard holds '$(state clipboard)', not both paragraphs"
 

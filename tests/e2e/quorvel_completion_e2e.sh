@@ -16,7 +16,7 @@ note="$work/home/notes/a.org"
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 focus_editor
 
-xdotool key super+Down
+xdotool key ctrl+End
 xdotool type --delay 80 '#+ti'
 wait_for has_state completions '#+TITLE:' || fail "typing #+ti offers \"$(state completions)\", not #+TITLE:"
 wait_for reports completion-menu || fail "no completion menu is drawn"

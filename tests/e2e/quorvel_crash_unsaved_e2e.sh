@@ -88,9 +88,9 @@ wait_for shown "$note" || fail "the deleted note's edits were not offered: $(sta
 wait_for text_starts "Orphan Termed" || fail "the deleted note came back with other text: $(state text)"
 [[ "$(state dirty)" == 1 ]] || fail "the deleted note's recovered edits are not dirty"
 focus
-xdotool key super+n
+xdotool key ctrl+alt+n
 untitled() { load_state; [[ -z "${reported[document]-}" && "${reported[dirty]-}" == 0 ]]; }
-wait_for untitled || fail "super-n did not start an untitled note"
+wait_for untitled || fail "ctrl+alt+n did not start an untitled note"
 xdotool type --delay 40 "Untitled at the end"
 wait_for text_starts "Untitled at the end" || fail "the typing did not reach the untitled note: $(state text)"
 terminate

@@ -36,8 +36,8 @@ wait_for folded || fail "the overview was not applied at start-up: folds '$(stat
 # (lines 2, 4, ...): 55 keys in a burst reach heading 54 (line 108), and the
 # last six go one at a time, each waited for, so that a slow build, whose
 # keys queue up, cannot be sent past the heading.
-xdotool key super+Up
-wait_for has_state cursor_line 0 || fail "super+Up did not go to the top: line $(state cursor_line)"
+xdotool key ctrl+Home
+wait_for has_state cursor_line 0 || fail "ctrl+Home did not go to the top: line $(state cursor_line)"
 xdotool key --delay 15 --repeat 55 Down
 wait_for has_state cursor_line 108 || fail "55 times Down did not reach heading 54: line $(state cursor_line)"
 for line in 110 112 114 116 118 120; do
@@ -101,7 +101,7 @@ wait_for selected || fail "shift-left did not select: selection $(state selectio
 
 # Return in a table moves to the next row's field in the same column, adding the
 # row at the table's end.
-xdotool key super+Down
+xdotool key ctrl+End
 xdotool type --delay 20 "| a | b |"
 xdotool key Return
 row() { load_state; [[ "${reported[text]-}" == *'\n| a | b |\n|   |   |' ]]; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The find-and-replace bar of the main window's editor: Super-F opens it with
+# The find-and-replace bar of the main window's editor: Ctrl+Alt+F opens it with
 # the selected word as its query and counts the matches (drawn, inked where it
-# is reported); Enter moves to the next; Super-Shift-F shows the replace field;
+# is reported); Enter moves to the next; Alt+% shows the replace field;
 # "Replace" replaces the current match and "Replace All" the others; Escape
 # closes the bar and gives the keys back to the note, which is saved with the
 # replacements and what was typed after them.
@@ -24,9 +24,9 @@ click_on() {
   xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))" click 1
 }
 
-# The first line selected, then Super-F: it is the query, matched in any case.
-xdotool key super+Up shift+End super+f
-wait_for has_state find_label 1/3 || fail "Super-F on the selected \"cat\" counts $(state find_label), not 1/3"
+# The first line selected, then Ctrl+Alt+F: it is the query, matched in any case.
+xdotool key ctrl+Home shift+End ctrl+alt+f
+wait_for has_state find_label 1/3 || fail "Ctrl+Alt+F on the selected \"cat\" counts $(state find_label), not 1/3"
 wait_for has_state editor_focus query || fail "the find field did not take the keys: $(state editor_focus)"
 IFS=, read -r px py pw ph <<<"$(state search-panel)"
 shot find
@@ -34,9 +34,9 @@ inked "$work/find.png" "$((wx + px))" "$((wy + py))" "$((pw / 3))" "$ph" || fail
 xdotool key Return
 wait_for has_state find_label 2/3 || fail "Enter in the find field gave $(state find_label), not 2/3"
 
-# Super-Shift-F in the bar: the replace field, which takes the keys.
-xdotool key super+shift+f
-wait_for has_state editor_focus replace || fail "Super-Shift-F did not focus the replace field: $(state editor_focus)"
+# Alt+% in the bar: the replace field, which takes the keys.
+xdotool key alt+percent
+wait_for has_state editor_focus replace || fail "Alt+% did not focus the replace field: $(state editor_focus)"
 wait_for reports replace-one || fail "no Replace button"
 xdotool type --delay 40 bird
 click_on replace-one
@@ -54,7 +54,7 @@ xdotool key Escape
 wait_for has_state find_label none || fail "Escape left the find bar open"
 wait_for not reports search-panel || fail "the find bar is still drawn"
 wait_for has_state editor_focus editor || fail "Escape did not give the keys back to the editor: $(state editor_focus)"
-xdotool key super+Down
+xdotool key ctrl+End
 xdotool type --delay 40 "end"
 typed() { load_state; [[ "${reported[text]-}" == 'bird\nbird two\nbird three\ndog four\nend' ]]; }
 wait_for typed || fail "typing after Escape gave $(state text)"

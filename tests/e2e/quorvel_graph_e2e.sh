@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The graph view of quorvel over a small folder of notes that link each
-# other: super+shift+g shows it; once the layout has settled the node discs
+# other: ctrl+alt+shift+g shows it; once the layout has settled the node discs
 # lie inside the canvas, drawn in colour, beside the count text; a click on a
 # note's disc opens that note; typing "zzz" in the filter leaves no coloured
 # pixel where the canvas was. With QUORVEL_E2E_SHOTS set to a folder, the
@@ -37,7 +37,7 @@ pixel_at() {
     -format '%[fx:maxima] ' -write info: +delete \) -colorspace gray -format '%[fx:minima]' info:
 }
 
-xdotool key super+shift+g
+xdotool key ctrl+alt+shift+g
 settled() { load_state; [[ "${reported[graph_settled]-}" == 1 && "${reported[graph_nodes]-}" == 4 && -n "${reported[graph_canvas]-}" ]]; }
 wait_for settled || fail "the graph did not settle with four notes"
 [[ "$(state graph_count)" == "4 files · 4 links" ]] || fail "count text: $(state graph_count)"

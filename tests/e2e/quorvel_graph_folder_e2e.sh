@@ -73,7 +73,7 @@ check_settled() {
   (((r - l) > cw / 3 || (b - t) > ch / 3)) || fail "the discs fill only $l,$t-$r,$b of the canvas ($1)"
 }
 
-xdotool key super+shift+g
+xdotool key ctrl+alt+shift+g
 check_settled graph
 
 # Drag the first reported node 80 px aside: the layout runs again and settles

@@ -152,7 +152,7 @@ for case in "$@"; do
   [[ "$case" != wide-table ]] || steady_clicks "without the preview"
   without_preview_ms=${middle_ms-0}
   # The preview of the note is converted in the background: the window answers meanwhile.
-  xdotool key super+shift+p
+  xdotool key ctrl+alt+shift+p
   click_answers "with the preview turned on"
   if [[ "$case" == wide-table ]]; then
     # Every frame of the preview draws the table: the window answers at once.

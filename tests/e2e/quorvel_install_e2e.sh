@@ -6,7 +6,7 @@
 # with the build and source trees out of its sight, drawing a note in the
 # bundled monospace face (the same pixels as the build tree's program, other
 # pixels than without the bundled fonts). Its menus name keys as a Linux
-# desktop does ("Ctrl+X Ctrl+S", "Super+N").
+# desktop does ("Ctrl+X Ctrl+S", "Ctrl+Alt+N").
 #   quorvel_install_e2e.sh BUILD_DIR SOURCE_DIR QUORVEL
 set -euo pipefail
 
@@ -103,7 +103,7 @@ xdotool mousemove "$((wx + fx + fw / 2))" "$((wy + fy + fh / 2))" click 1
 file_open() { load_state; [[ "${reported[menu_open]-}" == File ]]; }
 wait_for file_open || fail "the File menu did not open"
 hints=$(state menu_hints)
-[[ "$hints" == *"Super+N|"* && "$hints" == *"Ctrl+X Ctrl+S|"* ]] || fail "File menu hints: $hints"
+[[ "$hints" == *"Ctrl+Alt+N|"* && "$hints" == *"Ctrl+X Ctrl+S|"* ]] || fail "File menu hints: $hints"
 [[ "$hints" == *"⌘"* || "$hints" == *"⌃"* ]] && fail "macOS key glyphs in the menu: $hints"
 shot installed-menu
 xdotool key Escape

@@ -78,7 +78,7 @@ focus_window "$wid"
 IFS=, read -r wx wy _ _ <<<"$(state window)"
 
 # The hub's backlinks: every note that links to it.
-xdotool key super+shift+b
+xdotool key ctrl+alt+shift+b
 listed() { load_state; [[ "${reported[backlinks]-}" == "$1" ]]; }
 listed_out() { load_state; [[ "${reported[outgoing_links]-}" == "$1" ]]; }
 wait_for listed "$(expect hub_backlinks)" || fail "backlinks of index.org: $(state backlinks), not $(expect hub_backlinks)"
@@ -86,13 +86,13 @@ pause 0.3
 shot backlinks
 IFS=, read -r px py pw ph <<<"$(state backlinks-panel)"
 inked "$work/backlinks.png" $((wx + px)) $((wy + py + 40)) "$pw" 120 || fail "no backlink entries drawn"
-xdotool key super+shift+b
+xdotool key ctrl+alt+shift+b
 
 # The graph's header against the script's count.
-xdotool key super+shift+g
+xdotool key ctrl+alt+shift+g
 counted() { load_state; [[ "${reported[graph_count]-}" == "$1" ]]; }
 wait_for counted "$files files · $links links" || fail "graph count: $(state graph_count), not $files files · $links links"
-xdotool key super+shift+g
+xdotool key ctrl+alt+shift+g
 
 # The cursor to a byte offset of the note shown: down to the start of its
 # line, then right to it.
@@ -106,8 +106,8 @@ step() {
 move_to() {
   local line_start tries=0
   line_start=$(python3 -c 'import sys; print(open(sys.argv[1]).read().rfind("\n", 0, int(sys.argv[2])) + 1)' "$(state document)" "$1")
-  xdotool key super+Up
-  wait_for cursor_at 0 || fail "super+Up did not reach the top"
+  xdotool key ctrl+Home
+  wait_for cursor_at 0 || fail "ctrl+Home did not reach the top"
   while load_state; ((${reported[cursor]:-0} < line_start && tries++ < 400)); do step Down; done
   while load_state; ((${reported[cursor]:-0} < $1 && tries++ < 400)); do step Right; done
   wait_for cursor_at "$1" || fail "the cursor did not reach $1: $(state cursor)"
@@ -132,26 +132,26 @@ wait_for cursor_at 0 || fail "the note did not open at its top: $(state cursor)"
 
 # A link written and saved in the program: one more outgoing link in the
 # panel, one more link in the graph, without a restart.
-xdotool key super+shift+b
+xdotool key ctrl+alt+shift+b
 wait_for listed_out "$(expect jump_to_outgoing)" || fail "outgoing links of $jump_to: $(state outgoing_links)"
-xdotool key super+Down
+xdotool key ctrl+End
 xdotool type --delay 20 "See [[id:$(expect new_link_id)][a new link]]."
 xdotool key ctrl+x ctrl+s
 wait_for listed_out "$(($(expect jump_to_outgoing) + 1))" || fail "the saved link is not among the outgoing links: $(state outgoing_links)"
 grep -q "a new link" "$jump_to" || fail "the link was not written"
-xdotool key super+shift+b
-xdotool key super+shift+g
+xdotool key ctrl+alt+shift+b
+xdotool key ctrl+alt+shift+g
 wait_for counted "$files files · $((links + 1)) links" || fail "graph count after the save: $(state graph_count)"
 pause 0.3
 shot graph
 IFS=, read -r tx ty tw th <<<"$(state graph-count)"
 awk -v d="$(darkest "$work/graph.png" $((wx + tx)) $((wy + ty)) "$tw" "$th")" 'BEGIN { exit !(d < 0.8) }' ||
   fail "the graph's count text is not drawn"
-xdotool key super+shift+g
+xdotool key ctrl+alt+shift+g
 # The editor has the graph's room again, and its lines their width, before
 # its colours are counted.
 graph_gone() { load_state; [[ ! -v reported[graph-count] ]]; }
-wait_for graph_gone || fail "super+shift+g did not close the graph"
+wait_for graph_gone || fail "ctrl+alt+shift+g did not close the graph"
 
 # Links that lead nowhere, typed under the one just saved: drawn in the
 # theme's error colour, the saved link in the link colour.
@@ -164,7 +164,7 @@ colored() {
 link_blue='#308ce8' error_red='#d36151'
 pause 0.3
 shot links-before
-xdotool key super+Down Return
+xdotool key ctrl+End Return
 xdotool type --delay 20 "[[id:no-such-note][a lost link]] and [[file:gone.org][a gone note]]"
 typed() { load_state; [[ "${reported[text]-}" == *"a gone note]]"* ]]; }
 wait_for typed || fail "the links to nowhere were not typed: $(state text)"

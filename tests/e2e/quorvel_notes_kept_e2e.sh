@@ -43,7 +43,7 @@ focus
 # 1. Typed, autosaved, undone: no #a.org# is left to bring the text back.
 xdotool type --delay 40 "gone"
 wait_for test -f "$autosave" || fail "the idle wait wrote no #a.org#"
-for _ in 1 2 3 4; do xdotool key super+z; done
+for _ in 1 2 3 4; do xdotool key ctrl+alt+z; done
 clean() { load_state; [[ "${reported[dirty]-}" == 0 ]]; }
 wait_for clean || fail "undo did not bring the note back to its saved text: $(state text)"
 wait_for not test -e "$autosave" || fail "#a.org# outlived the undo"
@@ -54,7 +54,7 @@ text_is "$(escaped "${original%.}")" || fail "a.org came back with other text: $
 on_disk "$note" "${original%.}" || fail "the switch wrote into a.org: $(cat "$note")"
 
 # 2. A column inserted before qty and a row above milk; TAB recalculates.
-xdotool key super+Up Down Down Home Tab
+xdotool key ctrl+Home Down Down Home Tab
 recalculated() { load_state; [[ "${reported[text]-}" == *'| sum  |     |       | 26    |'* ]]; }
 wait_for recalculated || fail "TAB did not recalculate the table: $(state text)"
 xdotool key alt+shift+Right
@@ -88,7 +88,7 @@ open_note b.org
 two_rows() { load_state; [[ -n "${reported[cv-1-0]-}" ]]; }
 wait_for two_rows || fail "the column view does not show b.org's two headings"
 # A heading typed above them: the panel reads the note again.
-xdotool key super+Up Down Home Return Up
+xdotool key ctrl+Home Down Home Return Up
 xdotool type --delay 30 '* New first'
 three_rows() { load_state; [[ -n "${reported[cv-2-1]-}" ]]; }
 wait_for three_rows || fail "the column view did not follow the typed heading"
@@ -107,7 +107,7 @@ on_disk "$note" "${saved_a%.}" || fail "a.org changed by b.org's edits: $(cat "$
 # 4. Closing the window saves the dirty note.
 focus
 click_reported editor || fail "no editor to click"
-xdotool key super+Up
+xdotool key ctrl+Home
 xdotool type --delay 30 "closed "
 dirty() { load_state; [[ "${reported[dirty]-}" == 1 ]]; }
 wait_for dirty || fail "typing did not reach a.org"
@@ -119,9 +119,9 @@ close_window "$2"
 launch "$1"
 wait_for shown "$note" || fail "a.org was not opened on the second start"
 focus
-xdotool key super+n
+xdotool key ctrl+alt+n
 untitled() { load_state; [[ -z "${reported[document]-}" && -n "${reported[title]-}" ]]; }
-wait_for untitled || fail "super-n did not start an untitled note"
+wait_for untitled || fail "ctrl+alt+n did not start an untitled note"
 xdotool type --delay 30 "An untitled thought"
 wait_for dirty || fail "typing did not reach the untitled note"
 close_window "$2"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A paste of a clipboard of 1.5 MB that another program (xclip) owns, which X
-# sends in pieces: super-v at the end of the note inserts all of it (the
+# sends in pieces: ctrl+alt+v at the end of the note inserts all of it (the
 # cursor on the last line, the first pasted lines drawn below the note's own),
 # and ctrl-x ctrl-s writes the note with every pasted byte.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -22,9 +22,9 @@ trap 'kill "$xclip_pid" 2>/dev/null || true; cleanup' EXIT
 owned() { [[ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null | head -c 11)" == "pasted line" ]]; }
 wait_for owned || fail "xclip does not own the clipboard"
 
-xdotool key super+Down super+v
+xdotool key ctrl+End ctrl+alt+v
 at_end() { load_state; [[ "${reported[cursor_line]-}" == 40002 ]]; }
-wait_for at_end || fail "super-v did not paste the clipboard: cursor on line $(state cursor_line)"
+wait_for at_end || fail "ctrl+alt+v did not paste the clipboard: cursor on line $(state cursor_line)"
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
 # The note's own two lines end well above 120 pixels into the editor: ink below is pasted text.
 # The screen may be a frame behind the report: the screenshot is taken until it shows them.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The live preview of quorvel on a long note and a short one, as a reader
-# sees it: super-shift-p shows the preview of a 1 MiB note; ten characters
+# sees it: ctrl+alt+shift+p shows the preview of a 1 MiB note; ten characters
 # typed 50 ms apart end with the preview showing the last text; the preview
 # scrolled down, a click on the short note in the sidebar shows that note at
 # once, at its top, while its formulas are still being rendered; a "$$" inside
@@ -11,11 +11,11 @@
 # Page Down, End and Home scroll the preview (not the hidden editor), its
 # scrollbar drags, a click on a footnote scrolls to the note's text, and a
 # click on the internal link there back up to its heading. A drag over its
-# paragraphs selects them (drawn, copied with Super-c, the hidden editor's
+# paragraphs selects them (drawn, copied with Ctrl+Alt+c, the hidden editor's
 # cursor kept) and the page keys still scroll the preview after it; a letter
 # typed then leaves the note as it was. Without animations (turned off by a
 # key of the user's keymap, also while the preview shows) the preview takes
-# the keys from the editor that is no longer drawn under it, and super-shift-p
+# the keys from the editor that is no longer drawn under it, and ctrl+alt+shift+p
 # still turns it off. The media note's preview scrolled to its end, a click on
 # the long note shows no part of the media note under the long note's name,
 # and the long note appears at its top. In the
@@ -56,7 +56,7 @@ convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
   printf '[fn:1] [[*Media][Back to the picture at the top of the media note]]\n'
 } >"$notes/media.org"
 printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
-printf '[{"bindings": {"ctrl-alt-a": "ToggleAnimations"}}]\n' >"$(config keymap.json)"
+printf '[{"bindings": {"ctrl-alt-shift-a": "ToggleAnimations"}}]\n' >"$(config keymap.json)"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
   >"$(config state.json)"
 HOME="$work/home" QUORVEL_TEST_REPORT="$work/state" "$1" >"$work/demo.log" 2>&1 &
@@ -70,7 +70,7 @@ IFS=, read -r wx wy ww wh <<<"$(state window)"
 
 # The preview shows the editor's text, its parse applied.
 synced() { load_state; [[ "${reported[preview_synced]-}" == 1 && "${reported[preview_current]-}" == 1 ]]; }
-xdotool key super+shift+p
+xdotool key ctrl+alt+shift+p
 wait_for synced || fail "the preview did not show long.org"
 
 # A burst of typing: the preview ends with the last text, not the first keys.
@@ -90,7 +90,7 @@ xdotool mousemove "$((wx + px + pw / 2))" "$((wy + py + ph / 2))"
 for ((i = 0; i < 8; i++)); do xdotool click 5; done
 scrolled() { load_state; [[ "${reported[preview_scroll]-0}" -gt 0 ]]; }
 wait_for scrolled || fail "the wheel did not scroll the preview"
-xdotool key super+1
+xdotool key ctrl+alt+1
 row() {
   local i
   load_state
@@ -228,7 +228,7 @@ xdotool mousemove --sync "$((wx + px + BASH_REMATCH[3] + BASH_REMATCH[1] / 3))" 
 wait_for at_scroll is 0 || fail "the internal link did not scroll to its heading: $(state preview_scroll)"
 
 # A drag from the left edge down over filler paragraphs selects them in the
-# preview: the selection is drawn, Super-c puts the whole paragraphs on the
+# preview: the selection is drawn, Ctrl+Alt+c puts the whole paragraphs on the
 # clipboard, and the hidden editor's cursor stays. The page keys then still
 # scroll the preview, which took the keys with the press.
 selection_colour='#d4daf4'
@@ -254,7 +254,7 @@ selection_drawn() {
 }
 wait_for selection_drawn || fail "no selection drawn over the dragged paragraphs: $drawn"
 [[ "$(state cursor)" == "$cursor" ]] || fail "the drag moved the hidden editor's cursor: $(state cursor)"
-xdotool key super+c
+xdotool key ctrl+alt+c
 paragraphs=$'^Filler paragraph [0-9]+ of the media note\\.(\nFiller paragraph [0-9]+ of the media note\\.)+$'
 copied() { [[ "$(clipboard)" =~ $paragraphs ]]; }
 wait_for copied || fail "the clipboard holds '$(clipboard)', not the dragged paragraphs"
@@ -274,25 +274,25 @@ pause 0.5
 # takes the keys, and its toggle still turns it off.
 preview_off() { load_state; [[ -z "${reported[preview-pane]-}" && "${reported[editor_focused]-}" == 1 ]]; }
 preview_keys() { load_state; [[ -n "${reported[preview-pane]-}" && "${reported[preview_focused]-}" == 1 ]]; }
-xdotool key super+shift+p
-wait_for preview_off || fail "super-shift-p did not turn the preview off"
-xdotool key ctrl+alt+a
-xdotool key super+shift+p
+xdotool key ctrl+alt+shift+p
+wait_for preview_off || fail "ctrl+alt+shift+p did not turn the preview off"
+xdotool key ctrl+alt+shift+a
+xdotool key ctrl+alt+shift+p
 wait_for preview_keys || fail "without animations the preview did not take the keys"
 wait_up_to 10 synced || fail "without animations the preview stayed blank"
-xdotool key super+shift+p
-wait_for preview_off || fail "without animations super-shift-p did not turn the preview off"
+xdotool key ctrl+alt+shift+p
+wait_for preview_off || fail "without animations ctrl+alt+shift+p did not turn the preview off"
 # Turned off while the preview shows: the editor leaves from under it.
-xdotool key ctrl+alt+a
-xdotool key super+shift+p
+xdotool key ctrl+alt+shift+a
+xdotool key ctrl+alt+shift+p
 editor_under() { load_state; [[ -n "${reported[preview-pane]-}" && "${reported[editor_focused]-}" == 1 ]]; }
 wait_for editor_under || fail "with animations the editor under the preview did not keep the keys"
-xdotool key ctrl+alt+a
+xdotool key ctrl+alt+shift+a
 wait_for preview_keys || fail "animations turned off left the keys with the hidden editor"
-xdotool key super+shift+p
-wait_for preview_off || fail "after animations were turned off super-shift-p did not turn the preview off"
-xdotool key ctrl+alt+a
-xdotool key super+shift+p
+xdotool key ctrl+alt+shift+p
+wait_for preview_off || fail "after animations were turned off ctrl+alt+shift+p did not turn the preview off"
+xdotool key ctrl+alt+shift+a
+xdotool key ctrl+alt+shift+p
 wait_for synced || fail "the preview of the media note did not come back"
 
 # Scrolled to the media note's end, then the long note from the sidebar: no
@@ -365,7 +365,7 @@ heading_selected() {
   [[ "$drawn" =~ ^([0-9]+)x([0-9]+)\+ ]] && ((BASH_REMATCH[1] > 100 && BASH_REMATCH[2] < 60))
 }
 wait_for heading_selected || fail "no selection drawn over the slide's heading: $drawn"
-xdotool key super+c
+xdotool key ctrl+alt+c
 heading_copied() { [[ "$(clipboard)" == "Next chapter" ]]; }
 wait_for heading_copied || fail "the clipboard holds '$(clipboard)', not the slide's heading"
 # A drag from the heading on past the slide's end, into the navigation row,
@@ -380,7 +380,7 @@ for y in $((hy + 100)) $((oy + sy + sh - 10)) $((oy + sy + sh + 30)); do
   pause 0.1
 done
 xdotool mouseup 1
-xdotool key super+c
+xdotool key ctrl+alt+c
 slide_copied() { local c; c=$(clipboard); [[ "$c" == "Next chapter"$'\n'*"of nothing." ]]; }
 wait_for slide_copied || fail "the clipboard holds '$(clipboard)', not the second slide from its heading on"
 echo "ok"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Opens quorvel's settings window and changes a setting there: super+comma
+# Opens quorvel's settings window and changes a setting there: ctrl+alt+comma
 # opens the 900 × 556 window with the settings screen drawn; on the Editor
 # page a click on the "Line Numbers" switch writes "line_numbers": true to
 # settings.json at once, where the value stood (the user's comments and
@@ -34,10 +34,10 @@ gutter() { convert "$work/$1.png" -crop "24x$((eh / 2))+$((wx + ex))+$((wy + ey)
 shot before
 gutter before
 
-# super+comma opens the settings window.
-xdotool key super+comma
+# ctrl+alt+comma opens the settings window.
+xdotool key ctrl+alt+comma
 settings_open() { load_state; [[ "${reported[windows]-}" == 2 && "${reported[settings_title]-}" == Settings && -n "${reported[settings.app-settings]-}" ]]; }
-wait_for settings_open || fail "super+comma did not open the settings window"
+wait_for settings_open || fail "ctrl+alt+comma did not open the settings window"
 IFS=, read -r sx sy sw sh <<<"$(state settings_window)"
 [[ "${sw}x${sh}" == 900x556 ]] || fail "the settings window is ${sw}x${sh}, not 900x556"
 settings_drawn() { shot settings && inked "$work/settings.png" "$sx" "$sy" "$sw" "$sh"; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The notes sidebar of quorvel: super+1 shows it over a small notes folder
+# The notes sidebar of quorvel: ctrl+alt+1 shows it over a small notes folder
 # (named a favourite in state.json, animations off); a click on a file row
 # opens the file and draws the selection bar in the accent colour; a click on
 # the tag "work" leaves only the rows tagged with it; "Sort by Name" stores
@@ -48,10 +48,10 @@ row_of() { load_state; find_row "$1" && echo "$row_index $row_bounds"; }
 click_at() { xdotool mousemove --sync "$((wx + $1))" "$((wy + $2))" click 1; }
 click_bounds() { local x y w h; IFS=, read -r x y w h <<<"$1"; click_at "$((x + w / 2))" "$((y + h / 2))"; }
 
-# super+1 shows the sidebar: the rows are drawn.
-xdotool key super+1
+# ctrl+alt+1 shows the sidebar: the rows are drawn.
+xdotool key ctrl+alt+1
 drawn_rows() { load_state; find_row b.org && [[ "$row_bounds" == *,*,*,* ]]; }
-wait_for drawn_rows || fail "super+1 did not show the sidebar rows"
+wait_for drawn_rows || fail "ctrl+alt+1 did not show the sidebar rows"
 [[ "$(state sidebar_rows)" == 3 ]] || fail "expected the rows sub (closed), a.org and b.org: $(state sidebar_rows)"
 
 # A click on b.org opens it and draws the bar in the accent colour (0, 122, 255).

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Shows and hides quorvel's panes from its keys, its drawn menu and the
-# header's buttons: the play button's tooltip reads "Toggle preview"; super-1
+# header's buttons: the play button's tooltip reads "Toggle preview"; ctrl+alt+1
 # slides the sidebar in beside the editor (which moves right) to its full
 # width; View ▸ Turn On Preview puts the preview pane over the editor's place;
-# super-1 again takes the sidebar away once its closing has played; the play
+# ctrl+alt+1 again takes the sidebar away once its closing has played; the play
 # button hides the preview.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_toggles_e2e.sh QUORVEL
@@ -45,15 +45,15 @@ tooltip_drawn() {
 wait_for tooltip_drawn || fail "no tooltip over the play button"
 xdotool mousemove "$((wx + ww / 2))" "$((wy + wh / 2))"
 
-# super-1 shows the sidebar; the editor moves right of it.
-xdotool key super+1
+# ctrl+alt+1 shows the sidebar; the editor moves right of it.
+xdotool key ctrl+alt+1
 sidebar_shown() {
   local left
   load_state
   IFS=, read -r left _ <<<"${reported[editor]-}"
   [[ -n "${reported[sidebar-pane]-}" && -n "$left" ]] && ((left > editor_x))
 }
-wait_for sidebar_shown || fail "super-1 did not show the sidebar: $(state sidebar-pane)"
+wait_for sidebar_shown || fail "ctrl+alt+1 did not show the sidebar: $(state sidebar-pane)"
 # The slide ends at the panes' width and the divider's.
 slid_open() {
   local slide pane
@@ -76,10 +76,10 @@ preview_shown() { load_state; [[ -n "${reported[preview-pane]-}" && -z "${report
 wait_for preview_shown || fail "View ▸ Turn On Preview did not show the preview"
 shot preview
 
-# super-1 again hides the sidebar after its closing.
-xdotool key super+1
+# ctrl+alt+1 again hides the sidebar after its closing.
+xdotool key ctrl+alt+1
 sidebar_gone() { load_state; [[ -z "${reported[sidebar-pane]-}" ]]; }
-wait_for sidebar_gone || fail "super-1 did not hide the sidebar"
+wait_for sidebar_gone || fail "ctrl+alt+1 did not hide the sidebar"
 [[ -n "$(state preview-pane)" ]] || fail "hiding the sidebar took the preview too"
 shot done
 

@@ -112,11 +112,11 @@ TEST_F(Overlays, TheFindBarOpensOnTheSelectionCountsAndEscapeGivesTheKeysBack) {
 TEST_F(Overlays, OrgKeysInTheFindBarLeaveTheNoteAlone) {
     const std::string note = "* A\n| a | b |\ncat\n";
     set_text(note, 6);
-    keys("cmd-shift-f");
+    keys("alt-%");
     const auto* h = host();
     ASSERT_TRUE(h);
     const auto& panel = h->search_panel.read(t.app);
-    ASSERT_TRUE(panel.session().replace_mode) << "Super-Shift-F opens the bar with its replace field";
+    ASSERT_TRUE(panel.session().replace_mode) << "Alt+% opens the bar with its replace field";
     ASSERT_TRUE(window->bounds_of("replace-all"));
     ASSERT_TRUE(focused(panel.query_input()));
     keys("tab");

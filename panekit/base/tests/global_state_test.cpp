@@ -99,7 +99,7 @@ TEST(KitStartup, InstallsOnceAndBindsTheBaseWidgets) {
     EXPECT_TRUE(t.app.has_global<base::Theme>());
     EXPECT_TRUE(t.app.has_global<GlobalState>());
     std::size_t count = t.app.keymap().bindings().size();
-    EXPECT_EQ(count, 26u + 59u + 2u);  // the base widgets, the text input and the text view
+    EXPECT_EQ(count, 26u + 66u + 2u);  // the base widgets, the text input (with the Linux editing keys) and the text view
 
     auto* up_number = resolve(t.app, "up", "NumberInput");
     ASSERT_TRUE(up_number);

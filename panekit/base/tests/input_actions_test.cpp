@@ -55,7 +55,7 @@ TEST(InputKeyBindings, ResolveInTheInputContext) {
     platform::TestApp t;
     state::init(t.app);
     const auto& all = t.app.keymap().bindings();
-    ASSERT_EQ(all.size(), 59u);
+    ASSERT_EQ(all.size(), 66u);  // the table and the Linux editing keys
     for (const auto& b : all) {
         ASSERT_TRUE(b.context);
         EXPECT_TRUE(b.context->eval({*platform::KeyContext::parse("Input")}));
@@ -70,6 +70,17 @@ TEST(InputKeyBindings, ResolveInTheInputContext) {
     const MoveEnd end;
     const SelectToStartOfLine select_start;
     const SelectToEndOfLine select_end;
+    const MoveToStart to_start;
+    const SelectToEnd select_to_end;
+    const MoveToPreviousWord word_back;
+    const SelectToNextWordEnd select_word_forward;
+    const DeleteToPreviousWordStart delete_word_back;
+    const DeleteToNextWordEnd delete_word_forward;
+    const Paste paste;
+    const Copy copy;
+    const Cut cut;
+    const AddCursorAbove cursor_above;
+    const Replace replace;
     for (const Row& r : std::initializer_list<Row>{
              {"enter", plain},
              {"shift-enter", shifted},
@@ -87,6 +98,18 @@ TEST(InputKeyBindings, ResolveInTheInputContext) {
              {"shift-end", select_end},
              {"ctrl-shift-e", select_end},
              {"cmd-shift-right", select_end},
+             // The keys every Linux text field has.
+             {"ctrl-home", to_start},
+             {"ctrl-shift-end", select_to_end},
+             {"ctrl-left", word_back},
+             {"ctrl-shift-right", select_word_forward},
+             {"ctrl-backspace", delete_word_back},
+             {"ctrl-delete", delete_word_forward},
+             {"shift-insert", paste},
+             {"ctrl-insert", copy},
+             {"shift-delete", cut},
+             {"ctrl-shift-up", cursor_above},
+             {"alt-%", replace},
          }) {
         const platform::Action* got = resolve(t.app, r.keys);
         ASSERT_TRUE(got) << r.keys;

@@ -78,10 +78,10 @@ TEST(Kbd, FormatsInTheDesktopsWords) {
     };
     const Case cases[] = {
         // Modifiers in the fixed order Ctrl, Shift, Alt, Super.
-        {"cmd-shift-p", "Shift+Super+P"}, {"ctrl-alt-delete", "Ctrl+Alt+Delete"}, {"shift-pagedown", "Shift+Page Down"},
+        {"cmd-shift-p", "Ctrl+Shift+Alt+P"}, {"ctrl-alt-delete", "Ctrl+Alt+Delete"}, {"shift-pagedown", "Shift+Page Down"},
         {"f12", "F12"},                   {"tab", "Tab"},                         {"a", "A"},
-        {"ctrl-shift-p", "Ctrl+Shift+P"}, {"cmd-enter", "Super+Enter"},           {"escape", "Esc"},
-        {"cmd-1", "Super+1"},
+        {"ctrl-shift-p", "Ctrl+Shift+P"}, {"cmd-enter", "Ctrl+Alt+Enter"},           {"escape", "Esc"},
+        {"cmd-1", "Ctrl+Alt+1"}, {"super-1", "Super+1"}, {"cmd-up", "Ctrl+Home"},
     };
     for (const Case& c : cases) EXPECT_EQ(component::Kbd::format(stroke(c.keys)), c.shown) << c.keys;
 }
@@ -98,7 +98,7 @@ TEST(Kbd, BindingForAnAction) {
         std::optional<std::string> shown;
     };
     const Case cases[] = {
-        {"its context", "Input", "Super+C"},
+        {"its context", "Input", "Ctrl+Alt+C"},
         {"a chord shows its first keystroke", "Editor", "Ctrl+X"},
         {"a context without one of its own takes the global", "List", "Ctrl+Insert"},
         {"a context that does not parse: any binding", "(((", "Ctrl+Insert"},

@@ -163,7 +163,7 @@ TEST(Tooltips, TheBoundKeysFollowTheTextMuted) {
             text += run->text;
     }
     EXPECT_EQ(text, "Cut");
-    EXPECT_EQ(keys, "Super+C");
+    EXPECT_EQ(keys, "Ctrl+Alt+C");
     // Plain glyphs: no key cap behind them.
     for (const auto* q : f.window->scene().all<platform::Quad>())
         EXPECT_NE(q->background, platform::Background(theme.colors.muted_background));

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/command_key.hpp"
 #include "platform/unicode.hpp"
 
 namespace platform {
@@ -28,6 +29,7 @@ bool is_named_key(std::string_view k) {
 Result<Keystroke> Keystroke::parse(std::string_view text) {
     if (text.empty()) return Error("Empty keystroke");
     Keystroke ks;
+    bool command = false;
     std::string_view rest = text;
     // Modifiers are every "-"-terminated part; a trailing "-" after a "-" is the minus key.
     for (;;) {
@@ -41,16 +43,29 @@ Result<Keystroke> Keystroke::parse(std::string_view text) {
         if (part == "ctrl" || part == "control") ks.modifiers.control = true;
         else if (part == "alt" || part == "option") ks.modifiers.alt = true;
         else if (part == "shift") ks.modifiers.shift = true;
-        else if (part == "cmd" || part == "super" || part == "platform" || part == "secondary" || part == "win")
-            ks.modifiers.platform = true;
+        else if (part == "cmd" || part == "platform" || part == "secondary") command = true;
+        else if (part == "super" || part == "win") ks.modifiers.platform = true;
         else if (part == "fn") ks.modifiers.function = true;
         else return Error("Invalid keystroke \"" + std::string(text) + "\": unknown modifier \"" + part + "\"");
         rest = rest.substr(dash + 1);
     }
     if (rest.empty()) return Error("Invalid keystroke \"" + std::string(text) + "\": no key");
+    // The command modifier is read once the key is known: with some keys it
+    // stands for another key (command_key.hpp).
+    auto read_command = [&] {
+        if (!command) return;
+        Modifiers& m = ks.modifiers;
+        CommandKeyReading r = read_command_key(m.control, m.alt, m.shift, ks.key);
+        m.control = r.control;
+        m.alt = r.alt;
+        m.shift = r.shift;
+        if (r.key != ks.key) ks.key_char.reset();
+        ks.key = std::move(r.key);
+    };
     auto lowered = unicode::ascii_lower(rest);
     if (is_named_key(lowered)) {
         ks.key = lowered;
+        read_command();
         if (ks.key == "space" && !ks.modifiers.is_command()) ks.key_char = " ";
         return ks;
     }
@@ -67,6 +82,7 @@ Result<Keystroke> Keystroke::parse(std::string_view text) {
             typed = unicode::ascii_upper(typed);
         ks.key_char = typed;
     }
+    read_command();
     return ks;
 }
 
@@ -75,7 +91,7 @@ std::string Keystroke::to_string() const {
     if (modifiers.control) out += "ctrl-";
     if (modifiers.alt) out += "alt-";
     if (modifiers.shift) out += "shift-";
-    if (modifiers.platform) out += "cmd-";
+    if (modifiers.platform) out += "super-";
     if (modifiers.function) out += "fn-";
     return out + key;
 }

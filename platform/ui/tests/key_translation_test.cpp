@@ -19,7 +19,7 @@ TEST(KeyTranslation, SdlKeysAsKeystrokes) {
         {SDLK_6, KMOD_LSHIFT, "^", "^"},
         {SDLK_COMMA, KMOD_RSHIFT, "<", "<"},
         {SDLK_6, KMOD_LCTRL | KMOD_LSHIFT, "ctrl-^", "^"},
-        {SDLK_s, KMOD_LGUI, "cmd-s", "s"},
+        {SDLK_s, KMOD_LGUI, "super-s", "s"},
         {SDLK_x, KMOD_LALT, "alt-x", "x"},
         {SDLK_RETURN, KMOD_NONE, "enter", ""},
         {SDLK_KP_ENTER, KMOD_LALT, "alt-enter", ""},

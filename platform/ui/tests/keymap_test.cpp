@@ -79,10 +79,21 @@ TEST(Keystrokes, Parse) {
                                     {"D", "shift-d", "D"},
                                     {"shift-d", "shift-d", "D"},
                                     {"^", "^", "^"},
-                                    {"cmd-s", "cmd-s", "s"},
-                                    {"super-s", "cmd-s", "s"},
-                                    {"secondary-enter", "cmd-enter", std::nullopt},
-                                    {"platform-shift-z", "shift-cmd-z", "Z"},
+                                    // The command modifier as Linux reads it.
+                                    {"cmd-s", "ctrl-alt-s", "s"},
+                                    {"cmd-shift-s", "ctrl-alt-shift-s", "S"},
+                                    {"ctrl-cmd-space", "ctrl-alt-space", std::nullopt},
+                                    {"secondary-enter", "ctrl-alt-enter", std::nullopt},
+                                    {"platform-shift-z", "ctrl-alt-shift-z", "Z"},
+                                    {"cmd-left", "home", std::nullopt},
+                                    {"shift-cmd-right", "shift-end", std::nullopt},
+                                    {"cmd-up", "ctrl-home", std::nullopt},
+                                    {"cmd-shift-down", "ctrl-shift-end", std::nullopt},
+                                    {"cmd-alt-up", "ctrl-shift-up", std::nullopt},
+                                    {"cmd-backspace", "ctrl-shift-backspace", std::nullopt},
+                                    {"cmd-delete", "ctrl-shift-delete", std::nullopt},
+                                    {"super-s", "super-s", "s"},
+                                    {"win-1", "super-1", "1"},
                                     {"alt-shift-,", "alt-shift-,", ","},
                                     {"ctrl--", "ctrl--", "-"},
                                     {"fn-f5", "fn-f5", std::nullopt},
@@ -344,7 +355,7 @@ TEST(KeyBindings, BindingsOfAnActionAndAppHandlers) {
     f.bind("cmd-z", Undo{}, "Input");
     auto bs = f.t.app.keymap().bindings_for_action(Undo{});
     ASSERT_EQ(bs.size(), 2u);
-    EXPECT_EQ(keystrokes_to_string(bs[0]->keystrokes), "cmd-z");
+    EXPECT_EQ(keystrokes_to_string(bs[0]->keystrokes), "ctrl-alt-z");
 
     int app_level = 0;
     auto sub = f.t.app.on_action<Insert>([&](const Insert&, App&) { ++app_level; });

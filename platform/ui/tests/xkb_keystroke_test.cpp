@@ -56,7 +56,7 @@ TEST(XkbKeystroke, KeysOfEachLayout) {
         {"us", "AE11", ctrl, "ctrl--", "-"},
         {"us", "AD01", alt, "alt-q", "q"},
         {"us", "RALT", 0, "", ""},
-        {"us", "AD01", super, "cmd-q", "q"},
+        {"us", "AD01", super, "super-q", "q"},
         {"us", "AD01", ctrl | alt, "ctrl-alt-q", "q"},
         {"us", "RTRN", 0, "enter", ""},
         {"us", "TAB", shift, "shift-tab", ""},

@@ -1,9 +1,9 @@
 #pragma once
 // Keystrokes as a Linux desktop's menus and preference pages write them.
 // The input is the keymap's own notation ("ctrl-shift-p", "cmd-1",
-// "ctrl-x ctrl-s"), where `cmd` is the Super key; the output names each
-// modifier in words and joins them with "+": "Ctrl+Shift+P", "Super+1",
-// "Ctrl+X Ctrl+S".
+// "ctrl-x ctrl-s"), where `cmd` is read as platform/command_key.hpp says;
+// the output names each modifier in words and joins them with "+":
+// "Ctrl+Shift+P", "Ctrl+Alt+1", "Ctrl+X Ctrl+S".
 
 #include <string>
 #include <string_view>
@@ -22,7 +22,8 @@ struct KeyLabelModifiers {
 std::string key_label(const KeyLabelModifiers& modifiers, std::string_view key);
 
 // One keystroke of the keymap's notation, split at its dashes: "cmd-shift-s" →
-// "Shift+Super+S", "cmd--" → "Super+-". The last piece is the key.
+// "Ctrl+Shift+Alt+S", "cmd--" → "Ctrl+Alt+-", "cmd-up" → "Ctrl+Home", "D" →
+// "Shift+D". The last piece is the key.
 std::string single_key_label(std::string_view keystroke);
 
 // A chord: its keystrokes (separated by any white space) labelled and joined

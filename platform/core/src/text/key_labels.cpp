@@ -1,5 +1,6 @@
 #include "platform/key_labels.hpp"
 
+#include "platform/command_key.hpp"
 #include "platform/unicode.hpp"
 
 namespace platform {
@@ -40,6 +41,7 @@ std::string key_label(const KeyLabelModifiers& modifiers, std::string_view key) 
 
 std::string single_key_label(std::string_view keystroke) {
     KeyLabelModifiers modifiers;
+    bool command = false;
     std::string_view key;
     std::size_t start = 0;
     for (;;) {
@@ -53,13 +55,27 @@ std::string single_key_label(std::string_view keystroke) {
         if (piece == "ctrl") modifiers.control = true;
         else if (piece == "alt") modifiers.alt = true;
         else if (piece == "shift") modifiers.shift = true;
-        else if (piece == "cmd") modifiers.super = true;
+        else if (piece == "cmd" || piece == "secondary" || piece == "platform") command = true;
+        else if (piece == "super" || piece == "win") modifiers.super = true;
         else key = piece;  // the last key piece wins
         if (dash == std::string_view::npos) break;
         start = dash + 1;
     }
     if (keystroke == "-") key = "-";
-    return key_label(modifiers, key);
+    std::string lowered(key);
+    // A capital stands for Shift and the letter ("D" is Shift+D, not "d").
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+        modifiers.shift = true;
+        lowered = unicode::ascii_lower(key);
+    }
+    if (command) {
+        const CommandKeyReading r = read_command_key(modifiers.control, modifiers.alt, modifiers.shift, lowered);
+        modifiers.control = r.control;
+        modifiers.alt = r.alt;
+        modifiers.shift = r.shift;
+        lowered = r.key;
+    }
+    return key_label(modifiers, lowered);
 }
 
 std::string chord_label(std::string_view text) {

@@ -2,8 +2,10 @@
 
 // Keystrokes in the key-binding text form: modifiers and key joined by "-"
 // ("ctrl-shift-a", "cmd-s", "alt-enter"), keystrokes of a chord separated by
-// one blank ("ctrl-c ctrl-x p"). `cmd`, `super`, `platform` and `secondary`
-// all name the Super key. A capital letter stands for shift and the letter
+// one blank ("ctrl-c ctrl-x p"). `cmd`, `platform` and `secondary` name the
+// command modifier, read as platform/command_key.hpp says ("cmd-s" is
+// Ctrl+Alt+S, "cmd-left" Home); `super` and `win` name the Super key.
+// A capital letter stands for shift and the letter
 // ("D" = "shift-d"); other shifted symbols ("^", "<") are keys of their own.
 
 #include <optional>
@@ -35,7 +37,7 @@ struct Keystroke {
 
     // "Unknown modifier" / "Empty keystroke" errors name the source text.
     static Result<Keystroke> parse(std::string_view text);
-    std::string to_string() const;  // "ctrl-alt-shift-cmd-fn-key"
+    std::string to_string() const;  // "ctrl-alt-shift-super-fn-key"
     // Same key and modifiers (what a binding compares).
     bool same_key(const Keystroke& o) const { return key == o.key && modifiers == o.modifiers; }
     bool operator==(const Keystroke& o) const { return same_key(o); }

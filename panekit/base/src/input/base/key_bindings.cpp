@@ -30,9 +30,9 @@ void init(platform::App& app) {
     const std::vector<Row> table = {
         row("backspace", Backspace{}),
         row("shift-backspace", Backspace{}),
-        row("ctrl-backspace", Backspace{}),
+        row("ctrl-backspace", DeleteToPreviousWordStart{}),
         row("delete", Delete{}),
-        row("shift-delete", Delete{}),
+        row("shift-delete", Cut{}),
         row("cmd-backspace", DeleteToBeginningOfLine{}),
         row("cmd-delete", DeleteToEndOfLine{}),
         row("alt-backspace", DeleteToPreviousWordStart{}),
@@ -86,7 +86,15 @@ void init(platform::App& app) {
         row("cmd-shift-down", SelectToEnd{}),
         row("cmd-.", ToggleCodeActions{}),
         row("cmd-f", Search{}),
-        row("cmd-shift-f", Replace{}),
+        row("alt-%", Replace{}),
+        // The keys every Linux text field has.
+        row("ctrl-delete", DeleteToNextWordEnd{}),
+        row("ctrl-left", MoveToPreviousWord{}),
+        row("ctrl-right", MoveToNextWord{}),
+        row("ctrl-shift-left", SelectToPreviousWordStart{}),
+        row("ctrl-shift-right", SelectToNextWordEnd{}),
+        row("shift-insert", Paste{}),
+        row("ctrl-insert", Copy{}),
     };
     std::vector<platform::KeyBinding> bindings;
     bindings.reserve(table.size());
