@@ -153,6 +153,7 @@ struct WindowTree {
     std::unique_ptr<Node> root;  // the window's own object
     std::map<std::string, std::unique_ptr<Node>> nodes;
     Node* focused = nullptr;
+    std::string title;  // as last shown
 };
 
 struct AccessibilityBridge::Impl {
@@ -366,9 +367,6 @@ static AtkStateSet* qv_accessible_ref_state_set(AtkObject* obj) {
     }
     return set;
 }
-static void qv_accessible_finalize(GObject* obj) {
-    G_OBJECT_CLASS(qv_accessible_parent_class)->finalize(obj);
-}
 static void qv_accessible_class_init(QvAccessibleClass* klass) {
     auto* k = ATK_OBJECT_CLASS(klass);
     k->get_name = qv_accessible_get_name;
@@ -379,7 +377,6 @@ static void qv_accessible_class_init(QvAccessibleClass* klass) {
     k->get_index_in_parent = qv_accessible_get_index_in_parent;
     k->get_role = qv_accessible_get_role;
     k->ref_state_set = qv_accessible_ref_state_set;
-    G_OBJECT_CLASS(klass)->finalize = qv_accessible_finalize;
 }
 static void qv_accessible_init(QvAccessible* self) { self->node = nullptr; }
 
@@ -694,6 +691,10 @@ void drop_node(std::unique_ptr<Node> node) {
 
 void AccessibilityBridge::Impl::sync(WindowTree& tree) {
     Window& w = *tree.window;
+    if (w.title() != tree.title) {
+        tree.title = w.title();
+        g_object_notify(G_OBJECT(tree.root->atk), "accessible-name");
+    }
     for (auto& [path, node] : tree.nodes) node->seen = false;
     std::map<Node*, std::vector<Node*>> old_children;
     old_children[tree.root.get()] = std::move(tree.root->children);
