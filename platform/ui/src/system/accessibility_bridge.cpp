@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/accessibility.hpp"
@@ -177,6 +178,7 @@ struct AccessibilityBridge::Impl {
     std::mutex mutex;
     std::condition_variable armed_cv;
     std::vector<pollfd> armed;  // what the watch thread polls; empty: nothing
+    bool fired = false;         // it found one ready and waits until the loop has handled it
     bool quit = false;
     std::thread watcher;
 
@@ -974,14 +976,16 @@ void AccessibilityBridge::window_activated(Window& window, bool active) {
 
 // ---- GLib's main context inside the event loop
 
-// Polls GLib's descriptors while the loop waits elsewhere; when one is ready
-// it wakes the loop and waits to be armed again.
+// Polls GLib's descriptors while the loop waits elsewhere. The set stays
+// armed from one turn of the loop to the next, so a turn that finds nothing
+// new costs no thread a wake-up; when a descriptor is ready the watch wakes
+// the loop once and waits until the loop has handled it.
 void AccessibilityBridge::Impl::watch() {
     for (;;) {
         std::vector<pollfd> set;
         {
             std::unique_lock lock(mutex);
-            armed_cv.wait(lock, [&] { return quit || !armed.empty(); });
+            armed_cv.wait(lock, [&] { return quit || (!armed.empty() && !fired); });
             if (quit) return;
             set = armed;
         }
@@ -989,13 +993,14 @@ void AccessibilityBridge::Impl::watch() {
         int r = ::poll(set.data(), set.size(), -1);
         if (r < 0) continue;
         if (set.back().revents & POLLIN) {
+            // The set changed (or the bridge stops): take it afresh.
             std::uint64_t drained;
             (void)!::read(stop_fd, &drained, sizeof drained);
             continue;
         }
         {
             std::lock_guard lock(mutex);
-            armed.clear();
+            fired = true;
         }
         wake();
     }
@@ -1011,34 +1016,45 @@ std::optional<std::chrono::milliseconds> AccessibilityBridge::before_wait() {
         if (static_cast<std::size_t>(im.nfds) <= im.fds.size()) break;
         im.fds.resize(static_cast<std::size_t>(im.nfds));
     }
+    bool changed = false, rearm = false;
     {
         std::lock_guard lock(im.mutex);
-        im.armed.clear();
-        for (int i = 0; i < im.nfds; ++i)
-            im.armed.push_back({im.fds[static_cast<std::size_t>(i)].fd, static_cast<short>(im.fds[static_cast<std::size_t>(i)].events), 0});
+        bool same = im.armed.size() == static_cast<std::size_t>(im.nfds);
+        for (int i = 0; same && i < im.nfds; ++i) {
+            const GPollFD& f = im.fds[static_cast<std::size_t>(i)];
+            same = im.armed[static_cast<std::size_t>(i)].fd == f.fd &&
+                   im.armed[static_cast<std::size_t>(i)].events == static_cast<short>(f.events);
+        }
+        if (!same) {
+            im.armed.clear();
+            for (int i = 0; i < im.nfds; ++i) {
+                const GPollFD& f = im.fds[static_cast<std::size_t>(i)];
+                im.armed.push_back({f.fd, static_cast<short>(f.events), 0});
+            }
+            changed = true;
+        }
+        // What woke the loop was handled after the last wait.
+        rearm = std::exchange(im.fired, false);
     }
-    im.armed_cv.notify_one();
+    if (changed) {
+        std::uint64_t one = 1;
+        (void)!::write(im.stop_fd, &one, sizeof one);
+    }
+    if (changed || rearm) im.armed_cv.notify_one();
     if (timeout < 0) return std::nullopt;
     return std::chrono::milliseconds(timeout);
 }
 
 void AccessibilityBridge::after_wait() {
     auto& im = *impl_;
-    {
-        std::lock_guard lock(im.mutex);
-        if (!im.armed.empty()) {
-            im.armed.clear();
-            std::uint64_t one = 1;
-            (void)!::write(im.stop_fd, &one, sizeof one);
-        }
-    }
     std::vector<pollfd> set(static_cast<std::size_t>(im.nfds));
     for (int i = 0; i < im.nfds; ++i) {
         auto& f = im.fds[static_cast<std::size_t>(i)];
         set[static_cast<std::size_t>(i)] = {f.fd, static_cast<short>(f.events), 0};
     }
     if (!set.empty()) (void)::poll(set.data(), set.size(), 0);
-    for (int i = 0; i < im.nfds; ++i) im.fds[static_cast<std::size_t>(i)].revents = static_cast<gushort>(set[static_cast<std::size_t>(i)].revents);
+    for (int i = 0; i < im.nfds; ++i)
+        im.fds[static_cast<std::size_t>(i)].revents = static_cast<gushort>(set[static_cast<std::size_t>(i)].revents);
     if (g_main_context_check(im.context, im.priority, im.fds.data(), im.nfds)) g_main_context_dispatch(im.context);
 }
 
