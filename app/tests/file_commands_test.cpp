@@ -207,6 +207,14 @@ TEST_F(FileCommandsTest, ACleanNoteShowsWhatAnotherProgramWrote) {
     EXPECT_EQ(editor().cursor_offset(t.app), 9u);
     EXPECT_EQ(message(), "Reverted a.org: changed on disk");
 
+    // What the folder's watcher says of another file changes nothing; of this
+    // one, the note is compared with the disk at once.
+    home.write("notes/a.org", "* A\nby the watcher\n");
+    with([&](AppView& v, AppView::Cx& cx) { v.check_note_on_disk(cx, home.path() / "notes/other.org"); });
+    EXPECT_EQ(text(), "* A\nline two\nappended\n");
+    with([&](AppView& v, AppView::Cx& cx) { v.check_note_on_disk(cx, home.path() / "notes/./a.org"); });
+    EXPECT_EQ(text(), "* A\nby the watcher\n");
+
     home.write("notes/a.org", "* A\nby save\n");
     act<quorvel::Save>();
     EXPECT_EQ(text(), "* A\nby save\n");
