@@ -344,9 +344,13 @@ TEST(PdfExport, CheapFormsLookAsThePlainMarkup) {
                               "- \u2610 open\n\n- \u2611 done\n\n- \u2612 half\n";
     const std::string exported = typst_export::org_to_typst(note, "a4", 2.5f);
     ASSERT_NE(exported.find("\"0.61\""), std::string::npos) << exported;
+    // Both are set in the faces the export names and nothing else, so that no
+    // other font the machine has (a colour emoji face, say) answers the plain
+    // markup's fallback for a glyph the named face would have drawn.
     const auto compile = [](const std::string& markup) {
-        auto engine = platform::typst::Engine::create(markup, {.font_paths = {}, .system_fonts = true},
-                                                      platform::typst::DOCUMENT_TIMEOUT);
+        auto engine = platform::typst::Engine::create(
+            markup, {.font_paths = {"/usr/share/fonts/truetype/dejavu"}, .system_fonts = false},
+            platform::typst::DOCUMENT_TIMEOUT);
         EXPECT_TRUE(engine.ok());
         auto pdf = engine->pdf();
         EXPECT_TRUE(pdf.ok()) << pdf.error().message();
