@@ -19,7 +19,7 @@ packages=(
   libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev
   libcurl4-openssl-dev libssl-dev libarchive-dev libglib2.0-dev libmuparser-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev
-  librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev
+  librsvg2-dev libgdk-pixbuf-2.0-dev libtinyxml2-dev libsqlite3-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-dev libx11-xcb-dev
   libatk1.0-dev libatk-bridge2.0-dev
   # fonts conversion, external programs

@@ -161,6 +161,11 @@ TEST_F(SidebarTest, RefreshClosesFoldersAndFindsTheActiveRowAgain) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "readme.md", "top.org", "zeta.org"}));
     EXPECT_EQ(selected_name(), "inner.org");
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    // The folder is read on the pool: the rows shown stay until it is done.
+    EXPECT_TRUE(s().loading);
+    EXPECT_EQ(rows().size(), 6u);
+    t.run_until_parked();
+    EXPECT_FALSE(s().loading);
     EXPECT_TRUE(s().expanded.empty());
     EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
     EXPECT_EQ(selected_name(), "inner.org");  // a row of the tree, though hidden
@@ -174,6 +179,7 @@ TEST_F(SidebarTest, ActiveFileInAnotherFavouriteOrInNone) {
     open();
     EXPECT_EQ(s().right_root, notes);
     with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(home.path() / "other" / "far.org", cx); });
+    t.run_until_parked();
     EXPECT_EQ(s().right_root, home.path() / "other");
     EXPECT_EQ(selected_name(), "far.org");
     Path outside = write("elsewhere/x.org", "x");
@@ -648,14 +654,16 @@ TEST_F(SidebarTest, ContentCacheServesTheFilterAndTheRefresh) {
     open();
     std::size_t reads = s().contents.disk_reads();
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("needle", cx); });
+    const std::size_t first = s().contents.disk_reads();
+    EXPECT_LE(first - reads, 4u) << "each file read once for its text";
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("needl", cx); });
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
-    // Only the one file never read before (the Markdown note, for the text) is read.
-    EXPECT_LE(s().contents.disk_reads(), reads + 1);
+    t.run_until_parked();
+    EXPECT_EQ(s().contents.disk_reads(), first) << "another key and a refresh read no unchanged file";
     write("notes/top.org", "#+FILETAGS: :work:\n* Top changed\n", 4000);
-    std::size_t before = s().contents.disk_reads();
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
-    EXPECT_EQ(s().contents.disk_reads(), before + 1);
+    t.run_until_parked();
+    EXPECT_EQ(s().contents.disk_reads(), first + 1);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "platform/log.hpp"
 #include "platform/menu.hpp"
 #include "platform/services.hpp"
+#include "platform/dispatcher.hpp"
+#include "notes_index/notes_cache.hpp"
 #include "globals/app_globals.hpp"
 #include "window_host/bounds_writer.hpp"
 #include "window_host/window_host.hpp"
@@ -117,19 +119,30 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     // editor's ID links; the panels show their empty states until it arrives.
     Path folder = link_resolver::expand_tilde(current_settings(app).default_save_directory);
     std::error_code ec;
-    if (!folder.empty() && std::filesystem::is_directory(folder, ec))
-        v.notes_index = NotesIndex::start(folder, app, [weak](const NotesSnapshot& notes, platform::App& a) {
-            (void)weak.update(a, [&](AppView& s, Cx&) {
-                s.ports_.backlinks_panel->set_graph(notes.graph, a);
-                s.ports_.graph_view->set_graph(notes.graph, a);
-            });
-            if (a.has_global<org_editor::NoteLinksGlobal>())
-                a.update_global<org_editor::NoteLinksGlobal>(
-                    [&](org_editor::NoteLinksGlobal& links, platform::App&) {
-                        links.ids = notes.ids;
-                        links.note_paths = notes.note_paths;
-                    });
-        });
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
+        v.notes_index = NotesIndex::start(
+            folder, app,
+            [weak](const NotesSnapshot& notes, platform::App& a) {
+                (void)weak.update(a, [&](AppView& s, Cx&) {
+                    s.ports_.backlinks_panel->set_graph(notes.graph, a);
+                    s.ports_.graph_view->set_graph(notes.graph, a);
+                });
+                if (a.has_global<org_editor::NoteLinksGlobal>())
+                    a.update_global<org_editor::NoteLinksGlobal>(
+                        [&](org_editor::NoteLinksGlobal& links, platform::App&) {
+                            links.ids = notes.ids;
+                            links.note_paths = notes.note_paths;
+                        });
+            },
+            NotesCache::default_file());
+        // The deterministic executor of the tests gets no watcher thread: its
+        // tests tell the index what changed themselves.
+        if (!dynamic_cast<platform::TestDispatcher*>(&app.dispatcher()))
+            v.folder_watcher = FolderWatcher::start(
+                v.notes_index->folder(), app, [weak](std::vector<Path> paths, bool whole, platform::App& a) {
+                    (void)weak.update(a, [&](AppView& s, Cx& c) { s.folder_changed_on_disk(std::move(paths), whole, c); });
+                });
+    }
     org_editor::NoteLinksGlobal links;
     if (v.notes_index) links.notes_folder = v.notes_index->folder();
     links.show_message = [weak](std::string text, platform::App& a) {
@@ -306,6 +319,31 @@ void AppView::sync_preview(Cx& cx) {
 
 void AppView::refresh_notes_index(Cx& cx) {
     if (notes_index) notes_index->refresh(cx.app());
+}
+
+void AppView::folder_changed_on_disk(std::vector<Path> paths, bool whole, Cx& cx) {
+    platform::App& app = cx.app();
+    if (!notes_index) return;
+    // The sidebar lists names: it reads the folder again only when a note or
+    // file came or went, not when one was written (a save, a sync).
+    bool names_changed = whole;
+    if (!names_changed && app.has_global<org_editor::NoteLinksGlobal>()) {
+        const auto& known = app.global<org_editor::NoteLinksGlobal>().note_paths;
+        for (const Path& path : paths) {
+            std::error_code ec;
+            const bool exists = std::filesystem::exists(path, ec);
+            const bool listed = known && known->count(path.lexically_normal().native());
+            if (exists != listed && (exists || path.extension() == ".org")) {
+                names_changed = true;
+                break;
+            }
+        }
+    }
+    // The open note's own check of its file on disk belongs here once the
+    // editor has one: `paths` says whether the open note may have changed.
+    if (whole) notes_index->refresh(app);
+    else notes_index->paths_changed(std::move(paths), app);
+    if (names_changed) ports_.sidebar->refresh(app);
 }
 
 void AppView::sync_backlinks(Cx& cx) {

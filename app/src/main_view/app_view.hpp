@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "main_view_port/main_view_port.hpp"
+#include "notes_index/folder_watcher.hpp"
 #include "main_view_port/openable_file.hpp"
 #include "minibuffer/minibuffer.hpp"
 #include "org_editor/editor.hpp"
@@ -133,6 +134,8 @@ public:
 
     // ---- state (fields in the order they are built)
     std::vector<platform::Subscription> subscriptions;
+    // Watches the notes folder for the index and the sidebar.
+    std::shared_ptr<FolderWatcher> folder_watcher;
     std::optional<Path> image_path;
 
 private:
@@ -151,6 +154,8 @@ public:
     bool image_viewer_open = false;
     // Reads the notes folder again after the program wrote, added, moved or removed notes.
     void refresh_notes_index(Cx& cx);
+    // What the folder watcher saw: paths that may have changed, or the whole folder.
+    void folder_changed_on_disk(std::vector<Path> paths, bool whole, Cx& cx);
 
 private:
     AppView() = default;

@@ -2,18 +2,25 @@
 
 #include <mutex>
 #include <optional>
+#include <thread>
 
-#include "org_core/graph.hpp"
+#include "notes_index/folder_index.hpp"
 #include "platform/app.hpp"
 #include "platform/context.hpp"
 #include "platform/fs.hpp"
 
 namespace quorvel {
 
+namespace {
+
+unsigned reading_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
 struct NotesIndex::Kept {
     std::mutex lock;
-    graph::FolderScan scan;
-    explicit Kept(const Path& folder) : scan(folder) {}
+    FolderIndex index;
+    Kept(const Path& folder, const Path& cache_file) : index(folder, cache_file) {}
 };
 
 Path notes_folder_path(const Path& folder) {
@@ -23,17 +30,30 @@ Path notes_folder_path(const Path& folder) {
     return path;
 }
 
-std::shared_ptr<NotesIndex> NotesIndex::start(const Path& folder, platform::App& app, Deliver deliver) {
+std::shared_ptr<NotesIndex> NotesIndex::start(const Path& folder, platform::App& app, Deliver deliver,
+                                              Path cache_file) {
     auto index = std::make_shared<NotesIndex>();
     index->folder_ = notes_folder_path(folder);
     index->deliver_ = std::move(deliver);
-    index->kept_ = std::make_shared<Kept>(index->folder_);
+    index->kept_ = std::make_shared<Kept>(index->folder_, cache_file);
     index->self_ = index;
     index->start_pass(app);
     return index;
 }
 
 void NotesIndex::refresh(platform::App& app) {
+    whole_ = true;
+    paths_.clear();
+    ask(app);
+}
+
+void NotesIndex::paths_changed(std::vector<Path> paths, platform::App& app) {
+    if (paths.empty()) return;
+    if (!whole_) paths_.insert(paths_.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+    ask(app);
+}
+
+void NotesIndex::ask(platform::App& app) {
     if (running_) {
         again_ = true;
         return;
@@ -45,21 +65,47 @@ void NotesIndex::start_pass(platform::App& app) {
     running_ = true;
     again_ = false;
     const bool always = !delivered_;
+    const bool whole = whole_ || !delivered_;
+    std::vector<Path> paths = std::move(paths_);
+    paths_.clear();
+    whole_ = false;
+    struct Result {
+        std::optional<NotesSnapshot> snapshot;
+        std::string cache;
+        std::size_t notes = 0;
+    };
     pass_ = app.background(
-        [kept = kept_, folder = folder_, always]() -> std::optional<NotesSnapshot> {
+        [kept = kept_, whole, paths = std::move(paths), always]() -> Result {
             std::lock_guard<std::mutex> hold(kept->lock);
-            if (!kept->scan.refresh() && !always) return std::nullopt;
-            return NotesSnapshot{NotesGraph{folder, std::make_shared<const graph::GraphData>(kept->scan.graph())},
-                                 std::make_shared<const link_resolver::OrgIdIndex>(kept->scan.id_index()),
-                                 std::make_shared<const std::unordered_set<std::string>>(kept->scan.note_paths())};
+            const bool changed =
+                whole ? kept->index.refresh_all(reading_threads()) : kept->index.refresh_paths(paths, reading_threads());
+            Result out;
+            out.cache = kept->index.cache_state();
+            out.notes = kept->index.note_count();
+            if (changed || always) out.snapshot = kept->index.snapshot();
+            return out;
         },
-        [weak = self_](std::optional<NotesSnapshot> snapshot, platform::App& a) {
+        [weak = self_](Result result, platform::App& a) {
             auto self = weak.lock();
             if (!self) return;
             self->running_ = false;
-            if (snapshot) {
+            ++self->state_.passes;
+            self->state_.cache = result.cache;
+            self->state_.notes = result.notes;
+            if (result.snapshot) {
                 self->delivered_ = true;
-                self->deliver_(*snapshot, a);
+                self->state_.state = "ready";
+                self->state_.source = result.snapshot->source;
+                self->state_.read = result.snapshot->read;
+                self->deliver_(*result.snapshot, a);
+                // The panels have what they show; the cache is written after.
+                self->flush_ = a.background(
+                    [kept = self->kept_] {
+                        std::lock_guard<std::mutex> hold(kept->lock);
+                        kept->index.flush_cache();
+                        return true;
+                    },
+                    [](bool, platform::App&) {});
             }
             // The next pass starts on a later turn, outside this task's own callback.
             if (self->again_)

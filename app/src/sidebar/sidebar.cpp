@@ -51,7 +51,7 @@ Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
     for (const std::string& f : settings::AppState::load_favorite_files()) s.favorite_files.emplace_back(f);
     s.focus_handle = window.focus_handle();
     s.window_active = window.is_active();
-    s.refresh_tags();
+    s.refresh_tags(cx);
     // The first favourite folder, else the notes folder itself: the pane is
     // never empty at start while there is a folder to show.
     if (!s.favorite_folders.empty())
@@ -74,7 +74,7 @@ Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
         // A pane showing the old notes folder goes on to the new one.
         const bool showing_root = self.right_root && *self.right_root == self.root_dir;
         self.root_dir = std::move(folder);
-        self.refresh_tags();
+        self.refresh_tags(c);
         if (showing_root && !self.selected_favorite_file) self.select_favorite(self.root_dir, c);
         c.notify();
     }));
@@ -88,27 +88,62 @@ bool Sidebar::animations(const platform::App& app) const {
 
 // ---- loading
 
-void Sidebar::load_folder_pane(const Path& folder) {
-    // Another folder starts at its top; the same one read again stays where it was.
-    if (loaded_folder != folder) list_state.set_offset({0, 0});
+void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
+    // Another folder starts at its top, empty until its rows arrive; the same
+    // one read again keeps its rows and place until then.
+    if (loaded_folder != folder) {
+        list_state.set_offset({0, 0});
+        right_entries.clear();
+        canonical_ids_.clear();
+        apply_tag_filter();
+    }
     loaded_folder = folder;
+    loading = true;
+    const SortMode mode = sort_mode;
+    listing_task_ = cx.app().background(
+        [folder, mode] {
+            Listing out;
+            out.mode = mode;
+            std::vector<FileEntry> scanned;
+            std::size_t next = first_entry_id;
+            scan_directory(folder, 0, scanned, next);
+            out.entries = sort_tree(scanned, mode);
+            // A cache that keeps nothing: the texts are read once, for the tags.
+            ContentCache once(0);
+            out.file_tags = scan_file_tags(folder, once);
+            for (const FileEntry& e : out.entries)
+                if (!e.is_dir) out.canonical_ids.emplace(platform::fs::canonical_or_self(e.path).native(), e.id);
+            return out;
+        },
+        [weak = cx.weak_entity(), reveal](Listing listing, platform::App& app) {
+            (void)weak.update(app, [&](Sidebar& s, Cx& c) { s.listing_arrived(std::move(listing), reveal, c); });
+        });
+}
+
+void Sidebar::listing_arrived(Listing listing, bool reveal, Cx& cx) {
+    loading = false;
     contents.revalidate();
-    right_entries.clear();
     expanded.clear();
     expanding.clear();
     collapsing.clear();
-    file_tags = scan_file_tags(folder, contents);
-    std::vector<FileEntry> scanned;
-    std::size_t next = first_entry_id;
-    scan_directory(folder, 0, scanned, next);
-    right_entries = sort_tree(scanned, sort_mode);
+    right_entries = listing.mode == sort_mode ? std::move(listing.entries) : sort_tree(listing.entries, sort_mode);
+    file_tags = std::move(listing.file_tags);
+    canonical_ids_ = std::move(listing.canonical_ids);
+    selected_id.reset();
+    if (active_file) {
+        if (auto id = file_entry_id_for(*active_file)) {
+            if (reveal) open_folders_above(*active_file);
+            selected_id = id;
+        }
+    }
     apply_tag_filter();
+    cx.notify();
 }
 
 std::optional<std::size_t> Sidebar::file_entry_id_for(const Path& canonical) const {
-    for (const FileEntry& e : right_entries)
-        if (!e.is_dir && platform::fs::canonical_or_self(e.path) == canonical) return e.id;
-    return std::nullopt;
+    auto found = canonical_ids_.find(canonical.native());
+    if (found == canonical_ids_.end()) return std::nullopt;
+    return found->second;
 }
 
 void Sidebar::open_folders_above(const Path& canonical) {
@@ -116,31 +151,33 @@ void Sidebar::open_folders_above(const Path& canonical) {
         if (e.is_dir && path_within(canonical, platform::fs::canonical_or_self(e.path))) expanded.insert(e.id);
 }
 
-void Sidebar::select_favorite(const Path& folder, Cx&) {
+void Sidebar::select_favorite(const Path& folder, Cx& cx) {
     right_root = folder;
     selected_id.reset();
-    load_folder_pane(folder);
-    if (!active_file) return;
-    auto id = file_entry_id_for(*active_file);
-    if (!id) return;
-    open_folders_above(*active_file);
-    apply_tag_filter();
-    selected_id = id;
+    load_folder_pane(folder, true, cx);
 }
 
 void Sidebar::refresh(Cx& cx) {
-    refresh_tags();
-    if (right_root) load_folder_pane(*right_root);
-    if (active_file) selected_id = file_entry_id_for(*active_file);
+    refresh_tags(cx);
+    if (right_root) load_folder_pane(*right_root, false, cx);
     cx.notify();
 }
 
-void Sidebar::refresh_tags() {
-    contents.revalidate();
-    std::set<std::string> found;
-    collect_tags_from_dir(root_dir, found, contents);
-    tags.clear();
-    for (const std::string& t : found) tags.push_back({t});
+void Sidebar::refresh_tags(Cx& cx) {
+    tags_task_ = cx.app().background(
+        [root = root_dir] {
+            ContentCache once(0);
+            std::set<std::string> found;
+            collect_tags_from_dir(root, found, once);
+            return found;
+        },
+        [weak = cx.weak_entity()](std::set<std::string> found, platform::App& app) {
+            (void)weak.update(app, [&](Sidebar& s, Cx& c) {
+                s.tags.clear();
+                for (const std::string& t : found) s.tags.push_back({t});
+                c.notify();
+            });
+        });
 }
 
 void Sidebar::set_active_file(const Path& path, Cx& cx) {

@@ -7,9 +7,10 @@
 // a document itself: it reports those requests through the callbacks the
 // main view installs (an unset callback hides its menu item or does
 // nothing). It follows the edited file (`set_active_file`), remembers the
-// favourites and the sort order in state.json, and reads the disk on the UI
-// thread only when it loads a folder (`select_favorite`, `refresh`,
-// `set_active_file` for another folder); filtering and sorting never rescan.
+// favourites and the sort order in state.json, and reads a folder on the
+// pool when it loads one (`select_favorite`, `refresh`, `set_active_file` for
+// another folder): the rows, their summaries and the tags arrive later on the
+// UI thread, the rows shown until then stay; filtering and sorting never rescan.
 // File texts for the filter and the tags come from one content cache, so a
 // keystroke or the refresh after a save reads only files that changed.
 //
@@ -21,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/input/state.hpp"
@@ -32,6 +34,7 @@
 #include "platform/element.hpp"
 #include "platform/focus.hpp"
 #include "platform/subscription.hpp"
+#include "platform/task.hpp"
 #include "platform/time.hpp"
 
 namespace quorvel {
@@ -82,7 +85,18 @@ public:
     void apply_tag_filter();
     // After a change of the filter: the rows it leaves, shown from the first.
     void apply_filter_from_top();
-    void refresh_tags();
+    void refresh_tags(Cx& cx);
+    // A folder's rows read on the pool; `reveal` opens the folders above the
+    // active file, as choosing a folder does (a refresh keeps them closed).
+    struct Listing {
+        std::vector<FileEntry> entries;
+        std::vector<tags::FileTagEntry> file_tags;
+        std::unordered_map<std::string, std::size_t> canonical_ids;  // canonical path → file entry id
+        SortMode mode = SortMode::DateModified;
+    };
+    void listing_arrived(Listing listing, bool reveal, Cx& cx);
+    // A folder's rows are being read.
+    bool loading = false;
 
     // ---- callbacks (each replaces the one before)
     void set_on_file_select(EntryCallback f) { on_file_select = std::move(f); }
@@ -182,7 +196,7 @@ private:
     static SharedEntryCallback share(EntryCallback f) {
         return f ? std::make_shared<const EntryCallback>(std::move(f)) : nullptr;
     }
-    void load_folder_pane(const Path& folder);
+    void load_folder_pane(const Path& folder, bool reveal, Cx& cx);
     std::optional<std::size_t> file_entry_id_for(const Path& canonical) const;
     void open_folders_above(const Path& canonical);
     bool animations(const platform::App& app) const;
@@ -204,6 +218,8 @@ private:
     std::optional<SlideNow> slide_now(std::size_t position, const platform::App& app) const;
 
     std::vector<platform::Subscription> subscriptions_;
+    platform::Task<void> listing_task_, tags_task_;
+    std::unordered_map<std::string, std::size_t> canonical_ids_;
 };
 
 // The (left, right) widths after a divider drag to `x`, or none when the

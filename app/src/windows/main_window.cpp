@@ -160,6 +160,15 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["backlinks"] = std::to_string(links.backlinks().size());
             out["outgoing_links"] = std::to_string(links.outgoing().size());
             const AppView& v = view.read(a);
+            if (v.notes_index) {
+                const NotesIndex::State& index = v.notes_index->state();
+                out["index_state"] = index.state;
+                out["index_source"] = index.source;
+                out["index_cache"] = index.cache;
+                out["index_notes"] = std::to_string(index.notes);
+                out["index_read"] = std::to_string(index.read);
+                out["index_passes"] = std::to_string(index.passes);
+            }
             const org_editor::OrgEditor& e = v.editor().read(a);
             out.merge(editor_overlay_report(e, *report_window, a));
             auto path = e.document_path();

@@ -5,7 +5,7 @@
 #include "platform/fs.hpp"
 #include "platform/unicode.hpp"
 
-#include <set>
+#include <unordered_set>
 
 namespace graph {
 
@@ -72,9 +72,35 @@ struct Lookups {
             const Path parent = source.parent_path();
             joined = (parent.empty() ? Path(".") : parent) / Path(path_part);
         }
+        // A node's path is canonical: a link that names it without a "." or
+        // ".." after a folder name resolves to itself, so only the other
+        // links pay for resolving every folder on their way.
+        if (lexically_exact(path_part)) {
+            if (auto found = by_path.find(joined.lexically_normal()); found != by_path.end()) return found->second;
+        }
         const auto found = by_path.find(fs::canonical_or_self(joined));
         if (found == by_path.end()) return std::nullopt;
         return found->second;
+    }
+
+    // True when the relative part climbs ("..") only before any folder name,
+    // so that its lexical form is the path the file system resolves (the
+    // start it is joined to is canonical).
+    static bool lexically_exact(std::string_view part) {
+        bool named = false;
+        std::size_t pos = 0;
+        while (pos <= part.size()) {
+            std::size_t slash = part.find('/', pos);
+            if (slash == std::string_view::npos) slash = part.size();
+            const std::string_view piece = part.substr(pos, slash - pos);
+            if (piece == "..") {
+                if (named) return false;
+            } else if (!piece.empty() && piece != ".") {
+                named = true;
+            }
+            pos = slash + 1;
+        }
+        return true;
     }
 
     // A link without a file part searches its own note: "*Heading" and
@@ -95,13 +121,21 @@ struct Lookups {
         return title(t);
     }
 
-    static bool names_own_heading(std::string_view t, const FileRecord& source) {
+    bool names_own_heading(std::string_view t, const FileRecord& source) const {
+        // The lower-cased titles of the record met last, made once for all its links.
+        if (lowered_for != &source) {
+            lowered_for = &source;
+            lowered.clear();
+            for (const auto& heading : source.headings) lowered.push_back(unicode::to_lower(heading.title));
+        }
         const std::string wanted = unicode::to_lower(unicode::trim(t));
-        for (const auto& heading : source.headings) {
-            if (unicode::to_lower(heading.title) == wanted) return true;
+        for (const std::string& title : lowered) {
+            if (title == wanted) return true;
         }
         return false;
     }
+    mutable const FileRecord* lowered_for = nullptr;
+    mutable std::vector<std::string> lowered;
 };
 
 }  // namespace
@@ -109,13 +143,15 @@ struct Lookups {
 std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
     const Lookups lookups(nodes, records);
     std::vector<GraphLink> links;
-    std::set<std::pair<std::string, std::string>> linked;
+    // Repeats are dropped per source: the pairs of a source are all its own.
+    std::unordered_map<std::string, std::unordered_set<std::string>> linked;
     for (const auto& record : records) {
         const std::string source = file_node_id(record.path);
+        std::unordered_set<std::string>& targets = linked[source];
         for (const auto& raw : record.links) {
             auto target = lookups.destination(raw.target, record);
             if (!target || *target == source) continue;
-            if (!linked.emplace(source, *target).second) continue;
+            if (!targets.insert(*target).second) continue;
             links.push_back(GraphLink{source, std::move(*target), LinkType::Reference});
         }
     }
