@@ -63,7 +63,14 @@ std::optional<std::string> read_summary(const platform::fs::Path& path, std::int
 // (checked on the opened descriptor, so a swapped-in FIFO cannot block) or on
 // a failure. `mtime_seconds`, when given, receives the opened file's
 // modification time.
+// `opened`, when given, receives the opened file's size and modification time
+// (nanoseconds since the epoch).
+struct OpenedStamp {
+    std::int64_t size = 0;
+    std::int64_t mtime_ns = 0;
+};
 std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max,
-                                                    std::int64_t* mtime_seconds = nullptr);
+                                                    std::int64_t* mtime_seconds = nullptr,
+                                                    OpenedStamp* opened = nullptr);
 
 }  // namespace quorvel

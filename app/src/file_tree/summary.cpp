@@ -109,7 +109,7 @@ std::optional<std::string> title_of_text(std::string_view text) {
 }
 
 std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& path, std::size_t max,
-                                                    std::int64_t* mtime_seconds) {
+                                                    std::int64_t* mtime_seconds, OpenedStamp* opened) {
     // Non-blocking open, then the kind of what was opened: a FIFO put in the
     // file's place after a listing must not block the UI thread.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -120,6 +120,9 @@ std::optional<std::string> read_regular_file_prefix(const platform::fs::Path& pa
         return std::nullopt;
     }
     if (mtime_seconds) *mtime_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    if (opened)
+        *opened = {static_cast<std::int64_t>(info.st_size),
+                   static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
     std::string out;
     std::size_t want = max;
     // One byte beyond the size shows the end without a second buffer.

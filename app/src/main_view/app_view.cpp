@@ -123,9 +123,11 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         v.notes_index = NotesIndex::start(
             folder, app,
             [weak](const NotesSnapshot& notes, platform::App& a) {
-                (void)weak.update(a, [&](AppView& s, Cx&) {
+                (void)weak.update(a, [&](AppView& s, Cx& c) {
                     s.ports_.backlinks_panel->set_graph(notes.graph, a);
                     s.ports_.graph_view->set_graph(notes.graph, a);
+                    // A frame even with both panels hidden: the editor's ID links changed.
+                    c.notify();
                 });
                 if (a.has_global<org_editor::NoteLinksGlobal>())
                     a.update_global<org_editor::NoteLinksGlobal>(

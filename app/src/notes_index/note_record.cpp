@@ -1,11 +1,8 @@
 #include "notes_index/note_record.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <limits>
 
 #include "file_tree/file_tree.hpp"
 #include "org_core/link_resolver.hpp"
@@ -19,35 +16,6 @@ namespace {
 FileStamp stamp_from(const struct stat& info) {
     return {static_cast<std::int64_t>(info.st_size),
             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
-
-// The whole of a regular file with the stamp of what was opened: a FIFO put
-// in a note's place is never read (it would block).
-std::optional<std::string> read_regular(const platform::fs::Path& path, FileStamp& stamp) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    stamp = stamp_from(info);
-    std::string out(static_cast<std::size_t>(info.st_size) + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) out.resize(out.size() * 2 + 4096);
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    out.resize(got);
-    return out;
 }
 
 // ---- the record's bytes: lengths as LEB128, a checksum of the body first
@@ -162,10 +130,11 @@ NoteRecord note_record_of_text(const platform::fs::Path& listed, const platform:
 }
 
 std::optional<NoteRecord> read_note_record(const platform::fs::Path& listed) {
-    FileStamp stamp;
-    auto text = read_regular(listed, stamp);
+    // The stamp of what was opened: a FIFO put in a note's place is never read (it would block).
+    OpenedStamp opened;
+    auto text = read_regular_file_prefix(listed, std::numeric_limits<std::size_t>::max(), nullptr, &opened);
     if (!text || !platform::unicode::is_valid_utf8(*text)) return std::nullopt;
-    return note_record_of_text(listed, platform::fs::canonical_or_self(listed), stamp, *text);
+    return note_record_of_text(listed, platform::fs::canonical_or_self(listed), {opened.size, opened.mtime_ns}, *text);
 }
 
 std::string encode_note_record(const NoteRecord& r) {
