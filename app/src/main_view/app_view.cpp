@@ -341,8 +341,16 @@ void AppView::folder_changed_on_disk(std::vector<Path> paths, bool whole, Cx& cx
             }
         }
     }
-    // The open note's own check of its file on disk belongs here once the
-    // editor has one: `paths` says whether the open note may have changed.
+    // The open note's own check of its file, at once rather than at its next tick.
+    if (whole) {
+        check_note_on_disk(cx);
+    } else if (auto open = editor_.read(app).document_path()) {
+        for (const Path& path : paths) {
+            if (path.filename() != open->filename()) continue;
+            check_note_on_disk(cx, path);
+            break;
+        }
+    }
     if (whole) notes_index->refresh(app);
     else notes_index->paths_changed(std::move(paths), app);
     if (names_changed) ports_.sidebar->refresh(app);
