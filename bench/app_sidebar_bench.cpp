@@ -94,20 +94,30 @@ struct SidebarWindow {
     }
 };
 
-void BM_FilterKeystrokeWarmCache(benchmark::State& state) {
+// The UI thread's share of a key typed in the filter: the rows by name and
+// summary (the contents are searched on the pool, not measured here).
+void BM_FilterKeystrokeOnTheUiThread(benchmark::State& state) {
     SidebarWindow w;
-    // A text no name or summary holds: every note's content is searched.
     const char* texts[] = {"zebra", "zebr"};
-    for (const char* text : texts) w.with([&](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) { s.filter_text_changed(text, cx); });
-    std::size_t reads = w.sidebar->read(w.t.app).contents.disk_reads();
     int i = 0;
     for (auto _ : state) {
         w.with([&](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) { s.filter_text_changed(texts[i++ % 2], cx); });
     }
-    state.counters["disk_reads"] = static_cast<double>(w.sidebar->read(w.t.app).contents.disk_reads() - reads);
     state.counters["rows"] = static_cast<double>(w.sidebar->read(w.t.app).visible_entries.size());
 }
-BENCHMARK(BM_FilterKeystrokeWarmCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterKeystrokeOnTheUiThread)->Unit(benchmark::kMillisecond);
+
+// A key and its content search to the end (every note read and searched).
+void BM_FilterKeystrokeWithContentSearch(benchmark::State& state) {
+    SidebarWindow w;
+    const char* texts[] = {"zebra", "zebr"};
+    int i = 0;
+    for (auto _ : state) {
+        w.with([&](quorvel::Sidebar& s, quorvel::Sidebar::Cx& cx) { s.filter_text_changed(texts[i++ % 2], cx); });
+        w.t.run_until_parked();
+    }
+}
+BENCHMARK(BM_FilterKeystrokeWithContentSearch)->Unit(benchmark::kMillisecond);
 
 void BM_SidebarFrame2000Rows(benchmark::State& state) {
     SidebarWindow w;

@@ -563,6 +563,7 @@ TEST_F(SidebarTest, TagsAndFilterRules) {
             sb.filter_input->update(t.app, [&](Sidebar::FilterInput& in, Sidebar::FilterInput::Cx& icx) { in.set_value(text, icx); });
             sb.filter_text_changed(text, cx);
         });
+        t.run_until_parked();  // the contents are searched on the pool
     };
     auto placeholder = [&] { return s().filter_placeholder(t.app); };
 
@@ -649,21 +650,32 @@ TEST_F(SidebarTest, SectionHeaderPressedAgainWhileClosing) {
     EXPECT_FALSE(s().tags_expanded);
 }
 
-TEST_F(SidebarTest, ContentCacheServesTheFilterAndTheRefresh) {
+TEST_F(SidebarTest, ContentMatchesArriveFromThePoolForTheTextTheyAreFor) {
+    // A word on a keyword line is in the content, not in the summary.
+    write("notes/quiet.org", "#+keywords: secretword\n* Quiet\n");
     state_json(favourites_state({notes}));
     open();
-    std::size_t reads = s().contents.disk_reads();
-    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("needle", cx); });
-    const std::size_t first = s().contents.disk_reads();
-    EXPECT_LE(first - reads, 4u) << "each file read once for its text";
-    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("needl", cx); });
+    auto type = [&](const std::string& text) {
+        with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed(text, cx); });
+    };
+    // A name match shows at once; a content match once the search is done.
+    type("quiet");
+    EXPECT_EQ(rows(), std::vector<std::string>{"quiet.org"});
+    type("secretword");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(s().searching);
+    // A newer text before the search is done: only its own matches ever show.
+    type("secretwords");
+    t.run_until_parked();
+    EXPECT_TRUE(rows().empty());
+    type("SecretWord");
+    t.run_until_parked();
+    EXPECT_EQ(rows(), std::vector<std::string>{"quiet.org"});
+    // A changed file is searched as it is now, after the folder was read again.
+    write("notes/top.org", "#+keywords: secretword\n* Top\n", 4000);
     with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
     t.run_until_parked();
-    EXPECT_EQ(s().contents.disk_reads(), first) << "another key and a refresh read no unchanged file";
-    write("notes/top.org", "#+FILETAGS: :work:\n* Top changed\n", 4000);
-    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
-    t.run_until_parked();
-    EXPECT_EQ(s().contents.disk_reads(), first + 1);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"top.org", "quiet.org"}));
 }
 
 }  // namespace

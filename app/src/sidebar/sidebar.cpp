@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "file_tree/file_tree.hpp"
+#include "notes_index/folder_index.hpp"
 #include "org_core/settings.hpp"
 #include "org_core/state.hpp"
 #include "paths/paths.hpp"
@@ -111,8 +112,11 @@ void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
             // A cache that keeps nothing: the texts are read once, for the tags.
             ContentCache once(0);
             out.file_tags = scan_file_tags(folder, once);
-            for (const FileEntry& e : out.entries)
-                if (!e.is_dir) out.canonical_ids.emplace(platform::fs::canonical_or_self(e.path).native(), e.id);
+            for (const FileEntry& e : out.entries) {
+                if (e.is_dir) continue;
+                out.canonical_ids.emplace(platform::fs::canonical_or_self(e.path).native(), e.id);
+                out.search_keys.emplace(e.id, search_key(e));
+            }
             return out;
         },
         [weak = cx.weak_entity(), reveal](Listing listing, platform::App& app) {
@@ -122,13 +126,16 @@ void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
 
 void Sidebar::listing_arrived(Listing listing, bool reveal, Cx& cx) {
     loading = false;
-    contents.revalidate();
     expanded.clear();
     expanding.clear();
     collapsing.clear();
     right_entries = listing.mode == sort_mode ? std::move(listing.entries) : sort_tree(listing.entries, sort_mode);
     file_tags = std::move(listing.file_tags);
     canonical_ids_ = std::move(listing.canonical_ids);
+    search_keys_ = std::move(listing.search_keys);
+    // The ids are new: a filter's content matches are searched for again.
+    content_hits_.clear();
+    content_needle_.clear();
     selected_id.reset();
     if (active_file) {
         if (auto id = file_entry_id_for(*active_file)) {
@@ -137,6 +144,7 @@ void Sidebar::listing_arrived(Listing listing, bool reveal, Cx& cx) {
         }
     }
     apply_tag_filter();
+    search_contents(cx);
     cx.notify();
 }
 

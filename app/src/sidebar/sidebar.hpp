@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/input/state.hpp"
@@ -92,11 +93,18 @@ public:
         std::vector<FileEntry> entries;
         std::vector<tags::FileTagEntry> file_tags;
         std::unordered_map<std::string, std::size_t> canonical_ids;  // canonical path → file entry id
+        std::unordered_map<std::size_t, std::string> search_keys;   // file entry id → name and summary, lower-cased
         SortMode mode = SortMode::DateModified;
     };
     void listing_arrived(Listing listing, bool reveal, Cx& cx);
     // A folder's rows are being read.
     bool loading = false;
+    // The contents of the folder's files searched for the filter text on the
+    // pool; the rows that match by name or summary show at once, those that
+    // match by content when the search is done. A newer text replaces a
+    // search still running.
+    void search_contents(Cx& cx);
+    bool searching = false;
 
     // ---- callbacks (each replaces the one before)
     void set_on_file_select(EntryCallback f) { on_file_select = std::move(f); }
@@ -181,8 +189,6 @@ public:
     bool tags_animating = false;
     platform::ScrollHandle favorites_scroll;
     platform::ScrollHandle tags_scroll;
-    // File texts shared by the filter and the tag lists.
-    ContentCache contents;
 
     EntryCallback on_file_select;
     SharedEntryCallback on_new_file_in_dir, on_new_folder_in_dir, on_rename_entry, on_delete_entry;
@@ -220,6 +226,10 @@ private:
     std::vector<platform::Subscription> subscriptions_;
     platform::Task<void> listing_task_, tags_task_;
     std::unordered_map<std::string, std::size_t> canonical_ids_;
+    std::unordered_map<std::size_t, std::string> search_keys_;
+    std::unordered_set<std::size_t> content_hits_;  // files whose content holds `content_needle_`
+    std::string content_needle_;
+    platform::Task<void> content_task_;
 };
 
 // The (left, right) widths after a divider drag to `x`, or none when the

@@ -1,4 +1,8 @@
 // The folder pane's filter: tag chips and the "Filter…" field.
+#include <algorithm>
+#include <thread>
+
+#include "notes_index/folder_index.hpp"
 #include "platform/app.hpp"
 #include "platform/unicode.hpp"
 #include "sidebar/sidebar.hpp"
@@ -13,8 +17,52 @@ constexpr const char* placeholder_text = "Filter…";
 }  // namespace
 
 void Sidebar::apply_tag_filter() {
-    visible_entries = filter_rows(right_entries, expanded, filter_tags, filter_text, file_tags, contents);
+    static const std::unordered_set<std::size_t> none;
+    const bool hits_current = !content_needle_.empty() && content_needle_ == filter_needle(filter_text);
+    visible_entries = filter_rows(right_entries, expanded, filter_tags, filter_text, file_tags, search_keys_,
+                                  hits_current ? content_hits_ : none);
     list_state.state().items_count = visible_entries.size();
+}
+
+void Sidebar::search_contents(Cx& cx) {
+    const std::string needle = filter_needle(filter_text);
+    if (needle.empty() || needle == content_needle_) {
+        if (needle.empty()) {
+            content_task_ = platform::Task<void>();
+            searching = false;
+        }
+        return;
+    }
+    // A longer text matches only where the shorter one did.
+    const bool narrowing = !content_needle_.empty() && needle.find(content_needle_) != std::string::npos;
+    std::vector<std::pair<std::size_t, Path>> files;
+    for (const FileEntry& e : right_entries) {
+        if (e.is_dir || (narrowing && !content_hits_.count(e.id))) continue;
+        if (auto key = search_keys_.find(e.id); key != search_keys_.end() && key->second.find(needle) != std::string::npos)
+            continue;  // shown already
+        files.emplace_back(e.id, e.path);
+    }
+    searching = true;
+    content_task_ = cx.app().background(
+        [files = std::move(files), needle] {
+            std::vector<char> hit(files.size(), 0);
+            parallel_for(files.size(), std::max(2u, std::thread::hardware_concurrency()),
+                         [&](std::size_t i) { hit[i] = content_holds(files[i].second, needle); });
+            std::unordered_set<std::size_t> hits;
+            for (std::size_t i = 0; i < files.size(); ++i)
+                if (hit[i]) hits.insert(files[i].first);
+            return hits;
+        },
+        [weak = cx.weak_entity(), needle](std::unordered_set<std::size_t> hits, platform::App& app) {
+            (void)weak.update(app, [&](Sidebar& s, Cx& c) {
+                if (filter_needle(s.filter_text) != needle) return;
+                s.searching = false;
+                s.content_hits_ = std::move(hits);
+                s.content_needle_ = needle;
+                s.apply_tag_filter();
+                c.notify();
+            });
+        });
 }
 
 void Sidebar::apply_filter_from_top() {
@@ -78,6 +126,7 @@ void Sidebar::filter_text_changed(const std::string& text, Cx& cx) {
         filter_text = text;
     }
     apply_filter_from_top();
+    search_contents(cx);
     cx.notify();
 }
 

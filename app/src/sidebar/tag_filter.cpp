@@ -1,6 +1,9 @@
 #include "sidebar/tag_filter.hpp"
 
 #include <algorithm>
+#include <limits>
+
+#include "file_tree/file_tree.hpp"
 
 #include "platform/unicode.hpp"
 
@@ -43,11 +46,33 @@ std::vector<tags::FileTagEntry> scan_file_tags(const platform::fs::Path& folder,
     return out;
 }
 
+std::string search_key(const FileEntry& entry) {
+    std::string key = platform::unicode::to_lower(entry.name);
+    if (entry.summary) key += "\n" + platform::unicode::to_lower(*entry.summary);
+    return key;
+}
+
+std::string filter_needle(std::string_view filter_text) {
+    return platform::unicode::to_lower(platform::unicode::trim(filter_text));
+}
+
+bool content_holds(const platform::fs::Path& path, std::string_view needle) {
+    auto text = read_regular_file_prefix(path, std::numeric_limits<std::size_t>::max());
+    if (!text || !platform::unicode::is_valid_utf8(*text)) return false;
+    // Most notes are ASCII: lower-cased in place, without a copy through ICU.
+    const bool ascii = std::all_of(text->begin(), text->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return platform::unicode::to_lower(*text).find(needle) != std::string::npos;
+    for (char& c : *text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text->find(needle) != std::string::npos;
+}
+
 std::vector<FileEntry> filter_rows(const std::vector<FileEntry>& entries, const std::set<std::size_t>& expanded,
                                    const std::vector<std::string>& filter_tags, std::string_view filter_text,
-                                   const std::vector<tags::FileTagEntry>& file_tags, ContentCache& cache) {
+                                   const std::vector<tags::FileTagEntry>& file_tags, const SearchKeys& search_keys,
+                                   const std::unordered_set<std::size_t>& content_hits) {
     std::vector<FileEntry> rows;
-    std::string text = platform::unicode::to_lower(platform::unicode::trim(filter_text));
+    std::string text = filter_needle(filter_text);
     if (filter_tags.empty() && text.empty()) {
         std::optional<std::size_t> hidden_below;
         for (const FileEntry& e : entries) {
@@ -67,10 +92,10 @@ std::vector<FileEntry> filter_rows(const std::vector<FileEntry>& entries, const 
         }
     }
     auto text_matches = [&](const FileEntry& e) {
-        if (platform::unicode::to_lower(e.name).find(text) != std::string::npos) return true;
-        if (e.summary && platform::unicode::to_lower(*e.summary).find(text) != std::string::npos) return true;
-        auto content = cache.get(e.path);
-        return content && content->valid_utf8 && content->lowered().find(text) != std::string::npos;
+        if (content_hits.count(e.id)) return true;
+        auto key = search_keys.find(e.id);
+        if (key != search_keys.end()) return key->second.find(text) != std::string::npos;
+        return platform::unicode::to_lower(e.name).find(text) != std::string::npos;
     };
     // One pass in tree order: a matching file shows every folder still open
     // above it (the folders on the stack hold it by path, being its ancestors).
