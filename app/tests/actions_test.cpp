@@ -74,16 +74,10 @@ TEST(BuildMenus, AllFlagsOffAndOn) {
         "Subtree=org_editor::DemoteSubtree Move Subtree Up=org_editor::MoveSubtreeUp Move Subtree "
         "Down=org_editor::MoveSubtreeDown - Cycle TODO=org_editor::CycleTodo Toggle "
         "Checkbox=org_editor::ToggleCheckbox Insert Timestamp=org_editor::InsertTimestamp - Toggle "
-        "Fold=org_editor::CycleFold - Follow Link (C-c C-o)=org_editor::FollowLinkAtPoint Insert/Edit Link (C-c "
-        "C-l)=org_editor::InsertLink Mark Ring Back (C-c &)=org_editor::MarkRingBack Next Link (C-c C-x "
-        "C-n)=org_editor::NextLink Previous Link (C-c C-x C-p)=org_editor::PreviousLink - Table: Next Field "
-        "(Tab)=org_editor::TableTab Table: Next Row=org_editor::TableReturn Table: Beginning of Field "
-        "(M-a)=org_editor::TableBeginningOfField Table: End of Field (M-e)=org_editor::TableEndOfField Table: Move "
-        "Column Left (M-LEFT)=org_editor::TableMoveColumnLeft Table: Move Column Right "
-        "(M-RIGHT)=org_editor::TableMoveColumnRight Table: Delete Column (M-S-LEFT)=org_editor::TableDeleteColumn "
-        "Table: Insert Column (M-S-RIGHT)=org_editor::TableInsertColumn Table: Move Row Up "
-        "(M-UP)=org_editor::TableMoveRowUp Table: Move Row Down (M-DOWN)=org_editor::TableMoveRowDown Table: Insert "
-        "Row (M-S-DOWN)=org_editor::TableInsertRow Table: Kill Row (M-S-UP)=org_editor::TableKillRow";
+        "Fold=org_editor::CycleFold - Follow Link=org_editor::FollowLinkAtPoint Insert/Edit Link=org_editor::InsertLink Mark Ring Back=org_editor::MarkRingBack Next Link=org_editor::NextLink Previous Link=org_editor::PreviousLink - Table: Next Field=org_editor::TableTab Table: Next Row=org_editor::TableReturn Table: Beginning of Field=org_editor::TableBeginningOfField Table: End of Field=org_editor::TableEndOfField Table: Move "
+        "Column Left=org_editor::TableMoveColumnLeft Table: Move Column Right=org_editor::TableMoveColumnRight Table: Delete Column=org_editor::TableDeleteColumn "
+        "Table: Insert Column=org_editor::TableInsertColumn Table: Move Row Up=org_editor::TableMoveRowUp Table: Move Row Down=org_editor::TableMoveRowDown Table: Insert "
+        "Row=org_editor::TableInsertRow Table: Kill Row=org_editor::TableKillRow";
     struct Case {
         bool on;
         std::string view;

@@ -118,6 +118,23 @@ TEST_F(MenuBarTest, EscapeClosesTheListAndGoesNoFurther) {
     EXPECT_EQ(editor_text().size(), before.size() + 1);
 }
 
+// The heading commands of the Org list are reached through the table keys,
+// which act on the heading outside a table: their items show those keys.
+TEST_F(MenuBarTest, OrgHeadingCommandsShowTheKeysThatReachThem) {
+    click("menu.Org");
+    ASSERT_EQ(open_menu(), "Org");
+    const std::string all = main().menu_bar.read(t.app).open_menu_hints(t.app, window().context_path());
+    std::vector<std::string> hints;
+    for (std::size_t start = 0, bar; (bar = all.find('|', start)) != std::string::npos; start = bar + 1)
+        hints.push_back(all.substr(start, bar - start));
+    ASSERT_GT(hints.size(), 10u) << all;
+    const std::pair<std::size_t, const char*> expected[] = {
+        {1, "Alt+Left"},  {2, "Alt+Right"}, {3, "Shift+Alt+Left"}, {4, "Shift+Alt+Right"},
+        {5, "Alt+Up"},    {6, "Alt+Down"},  {10, "Tab"},
+    };
+    for (const auto& [at, keys] : expected) EXPECT_EQ(hints[at], keys) << at << ": " << all;
+}
+
 }  // namespace
 
 }  // namespace menu_bar_test

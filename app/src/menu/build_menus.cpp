@@ -15,6 +15,13 @@ MenuItem item(const char* label) {
     return MenuItem::action_item(label, A{});
 }
 
+// A heading command reached through a table key, which acts on the heading
+// outside a table.
+template <class A, class Keys>
+MenuItem reached_by(const char* label) {
+    return MenuItem::action_item(label, A{}).with_keys_of(Keys{});
+}
+
 }  // namespace
 
 std::vector<platform::Menu> build_menus(bool focus_mode, bool line_numbers, bool preview, bool backlinks,
@@ -45,37 +52,37 @@ std::vector<platform::Menu> build_menus(bool focus_mode, bool line_numbers, bool
                       item<input::Search>("Find…"), item<input::Replace>("Replace…")}});
     menus.push_back({"Org",
                      {item<oe::InsertHeading>("Insert Heading"),
-                      item<oe::PromoteHeading>("Promote Heading"),
-                      item<oe::DemoteHeading>("Demote Heading"),
-                      item<oe::PromoteSubtree>("Promote Subtree"),
-                      item<oe::DemoteSubtree>("Demote Subtree"),
-                      item<oe::MoveSubtreeUp>("Move Subtree Up"),
-                      item<oe::MoveSubtreeDown>("Move Subtree Down"),
+                      reached_by<oe::PromoteHeading, oe::TableMoveColumnLeft>("Promote Heading"),
+                      reached_by<oe::DemoteHeading, oe::TableMoveColumnRight>("Demote Heading"),
+                      reached_by<oe::PromoteSubtree, oe::TableDeleteColumn>("Promote Subtree"),
+                      reached_by<oe::DemoteSubtree, oe::TableInsertColumn>("Demote Subtree"),
+                      reached_by<oe::MoveSubtreeUp, oe::TableMoveRowUp>("Move Subtree Up"),
+                      reached_by<oe::MoveSubtreeDown, oe::TableMoveRowDown>("Move Subtree Down"),
                       MenuItem::separator(),
                       item<oe::CycleTodo>("Cycle TODO"),
                       item<oe::ToggleCheckbox>("Toggle Checkbox"),
                       item<oe::InsertTimestamp>("Insert Timestamp"),
                       MenuItem::separator(),
-                      item<oe::CycleFold>("Toggle Fold"),
+                      reached_by<oe::CycleFold, oe::TableTab>("Toggle Fold"),
                       MenuItem::separator(),
-                      item<oe::FollowLinkAtPoint>("Follow Link (C-c C-o)"),
-                      item<oe::InsertLink>("Insert/Edit Link (C-c C-l)"),
-                      item<oe::MarkRingBack>("Mark Ring Back (C-c &)"),
-                      item<oe::NextLink>("Next Link (C-c C-x C-n)"),
-                      item<oe::PreviousLink>("Previous Link (C-c C-x C-p)"),
+                      item<oe::FollowLinkAtPoint>("Follow Link"),
+                      item<oe::InsertLink>("Insert/Edit Link"),
+                      item<oe::MarkRingBack>("Mark Ring Back"),
+                      item<oe::NextLink>("Next Link"),
+                      item<oe::PreviousLink>("Previous Link"),
                       MenuItem::separator(),
-                      item<oe::TableTab>("Table: Next Field (Tab)"),
+                      item<oe::TableTab>("Table: Next Field"),
                       item<oe::TableReturn>("Table: Next Row"),
-                      item<oe::TableBeginningOfField>("Table: Beginning of Field (M-a)"),
-                      item<oe::TableEndOfField>("Table: End of Field (M-e)"),
-                      item<oe::TableMoveColumnLeft>("Table: Move Column Left (M-LEFT)"),
-                      item<oe::TableMoveColumnRight>("Table: Move Column Right (M-RIGHT)"),
-                      item<oe::TableDeleteColumn>("Table: Delete Column (M-S-LEFT)"),
-                      item<oe::TableInsertColumn>("Table: Insert Column (M-S-RIGHT)"),
-                      item<oe::TableMoveRowUp>("Table: Move Row Up (M-UP)"),
-                      item<oe::TableMoveRowDown>("Table: Move Row Down (M-DOWN)"),
-                      item<oe::TableInsertRow>("Table: Insert Row (M-S-DOWN)"),
-                      item<oe::TableKillRow>("Table: Kill Row (M-S-UP)")}});
+                      item<oe::TableBeginningOfField>("Table: Beginning of Field"),
+                      item<oe::TableEndOfField>("Table: End of Field"),
+                      item<oe::TableMoveColumnLeft>("Table: Move Column Left"),
+                      item<oe::TableMoveColumnRight>("Table: Move Column Right"),
+                      item<oe::TableDeleteColumn>("Table: Delete Column"),
+                      item<oe::TableInsertColumn>("Table: Insert Column"),
+                      item<oe::TableMoveRowUp>("Table: Move Row Up"),
+                      item<oe::TableMoveRowDown>("Table: Move Row Down"),
+                      item<oe::TableInsertRow>("Table: Insert Row"),
+                      item<oe::TableKillRow>("Table: Kill Row")}});
     return menus;
 }
 

@@ -1,5 +1,7 @@
 #include "menu/menu_bar.hpp"
 
+#include <set>
+
 #include "menu/menu_accessibility.hpp"
 
 #include "base/popup_element.hpp"
@@ -44,8 +46,9 @@ std::string MenuBar::open_menu_hints(const platform::App& app, const std::vector
     std::string out;
     for (const platform::Menu& menu : platform::app_menus(app)) {
         if (menu.name != open_menu) continue;
+        std::set<std::string> shown;
         auto add = [&](const platform::MenuItem& item) {
-            if (item.kind == platform::MenuItem::Kind::action) out += menu_key_hint(app, *item.action, focus) + "|";
+            if (item.kind == platform::MenuItem::Kind::action) out += menu_item_hint(app, item, focus, shown) + "|";
         };
         for (const platform::MenuItem& item : menu.items) {
             add(item);

@@ -26,6 +26,14 @@ std::string menu_key_hint(const platform::App& app, const platform::Action& acti
     return {};
 }
 
+std::string menu_item_hint(const platform::App& app, const platform::MenuItem& item,
+                           const std::vector<platform::KeyContext>& focus, std::set<std::string>& shown) {
+    if (item.keys_of) return menu_key_hint(app, *item.keys_of, focus);
+    std::string hint = menu_key_hint(app, *item.action, focus);
+    if (!hint.empty() && !shown.insert(hint).second) hint.clear();
+    return hint;
+}
+
 namespace {
 
 using Choose = std::function<void(const platform::Action&, platform::Window&, platform::App&)>;
@@ -84,9 +92,7 @@ AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app, const s
     // shown beside the first of them only.
     std::set<std::string> shown;
     auto row = [&](const platform::MenuItem& item, float indent) {
-        std::string hint = menu_key_hint(app, *item.action, focus);
-        if (!hint.empty() && !shown.insert(hint).second) hint.clear();
-        return item_row(item, indent, theme, std::move(hint), choose, index++);
+        return item_row(item, indent, theme, menu_item_hint(app, item, focus, shown), choose, index++);
     };
     for (const platform::MenuItem& item : menu.items) {
         switch (item.kind) {

@@ -5,6 +5,7 @@
 // kit's popup menu once that exists. Choosing an item calls `choose` with its
 // action.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace quorvel {
 // there (the text input's own Shift+Super+F, say) are not shown as this action's.
 std::string menu_key_hint(const platform::App& app, const platform::Action& action,
                           const std::vector<platform::KeyContext>& focus);
+
+// The hint beside `item` in a list: its command's keys, or those of
+// `item.keys_of` when another action's keys reach it (always shown); other
+// keys that an earlier item of the list showed (`shown`) are left out.
+std::string menu_item_hint(const platform::App& app, const platform::MenuItem& item,
+                           const std::vector<platform::KeyContext>& focus, std::set<std::string>& shown);
 
 platform::AnyElement menu_dropdown(const platform::Menu& menu, platform::App& app,
                                    const std::vector<platform::KeyContext>& focus,

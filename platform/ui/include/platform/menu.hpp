@@ -20,10 +20,15 @@ struct MenuItem {
     std::string label;
     std::shared_ptr<const Action> action;  // for action items
     std::vector<MenuItem> items;           // for submenus: action items and separators
+    // For action items whose command the keys of another action reach (a
+    // table key that acts on the heading outside a table): the hint shows
+    // that action's keys.
+    std::shared_ptr<const Action> keys_of;
 
     static MenuItem action_item(std::string label, const Action& action);
     static MenuItem separator() { return MenuItem{}; }
     static MenuItem submenu(std::string label, std::vector<MenuItem> items);
+    MenuItem with_keys_of(const Action& action) &&;
 
     // Same kind, label, action type and submenu items.
     bool operator==(const MenuItem& other) const;

@@ -20,6 +20,11 @@ MenuItem MenuItem::submenu(std::string label, std::vector<MenuItem> items) {
     return item;
 }
 
+MenuItem MenuItem::with_keys_of(const Action& action) && {
+    keys_of = std::shared_ptr<const Action>(action.boxed_clone());
+    return std::move(*this);
+}
+
 bool MenuItem::operator==(const MenuItem& other) const {
     if (kind != other.kind || label != other.label || items != other.items) return false;
     if (!action || !other.action) return !action && !other.action;
