@@ -543,7 +543,7 @@ TEST_F(OrgCommandsTest, EmphasisOnASelection) {
     note("a.org", "Some words here\n");
     select(5, 10);
     keys(emphasis_key);
-    EXPECT_EQ(label(), "Emphasis marker (* / _ ~ = + SPC):");
+    EXPECT_EQ(label(), "Emphasis marker (* / _ ~ = +):");
     keys("*");
     EXPECT_EQ(text(), "Some *words* here\n");
     select(5, 12);

@@ -98,6 +98,36 @@ TEST_F(LinkCommands, WhereALinkLeads) {
     }
 }
 
+// A jump into a folded subtree opens what hides its target, so the next key
+// is typed where the cursor is seen; a heading link that leads nowhere says so.
+TEST_F(LinkCommands, AJumpIntoAFoldShowsItsTarget) {
+    const std::string note_text = "* Intro\nsee [[*Learning Agents]] [[#agents]] [[id:a-id]] [[*Nowhere]]\n"
+                             "* Chapter\nintro\n** Learning Agents\n:PROPERTIES:\n:CUSTOM_ID: agents\n"
+                             ":ID: a-id\n:END:\nbody\n* End\n";
+    for (const std::string link : {"[[*Learning", "[[#agents", "[[id:a-id"}) {
+        load(note_text, 0, "fold.org");
+        fold(2);
+        ASSERT_FALSE(folds().empty()) << link;
+        select(at(link) + 3, at(link) + 3);
+        run(handle_follow_link_at_point);
+        EXPECT_EQ(cursor(), at("** Learning Agents")) << link;
+        EXPECT_TRUE(folds().empty()) << link << ": the fold hiding the target stays closed";
+        input().update(t.app, [](Input& s, Input::Cx& cx) {
+            s.edit(cx, [](input::InputCore& c) { c.replace_text_in_range(std::nullopt, "Z"); });
+        });
+        t.run_until_parked();
+        EXPECT_NE(text().find("Z** Learning Agents"), std::string::npos) << link;
+    }
+    std::vector<std::string> said;
+    NoteLinksGlobal links;
+    links.show_message = [&](std::string message, platform::App&) { said.push_back(std::move(message)); };
+    t.app.set_global(std::move(links));
+    load(note_text, 0, "fold.org");
+    select(at("[[*Nowhere") + 3, at("[[*Nowhere") + 3);
+    run(handle_follow_link_at_point);
+    EXPECT_EQ(said, std::vector<std::string>{"No heading Nowhere"});
+}
+
 TEST_F(LinkCommands, AnIdLinkInAnUntitledNoteStaysButLeavesAMark) {
     with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_edit("see [[id:nowhere]]\n", 8, *window, cx); });
     t.run_until_parked();
@@ -271,7 +301,7 @@ TEST_F(LinkCommands, NextAndPreviousLinkAndShellNavigation) {
     EXPECT_EQ(cursor(), at("<<t>>"));
     with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { navigate_to_internal_link(e, "missing", *window, cx); });
     EXPECT_EQ(cursor(), at("<<t>>"));
-    EXPECT_TRUE(log.contains(Level::Warn, "Internal link target not found: missing"));
+    EXPECT_TRUE(log.contains(Level::Warn, "No heading missing"));
     with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { navigate_to_internal_link_offset(e, 4, *window, cx); });
     EXPECT_EQ(cursor(), 4u);
     EXPECT_TRUE(marks().empty());

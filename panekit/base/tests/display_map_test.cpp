@@ -176,6 +176,9 @@ TEST(FoldAcrossAnEdit, OpensOnlyWhenTheHiddenLinesAreTouched) {
         {"deleting on the end line", {7, 0}, {7, 2}, "", kept, hides},
         {"typing in the next section's body", {8, 1}, {8, 1}, "x", kept, hides},
         {"typing on the folded line itself", {3, 2}, {3, 2}, "x", kept, hides},
+        // What made the fold may be gone (a heading's stars): the fold goes too.
+        {"typing before the folded line's first word", {3, 0}, {3, 0}, "x", {}, {}},
+        {"deleting the folded line's text", {3, 0}, {3, 2}, "", {}, {}},
         {"a line break on the folded line", {3, 2}, {3, 2}, "\n", {}, {}},
         {"typing in the hidden text", {5, 1}, {5, 1}, "x", {}, {}},
         {"joining the last hidden line and the end line", {6, 2}, {7, 0}, "", {}, {}},

@@ -76,6 +76,13 @@ void look_up_id_beyond_note(OrgEditor& editor, const std::optional<Path>& docume
     editor.set_id_lookup(std::move(task));
 }
 
+// What a heading or custom id link that leads nowhere says: the name
+// without the "*" or "#" that marks its kind.
+std::string no_heading_message(std::string_view target) {
+    if (!target.empty() && (target.front() == '*' || target.front() == '#')) target.remove_prefix(1);
+    return "No heading " + std::string(target);
+}
+
 void follow_file_link(OrgEditor& editor, std::string_view target, platform::Window& window, OrgEditor::Cx& cx) {
     const auto [path_text, search] = link_resolver::split_file_search(target);
     const Path path = resolve_link_path(path_text, editor.document_path());
@@ -135,6 +142,7 @@ void handle_follow_link_at_point(OrgEditor& editor, platform::Window& window, Or
             return;
         case LinkDestination::Kind::internal:
             if (const auto at = link_resolver::resolve_internal_link(text, to.value)) editor.move_cursor_to(*at, window, cx);
+            else show_link_message(no_heading_message(to.value), cx.app());
             return;
         case LinkDestination::Kind::web: open_outside(web_link_url(to.value), to.value, cx); return;
         case LinkDestination::Kind::file: follow_file_link(editor, to.value, window, cx); return;
@@ -154,7 +162,7 @@ void navigate_to_internal_link(OrgEditor& editor, std::string_view target, platf
     if (const auto at = link_resolver::resolve_internal_link(editor.current_text(cx.app()), target))
         editor.move_cursor_to(*at, window, cx);
     else
-        platform::log::warn(links_log_target, "Internal link target not found: {}", target);
+        show_link_message(no_heading_message(target), cx.app());
 }
 
 void navigate_to_internal_link_offset(OrgEditor& editor, std::size_t offset, platform::Window& window,

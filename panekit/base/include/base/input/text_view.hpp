@@ -141,6 +141,9 @@ public:
     // when a note has just been opened, where the last layout describes
     // another text. Cleared once applied.
     std::optional<std::size_t> reveal_offset;
+    // With reveal_offset: a line outside the view is brought to a few lines
+    // below its top (a jump), not to the nearest edge. Cleared with it.
+    bool reveal_near_top = false;
 
     const TextElementHooks& extras() const;
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/input/highlight_composition.hpp"
 #include "base/input/range_paths.hpp"
@@ -79,11 +80,15 @@ std::optional<std::size_t> heading_stars(std::string_view line) {
     return n;
 }
 
+// Lines shown above the target of a jump.
+constexpr std::size_t jump_lines_above = 3;
+
 // Scrolls `view.reveal_offset` into view by this frame's display map and clears it.
 void reveal_in_view(const InputCore& core, TextViewState& view, float element_h, float lh, std::size_t rows,
                     bool editor_mode) {
     const std::size_t offset = std::min(*view.reveal_offset, core.text.len());
     view.reveal_offset.reset();
+    const bool near_top = std::exchange(view.reveal_near_top, false);
     if (view.keep_scroll_position) return;
     DisplayMap& map = view.map();
     const std::size_t line = core.text.offset_to_line(offset);
@@ -94,7 +99,14 @@ void reveal_in_view(const InputCore& core, TextViewState& view, float element_h,
                                                     view.cursor_surrounding_lines, visible_rows, lh);
     ScrollOffset next = view.pending_scroll.value_or(
         ScrollOffset{view.scroll_handle.offset().x, view.scroll_handle.offset().y});
-    if (row_y - margin < -next.y) next.y = -(row_y - margin);
+    // Judged by what was shown before the move: the cursor's own scroll may
+    // already have brought the target to the nearest edge.
+    const float shown_y = view.scroll_handle.offset().y;
+    const bool outside = row_y - margin < -shown_y || row_y + lh + margin > -shown_y + element_h;
+    // Never so many lines above that a short view loses the target itself.
+    const float above = std::min(std::max(margin, lh * float(jump_lines_above)), std::max(0.0f, (element_h - lh) / 2));
+    if (near_top && outside) next.y = -(row_y - above);
+    else if (row_y - margin < -next.y) next.y = -(row_y - margin);
     else if (row_y + lh + margin > -next.y + element_h) next.y = -(row_y + lh + margin - element_h);
     const float content = lh * float(rows) + empty_bottom_height(editor_mode, view.empty_bottom_lines, element_h, lh);
     next.y = std::clamp(next.y, std::min(0.0f, element_h - content), 0.0f);

@@ -82,6 +82,22 @@ void DisplayMap::adjust_folds_for_edit(const Rope& old_text, ByteRange range, st
     std::size_t b = old_text.offset_to_line(std::min(range.end, old_text.len()));
     b = std::max(a, b);
     auto feeds = std::ptrdiff_t(std::count(inserted.begin(), inserted.end(), '\n'));
+    // An edit before the first blank of a fold's start line (typing before a
+    // heading's stars, killing the line) may take away what made the fold:
+    // the fold goes with it rather than leave its lines hidden unmarked.
+    const std::size_t line_start = old_text.line_to_offset(a);
+    std::erase_if(fold_map_.folded_, [&](const FoldRange& f) {
+        if (f.start_line != a) return false;
+        std::size_t line_end = std::min(old_text.len(), old_text.line_to_offset(a + 1));
+        if (line_end > line_start && old_text.byte_at(line_end - 1) == '\n') --line_end;
+        std::size_t blank = line_start;
+        while (blank < line_end && old_text.byte_at(blank) != ' ' && old_text.byte_at(blank) != '\t') ++blank;
+        // On the blank itself (after a heading's stars) still counts; a line
+        // without one loses its fold to an edit at its very start only.
+        if (blank < line_end ? range.start > blank : range.start > line_start) return false;
+        fold_map_.dirty_ = true;
+        return true;
+    });
     fold_map_.adjust_folds_for_edit(a, b, feeds - std::ptrdiff_t(b - a));
 }
 
