@@ -27,6 +27,9 @@ int run_application() {
     quorvel::SdlWindowHost host(sdl, std::move(asset_dirs));
     quorvel::StartedApp started = quorvel::start_up(sdl.app(), host);
     sdl.on_appearance_changed([](platform::App& app) { quorvel::follow_desktop_appearance(app); });
+    // A logout or the X server ending takes the windows away at once: the
+    // edits are kept as at any other end of the loop, then the process ends.
+    sdl.on_connection_lost([&sdl] { quorvel::keep_unsaved_edits_at_exit(sdl.app()); });
     sdl.run();
     quorvel::keep_unsaved_edits_at_exit(sdl.app());
     quorvel::flush_main_window_bounds(sdl.app());

@@ -9,6 +9,9 @@
 #                             one is set, and waits until its window is reported
 #   shown PATH                the report names PATH as the open document
 #   kill_hard                 SIGKILL, and waits until the process is gone
+#   end_by SIGNAL             sends SIGNAL (TERM, HUP, ...); fails unless the program ends
+#   end_display               ends the X server under the program; fails unless the program
+#                             ends too; start_display gives it a new one
 #   close_window CLOSER       a close request; fails unless the exit status is 0
 #   focus                     gives the program's window the keyboard
 #   seed_random               seeds $RANDOM from QUORVEL_CRASH_SEED or the clock
@@ -39,6 +42,22 @@ shown() { load_state; [[ "${reported[document]-}" == "$1" ]]; }
 kill_hard() {
   kill -9 "$demo_pid" 2>/dev/null || true
   wait "$demo_pid" 2>/dev/null || true
+  demo_pid=""
+}
+
+end_by() {
+  kill "-$1" "$demo_pid"
+  wait_for not demo_running || fail "SIG$1 did not end the program"
+  wait "$demo_pid" || true
+  demo_pid=""
+}
+
+end_display() {
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  wait_for not demo_running || fail "the program did not end with its X server"
+  wait "$demo_pid" || true
   demo_pid=""
 }
 

@@ -55,12 +55,7 @@ close_window "$2"
 [[ ! -e "$autosave" ]] || fail "closing a saved note wrote #a.org#"
 
 # SIGTERM with the autosave limits at their defaults: nothing autosaved yet.
-terminate() {
-  kill -TERM "$demo_pid"
-  wait_for not demo_running || fail "SIGTERM did not end the program"
-  wait "$demo_pid" || true
-  demo_pid=""
-}
+terminate() { end_by TERM; }
 saved_text="$(cat "$note")"
 launch "$1"
 wait_for shown "$note" || fail "a.org was not opened before the SIGTERM"

@@ -74,6 +74,12 @@ public:
     void quit();
     // Callable from any thread: ends the loop's wait.
     void wake();
+    // Runs `keep` on the UI thread when the connection to the X server is
+    // lost, from inside the window system's call that found it gone; the
+    // process ends right after it (status 1). `keep` must make no window
+    // system call and must not wait on other threads. SIGHUP ends the loop as
+    // SIGTERM and SIGINT do, from the start.
+    void on_connection_lost(std::function<void()> keep);
 
     struct Impl;
 

@@ -24,6 +24,7 @@
 #include "sdl/keyboard_layout.hpp"
 #include "sdl/sdl_clipboard.hpp"
 #include "sdl/sdl_notifications.hpp"
+#include "sdl/session_end.hpp"
 #include "sdl/text_input_switch.hpp"
 #include "sdl/window_frame.hpp"
 #include "sdl/x11_errors.hpp"
@@ -414,6 +415,8 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::create() {
         SDL_Quit();
         return Error(std::move(*reason));
     }
+    // SDL has put its SIGTERM and SIGINT handlers in place by now.
+    pass_hangup_on_as_termination();
     SDL_StopTextInput();
     register_bundled_fonts();
     auto impl = std::make_unique<Impl>();
@@ -450,6 +453,8 @@ App& SdlPlatform::app() { return *impl_->app; }
 void SdlPlatform::on_appearance_changed(std::function<void(App&)> observer) {
     impl_->appearance_observer = std::move(observer);
 }
+
+void SdlPlatform::on_connection_lost(std::function<void()> keep) { on_lost_x_connection(std::move(keep)); }
 
 std::vector<DisplayInfo> SdlPlatform::displays() const {
     std::vector<DisplayInfo> out;
