@@ -95,15 +95,15 @@ TEST_F(KeymapFileTest, DefaultsAlone) {
         return other.app.keymap().bindings().size();
     }();
     EXPECT_EQ(bind(), std::nullopt);
-    // The table's 80 rows and the six page keys of the preview.
-    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 80 + 6);
+    // The table's 80 rows and the eight page keys of the preview.
+    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 80 + 8);
     // Row 76 is bound after row 66 with the same keys and context, so it wins.
     EXPECT_EQ(resolved(t.app, "ctrl-c ctrl-x d", input_path()), "org_editor::DeleteFootnote");
     EXPECT_TRUE(logs.empty());
 }
 
-// Once a press gave the preview's text view the keys, the editor's page keys
-// still reach the main view from there; a text view elsewhere keeps only its
+// Once the preview's text view has the keys, the editor's page keys (and
+// Space) still reach the main view from there; a text view elsewhere keeps only its
 // own keys, and a user binding in the preview's context wins.
 TEST_F(KeymapFileTest, ThePreviewsTextViewKeepsTheEditorsPageKeys) {
     write_keymap(R"([{"context": "AppView > TextView", "bindings": {"end": null}}])");
@@ -121,6 +121,8 @@ TEST_F(KeymapFileTest, ThePreviewsTextViewKeepsTheEditorsPageKeys) {
     const Case cases[] = {
         {"pagedown", path({"Root", "AppView", "TextView"}), "input::MovePageDown"},
         {"pageup", path({"Root", "AppView", "TextView"}), "input::MovePageUp"},
+        {"space", path({"Root", "AppView", "TextView"}), "input::MovePageDown"},
+        {"shift-space", path({"Root", "AppView", "TextView"}), "input::MovePageUp"},
         {"home", path({"Root", "AppView", "TextView"}), "input::MoveHome"},
         {"cmd-up", path({"Root", "AppView", "TextView"}), "input::MoveToStart"},
         {"cmd-down", path({"Root", "AppView", "TextView"}), "input::MoveToEnd"},

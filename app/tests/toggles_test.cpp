@@ -184,13 +184,14 @@ TEST_F(TogglesTest, ThePreviewCoversTheEditorWhichStaysOnlyWithAnimations) {
     }
 }
 
-// Without animations the editor is not drawn under the preview, so the keys
-// go to the preview: the commands reach the main view from there (the
-// preview's toggle, a new note, a prompt and its cancelling) and typed text
-// changes nothing. Whatever hands the editor the keys meanwhile (the animations
-// turned off, a new note, a prompt that ends) is caught; a closed preview
-// gives them back to the editor. With animations the editor keeps them.
-TEST_F(TogglesTest, WithoutAnimationsThePreviewTakesTheKeysTheHiddenEditorCannot) {
+// The editor under the preview is hidden (not drawn without animations, faded
+// out with them), so the keys go to the preview: the commands reach the main
+// view from there (the preview's toggle, a new note, a prompt and its
+// cancelling) and typed text, BackSpace and Return change nothing. Whatever
+// hands the editor the keys meanwhile (the animations turned off, a new note,
+// a prompt that ends) is caught; hiding the preview gives them back to the
+// editor at once.
+TEST_F(TogglesTest, ThePreviewTakesTheKeysTheHiddenEditorCannot) {
     install_keys();
     static_cast<platform::FakeFileDialogs&>(*t.app.services().file_dialogs).unavailable = true;
     edit("* A\n");
@@ -213,7 +214,13 @@ TEST_F(TogglesTest, WithoutAnimationsThePreviewTakesTheKeysTheHiddenEditorCannot
 
     set_animations(true);
     keys("cmd-shift-p");
-    EXPECT_TRUE(editor_keys()) << "drawn under the preview, the editor keeps the keys";
+    EXPECT_TRUE(preview_keys()) << "faded out under the preview, the editor has no keys";
+    for (const char* k : {"q", "backspace", "enter", "space"}) keys(k);
+    EXPECT_EQ(text(), "* A\n");
+    keys("cmd-shift-p");
+    EXPECT_TRUE(editor_keys()) << "the editor has the keys while the preview fades out";
+    t.advance_clock(160ms);
+    keys("cmd-shift-p");
     act<quorvel::ToggleAnimations>();
     EXPECT_FALSE(read().minibuffer().read(t.app).animations);
     EXPECT_TRUE(preview_keys());

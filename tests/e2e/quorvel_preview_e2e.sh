@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The live preview of quorvel on a long note and a short one, as a reader
 # sees it: ctrl+alt+shift+p shows the preview of a 1 MiB note; ten characters
-# typed 50 ms apart end with the preview showing the last text; the preview
+# typed 50 ms apart with it hidden end with the preview showing the last text; the preview
 # scrolled down, a click on the short note in the sidebar shows that note at
 # once, at its top, while its formulas are still being rendered; a "$$" inside
 # verbatim there opens no formula (no red error block, the example block and
@@ -13,10 +13,11 @@
 # click on the internal link there back up to its heading. A drag over its
 # paragraphs selects them (drawn, copied with Ctrl+Alt+c, the hidden editor's
 # cursor kept) and the page keys still scroll the preview after it; a letter
-# typed then leaves the note as it was. Without animations (turned off by a
-# key of the user's keymap, also while the preview shows) the preview takes
-# the keys from the editor that is no longer drawn under it, and ctrl+alt+shift+p
-# still turns it off. The media note's preview scrolled to its end, a click on
+# typed then leaves the note as it was. With animations or without (turned
+# off by a key of the user's keymap, also while the preview shows) the
+# preview takes the keys from the hidden editor, and ctrl+alt+shift+p still turns
+# it off; letters, BackSpace and Return typed over it change nothing, Space
+# pages it, and the switch to another note writes nothing. The media note's preview scrolled to its end, a click on
 # the long note shows no part of the media note under the long note's name,
 # and the long note appears at its top. In the
 # pop-out, on the short note's second slide, a drag over the heading selects
@@ -73,11 +74,15 @@ synced() { load_state; [[ "${reported[preview_synced]-}" == 1 && "${reported[pre
 xdotool key ctrl+alt+shift+p
 wait_for synced || fail "the preview did not show long.org"
 
-# A burst of typing: the preview ends with the last text, not the first keys.
+# A burst of typing in the editor, the preview hidden meanwhile (shown, it
+# has the keys): shown again, the preview has the last text, not the first keys.
+xdotool key ctrl+alt+shift+p
+wait_for has_state editor_focused 1 || fail "hiding the preview did not give the editor the keys"
 for c in q w e r t y u i o p; do
   xdotool type --delay 0 "$c"
   pause 0.05
 done
+xdotool key ctrl+alt+shift+p
 typed() { load_state; [[ "${reported[text_head]-}" == "qwertyuiop#+title: Generated note" ]] && synced; }
 wait_up_to 20 typed || fail "the preview did not follow the typing"
 # Nothing typed later: it stays with the text.
@@ -282,11 +287,12 @@ wait_for preview_keys || fail "without animations the preview did not take the k
 wait_up_to 10 synced || fail "without animations the preview stayed blank"
 xdotool key ctrl+alt+shift+p
 wait_for preview_off || fail "without animations ctrl+alt+shift+p did not turn the preview off"
-# Turned off while the preview shows: the editor leaves from under it.
+# With animations the editor stays under the preview, faded out, and the
+# preview has the keys as well; turned off while the preview shows, the editor
+# leaves from under it.
 xdotool key ctrl+alt+shift+a
 xdotool key ctrl+alt+shift+p
-editor_under() { load_state; [[ -n "${reported[preview-pane]-}" && "${reported[editor_focused]-}" == 1 ]]; }
-wait_for editor_under || fail "with animations the editor under the preview did not keep the keys"
+wait_for preview_keys || fail "with animations the hidden editor kept the keys"
 xdotool key ctrl+alt+shift+a
 wait_for preview_keys || fail "animations turned off left the keys with the hidden editor"
 xdotool key ctrl+alt+shift+p
@@ -294,6 +300,20 @@ wait_for preview_off || fail "after animations were turned off ctrl+alt+shift+p 
 xdotool key ctrl+alt+shift+a
 xdotool key ctrl+alt+shift+p
 wait_for synced || fail "the preview of the media note did not come back"
+
+# Keys typed over the preview go to it: letters, BackSpace and Return change
+# nothing, two Spaces page it down; the note stays as saved, on disk too
+# after the switch below.
+media_saved=$(cat "$notes/media.org")
+xdotool key Home
+wait_for at_scroll is 0 || fail "Home did not scroll the media note's preview to its top"
+xdotool type --delay 50 hello
+xdotool key BackSpace Return space
+wait_for at_scroll above 0 || fail "Space did not page the preview down"
+xdotool key space
+pause 0.5
+[[ "$(state text)" == "$note_text" && "$(state dirty)" == 0 ]] || fail "keys typed over the preview changed the note: $(state text)"
+shot typed_over_preview
 
 # Scrolled to the media note's end, then the long note from the sidebar: no
 # report, while the long note is open, has the media note's preview, and the
@@ -319,6 +339,7 @@ switched() {
 xdotool mousemove --sync "$((wx + rx + rw / 2))" "$((wy + ry + rh / 2))" click 1
 wait_up_to 30 switched || fail "the preview did not show the long note"
 [[ -z "$wrong" ]] || fail "$wrong"
+[[ "$(cat "$notes/media.org")" == "$media_saved" ]] || fail "the switch saved keys typed over the preview into media.org"
 echo "the long note's preview shown $(((${EPOCHREALTIME//[!0-9]/} - switch_start) / 1000)) ms after the click" >&2
 long_on_screen() { shot long_top && inked "$work/long_top.png" "$((wx + vx))" "$((wy + vy))" "$vw" 80; }
 wait_for long_on_screen || fail "the long note's preview shows no heading at its top"

@@ -226,13 +226,16 @@ UserBindings read_user_bindings() {
     return out;
 }
 
-// A press in the preview gives its text view the keys (to copy what it
-// selected); the editor's page keys keep scrolling the preview from there,
-// through the main view's listeners of the editor's actions.
+// The preview's text view has the keys while the preview is shown (to copy
+// what it selected, to page); the editor's page keys keep scrolling the
+// preview from there, through the main view's listeners of the editor's
+// actions, and Space pages as in a reader.
 void bind_preview_page_keys(platform::App& app) {
     static constexpr const char* preview = "AppView > TextView";
     base::bind_key_table(app, {{"pageup", input::MovePageUp{}, preview},
                                {"pagedown", input::MovePageDown{}, preview},
+                               {"space", input::MovePageDown{}, preview},
+                               {"shift-space", input::MovePageUp{}, preview},
                                {"home", input::MoveHome{}, preview},
                                {"end", input::MoveEnd{}, preview},
                                {"cmd-up", input::MoveToStart{}, preview},

@@ -173,11 +173,12 @@ private:
     platform::AnyElement update_button(Cx& cx);
     platform::AnyElement render_content(platform::Window& window, Cx& cx);
     platform::AnyElement render_body(platform::Window& window, Cx& cx);
-    // Without animations the preview is drawn without the editor under it:
-    // keys left with the editor would reach neither a command nor the text, so
-    // they go to the preview's text (which copies, scrolls and takes no text).
-    // Whatever gives the editor the keys meanwhile (a prompt that ends, a new
-    // note) is caught by the next frame; a closed preview gives them back.
+    // While the preview is shown the editor is hidden (not drawn, or faded
+    // out under it): keys left with the editor would change the note blind,
+    // so they go to the preview's text (which copies, scrolls and takes no
+    // text). Whatever gives the editor the keys meanwhile (a prompt that
+    // ends, a new note) is caught by the next frame; hiding the preview gives
+    // them back.
     void keys_to_preview_over_hidden_editor(platform::Window& window, Cx& cx);
     platform::AnyElement render_bottom_line(platform::Window& window, Cx& cx);
     bool minibuffer_animations(const platform::App& app) const;

@@ -209,6 +209,7 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
                              .overflow_hidden()
                              .block_mouse()
                              .child(ports_.preview->render(window, app));
+        if (!closing) keys_to_preview_over_hidden_editor(window, cx);
         if (animations) {
             std::uint64_t phase = preview_closing.token();
             auto content = platform::div().absolute().inset(px(0), px(0), px(0), px(0)).child(render_content(window, cx));
@@ -218,7 +219,6 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
                        .child(fading(std::move(container), "preview-fade", phase, !closing,
                                      pane_motion(phase, closing, side_pane_motion)));
         } else {
-            keys_to_preview_over_hidden_editor(window, cx);
             fade = std::move(fade).child(AnyElement(std::move(container)));
         }
         column = std::move(column).id("preview-pane").child(AnyElement(std::move(fade)));

@@ -61,9 +61,12 @@ void toggle_animations_listener(MainViewPort& view, platform::Window&, ViewConte
 
 }  // namespace
 
-void handle_toggle_preview(MainViewPort& view, platform::Window&, ViewContext& cx) {
+void handle_toggle_preview(MainViewPort& view, platform::Window& window, ViewContext& cx) {
     if (view.show_preview) {
         hide_pane(view, &MainViewPort::show_preview, &MainViewPort::preview_closing, cx);
+        // The keys come back with the editor at once, not when the fade ends.
+        if (view.ports().preview->has_focus(window, cx.app()))
+            view.editor().update(cx.app(), [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.focus(window, ecx); });
     } else {
         show_pane(view, &MainViewPort::show_preview, &MainViewPort::preview_closing);
         view.sync_preview(cx);
