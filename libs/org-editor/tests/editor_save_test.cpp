@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "org_core/org_ops.hpp"
+#include "org_editor/editor_messages.hpp"
 #include "org_core/state.hpp"
 #include "org_core/tags.hpp"
 
@@ -289,6 +290,59 @@ TEST_F(EditorSave, RecoveredTextIsTheAutosavesUntilTheUserTouchesIt) {
     ASSERT_TRUE(open(path).ok());
     EXPECT_FALSE(doc().dirty);
     EXPECT_FALSE(editor->read(t.app).recovered_unedited());
+}
+
+// A name of 254 or 255 bytes leaves no room for "#name#": the edits go to a
+// shorter name beside the note, and the next open finds them there.
+TEST_F(EditorSave, ANoteWithTheLongestNameIsAutosavedUnderAShorterOne) {
+    std::string cjk;
+    for (int i = 0; i < 83; ++i) cjk += "\u65e5";  // three bytes each
+    for (const std::string& name : {std::string(250, 'a') + ".org", cjk + "x.org"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_GE(name.size(), 254u);
+        const Path path = note(name, "* A\n");
+        ASSERT_TRUE(open(path).ok());
+        type("kept ");
+        t.advance_clock(30s);
+        const Path autosave = document::autosave_path(path);
+        EXPECT_EQ(autosave.parent_path(), path.parent_path());
+        EXPECT_LE(autosave.filename().native().size(), 255u);
+        EXPECT_EQ(on_disk(autosave), "kept * A\n");
+        ASSERT_TRUE(open(note("other.org", "* B\n")).ok());
+        ASSERT_TRUE(open(path).ok());
+        EXPECT_EQ(text(), "kept * A\n");
+        EXPECT_TRUE(doc().dirty);
+    }
+}
+
+// A failing autosave is said on the bottom line once per cause, not at every
+// later attempt; after one that worked, a new failure is said again.
+TEST_F(EditorSave, AFailedAutosaveIsSaidOncePerCause) {
+    std::vector<std::string> said;
+    t.app.set_global(org_editor::EditorMessages{[&](std::string text, platform::App&) { said.push_back(std::move(text)); }});
+    const Path path = note("a.org", "* A\n");
+    const Path autosave = document::autosave_path(path);
+    ASSERT_TRUE(open(path).ok());
+    // A folder where the autosave file belongs: every rename onto it fails.
+    std::filesystem::create_directory(autosave);
+    type("x");
+    t.advance_clock(30s);
+    type("y");
+    t.advance_clock(30s);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Autosave of a.org failed: Is a directory (os error 21)");
+
+    std::filesystem::remove(autosave);
+    type("z");
+    t.advance_clock(30s);
+    EXPECT_EQ(on_disk(autosave), "zyx* A\n");
+    EXPECT_EQ(said.size(), 1u);
+
+    std::filesystem::remove(autosave);
+    std::filesystem::create_directory(autosave);
+    type("w");
+    t.advance_clock(30s);
+    EXPECT_EQ(said.size(), 2u);
 }
 
 }  // namespace

@@ -147,6 +147,9 @@ public:
 
 // The file's folder joined with "#" + file name + "#" (notes/plan.org →
 // notes/#plan.org#; plan.org → #plan.org#; no file name → "##"; no folder → ".").
+// A file name too long for that (254 or 255 bytes) is cut on a character
+// boundary and followed by "~" and 16 hex digits of its hash: within the
+// folder's name limit, and one name per note.
 Path autosave_path(const Path& path);
 // The path with "~" appended to its last component (notes.org → notes.org~).
 Path backup_path(const Path& path);

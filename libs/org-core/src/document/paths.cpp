@@ -4,7 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
+
+#include "platform/siphash.hpp"
+#include "platform/unicode.hpp"
 
 namespace document {
 
@@ -38,13 +42,26 @@ PathParts split(const Path& path) {
     return parts;
 }
 
+// "#name#" when the folder can hold that name; for a name of the last two
+// bytes a folder allows (a long CJK title), the name cut on a character
+// boundary and a hash of it whole, so every note keeps its own autosave file
+// and finds it again.
+std::string autosave_name(const std::string& name) {
+    if (name.size() + 2 <= NAME_MAX) return "#" + name + "#";
+    platform::SipHasher hasher;
+    hasher.write(name);
+    const std::string tag = fmt::format("~{:016x}", hasher.finish());
+    const std::size_t keep = platform::unicode::floor_char_boundary(name, NAME_MAX - 2 - tag.size());
+    return "#" + name.substr(0, keep) + tag + "#";
+}
+
 }  // namespace
 
 Path autosave_path(const Path& path) {
     const PathParts parts = split(path);
     const std::string name = parts.name ? platform::fs::lossy(*parts.name) : std::string();
     const Path folder = parts.parent ? *parts.parent : Path(".");
-    return folder / ("#" + name + "#");
+    return folder / autosave_name(name);
 }
 
 Path backup_path(const Path& path) {

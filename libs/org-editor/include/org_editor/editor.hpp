@@ -114,7 +114,8 @@ public:
     // the last opened file, and an autosave file of the old name moves along.
     void follow_rename(const Path& path, Cx& cx);
     // Writes the autosave file of a dirty document that has a path, its
-    // LAST_MODIFIED line stamped in that copy only; failures are logged.
+    // LAST_MODIFIED line stamped in that copy only; a failure is logged, and
+    // said through `EditorMessages` unless the last attempt failed the same way.
     void do_autosave(Cx& cx);
     // One counted edit: autosaves at the 300th, and moves the idle autosave to
     // 30 seconds from now.
@@ -313,6 +314,8 @@ private:
     bool recovered_unedited_ = false;
     // The user has been told that the file changed on disk under unsaved edits.
     bool disk_change_said_ = false;
+    // Why the last autosave failed; empty after one that worked.
+    std::string autosave_failure_;
     bool line_numbers_ = false;
     bool hide_emphasis_markers_ = false;
     bool pretty_entities_ = true;

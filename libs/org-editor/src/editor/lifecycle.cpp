@@ -251,14 +251,26 @@ void OrgEditor::follow_rename(const Path& path, Cx& cx) {
 }
 
 void OrgEditor::do_autosave(Cx& cx) {
-    (void)cx;
     // Only unsaved changes of a titled document: stamping a clean document would
     // make it dirty and leave an autosave newer than the note for the next open.
     if (document_.dirty && document_.file_path) {
         const platform::Rope current = document_.rope;
         if (auto stamped = org_ops::update_last_modified(document_.text())) document_.set_text(*stamped);
         auto written = document_.autosave();
-        if (!written.ok()) platform::log::error(lifecycle_log_target, "Autosave failed: {}", written.error().full_message());
+        if (!written.ok()) {
+            platform::log::error(lifecycle_log_target, "Autosave failed: {}", written.error().full_message());
+            // Said once per cause: the next attempts, 30 s apart, would only repeat it.
+            std::string cause = written.error().full_message();
+            if (cause != autosave_failure_) {
+                const platform::Error* root = &written.error();
+                while (root->cause()) root = root->cause();
+                show_editor_message(cx.app(),
+                                    fmt::format("Autosave of {} failed: {}", document_.display_name(), root->message()));
+                autosave_failure_ = std::move(cause);
+            }
+        } else {
+            autosave_failure_.clear();
+        }
         // The input keeps its text; the stamp belongs to the autosave copy only.
         document_.rope = current;
         document_.dirty = !(document_.rope == std::string_view(document_.saved_text));
