@@ -127,7 +127,10 @@ void handle_save(MainViewPort& view, platform::Window& window, ViewContext& cx) 
         report_failure(view, "Failed to save: " + saved.error().full_message(), app);
         return;
     }
-    say(view, "Wrote " + name, app);
+    if (view.editor().read(app).document().saved_in_place)
+        say(view, "Wrote " + name + " in place: its folder takes no new files, so the save was not atomic", app);
+    else
+        say(view, "Wrote " + name, app);
 }
 
 void handle_save_as(MainViewPort& view, platform::Window& window, ViewContext& cx) {

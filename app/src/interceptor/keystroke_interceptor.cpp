@@ -101,6 +101,22 @@ std::optional<bool> minibuffer_keys(const Keystroke& k, platform::Window& window
     return true;
 }
 
+// Stage C: a key that would type or delete in a read-only note, which the
+// editor's input refuses without a word, says why and stops there.
+bool read_only_keys(const Keystroke& k, platform::Window& window, platform::App& app) {
+    if (!app.has_global<MinibufferGlobal>()) return false;
+    const auto& weak = app.global<MinibufferGlobal>().editor;
+    if (!weak) return false;
+    auto editor = weak->upgrade();
+    if (!editor) return false;
+    const org_editor::OrgEditor& e = editor->read(app);
+    if (!e.read_only() || !e.input().read(app).focus_handle.is_focused(window)) return false;
+    static constexpr std::string_view editing_keys[] = {"backspace", "delete", "enter", "tab"};
+    const bool edits = no_command_modifier(k) &&
+                       (k.key_char || std::find(std::begin(editing_keys), std::end(editing_keys), k.key) != std::end(editing_keys));
+    return edits && e.refuse_read_only(app);
+}
+
 std::uint32_t repeat_number(const UaState& s) {
     std::uint32_t v = s.mode == UaState::Mode::Digits ? s.digits : s.count;
     return v <= 1 ? 1 : v;
@@ -230,7 +246,7 @@ bool intercept_keystroke(const Keystroke& keystroke, platform::Window& window, p
     Plan plan = app.update_global<UaGlobal>(
         [&](UaGlobal& ua, platform::App&) { return universal_argument_keys(keystroke, window, ua); });
     carry_out(plan, window, app);
-    return plan.stop;
+    return plan.stop || read_only_keys(keystroke, window, app);
 }
 
 platform::Subscription install_keystroke_interceptor(platform::App& app) {

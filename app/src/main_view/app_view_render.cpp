@@ -137,7 +137,8 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
         }
     }
     const std::string shown_name =
-        header_name(e.document().file_path, e.display_name(), expand_tilde(in_memory_settings(app).default_save_directory));
+        header_name(e.document().file_path, e.display_name(), expand_tilde(in_memory_settings(app).default_save_directory)) +
+        (e.read_only() ? " (read-only)" : "");
     name_row = std::move(name_row).child(
         AnyElement(platform::div().id("document-name").whitespace_nowrap().child(AnyElement(shown_name))));
     header = std::move(header).child(

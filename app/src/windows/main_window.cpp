@@ -177,6 +177,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out["menu_hints"] = bar.read(a).open_menu_hints(a, report_window->context_path());
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["theme_mode"] = component::Theme::global(a).mode == component::ThemeMode::dark ? "dark" : "light";
+            out["read_only"] = e.read_only() ? "1" : "0";
             out["title"] = e.display_name();
             out["cursor"] = std::to_string(e.cursor_offset(a));
             const Minibuffer& m = v.minibuffer().read(a);

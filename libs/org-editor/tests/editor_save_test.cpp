@@ -3,6 +3,8 @@
 
 #include "editor_fixture.hpp"
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "org_core/org_ops.hpp"
@@ -307,10 +309,10 @@ TEST_F(EditorSave, ANoteWithTheLongestNameIsAutosavedUnderAShorterOne) {
         const Path autosave = document::autosave_path(path);
         EXPECT_EQ(autosave.parent_path(), path.parent_path());
         EXPECT_LE(autosave.filename().native().size(), 255u);
-        EXPECT_EQ(on_disk(autosave), "kept * A\n");
+        EXPECT_EQ(on_disk(autosave), "* A\nkept ");
         ASSERT_TRUE(open(note("other.org", "* B\n")).ok());
         ASSERT_TRUE(open(path).ok());
-        EXPECT_EQ(text(), "kept * A\n");
+        EXPECT_EQ(text(), "* A\nkept ");
         EXPECT_TRUE(doc().dirty);
     }
 }
@@ -335,7 +337,7 @@ TEST_F(EditorSave, AFailedAutosaveIsSaidOncePerCause) {
     std::filesystem::remove(autosave);
     type("z");
     t.advance_clock(30s);
-    EXPECT_EQ(on_disk(autosave), "zyx* A\n");
+    EXPECT_EQ(on_disk(autosave), "* A\nxyz");
     EXPECT_EQ(said.size(), 1u);
 
     std::filesystem::remove(autosave);
@@ -343,6 +345,34 @@ TEST_F(EditorSave, AFailedAutosaveIsSaidOncePerCause) {
     type("w");
     t.advance_clock(30s);
     EXPECT_EQ(said.size(), 2u);
+}
+
+// A note its file says may not be written: neither typing nor a command
+// changes it, each says so, and a save writes nothing; the next writable note
+// is edited as usual.
+TEST_F(EditorSave, AReadOnlyNoteTakesNoEditAndNoSave) {
+    std::vector<std::string> said;
+    t.app.set_global(org_editor::EditorMessages{[&](std::string text, platform::App&) { said.push_back(std::move(text)); }});
+    const Path path = note("a.org", "* A\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(open(path).ok());
+    EXPECT_TRUE(editor->read(t.app).read_only());
+    type("typed");
+    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.insert_text("inserted", *window, cx); });
+    with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_edit("replaced", 0, *window, cx); });
+    EXPECT_EQ(text(), "* A\n");
+    EXPECT_FALSE(doc().dirty);
+    EXPECT_EQ(said, (std::vector<std::string>{"a.org is read-only", "a.org is read-only"}));
+    auto saved = save();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message(), "a.org is read-only");
+    EXPECT_EQ(on_disk(path), "* A\n");
+    EXPECT_FALSE(on_disk(document::backup_path(path)).has_value());
+
+    ASSERT_TRUE(open(note("b.org", "* B\n")).ok());
+    EXPECT_FALSE(editor->read(t.app).read_only());
+    type("x");
+    EXPECT_EQ(text(), "* B\nx");
 }
 
 }  // namespace

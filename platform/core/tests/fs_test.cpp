@@ -3,7 +3,9 @@
 #include "env_guard.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -162,6 +164,73 @@ TEST_F(FsTest, FailedAtomicWriteInLockedFolderLeavesOldFileIntact) {
     EXPECT_EQ(written.error().message(), "Permission denied (os error 13)");
     EXPECT_EQ(fs::read_to_string(path).value(), "precious");
     EXPECT_EQ(names_in(dir()), std::vector<std::string>{"notes.org"});
+}
+
+// Makes the folder refuse new files while its files stay writable: no write
+// permission on it, or for root (whom permissions do not hold back) the
+// immutable flag. False where neither holds.
+bool lock_folder(const fs::Path& folder, bool on) {
+    const auto probe_refused = [&] {
+        const fs::Path probe = folder / ".probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    };
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    const bool flagged = dir >= 0 && ::ioctl(dir, FS_IOC_GETFLAGS, &flags) == 0;
+    if (!on) {
+        if (flagged && (flags & FS_IMMUTABLE_FL)) {
+            flags &= ~FS_IMMUTABLE_FL;
+            (void)::ioctl(dir, FS_IOC_SETFLAGS, &flags);
+        }
+        if (dir >= 0) ::close(dir);
+        return ::chmod(folder.c_str(), 0700) == 0;
+    }
+    (void)::chmod(folder.c_str(), 0500);
+    bool refused = probe_refused();
+    if (!refused && flagged) {
+        flags |= FS_IMMUTABLE_FL;
+        refused = ::ioctl(dir, FS_IOC_SETFLAGS, &flags) == 0 && probe_refused();
+    }
+    if (dir >= 0) ::close(dir);
+    return refused;
+}
+
+// A folder that takes no new file: the note in it is written in place, longer
+// and shorter, and nothing else appears; elsewhere the write stays atomic.
+TEST_F(FsTest, WriteReplacingFallsBackToInPlaceInAFolderThatTakesNoNewFile) {
+    const fs::Path path = dir() / "notes.org";
+    put(path, "the first text");
+    auto atomic = fs::write_replacing(path, "atomic");
+    ASSERT_TRUE(atomic.ok()) << atomic.error().full_message();
+    EXPECT_EQ(*atomic, fs::WriteMode::atomic);
+    if (!lock_folder(dir(), true)) {
+        lock_folder(dir(), false);
+        GTEST_SKIP() << "no way to make a folder refuse new files here";
+    }
+    for (const std::string text : {"a longer text than the one before", "short", ""}) {
+        auto written = fs::write_replacing(path, text);
+        ASSERT_TRUE(written.ok()) << written.error().full_message();
+        EXPECT_EQ(*written, fs::WriteMode::in_place);
+        EXPECT_EQ(fs::read_to_string(path).value(), text);
+    }
+    // A new file cannot be made there at all.
+    EXPECT_FALSE(fs::write_replacing(dir() / "new.org", "x").ok());
+    lock_folder(dir(), false);
+    EXPECT_EQ(names_in(dir()), std::vector<std::string>{"notes.org"});
+}
+
+TEST_F(FsTest, ReadOnlyFiles) {
+    put(dir() / "plain.org", "x");
+    put(dir() / "locked.org", "x");
+    ASSERT_EQ(::chmod((dir() / "locked.org").c_str(), 0444), 0);
+    EXPECT_FALSE(fs::is_read_only_file(dir() / "plain.org"));
+    EXPECT_TRUE(fs::is_read_only_file(dir() / "locked.org"));
+    EXPECT_FALSE(fs::is_read_only_file(dir() / "missing.org"));
+    EXPECT_FALSE(fs::is_read_only_file(dir()));
 }
 
 TEST_F(FsTest, AtomicWriteIntoMissingOrNonFolderFails) {

@@ -85,6 +85,9 @@ public:
     // The hash of the text this document last put into (or took from) its
     // autosave file: only such an autosave file is removed by a save.
     mutable std::optional<std::uint64_t> autosave_hash;
+    // The last save wrote into the file in place, its folder taking no new
+    // file: not atomic, which the user is told.
+    bool saved_in_place = false;
 
     // A new untitled document: empty, no path, clean.
     OrgDocument() = default;

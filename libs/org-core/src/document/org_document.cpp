@@ -130,8 +130,9 @@ Result<void> OrgDocument::save(SaveGuard guard) {
         }
     }
     std::string contents = rope.to_string();
-    auto written = fs::write_atomic(path, file_bytes_of(contents, form));
+    auto written = fs::write_replacing(path, file_bytes_of(contents, form));
     if (!written.ok()) return path_error("Failed to write", path, written.error());
+    saved_in_place = *written == fs::WriteMode::in_place;
     adopt_disk_text(std::move(contents));
     remove_own_autosave(path, autosave_hash, saved_file_bytes());
     autosave_hash.reset();

@@ -216,6 +216,12 @@ public:
     void focus(platform::Window& window, Cx& cx);
 
     const document::OrgDocument& document() const { return document_; }
+    // The note's file may not be written (mode 444, another user's): the
+    // input takes no text, the edit contract refuses every change and says
+    // "a.org is read-only", and a save writes nothing.
+    bool read_only() const { return read_only_; }
+    // Says "a.org is read-only" through `EditorMessages` when the note is.
+    bool refuse_read_only(platform::App& app) const;
     // The text was opened from a newer autosave file and has been neither
     // edited nor saved since: its changes are the autosave's, not the user's
     // choice yet, so a switch or quit leaves them in the autosave file
@@ -265,6 +271,8 @@ private:
     // (up to max_tag_line_edits of them; more in one replacement, folds kept).
     void align_tags_in_place(std::size_t column, Cx& cx);
     void reset_autosave();
+    // The flag and the input's own, which then takes no text.
+    void set_read_only(bool on, Cx& cx);
     // Changes the input's view, then repaints both.
     void update_input_view(Cx& cx, const std::function<void(input::TextViewState&)>& change);
 
@@ -314,6 +322,7 @@ private:
     bool recovered_unedited_ = false;
     // The user has been told that the file changed on disk under unsaved edits.
     bool disk_change_said_ = false;
+    bool read_only_ = false;
     // Why the last autosave failed; empty after one that worked.
     std::string autosave_failure_;
     bool line_numbers_ = false;

@@ -20,6 +20,7 @@ input::Position to_input_position(std::string_view text, std::size_t offset) {
 
 void OrgEditor::apply_edit(std::string_view text, std::size_t cursor, platform::Window& window, Cx& cx) {
     (void)window;
+    if (refuse_read_only(cx.app())) return;
     // The offset goes in as it is: the same place as its line and column, without
     // counting the lines of a large note twice.
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
@@ -42,6 +43,7 @@ void OrgEditor::replace_range(std::size_t start, std::size_t end, std::string_vi
 
 void OrgEditor::insert_text(std::string_view text, platform::Window& window, Cx& cx) {
     (void)window;
+    if (refuse_read_only(cx.app())) return;
     // Replaces the selection (or the composition) and leaves the cursor after the text.
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.edit(icx, [&](input::InputCore& core) {

@@ -62,6 +62,7 @@ void OrgEditor::show_document(document::OrgDocument doc, const std::string& text
     document_ = std::move(doc);
     recovered_unedited_ = false;
     disk_change_said_ = false;
+    set_read_only(false, cx);
     ++document_serial_;
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.view.map().set_tag_padding_ranges({});
@@ -88,6 +89,7 @@ platform::Result<void> OrgEditor::open_file(const Path& given, platform::Window&
         return platform::Error(long_line_message(*long_line, platform::fs::lossy(path.filename())));
     show_document(std::move(loaded).value(), text, cx);
     recovered_unedited_ = from_autosave && document_.dirty;
+    set_read_only(platform::fs::is_read_only_file(path), cx);
 
     const auto word = org_ops::parse_startup_visibility(text);
     const auto folding = word ? startup_folding(*word) : std::nullopt;
@@ -178,7 +180,19 @@ void OrgEditor::align_tags_in_place(std::size_t column, Cx& cx) {
     sync_from_editor(cx);
 }
 
+void OrgEditor::set_read_only(bool on, Cx& cx) {
+    read_only_ = on;
+    input_.update(cx.app(), [&](Input& s, Input::Cx&) { s.core_mut().read_only = on; });
+}
+
+bool OrgEditor::refuse_read_only(platform::App& app) const {
+    if (!read_only_) return false;
+    show_editor_message(app, document_.display_name() + " is read-only");
+    return true;
+}
+
 platform::Result<void> OrgEditor::save(Cx& cx, document::SaveGuard guard) {
+    if (read_only_) return platform::Error(document_.display_name() + " is read-only");
     const document::DiskChange change = document_.check_disk();
     if (guard == document::SaveGuard::Checked && change != document::DiskChange::None)
         return platform::Error(display_name() +

@@ -90,6 +90,7 @@ platform::AnyElement OrgEditor::render(platform::Window&, Cx& cx) {
                      })
                      .context_menu(&code_editor_menu)
                      .accessibility_label("Note")
+                     .read_only(read_only_)
                      .into_element();
     } else {
         // Headless, without the kit's theme: the bare input view, which needs none.

@@ -38,6 +38,20 @@ Result<std::string> read_to_string(const Path& path);
 // removes the temporary file.
 Result<void> write_atomic(const Path& path, std::string_view contents);
 
+// Whether the file exists and may not be written: no write permission for
+// this user, or no write bit at all (which does not hold back root, but says
+// the owner meant it read-only).
+bool is_read_only_file(const Path& path);
+
+// How `write_replacing` wrote.
+enum class WriteMode { atomic, in_place };
+// As write_atomic; but when the folder takes no new file (no write permission
+// on it) while the file itself may be written, the contents are written into
+// the file in place (its space reserved first where the file system can, then
+// written, cut to length and flushed). A crash meanwhile can leave the file
+// half written, which the caller should say.
+Result<WriteMode> write_replacing(const Path& path, std::string_view contents);
+
 // Replaces `to` with the contents and permission bits of `from`.
 Result<void> copy_file(const Path& from, const Path& to);
 Result<void> remove_file(const Path& path);

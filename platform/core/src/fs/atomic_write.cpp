@@ -53,7 +53,8 @@ struct TempFile {
     UniqueFd fd;
 };
 
-Result<TempFile> create_temp_beside(const Path& target) {
+// `err`, when given, receives the errno of a failure.
+Result<TempFile> create_temp_beside(const Path& target, int* err = nullptr) {
     const Path folder = target.parent_path().empty() ? Path(".") : target.parent_path();
     std::string stem = target.filename().native();
     // Leave room for the dot and the suffix within NAME_MAX.
@@ -64,8 +65,10 @@ Result<TempFile> create_temp_beside(const Path& target) {
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return TempFile{std::move(candidate), UniqueFd(fd)};
         if (errno == EEXIST || errno == EINTR) continue;
+        if (err) *err = errno;
         return last_os_error();
     }
+    if (err) *err = EEXIST;
     return os_error(EEXIST);
 }
 
@@ -112,6 +115,52 @@ Result<void> detail::replace_atomically(const Path& path, std::string_view conte
 
 Result<void> write_atomic(const Path& path, std::string_view contents) {
     return detail::replace_atomically(path, contents, std::nullopt);
+}
+
+bool is_read_only_file(const Path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+namespace {
+
+Result<void> write_in_place(const Path& target, std::string_view contents) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return last_os_error();
+    UniqueFd file(fd);
+    // Reserving the space first keeps a full disk from cutting the old text
+    // short: the failure comes before a byte of it is overwritten.
+    if (!contents.empty() && ::posix_fallocate(fd, 0, static_cast<off_t>(contents.size())) == ENOSPC)
+        return os_error(ENOSPC);
+    if (const int err = detail::write_all(fd, contents); err != 0) return os_error(err);
+    if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) return last_os_error();
+    if (::fsync(fd) != 0) return last_os_error();
+    if (const int err = file.close_checked(); err != 0) return os_error(err);
+    return success();
+}
+
+}  // namespace
+
+Result<WriteMode> write_replacing(const Path& path, std::string_view contents) {
+    const Path target = write_target(path);
+    int err = 0;
+    auto temp = create_temp_beside(target, &err);
+    if (!temp.ok()) {
+        const bool folder_refuses = err == EACCES || err == EPERM;
+        if (!folder_refuses || !is_file(target) || ::access(target.c_str(), W_OK) != 0) return temp.error();
+        auto written = write_in_place(target, contents);
+        if (!written.ok()) return written.error();
+        return WriteMode::in_place;
+    }
+    auto written = fill_and_replace(*temp, target, contents, std::nullopt);
+    if (!written.ok()) {
+        temp->fd.reset();
+        ::unlink(temp->path.c_str());
+        return written.error();
+    }
+    sync_folder(target);
+    return WriteMode::atomic;
 }
 
 }  // namespace platform::fs
