@@ -237,7 +237,7 @@ TEST_F(LlmActionTest, AnswerGoesAfterTheSubtreeAsOneUndoableBlock) {
     const std::string block = "\n#+BEGIN_AI\nAn AI summary.\n#+END_AI\n";
     const std::size_t end = std::string("* One\nbody one\n** Sub\nsub body\n").size();
     EXPECT_EQ(text(), note.substr(0, end) + block + note.substr(end));
-    EXPECT_EQ(editor->read(t.app).cursor_offset(t.app), end + block.size());
+    EXPECT_EQ(editor->read(t.app).cursor_offset(t.app), 2u) << "the cursor stays where the user is";
     EXPECT_EQ(minibuffer->messages.back(), "AI output inserted");
 
     auto in = editor->read(t.app).input();
@@ -288,33 +288,53 @@ TEST_F(LlmActionTest, InvokedTwiceOnlyTheSecondAnswerIsInserted) {
     EXPECT_EQ(text().find("first answer"), std::string::npos);
 }
 
-TEST_F(LlmActionTest, EditsMeanwhileMoveTheOffsetOntoABoundary) {
+// Edits made while the answer is awaited: the block follows its subtree
+// (found again by its text, else by its heading line), lands on a character
+// boundary, and is dropped with a message once the heading is gone; the
+// cursor stays where the user typed.
+TEST_F(LlmActionTest, TheAnswerFollowsItsSubtreeThroughEditsMadeMeanwhile) {
     struct Case {
         const char* what;
         std::string text;
+        std::size_t cursor;
         std::function<void(LlmActionTest&)> edit;
-        std::string expected;  // with B for the block
+        std::string expected;  // with b for the block
+        std::size_t cursor_after;
     };
     const std::string b = "\n#+BEGIN_AI\nA\n#+END_AI\n";
     const Case cases[] = {
-        // The subtree "* H\nab\n" ends at 7; cutting text before it leaves the offset past the end.
-        {"text shorter than the offset", "* H\nab\n", [](LlmActionTest& f) { f.edit(0, 4, ""); }, "ab\n" + b},
-        // "* H\nxy\n* J\n": end 7; replacing "xy" with "é€" puts a character across offset 7.
-        {"offset inside a character", "* H\nxy\n* J\n",
-         [](LlmActionTest& f) { f.edit(4, 6, "\xC3\xA9\xE2\x82\xAC"); }, "* H\n\xC3\xA9" + b + "\xE2\x82\xAC\n* J\n"},
-        // "* H\nab\n* J\n": end 7; "ab" → "ab\r" puts a CR LF pair across offset 7.
-        {"offset between CR and LF", "* H\nab\n* J\n", [](LlmActionTest& f) { f.edit(4, 6, "ab\r"); },
-         "* H\nab" + b + "\r\n* J\n"},
+        {"typed above the subtree", "x\n* H\nab\n* J\n", 2, [](LlmActionTest& f) { f.edit(0, 0, "typed "); },
+         "typed x\n* H\nab\n" + b + "* J\n", 6},
+        {"typed below it, the cursor after the block", "* H\nab\n* J\n", 0,
+         [](LlmActionTest& f) { f.edit(11, 11, "more"); }, "* H\nab\n" + b + "* J\nmore", 15 + b.size()},
+        // "xy" → "é€": the subtree's text is gone, its heading is not.
+        {"edited inside the subtree", "* H\nxy\n* J\n", 0,
+         [](LlmActionTest& f) { f.edit(4, 6, "\xC3\xA9\xE2\x82\xAC"); },
+         "* H\n\xC3\xA9\xE2\x82\xAC\n" + b + "* J\n", 9},
+        {"a CR LF pair at its end", "* H\nab\n* J\n", 0, [](LlmActionTest& f) { f.edit(4, 6, "ab\r"); },
+         "* H\nab\r\n" + b + "* J\n", 6},
+        {"the same subtree twice, the nearer one", "* H\nab\n* H\nab\n", 7,
+         [](LlmActionTest& f) { f.edit(0, 0, "z"); }, "z* H\nab\n* H\nab\n" + b, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
-        show_note("e" + std::to_string(n++) + ".org", c.text, 0);
+        show_note("e" + std::to_string(n++) + ".org", c.text, c.cursor);
         invoke();
         confirm("Summarize");
         c.edit(*this);
         answer(std::string("A"));
         EXPECT_EQ(text(), c.expected) << c.what;
+        EXPECT_EQ(editor->read(t.app).cursor_offset(t.app), c.cursor_after) << c.what;
+        EXPECT_EQ(minibuffer->messages.back(), "AI output inserted") << c.what;
     }
+
+    show_note("gone.org", "* H\nab\n* J\n", 0);
+    invoke();
+    confirm("Summarize");
+    edit(0, 4, "");
+    answer(std::string("A"));
+    EXPECT_EQ(text(), "ab\n* J\n");
+    EXPECT_EQ(minibuffer->messages.back(), "LLM output discarded: its subtree is gone");
 }
 
 TEST_F(LlmActionTest, AnotherNoteOpenedMeanwhileGetsNothing) {

@@ -32,14 +32,24 @@ void receive_answer(llm::GenerateResult result, LlmInsertionTarget target, const
         show(context, fmt::format("LLM error: {}", result.error().message()), app);
         return;
     }
-    bool inserted = false;
+    std::string_view said = llm_discarded_message;
     editor->update(app, [&](org_editor::OrgEditor& e, org_editor::OrgEditor::Cx& ecx) {
         if (e.document_serial() != target.document_serial) return;
-        const std::size_t at = insertion_offset(e.current_text(ecx.app()), target.end_offset);
-        e.replace_range(at, at, ai_block(*result), *window, ecx);
-        inserted = true;
+        std::string text = e.current_text(ecx.app());
+        const auto found = answer_offset(text, target.subtree, target.end_offset);
+        if (!found) {
+            said = llm_subtree_gone_message;
+            return;
+        }
+        const std::size_t at = insertion_offset(text, *found);
+        const std::string block = ai_block(*result);
+        // The cursor stays where the user is: moved along only when the block goes before it.
+        const std::size_t cursor = e.cursor_offset(ecx.app());
+        text.insert(at, block);
+        e.apply_edit(text, cursor > at ? cursor + block.size() : cursor, *window, ecx);
+        said = llm_inserted_message;
     });
-    show(context, inserted ? llm_inserted_message : llm_discarded_message, app);
+    show(context, said, app);
 }
 
 }  // namespace
@@ -61,7 +71,7 @@ void handle_llm_action(const LlmCommandContext& context, platform::App& app) {
     const org_editor::OrgEditor& e = editor->read(app);
     const std::string text = e.current_text(app);
     const org_ops::ExtractedSubtree subtree = org_ops::extract_subtree_at_cursor(text, e.cursor_offset(app));
-    const LlmInsertionTarget target{e.document_serial(), subtree.end};
+    const LlmInsertionTarget target{e.document_serial(), subtree.end, subtree.text};
     const settings::AiSettings ai =
         app.has_global<SettingsGlobal>() ? app.global<SettingsGlobal>().settings.ai : settings::AiSettings{};
 

@@ -59,16 +59,19 @@ struct LlmCommandContext {
     std::shared_ptr<const LlmServices> services;
 };
 
-// Where the answer goes: the end of the subtree, in the document shown then.
+// Where the answer goes: after the subtree, in the document shown then; the
+// subtree's text finds it again after the edits made while it was awaited.
 struct LlmInsertionTarget {
     std::uint64_t document_serial = 0;
     std::size_t end_offset = 0;
+    std::string subtree;
 };
 
 inline constexpr std::string_view llm_prompt_text = "LLM action:";
 inline constexpr std::string_view llm_generating_message = "LLM generating\u2026";
 inline constexpr std::string_view llm_inserted_message = "AI output inserted";
 inline constexpr std::string_view llm_discarded_message = "LLM output discarded: the buffer changed";
+inline constexpr std::string_view llm_subtree_gone_message = "LLM output discarded: its subtree is gone";
 
 // The main view's listener of the action: drops the request in flight, takes
 // the editor's text, cursor and document and the AI settings as they are now,

@@ -3,6 +3,7 @@
 // answer sends, the AI block that carries the model's answer into the note,
 // and where that block may go once the text has changed. Plain functions.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,13 @@ std::string ai_block(std::string_view answer);
 // The remembered end offset limited to the text, moved back onto a character
 // boundary and off the middle of a CR LF pair.
 std::size_t insertion_offset(std::string_view text, std::size_t remembered_end);
+
+// Where the answer about `subtree` (which ended at `remembered_end` when it was
+// asked about) goes in the text as it is now, after the edits made meanwhile:
+// the end of that subtree's text where it is found unchanged (the place
+// nearest the old one), else the end of the subtree of its heading line found
+// again. Without a heading line the subtree was the whole text, and the
+// answer goes to its end. None when the subtree's heading is gone.
+std::optional<std::size_t> answer_offset(std::string_view text, std::string_view subtree, std::size_t remembered_end);
 
 }  // namespace quorvel
