@@ -2,7 +2,9 @@
 # on top of quorvel_common.sh: a HOME that survives the program, which is
 # started again on it after each kill.
 #
-#   make_home                 notes/ and a state.json naming notes/a.org
+#   make_home [TEXT]          notes/ and a state.json naming notes/a.org; with TEXT,
+#                             a.org holding it, also kept in $original
+#   text_starts TEXT          the reported text of the note starts with TEXT
 #   launch PROGRAM [VAR=VALUE...]
 #                             starts the program on that HOME (a fresh report),
 #                             behind the command prefix in the array run_as when
@@ -20,12 +22,19 @@
 source "$(dirname "${BASH_SOURCE[0]}")/quorvel_common.sh"
 
 note="$work/home/notes/a.org"
+autosave="$work/home/notes/#a.org#"
 run_as=()
 
 make_home() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"
   printf '{\n  "last_opened_file": "%s"\n}' "$note" >"$config_dir/state.json"
+  if [[ $# -gt 0 ]]; then
+    printf '%s' "$1" >"$note"
+    original="$(cat "$note")"
+  fi
 }
+
+text_starts() { load_state; [[ "${reported[text]-}" == "$1"* ]]; }
 
 launch() {
   local program="$1"

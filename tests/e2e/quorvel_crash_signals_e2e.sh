@@ -9,11 +9,7 @@ set -euo pipefail
 
 source "$(dirname "$0")/quorvel_crash_common.sh"
 start_display
-make_home
-printf '* Heading one\nSome text of a.org\n' >"$note"
-original="$(cat "$note")"
-autosave="$work/home/notes/#a.org#"
-text_starts() { load_state; [[ "${reported[text]-}" == "$1"* ]]; }
+make_home $'* Heading one\nSome text of a.org\n'
 
 # Types TEXT into a.org, then ends the session by COMMAND...; #a.org# must
 # hold the text, a.org be unchanged, and the next start show the text again.

@@ -13,11 +13,7 @@ set -euo pipefail
 
 source "$(dirname "$0")/quorvel_crash_common.sh"
 start_display
-make_home
-printf '* Heading one\nSome text of a.org\n' >"$note"
-original="$(cat "$note")"
-autosave="$work/home/notes/#a.org#"
-text_starts() { load_state; [[ "${reported[text]-}" == "$1"* ]]; }
+make_home $'* Heading one\nSome text of a.org\n'
 autosaved() { local text=""; [[ -f "$autosave" ]] && { IFS= read -r -d '' text <"$autosave" || true; } && [[ "${text:0:${#1}}" == "$1" ]]; }
 
 # The fifth edit autosaves at once; the idle wait stays at its 30 s.
