@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The LLM text action against a loopback server: settings.json points the
 # Ollama URL at a local server whose /api/generate answers with a scripted
-# reply; on the note's first heading ctrl-c ctrl-a, "Summarize" and Enter put
-# the answer after the subtree as an AI block (in the reported text and as ink
-# in the editor), the minibuffer says "AI output inserted", the server saw
+# reply, trickled over about two seconds; on the note's first heading ctrl-c
+# ctrl-a, "Summarize" and Enter, then text typed into the subtree's body while
+# the answer comes, put the answer after the subtree as an AI block (in the
+# reported text and as ink in the editor; the cursor stays after the typed
+# text), the minibuffer says "AI output inserted", the server saw
 # exactly one POST carrying the subtree, and once saved a.org holds the block.
 #   quorvel_llm_e2e.sh QUORVEL LOOPBACK_HTTP_SERVER
 set -euo pipefail
@@ -17,7 +19,7 @@ stop_all() {
 trap stop_all EXIT
 
 printf '{"model":"tiny","response":"\\n\\nAn AI summary.\\n","done":true}' >"$work/reply.json"
-"$2" --port-file "$work/port" --record "$work/requests.json" --lifetime 120 \
+"$2" --port-file "$work/port" --record "$work/requests.json" --lifetime 120 --trickle 150 \
   --reply /api/generate 200 "$work/reply.json" >"$work/server.log" 2>&1 &
 server_pid=$!
 wait_for test -s "$work/port" || fail "the loopback server did not start"
@@ -39,11 +41,21 @@ prompting() { load_state; [[ "${reported[minibuffer_line]-}" == "LLM action:"* ]
 wait_for prompting || fail "no LLM prompt: $(state minibuffer_line)"
 xdotool type --window "$wid" --delay 20 "Summarize"
 xdotool key --window "$wid" Return
+# Typed at the end of the second line while the answer is on its way.
+generating() { load_state; [[ "${reported[minibuffer_line]-}" == "LLM generating"* ]]; }
+wait_for generating || fail "no request under way: $(state minibuffer_line)"
+xdotool key --window "$wid" Down ctrl+e
+xdotool type --window "$wid" --delay 20 " typed"
+typed_meanwhile() { load_state; [[ "${reported[text]-}" == '* Heading one\nSome text of a.org typed\n'* ]]; }
+wait_for typed_meanwhile || fail "the typing did not arrive: $(state text)"
+[[ "$(state text)" != *BEGIN_AI* ]] || fail "the answer came before the typing: $(state text)"
 
 inserted() { load_state; [[ "${reported[minibuffer_line]-}" == "AI output inserted" ]]; }
 wait_for inserted || fail "no insertion message: $(state minibuffer_line)"
 text=$(state text)
-[[ "$text" == *'#+BEGIN_AI\nAn AI summary.\n#+END_AI\n'* ]] || fail "no AI block in the text: $text"
+expected='* Heading one\nSome text of a.org typed\n** TODO Second heading\n- an item\n\n#+BEGIN_AI\nAn AI summary.\n#+END_AI\n'
+[[ "$text" == "$expected" ]] || fail "the AI block is not after the subtree: $text"
+[[ "$(state cursor)" == 38 ]] || fail "the answer moved the cursor from the typed text to $(state cursor)"
 
 # One POST, carrying the whole note's first subtree after the instruction. The
 # server writes its record after the reply has gone, so the program may show

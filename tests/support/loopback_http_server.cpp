@@ -1,12 +1,13 @@
 // The loopback server for end-to-end scripts.
 //
 //   loopback_http_server --port-file FILE [--record FILE] [--lifetime SECONDS]
-//                        [--reply PATH STATUS BODY_FILE]...
+//                        [--trickle MS] [--reply PATH STATUS BODY_FILE]...
 //
 // Listens on 127.0.0.1, writes its port to the port file once it accepts
 // connections, answers PATH with STATUS and the bytes of BODY_FILE as JSON, and
 // after every request rewrites the record file as a JSON array of
-// {"method", "target", "body"}. It ends on SIGTERM or SIGINT, or after the
+// {"method", "target", "body"}. With --trickle the replies come in pieces of
+// five bytes, one every MS milliseconds (an answer that takes its time). It ends on SIGTERM or SIGINT, or after the
 // lifetime (10 s unless given, at most 600).
 #include <csignal>
 #include <cstdio>
@@ -28,7 +29,7 @@ void on_signal(int) { stop_requested = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: loopback_http_server --port-file FILE [--record FILE] [--lifetime SECONDS] "
-                 "[--reply PATH STATUS BODY_FILE]...\n");
+                 "[--trickle MS] [--reply PATH STATUS BODY_FILE]...\n");
     return 2;
 }
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     std::string port_file;
     std::string record_file;
     long lifetime_s = 10;
+    long trickle_ms = 0;
     struct Reply {
         std::string path;
         int status;
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--lifetime" && i + 1 < argc) {
             lifetime_s = std::strtol(argv[++i], nullptr, 10);
             if (lifetime_s <= 0 || lifetime_s > 600) return usage();
+        } else if (arg == "--trickle" && i + 1 < argc) {
+            trickle_ms = std::strtol(argv[++i], nullptr, 10);
+            if (trickle_ms <= 0 || trickle_ms > 10000) return usage();
         } else if (arg == "--reply" && i + 3 < argc) {
             Reply r;
             r.path = argv[++i];
@@ -89,7 +94,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& server = *started.value();
-    for (const Reply& r : replies) server.reply(r.path, test_support::ScriptedReply::json(r.status, r.body));
+    for (const Reply& r : replies) {
+        test_support::ScriptedReply reply = test_support::ScriptedReply::json(r.status, r.body);
+        if (trickle_ms > 0) {
+            reply.delivery = test_support::ScriptedReply::Delivery::trickled;
+            reply.piece_delay = std::chrono::milliseconds(trickle_ms);
+        }
+        server.reply(r.path, std::move(reply));
+    }
     if (!write_whole(port_file, std::to_string(server.port()) + "\n")) {
         std::fprintf(stderr, "loopback_http_server: cannot write %s\n", port_file.c_str());
         return 1;
