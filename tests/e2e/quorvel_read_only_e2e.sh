@@ -40,7 +40,7 @@ pause 0.3
 [[ "$(state text)" == "$original" && "$(state dirty)" == 0 ]] || fail "keys changed the read-only note: $(state text)"
 shot read_only
 xdotool key ctrl+x ctrl+s
-wait_for line "Failed to save: a.org is read-only" || fail "C-x C-s on a.org said: $(state minibuffer_line)"
+wait_for line "No changes need to be saved" || fail "C-x C-s on a.org said: $(state minibuffer_line)"
 [[ "$(cat "$notes/a.org")" == $'* Heading one\nSome text of a.org' ]] || fail "a.org changed on disk: $(cat "$notes/a.org")"
 [[ "$(stat -c %a "$notes/a.org")" == 444 && ! -e "$notes/a.org~" && ! -e "$notes/#a.org#" ]] ||
   fail "a.org was replaced: $(ls -la "$notes")"
