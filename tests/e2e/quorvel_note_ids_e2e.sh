@@ -24,31 +24,24 @@ notes=$(realpath "$notes")
 
 # The script's own count, and where to follow a link: a note in "projects"
 # whose first id: link leads into another sub-folder.
-python3 - "$notes" >"$work/expected" <<'EOF'
-import os, re, sys
+python3 - "$notes" "$(dirname "$0")" >"$work/expected" <<'EOF'
+import os, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from notes_folder_links import note_links, read_notes
 root = sys.argv[1]
-files, ids = {}, {}
-for folder, _, names in os.walk(root):
-    for name in names:
-        if name.endswith(".org"):
-            path = os.path.join(folder, name)
-            files[path] = open(path).read()
-            ids[re.search(r"\A:PROPERTIES:\n:ID: (\S+)\n:END:\n", files[path]).group(1)] = path
+files, ids = read_notes(root)
 pairs, to_hub = set(), set()
 hub = os.path.join(root, "index.org")
 jump = None
-for path, text in files.items():
-    for m in re.finditer(r"\[\[(id|file):([^\]]*?)(?:::[^\]]*)?\](?:\[[^\]]*\])?\]", text):
-        kind, target = m.group(1), m.group(2)
-        dest = ids.get(target) if kind == "id" else os.path.normpath(os.path.join(os.path.dirname(path), target))
-        if dest in files and dest != path:
-            pairs.add((path, dest))
-            if dest == hub:
-                to_hub.add(path)
-            to = os.path.relpath(dest, root)
-            if (jump is None and kind == "id" and os.path.relpath(path, root).startswith("projects/")
-                    and "/" in to and not to.startswith("projects/")):
-                jump = (path, m.start() + 2, dest)
+for path, kind, m, dest in note_links(files, ids):
+    pairs.add((path, dest))
+    if dest == hub:
+        to_hub.add(path)
+    to = os.path.relpath(dest, root)
+    if (jump is None and kind == "id" and os.path.relpath(path, root).startswith("projects/")
+            and "/" in to and not to.startswith("projects/")):
+        jump = (path, m.start() + 2, dest)
 print("files=%d" % len(files))
 print("links=%d" % len(pairs))
 print("hub_backlinks=%d" % len(to_hub))

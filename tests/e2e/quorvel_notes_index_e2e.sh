@@ -15,25 +15,18 @@ mkdir -p "$config_dir"
 python3 "$(dirname "$0")/../support/make-notes-folder.py" "$notes" 10000 >/dev/null
 # What the index must find, counted from the files: the notes that link to the
 # hub by id: or file: links, and the notes the hub links to.
-python3 - "$notes" >"$work/expected" <<'PY'
-import os, re, sys
+python3 - "$notes" "$(dirname "$0")" >"$work/expected" <<'PY'
+import os, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from notes_folder_links import note_links, read_notes
 root = sys.argv[1]
-files, ids = {}, {}
-for folder, _, names in os.walk(root):
-    for name in names:
-        if name.endswith(".org"):
-            path = os.path.join(folder, name)
-            files[path] = open(path).read()
-            ids[re.search(r"\A:PROPERTIES:\n:ID: (\S+)\n:END:\n", files[path]).group(1)] = path
+files, ids = read_notes(root)
 hub = os.path.join(root, "index.org")
 to_hub, from_hub = set(), set()
-for path, text in files.items():
-    for m in re.finditer(r"\[\[(id|file):([^\]]*?)(?:::[^\]]*)?\](?:\[[^\]]*\])?\]", text):
-        kind, target = m.group(1), m.group(2)
-        dest = ids.get(target) if kind == "id" else os.path.normpath(os.path.join(os.path.dirname(path), target))
-        if dest in files and dest != path:
-            if dest == hub: to_hub.add(path)
-            if path == hub: from_hub.add(dest)
+for path, kind, m, dest in note_links(files, ids):
+    if dest == hub: to_hub.add(path)
+    if path == hub: from_hub.add(dest)
 print("hub_backlinks=%d" % len(to_hub))
 print("hub_outgoing=%d" % len(from_hub))
 print("inbox_linked=%d" % (os.path.join(root, "inbox.org") in from_hub))
