@@ -101,10 +101,11 @@ mutool draw -F txt -o "$work/a.txt" "$work/home/notes/a.pdf" 2>/dev/null || fail
 grep -q "Shown heading" "$work/a.txt" || fail "a.pdf lacks the note"
 secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
 # (The text of the page spaces out the letters of code.)
-tr -d ' ' <"$work/a.txt" | grep -qF "Marked~code~and=word=." || fail "a.pdf splits marked words: $(grep Marked "$work/a.txt")"
+# (grep reads to the end: a grep -q that stops early would end tr by SIGPIPE, and pipefail fail the check.)
+tr -d ' ' <"$work/a.txt" | grep -F "Marked~code~and=word=." >/dev/null || fail "a.pdf splits marked words: $(grep Marked "$work/a.txt")"
 grep -q "Raw <b>tag</b> and here." "$work/a.txt" || fail "a.pdf's raw HTML or target is not text: $(grep Raw "$work/a.txt")"
 # The link to the heading jumps within the document: the PDF has no web link.
-mutool show "$work/home/notes/a.pdf" grep | grep -q '/S/URI' && fail "a.pdf's link to the heading is a web link"
+mutool show "$work/home/notes/a.pdf" grep | grep '/S/URI' >/dev/null && fail "a.pdf's link to the heading is a web link"
 # The picture is in the PDF, not its path; at most the page's width (a wide one fills it).
 grep -q "wide.png" "$work/a.txt" && fail "a.pdf shows the picture's path"
 mutool draw -r 20 -o "$work/page.png" "$work/home/notes/a.pdf" 1 2>/dev/null || fail "a.pdf's first page does not draw"

@@ -124,7 +124,7 @@ other=$(differing "$work/installed-text.png" "$work/no-bundled-fonts-text.png")
 # pixels; another face differs in a thousand (measured: about 1,100).
 ((same < 100)) || fail "the installed program draws the note otherwise than the built one ($same pixels differ)"
 # (Unless the system has the same face installed.)
-if ! fc-list 2>/dev/null | grep -q "IBM Plex Mono"; then
+if ! fc-list 2>/dev/null | grep "IBM Plex Mono" >/dev/null; then
   ((other >= 400)) || fail "the check cannot tell the bundled face from the fallback ($other pixels differ)"
 fi
 echo "ok"
