@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "actions/actions.hpp"
@@ -5,7 +6,7 @@
 #include "base/input/actions.hpp"
 #include "base/input/state.hpp"
 #include "menu/menu_bar.hpp"
-#include "menu/menu_dropdown.hpp"
+#include "menu/menu_list.hpp"
 #include "org_core/keymap_utils.hpp"
 #include "org_core/state.hpp"
 #include "main_view/app_view.hpp"
@@ -39,9 +40,10 @@ TEST_F(MenuBarTest, FileListsItsItemsWithTheirCurrentKeys) {
     EXPECT_EQ(window().bounds_of("menu-bar")->size.height, quorvel::MenuBar::height);
     click("menu.File");
     EXPECT_EQ(open_menu(), "File");
+    EXPECT_TRUE(window().bounds_of("popup-menu"));
     // Five items and the three of the Export submenu.
-    for (int i = 0; i < 8; ++i) EXPECT_TRUE(window().bounds_of(platform::ElementId("menu-item-" + std::to_string(i)))) << i;
-    EXPECT_FALSE(window().bounds_of("menu-item-8"));
+    const std::string hints = main().menu_bar.read(t.app).open_menu_hints();
+    EXPECT_EQ(std::count(hints.begin(), hints.end(), '|'), 8) << hints;
     struct Case {
         std::shared_ptr<platform::Action> action;
         std::string hint;
@@ -91,7 +93,9 @@ TEST_F(MenuBarTest, EditCopyCopiesTheFocusedEditorsSelection) {
     t.run_until_parked();
     click("menu.Edit");
     ASSERT_EQ(open_menu(), "Edit");
-    click("menu-item-3");  // Undo, Redo, Cut, Copy
+    // Undo, Redo, (a rule), Cut, Copy.
+    window().simulate_keystrokes("down down down down enter");
+    t.run_until_parked();
     EXPECT_EQ(open_menu(), std::nullopt);
     ASSERT_FALSE(t.clipboard().writes.empty());
     EXPECT_EQ(t.clipboard().writes.back(), "Heading");
@@ -123,7 +127,7 @@ TEST_F(MenuBarTest, EscapeClosesTheListAndGoesNoFurther) {
 TEST_F(MenuBarTest, OrgHeadingCommandsShowTheKeysThatReachThem) {
     click("menu.Org");
     ASSERT_EQ(open_menu(), "Org");
-    const std::string all = main().menu_bar.read(t.app).open_menu_hints(t.app, window().context_path());
+    const std::string all = main().menu_bar.read(t.app).open_menu_hints();
     std::vector<std::string> hints;
     for (std::size_t start = 0, bar; (bar = all.find('|', start)) != std::string::npos; start = bar + 1)
         hints.push_back(all.substr(start, bar - start));
@@ -133,6 +137,40 @@ TEST_F(MenuBarTest, OrgHeadingCommandsShowTheKeysThatReachThem) {
         {5, "Alt+Up"},    {6, "Alt+Down"},  {10, "Tab"},
     };
     for (const auto& [at, keys] : expected) EXPECT_EQ(hints[at], keys) << at << ": " << all;
+}
+
+// The lists from the keyboard: F10 opens the first, Left and Right go to the
+// lists beside (round the ends), Down moves, Right opens the Export submenu,
+// Enter runs the item there and the list closes; a list taller than the
+// window scrolls inside it.
+TEST_F(MenuBarTest, TheListsAreDrivenByKeys) {
+    auto selected = [&] { return main().menu_bar.read(t.app).selected_label(t.app); };
+    auto press = [&](const char* keys) {
+        window().simulate_keystrokes(keys);
+        t.run_until_parked();
+    };
+    press("f10");
+    EXPECT_EQ(open_menu(), "Quorvel");
+    EXPECT_EQ(selected(), "About Quorvel");
+    press("left");
+    EXPECT_EQ(open_menu(), "Org");
+    const auto list = window().bounds_of("popup-menu");
+    ASSERT_TRUE(list);
+    EXPECT_LE(list->origin.y + list->size.height, window().viewport_size().height) << "the Org list stays inside the window";
+    press("right right");
+    EXPECT_EQ(open_menu(), "File");
+    EXPECT_EQ(selected(), "New");
+    // New, Open…, Import Markdown…, (a rule), Save, Save As…, (a rule), Export.
+    press("down down down down down right");
+    EXPECT_EQ(open_menu(), "File");
+    EXPECT_EQ(selected(), "HTML");
+    press("escape");
+    EXPECT_EQ(open_menu(), std::nullopt);
+    EXPECT_TRUE(main().view.read(t.app).editor().read(t.app).input().read(t.app).focus_handle.is_focused(window()))
+        << "the editor has the keys again";
+    press("f10");
+    press("f10");
+    EXPECT_EQ(open_menu(), std::nullopt) << "F10 again closes the list";
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #   shot NAME                 a screenshot $work/NAME.png (uncompressed), copied
 #                             into $QUORVEL_E2E_SHOTS when that names a folder
 #   click_reported KEY        a left click in the middle of the reported bounds of KEY
+#   choose_menu MENU ITEM [SUBITEM]
+#                             chooses MENU ▸ ITEM (▸ SUBITEM) by keys, as a person does: F10 opens
+#                             the first menu, Right goes on to MENU, Down to ITEM (Right into its
+#                             submenu, Down to SUBITEM) and Enter runs it; fails when one is missing
 
 XVFB_SCREEN=1280x900x24
 source "$(dirname "${BASH_SOURCE[0]}")/demo_session.sh"
@@ -59,4 +63,43 @@ focus_window() { xdotool windowraise "$1"; xdotool windowactivate --sync "$1" 2>
 focus_editor() {
   focus_window "$(quorvel_window)"
   wait_for has_state editor_focus editor || fail "the editor does not have the keys: $(state editor_focus)"
+}
+
+# The open menu's selected row is reported as menu_selected; each key is
+# followed by a wait until the report shows its effect.
+menu_step() {
+  local key=$1 field=$2 before
+  before=$(state "$field")
+  xdotool key "$key"
+  changed() { load_state; [[ "${reported[$field]-}" != "$before" ]]; }
+  wait_up_to 10 changed
+}
+menu_down_to() {
+  local i
+  for ((i = 0; i < 40; i++)); do
+    [[ "$(state menu_selected)" == "$1" ]] && return 0
+    menu_step Down menu_selected || return 1
+  done
+  return 1
+}
+choose_menu() {
+  local i wx wy ww
+  # The pointer rests on the bar's empty end, where it selects no row.
+  IFS=, read -r wx wy ww _ <<<"$(state window)"
+  xdotool mousemove "$((wx + ww - 4))" "$((wy + 4))"
+  if [[ -z "$(state menu_open)" ]]; then
+    xdotool key F10
+    wait_for reports menu_open || return 1
+  fi
+  for ((i = 0; i < 12; i++)); do
+    [[ "$(state menu_open)" == "$1" ]] && break
+    menu_step Right menu_open || return 1
+  done
+  [[ "$(state menu_open)" == "$1" ]] || { echo "no menu $1" >&2; return 1; }
+  menu_down_to "$2" || { echo "no item $2 in the $1 menu" >&2; return 1; }
+  if [[ $# -ge 3 ]]; then
+    menu_step Right menu_selected || return 1
+    menu_down_to "$3" || { echo "no item $3 in $1 ▸ $2" >&2; return 1; }
+  fi
+  xdotool key Return
 }

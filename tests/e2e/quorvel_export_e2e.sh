@@ -30,14 +30,8 @@ start_quorvel "$1" "$note"
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 line() { load_state; [[ "${reported[minibuffer_line]-}" == "$1" ]]; }
 line_starts() { load_state; [[ "${reported[minibuffer_line]-}" == "$1"* ]]; }
-file_menu_open() { load_state; [[ "${reported[menu_open]-}" == File && -n "${reported[menu-item-7]-}" ]]; }
-# export N: File ▸ Export's item N (5 HTML, 6 PDF, 7 Markdown) from the drawn menu.
-export_item() {
-  xdotool mousemove "$((wx + ww / 2))" "$((wy + wh / 2))"
-  click_reported menu.File || return 1
-  wait_for file_menu_open || return 1
-  click_reported "menu-item-$1"
-}
+# export FORMAT: File ▸ Export ▸ FORMAT (HTML, PDF, Markdown) from the menu.
+export_item() { choose_menu File Export "$1"; }
 secrets_absent() {
   local f
   for f in "secret one" "secret two" "secret three" "Draft heading" "Private heading" "Below private"; do
@@ -47,7 +41,7 @@ secrets_absent() {
 focus_window "$(quorvel_window)"
 
 # HTML: the note's title, nothing marked.
-export_item 5 || fail "the File menu did not open"
+export_item HTML || fail "the File menu did not open"
 wait_for line "Exported to ~/notes/a.html" || fail "no HTML export: $(state minibuffer_line)"
 grep -q "<title>The Export Test</title>" "$work/home/notes/a.html" || fail "a.html's title is not the note's"
 grep -q "Shown heading" "$work/home/notes/a.html" || fail "a.html lacks the note"
@@ -70,7 +64,7 @@ for cache in "$work/home/.cache" "$TMPDIR"; do
 done
 
 # Markdown.
-export_item 7 || fail "the File menu did not open"
+export_item Markdown || fail "the File menu did not open"
 wait_for line "Exported to ~/notes/a.md" || fail "no Markdown export: $(state minibuffer_line)"
 grep -q "Shown heading" "$work/home/notes/a.md" || fail "a.md lacks the note"
 grep -q 'term one :: description one' "$work/home/notes/a.md" || fail "a.md lost the tag of a list item"
@@ -82,7 +76,7 @@ grep -qF 'Marked `~code~` and `=word=`.' "$work/home/notes/a.md" || fail "a.md s
 secrets_absent "$work/home/notes/a.md" || fail "a.md holds what is not for export"
 
 # PDF: the bottom line says it is running, then where it went.
-export_item 6 || fail "the File menu did not open"
+export_item PDF || fail "the File menu did not open"
 wait_for line "Exporting PDF…" || fail "no word while the PDF typesets: $(state minibuffer_line)"
 shot exporting
 # A key press meanwhile leaves the word: the line never goes blank before the export's end.
@@ -120,7 +114,7 @@ xdotool key ctrl+Home
 xdotool type --delay 20 "@@typst:#foo(@@ "
 typed() { load_state; [[ "${reported[text_head]-}" == "@@typst:#foo(@@ "* ]]; }
 wait_for typed || fail "the typed text did not reach the note: $(state text_head)"
-export_item 6 || fail "the File menu did not open"
+export_item PDF || fail "the File menu did not open"
 wait_for line "~/notes/a.pdf exists; replace? (y/n)" || fail "no replace question: $(state minibuffer_line)"
 xdotool key y
 wait_for line_starts "PDF export failed: " || fail "no failure message: $(state minibuffer_line)"

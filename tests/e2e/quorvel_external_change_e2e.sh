@@ -94,10 +94,7 @@ focus_editor
 xdotool type --delay 40 "Edited "
 wait_for has_state dirty 1 || fail "typing did not make the note dirty before the delete"
 IFS=, read -r wx wy _ _ <<<"$(state window)"
-click_reported menu.View || fail "no View menu"
-view_menu_open() { load_state; [[ "${reported[menu_open]-}" == View && -n "${reported[menu-item-4]-}" ]]; }
-wait_for view_menu_open || fail "the View menu did not open"
-click_reported menu-item-4
+choose_menu View "Turn On Sidebar" || fail "no View ▸ Turn On Sidebar"
 a_row() {
   local i
   load_state

@@ -77,13 +77,8 @@ wait_for line "Find file: " || fail "C-a C-k left the prompt's path: $(state min
 xdotool key ctrl+g
 wait_for not line_starts "Find file:" || fail "C-g left the prompt open"
 
-# File ▸ Export ▸ Markdown from the drawn menu.
-file_menu_open() { load_state; [[ "${reported[menu_open]-}" == File && -n "${reported[menu-item-7]-}" ]]; }
-export_markdown() {
-  click menu.File || return 1
-  wait_for file_menu_open || return 1
-  click menu-item-7
-}
+# File ▸ Export ▸ Markdown from the menu.
+export_markdown() { choose_menu File Export Markdown; }
 export_markdown || fail "the File menu did not open"
 exported() { [[ -f "$work/home/notes/a.md" ]] && line "Exported to ~/notes/a.md"; }
 wait_for exported || fail "File ▸ Export ▸ Markdown wrote no a.md: $(state minibuffer_line)"

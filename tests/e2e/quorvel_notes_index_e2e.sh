@@ -54,14 +54,11 @@ IFS=, read -r wx wy _ _ <<<"$(state window)"
 # View ▸ Turn On Backlinks and View ▸ Turn On Sidebar (the fourth and fifth items).
 show_panels() {
   local item key
-  for item in 3 4; do
-    key=$([[ $item == 3 ]] && echo backlinks-panel || echo sidebar-pane)
-    view_menu_open() { load_state; [[ "${reported[menu_open]-}" == View && -n "${reported[menu-item-$item]-}" ]]; }
-    click_reported menu.View || fail "no View menu"
-    wait_for view_menu_open || fail "the View menu did not open"
-    click_reported "menu-item-$item"
+  for item in Backlinks Sidebar; do
+    key=$([[ $item == Backlinks ]] && echo backlinks-panel || echo sidebar-pane)
+    choose_menu View "Turn On $item" || fail "no View ▸ Turn On $item"
     shown() { load_state; [[ -n "${reported[$key]-}" && -z "${reported[menu_open]-}" ]]; }
-    wait_for shown || fail "View ▸ item $item did not show the $key"
+    wait_for shown || fail "View ▸ Turn On $item did not show the $key"
   done
 }
 show_panels

@@ -68,10 +68,7 @@ shot sidebar
   fail "the screen did not change when the sidebar opened"
 
 # View ▸ Turn On Preview (the third item) shows the preview pane.
-view_menu_open() { load_state; [[ "${reported[menu_open]-}" == View && -n "${reported[menu-item-2]-}" ]]; }
-click menu.View || fail "no View menu"
-wait_for view_menu_open || fail "the View menu did not open"
-click menu-item-2
+choose_menu View "Turn On Preview" || fail "no View ▸ Turn On Preview"
 preview_shown() { load_state; [[ -n "${reported[preview-pane]-}" && -z "${reported[menu_open]-}" ]]; }
 wait_for preview_shown || fail "View ▸ Turn On Preview did not show the preview"
 shot preview

@@ -67,16 +67,16 @@ xdotool key Right Escape
 pause 0.3
 [[ "$(state slide_index)" == 1 && "$(state windows)" == 2 ]] || fail "right on the last slide or escape changed something"
 
-# choose TITLE INDEX: item INDEX of the drawn menu TITLE. The pointer rests
-# on the row before the press, and a press the fresh menu did not take (it
-# is still open) is given again, after a wait at least as long as a press once had.
+# choose TITLE LABEL: the item LABEL of the menu TITLE, with the mouse. The
+# pointer rests on the row before the press, and a press the fresh menu did not
+# take (it is still open) is given again, after a wait at least as long as a press once had.
 choose() {
-  menu_open() { load_state; [[ "${reported[menu_open]-}" == "$1" && -n "${reported[menu-item-$2]-}" ]]; }
+  menu_open() { load_state; [[ "${reported[menu_open]-}" == "$1" && -n "${reported[menu_row.$2]-}" ]]; }
   menu_closed() { load_state; [[ -z "${reported[menu_open]-}" ]]; }
   click "menu.$1" || fail "no $1 menu"
   wait_for menu_open "$1" "$2" || fail "the $1 menu did not open"
   local b
-  IFS=, read -r bx by bw bh <<<"$(state "menu-item-$2")"
+  IFS=, read -r bx by bw bh <<<"$(state "menu_row.$2")"
   xdotool mousemove "$((wx + bx + bw / 2))" "$((wy + by + bh / 2))"
   pause 0.2
   for _ in 1 2 3; do
@@ -85,7 +85,7 @@ choose() {
   done
   fail "item $2 of the $1 menu was not taken"
 }
-# opened_by_menu INDEX PREFIX TITLE SIZE KEY: item INDEX of the Quorvel menu
+# opened_by_menu LABEL PREFIX TITLE SIZE KEY: the item LABEL of the Quorvel menu
 # opens the window the report names PREFIX, titled TITLE, of SIZE (WxH), with
 # KEY drawn in it; its origin is left in ox, oy.
 opened_by_menu() {
@@ -107,7 +107,7 @@ closed_by() {
 }
 
 # Quorvel ▸ About Quorvel opens the about window with its icon; Ok closes it.
-opened_by_menu 0 about "About Quorvel" 300x220 about-icon
+opened_by_menu "About Quorvel" about "About Quorvel" 300x220 about-icon
 IFS=, read -r ix iy iw ih <<<"$(state about.about-icon)"
 [[ "$iw" == 64 && "$ih" == 64 ]] || fail "the icon is ${iw}x${ih}, not 64x64"
 icon_drawn() { shot about && inked "$work/about.png" "$((ox + ix))" "$((oy + iy))" "$iw" "$ih"; }
@@ -115,7 +115,7 @@ wait_for icon_drawn || fail "no icon drawn in the about window"
 closed_by about ok
 
 # Quorvel ▸ Share Feedback… opens the feedback window; Cancel closes it.
-opened_by_menu 2 feedback "Share Feedback" 440x400 send
+opened_by_menu "Share Feedback…" feedback "Share Feedback" 440x400 send
 feedback_drawn() { shot feedback && inked "$work/feedback.png" "$ox" "$oy" "$ow" 80; }
 wait_for feedback_drawn || fail "no title drawn in the feedback window"
 closed_by feedback cancel

@@ -140,9 +140,7 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                                      "column-view", "graph-count", "graph-filter-bar", "backlinks-panel",
                                      "preview-toggle", "tooltip-popup", "sidebar-slide"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
-        // The rows of an open menu, for tests that choose from it.
-        main->report->element_ids.push_back("menu-dropdown");
-        for (int i = 0; i < 12; ++i) main->report->element_ids.push_back("menu-item-" + std::to_string(i));
+        main->report->element_ids.push_back("popup-menu");
         // The first cells of the column view, for tests that edit them.
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 6; ++c)
@@ -174,7 +172,10 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             auto path = e.document_path();
             out["document"] = path ? platform::fs::lossy(*path) : "";
             out["menu_open"] = bar.read(a).open_menu.value_or("");
-            out["menu_hints"] = bar.read(a).open_menu_hints(a, report_window->context_path());
+            out["menu_hints"] = bar.read(a).open_menu_hints();
+            out["menu_selected"] = bar.read(a).selected_label(a);
+            // The rows of the open list by label, for tests that point at one.
+            for (const auto& [label, b] : bar.read(a).drawn_rows(a)) out["menu_row." + label] = bounds_text(b, *report_window);
             out["dirty"] = e.document().dirty ? "1" : "0";
             out["theme_mode"] = component::Theme::global(a).mode == component::ThemeMode::dark ? "dark" : "light";
             out["read_only"] = e.read_only() ? "1" : "0";

@@ -370,7 +370,13 @@ platform::AnyElement PopupMenu::render_item(std::size_t index, bool icon_column,
                 inner = std::move(inner).child(platform::AnyElement(row.label));
                 if (check_after) inner = std::move(inner).child(check_icon());
             }
-            if (row.action) inner = add(std::move(inner), key_hint(*row.action, window));
+            if (row.keys) {
+                if (!row.keys->empty())
+                    inner = std::move(inner).child(
+                        platform::div().text_color(theme.colors.muted_foreground).child(platform::AnyElement(*row.keys)));
+            } else if (row.action) {
+                inner = add(std::move(inner), key_hint(*row.action, window));
+            }
             if (icon_column) element = std::move(element).child(render_icon(true, row.checked && !check_right, row.icon));
             element = std::move(element).child(platform::AnyElement(std::move(inner)));
             break;
@@ -436,6 +442,11 @@ platform::AnyElement PopupMenu::render_item(std::size_t index, bool icon_column,
             (*records)[index] = b;
         })
         .into_element();
+}
+
+std::optional<platform::Bounds> PopupMenu::drawn_row(std::size_t index) const {
+    if (index >= row_bounds_->size() || (*row_bounds_)[index].size.width <= 0) return std::nullopt;
+    return (*row_bounds_)[index];
 }
 
 platform::AnyElement PopupMenu::render(platform::Window& window, Context& cx) {

@@ -63,6 +63,9 @@ struct PopupMenuItem {
     bool disabled = false;
     bool checked = false;
     bool is_link = false;
+    // Keys shown in place of those the keymap has for `action` (a host that
+    // knows which keys reach the command); empty shows none.
+    std::optional<std::string> keys;
 
     // An item with no icon, action or handler and every flag off.
     static PopupMenuItem Item(std::string label);
@@ -75,6 +78,7 @@ struct PopupMenuItem {
     PopupMenuItem with_disabled(bool on) && { disabled = on; return std::move(*this); }
     PopupMenuItem with_link(bool on) && { is_link = on; return std::move(*this); }
     PopupMenuItem with_action(platform::BoxedAction a) && { action = std::move(a); return std::move(*this); }
+    PopupMenuItem with_keys(std::string k) && { keys = std::move(k); return std::move(*this); }
     // Replaces the icon of an item, element item or submenu; other rows stay as they are.
     PopupMenuItem with_icon(Icon i) &&;
     template <IconNamed N>
@@ -155,6 +159,9 @@ public:
     void on_mouse_down_out(const platform::MouseDownEvent& event, platform::Window& window, Context& cx);
 
     platform::AnyElement render(platform::Window& window, Context& cx);
+    // Where row `index` was drawn in the last frame (window coordinates);
+    // none before its first frame.
+    std::optional<platform::Bounds> drawn_row(std::size_t index) const;
 
 private:
     void select_row(std::size_t index, Context& cx);
