@@ -23,7 +23,7 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libx11-dev libx11-xcb-dev
   libatk1.0-dev libatk-bridge2.0-dev
   # fonts conversion, external programs
-  woff2 mupdf-tools texlive-latex-base fonts-dejavu-core
+  woff2 mupdf-tools texlive-latex-base fonts-dejavu-core pandoc
   nodejs npm
   # the desktops' default key grabs, which the key test reads (schema files only)
   gsettings-desktop-schemas mutter-common gnome-shell-common gnome-settings-daemon-common

@@ -43,7 +43,9 @@ const Conversion kConversions[] = {
     {"alert_kind_in_any_case", "> [!note]\n> a\n\n> [!Tip]\n> b\n",
      "#+BEGIN_NOTE\na\n#+END_NOTE\n\n#+BEGIN_TIP\nb\n#+END_TIP\n"},
     {"unknown_alert_kind_is_a_quote", "> [!DANGER]\n> x\n", "#+BEGIN_QUOTE\n[!DANGER]\nx\n#+END_QUOTE\n"},
-    {"nested_quotes", "> a\n>\n> > b\n", "#+BEGIN_QUOTE\na\n\n#+BEGIN_QUOTE\nb\n#+END_QUOTE\n#+END_QUOTE\n"},
+    // An inner block of the same name would end the outer one at its end line.
+    {"nested_quotes_join_the_outer_one", "> a\n>\n> > b\n>\n> c\n\n> > > d\n", "#+BEGIN_QUOTE\na\n\nb\n\nc\n#+END_QUOTE\n\n#+BEGIN_QUOTE\nd\n#+END_QUOTE\n"},
+    {"quote_inside_an_alert_nests", "> [!NOTE]\n> a\n> > b\n", "#+BEGIN_NOTE\na\n\n#+BEGIN_QUOTE\nb\n#+END_QUOTE\n#+END_NOTE\n"},
 
     // Lists.
     {"nested_unordered_list", "- a\n  - b\n    - c\n- d\n", "- a\n  - b\n    - c\n- d\n"},
@@ -75,7 +77,7 @@ const Conversion kConversions[] = {
      "| [[http://s][site]] | a \\vert{} b |\n"},
 
     {"table_cell_stays_on_one_line", "| a<br>b | ![logo](l.png) |\n|---|---|\n",
-     "| a b | [[l.png][logo]] |\n|-----+-----------------|\n"},
+     "| a b | [[file:l.png][logo]] |\n|-----+----------------------|\n"},
 
     // Footnotes.
     {"footnotes_listed_at_the_end_in_source_order", "A[^2] B[^1].\n\n[^1]: One.\n[^2]: Two *big*.\n\nEnd.\n",
@@ -113,17 +115,24 @@ const Conversion kConversions[] = {
     // Text that is only text stays text: no bold, no subscript, no heading.
     {"escaped_markers_stay_text", "An \\*escaped\\* star, \\_under\\_ and \\/x/.\n",
      "An \u200B*escaped* star, \u200B_under_ and \u200B/x/.\n"},
-    {"snake_case_and_carets", "snake_case and x^2 and a_{b}\n", "snake_\u200Bcase and x^\u200B2 and a_\u200B{b}\n"},
+    {"snake_case_and_carets_stay_as_typed", "snake_case and x^2 and a_{b}\n", "#+OPTIONS: ^:{}\nsnake_case and x^2 and a_\u200B{b}\n"},
     {"a_star_at_a_line_start", "a\n\\* b\n", "a\n\u200B* b\n"},
     {"lone_markers_need_nothing", "5 * 3 = 15, a / b, 1 + 2, ~/path and x_\n", "5 * 3 = 15, a / b, 1 + 2, ~/path and x_\n"},
     {"code_with_a_bar_in_a_cell", "| a |\n|---|\n| `x\\|y` |\n", "| a             |\n|---------------|\n| ~x~\\vert{}~y~ |\n"},
+    {"code_with_a_spaced_bar_in_a_cell", "| a |\n|---|\n| `a \\| b` |\n", "| a               |\n|-----------------|\n| ~a~ \\vert{} ~b~ |\n"},
 
     // Links and images.
     {"links_and_autolinks", "[x](http://x \"title\") [http://y](http://y) <http://z>\n",
      "[[http://x][x]] [[http://y]] [[http://z]]\n"},
-    {"image_with_description_breaks_the_line", "See ![a cat](cat.png \"t\") here\n",
-     "See #+CAPTION: a cat\n[[cat.png]] here\n"},
-    {"image_without_description", "![](x.png)\n", "[[x.png]]\n"},
+    {"image_inside_a_line_keeps_its_description", "See ![a cat](cat.png \"t\") here\n",
+     "See [[file:cat.png][a cat]] here\n"},
+    {"image_on_its_own_line_gets_a_caption", "Text\n\n![a cat](img/cat.png)\n", "Text\n\n#+CAPTION: a cat\n[[file:img/cat.png]]\n"},
+    {"image_without_description", "![](x.png)\n", "[[file:x.png]]\n"},
+    {"links_to_files_of_the_folder", "[guide](docs/guide.md) [up](../README.md#setup) [abs](/etc/x) [mail](mailto:a@b.c)\n",
+     "[[file:docs/guide.md][guide]] [[file:../README.md][up]] [[file:/etc/x][abs]] [[mailto:a@b.c][mail]]\n"},
+    {"anchor_links_to_headings", "See [install](#getting-started) and [again](#faq-1).\n\n# Getting `started`!\n\n## FAQ\n\n## FAQ\n",
+     "See [[*Getting ~started~!][install]] and [[*FAQ][again]].\n\n* Getting ~started~!\n** FAQ\n** FAQ\n"},
+    {"anchor_no_heading_has_stays", "[x](#nowhere)\n", "[[#nowhere][x]]\n"},
     {"image_inside_link", "[![badge](b.svg)](https://ci)\n", "[[https://ci][badge]]\n"},
     {"wiki_links", "See [[Home]] and [[notes/a|the notes]].\n", "See [[Home]] and [[notes/a][the notes]].\n"},
 

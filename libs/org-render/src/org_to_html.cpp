@@ -40,7 +40,7 @@ PreparedText run_org_text_passes(std::string_view input) {
 }
 
 std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywords) {
-    org_syntax::Config config;
+    org_syntax::Config config = org_syntax::with_document_options(text);
     config.todo_keywords = keywords.open_states();
     config.done_keywords = keywords.done_states();
     return lines::replace_literal(org_syntax::org_to_html(text, config), "href=\"www.", "href=\"https://www.");

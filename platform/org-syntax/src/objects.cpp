@@ -244,6 +244,7 @@ bool ObjectParser::emphasis(std::uint32_t p, const Frame& f) {
 bool ObjectParser::script(std::uint32_t p, const Frame& f, std::uint32_t& next) {
     if (!config_.sub_superscripts) return false;
     if (p <= f.start || is_space(text_[p - 1]) || p + 1 >= f.end) return false;
+    if (config_.braced_scripts_only && text_[p + 1] != '{') return false;
     const Kind kind = text_[p] == '^' ? Kind::superscript : Kind::subscript;
     if (text_[p + 1] == '{') {
         const std::uint32_t m = matching(p + 1);

@@ -32,4 +32,40 @@ Tree parse(std::string_view text, const Config& config) {
     return Tree(std::string(text), std::move(nodes));
 }
 
+Config with_document_options(std::string_view text, Config config) {
+    constexpr std::string_view key = "#+options:";
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] != '#') continue;
+        line.remove_prefix(first);
+        if (line.size() < key.size() ||
+            !std::equal(key.begin(), key.end(), line.begin(), [](char k, char c) { return k == (c >= 'A' && c <= 'Z' ? c + 32 : c); }))
+            continue;
+        line.remove_prefix(key.size());
+        // Options are blank-separated "name:value" pairs.
+        while (!line.empty()) {
+            const std::size_t start = line.find_first_not_of(" \t\r");
+            if (start == std::string_view::npos) break;
+            line.remove_prefix(start);
+            const std::size_t stop = line.find_first_of(" \t\r");
+            const std::string_view option = line.substr(0, stop);
+            line.remove_prefix(stop == std::string_view::npos ? line.size() : stop);
+            if (option == "^:nil") {
+                config.sub_superscripts = false;
+            } else if (option == "^:{}") {
+                config.sub_superscripts = true;
+                config.braced_scripts_only = true;
+            } else if (option == "^:t") {
+                config.sub_superscripts = true;
+                config.braced_scripts_only = false;
+            }
+        }
+    }
+    return config;
+}
+
 }  // namespace org_syntax

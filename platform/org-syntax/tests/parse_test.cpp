@@ -195,6 +195,32 @@ TEST(OrgParse, ConfigurationChangesKeywordsAndScripts) {
               R"~((document (headline stars:"*" todo_keyword:"NEXT" (title[title] "a_b")) (headline stars:"*" (title[title] "TODO c"))))~");
 }
 
+// "#+OPTIONS: ^:…" decides which scripts the note has; the last one wins.
+TEST(OrgParse, DocumentOptionsChooseTheScripts) {
+    const struct {
+        const char* org;
+        bool scripts;
+        bool braced_only;
+    } cases[] = {
+        {"a_b\n", true, false},
+        {"#+OPTIONS: toc:nil ^:{} num:t\na_b\n", true, true},
+        {"  #+options: ^:nil\n", false, false},
+        {"#+OPTIONS: ^:{}\n#+OPTIONS: ^:t\n", true, false},
+        {"#+OPTIONSX: ^:nil\n#+TITLE: ^:nil\n", true, false},
+    };
+    for (const auto& c : cases) {
+        const Config config = with_document_options(c.org);
+        EXPECT_EQ(config.sub_superscripts, c.scripts) << c.org;
+        EXPECT_EQ(config.braced_scripts_only, c.braced_only) << c.org;
+    }
+    Config braced;
+    braced.braced_scripts_only = true;
+    const std::string tree = dump_compact(parse("snake_case x^2 a_{b}\n", braced));
+    EXPECT_NE(tree.find("snake_case x^2 a"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("(subscript"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("superscript"), std::string::npos) << tree;
+}
+
 TEST(OrgParse, EmptyText) {
     const Tree tree = parse("");
     EXPECT_EQ(check_structure(tree), "");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,7 @@ struct Event {
     bool ordered = false;
     bool fenced = false;
     bool checked = false;
+    bool wiki = false;  // for a Link: "[[Page]]", whose target is a page name
     AlertKind alert = AlertKind::None;
     FrontMatterStyle front_matter = FrontMatterStyle::Yaml;
     std::vector<Alignment> alignments;
@@ -114,6 +116,7 @@ private:
         std::string target;        // link or image destination, footnote label
         bool saved_need_blank_line = false;
         FrontMatterStyle front_matter = FrontMatterStyle::Yaml;
+        bool wiki = false;         // a link to a page name
     };
     struct ListLevel {
         std::uint64_t counter = 0;
@@ -128,6 +131,10 @@ private:
     void end_link(Capture link);
     void write_table();
     bool in_capture(CaptureKind kind) const;
+    // The Org link target for a Markdown destination: a path becomes a
+    // "file:" link; "#anchor" a heading, settled in finish().
+    std::string link_target(std::string_view target, bool wiki);
+    void resolve_anchor_links();
 
     // An open list item: where its marker starts in its sink and how wide the
     // marker is; when it ends, its later lines are indented by that width, so
@@ -147,7 +154,12 @@ private:
     std::vector<std::string> current_row_;
     std::vector<Capture> captures_;
     std::vector<std::pair<std::string, std::string>> footnotes_;
+    std::vector<std::string> anchors_;                          // of the "#anchor" links, by number
+    std::unordered_map<std::string, std::string> heading_titles_;  // anchor -> Org title
+    std::string heading_text_;                                  // the open heading's text, unmarked
+    std::size_t heading_start_ = 0;                             // where its title starts in the sink
     bool need_blank_line_ = false;
+    bool bare_scripts_ = false;  // text held "a_b" or "a^b", a script only to Org
     bool in_heading_ = false;
     bool in_code_block_ = false;
     bool at_code_line_start_ = true;

@@ -28,6 +28,7 @@ std::size_t match_wiki_link(std::string_view text, std::size_t pos, MdNode& link
     if (target.empty()) return 0;
     const std::string_view label = bar == std::string_view::npos ? target : trim(inner.substr(bar + 1));
     link = make_node(NodeKind::Link, std::string(target));
+    link.wiki = true;
     link.children.push_back(make_node(NodeKind::Text, std::string(label.empty() ? target : label)));
     return close + 2;
 }

@@ -71,6 +71,7 @@ struct MdNode {
     bool fenced = false;         // code block
     bool task = false;           // item with a task marker
     bool checked = false;        // ticked task marker
+    bool wiki = false;           // a "[[Page]]" link: its target names a page, not a file
     AlertKind alert = AlertKind::None;
     std::vector<Alignment> alignments;  // table
     int end_line = 0;            // where the construct ends in the source

@@ -4,7 +4,10 @@
 #include "md_import/md_tree.hpp"
 #include "md_import/text_util.hpp"
 
+#include "platform/unicode.hpp"
+
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 namespace md_import {
@@ -59,9 +62,9 @@ bool is_word_byte(char c) {
 // Text that is only text in the Markdown (an escaped "\*star\*", "snake_case")
 // must not turn into Org markup: a zero-width space goes before a marker that
 // would open emphasis and that a later one would close, before a star that
-// would start a heading, and after "_" or "^" that would start a sub- or
-// superscript of the word before it. `before` is the character written just before the text.
-std::string keep_org_markup_out(std::string_view text, char before) {
+// would start a heading, and after "_" or "^" before a brace ("a_{b}"), which
+// is a sub- or superscript whatever the reader's setting. `before` is the character written just before the text.
+std::string keep_org_markup_out(std::string_view text, char before, bool& bare_scripts) {
     static constexpr std::string_view markers = "*/_+=~";
     std::string out;
     out.reserve(text.size());
@@ -79,12 +82,60 @@ std::string keep_org_markup_out(std::string_view text, char before) {
             if (close != std::string_view::npos) out += zero_width_space;
         }
         out += c;
-        if ((c == '_' || c == '^') && is_word_byte(previous) && (is_word_byte(next) || next == '{')) out += zero_width_space;
+        // Only the braced form: "snake_case" and "x^2" stay as typed (an
+        // invisible character inside a word breaks searching and copying it).
+        if ((c == '_' || c == '^') && is_word_byte(previous)) {
+            if (next == '{') out += zero_width_space;
+            else if (is_word_byte(next)) bare_scripts = true;
+        }
     }
     return out;
 }
 
+// "scheme:" at the start: a URL or an Org link type of its own.
+bool has_scheme(std::string_view target) {
+    if (target.empty() || !std::isalpha(static_cast<unsigned char>(target[0]))) return false;
+    for (std::size_t i = 1; i < target.size(); ++i) {
+        const char c = target[i];
+        if (c == ':') return i > 1;  // "C:" is a drive, not a scheme
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '.' && c != '-') return false;
+    }
+    return false;
+}
+
+// The anchor a Markdown reader gives a heading of this text: lower case,
+// letters, digits, "-" and "_" kept, each blank a "-", the rest left out.
+std::string heading_slug(std::string_view text) {
+    const std::string lower = platform::unicode::to_lower(trim(text));
+    std::string out;
+    for (std::size_t at = 0; at < lower.size();) {
+        const auto decoded = platform::unicode::decode_at(lower, at);
+        const char32_t c = decoded.code_point;
+        if (c == ' ') out += '-';
+        else if (c == '-' || c == '_' || platform::unicode::is_alphanumeric(c)) out.append(lower, at, decoded.length);
+        at += decoded.length;
+    }
+    return out;
+}
+
+// Marks the place of a "#anchor" link target until the headings are all known.
+constexpr std::string_view anchor_open = "\uE000";
+constexpr std::string_view anchor_close = "\uE001";
+
 }  // namespace
+
+std::string OrgEmitter::link_target(std::string_view target, bool wiki) {
+    if (wiki || has_scheme(target)) return std::string(target);
+    if (target.starts_with('#')) {
+        anchors_.emplace_back(target.substr(1));
+        return std::string(anchor_open) + std::to_string(anchors_.size() - 1) + std::string(anchor_close);
+    }
+    // A path in the folder: a file link, not a search for text of that name.
+    // A reader's "#fragment" has no Org equivalent in another file.
+    const std::string_view path = target.substr(0, target.find('#'));
+    if (path.empty()) return std::string(target);
+    return "file:" + std::string(path);
+}
 
 std::string& OrgEmitter::sink() { return captures_.empty() ? out_ : captures_.back().text; }
 
@@ -164,11 +215,12 @@ void OrgEmitter::write_table() {
 }
 
 void OrgEmitter::end_link(Capture link) {
+    const std::string to = link_target(link.target, link.wiki);
     std::string& target = sink();
     if (link.text.empty() || link.text == link.target) {
-        target += "[[" + link.target + "]]";
+        target += "[[" + to + "]]";
     } else {
-        target += "[[" + link.target + "][" + link.text + "]]";
+        target += "[[" + to + "][" + link.text + "]]";
     }
 }
 
@@ -178,12 +230,18 @@ void OrgEmitter::end_image(Capture image) {
         // An image inside a link text becomes that text: its description or
         // its destination (a link cannot hold another link).
         target += image.text.empty() ? image.target : image.text;
-    } else if (!captures_.empty() && captures_.back().kind == CaptureKind::Cell) {
-        // A table cell is one line: no caption line there.
-        target += image.text.empty() ? "[[" + image.target + "]]" : "[[" + image.target + "][" + image.text + "]]";
+        return;
+    }
+    const std::string to = link_target(image.target, false);
+    // A caption line only where a line starts: a table cell is one line, and
+    // mid-line the caption would be text of the paragraph.
+    const bool line_start = target.empty() || target.back() == '\n';
+    if (image.text.empty()) {
+        target += "[[" + to + "]]";
+    } else if (line_start && (captures_.empty() || captures_.back().kind != CaptureKind::Cell)) {
+        target += "#+CAPTION: " + image.text + "\n[[" + to + "]]";
     } else {
-        if (!image.text.empty()) target += "#+CAPTION: " + image.text + "\n";
-        target += "[[" + image.target + "]]";
+        target += "[[" + to + "][" + image.text + "]]";
     }
 }
 
@@ -193,14 +251,16 @@ void OrgEmitter::handle(const Event& event) {
     case EventKind::Start: start(event); return;
     case EventKind::End: end(event); return;
     case EventKind::Text:
+        if (in_heading_) heading_text_ += event.text;
         if (in_code_block_ || in_capture(CaptureKind::Metadata)) {
             push_text(event.text);
         } else {
             const std::string& target = sink();
-            push_text(keep_org_markup_out(event.text, target.empty() ? '\n' : target.back()));
+            push_text(keep_org_markup_out(event.text, target.empty() ? '\n' : target.back(), bare_scripts_));
         }
         return;
     case EventKind::Code:
+        if (in_heading_) heading_text_ += event.text;
         if (in_cell && event.text.find('|') != std::string::npos) {
             // A bar would split the cell and "\\vert{}" shows as it is inside code:
             // the code is cut at its bars, each bar written between the pieces.
@@ -209,7 +269,16 @@ void OrgEmitter::handle(const Event& event) {
             while (true) {
                 const std::size_t bar = event.text.find('|', at);
                 const std::string_view piece = std::string_view(event.text).substr(at, bar == std::string::npos ? std::string::npos : bar - at);
-                if (!piece.empty()) pieces += "~" + std::string(piece) + "~";
+                // Code cannot start or end with a blank: blanks stand outside it.
+                const std::size_t first = piece.find_first_not_of(' ');
+                if (first == std::string_view::npos) {
+                    pieces += piece;
+                } else {
+                    const std::size_t last = piece.find_last_not_of(' ');
+                    pieces += piece.substr(0, first);
+                    pieces += "~" + std::string(piece.substr(first, last + 1 - first)) + "~";
+                    pieces += piece.substr(last + 1);
+                }
                 if (bar == std::string::npos) break;
                 pieces += "\\vert{}";
                 at = bar + 1;
@@ -271,10 +340,21 @@ void OrgEmitter::start(const Event& event) {
         begin_block();
         sink() += std::string(static_cast<std::size_t>(std::clamp(event.level, 1, 6)), '*') + " ";
         in_heading_ = true;
+        heading_text_.clear();
+        heading_start_ = sink().size();
         return;
     case Construct::BlockQuote: {
         begin_block();
         std::string name = block_name(event.alert);
+        // A block ends at the first end line of its name: a quote inside a
+        // quote of the same kind joins it instead (its text stays, set apart).
+        if (std::find(quote_stack_.begin(), quote_stack_.end(), name) != quote_stack_.end()) {
+            if (!sink().empty() && !sink().ends_with("\n\n") && !sink().ends_with("#+BEGIN_" + name + "\n"))
+                sink() += '\n';
+            quote_stack_.emplace_back();
+            need_blank_line_ = false;
+            return;
+        }
         sink() += "#+BEGIN_" + name + "\n";
         quote_stack_.push_back(std::move(name));
         need_blank_line_ = false;
@@ -329,7 +409,7 @@ void OrgEmitter::start(const Event& event) {
     case Construct::Strikethrough: push_text("+"); return;
     case Construct::Superscript:
     case Construct::Subscript: return;
-    case Construct::Link: captures_.push_back(Capture{CaptureKind::Link, {}, event.text, false, {}}); return;
+    case Construct::Link: captures_.push_back(Capture{CaptureKind::Link, {}, event.text, false, {}, event.wiki}); return;
     case Construct::Image: captures_.push_back(Capture{CaptureKind::Image, {}, event.text, false, {}}); return;
     case Construct::FrontMatter:
         captures_.push_back(Capture{CaptureKind::Metadata, {}, {}, false, event.front_matter});
@@ -351,11 +431,19 @@ void OrgEmitter::end(const Event& event) {
             need_blank_line_ = true;
         }
         return;
-    case Construct::Heading:
+    case Construct::Heading: {
+        // Its anchor as a reader numbers them (a repeated one gets "-1", "-2" …),
+        // for the "#anchor" links; the Org title is what such a link names.
+        const std::string_view title = trim(std::string_view(sink()).substr(std::min(heading_start_, sink().size())));
+        const std::string slug = heading_slug(heading_text_);
+        std::string anchor = slug;
+        for (unsigned n = 1; heading_titles_.contains(anchor); ++n) anchor = slug + "-" + std::to_string(n);
+        heading_titles_.emplace(std::move(anchor), std::string(title));
         ensure_newline();
         need_blank_line_ = false;
         in_heading_ = false;
         return;
+    }
     case Construct::BlockQuote: {
         std::string name = "QUOTE";
         if (!quote_stack_.empty()) {
@@ -363,7 +451,13 @@ void OrgEmitter::end(const Event& event) {
             quote_stack_.pop_back();
         }
         ensure_newline();
-        sink() += "#+END_" + name + "\n";
+        if (name.empty()) {
+            // A joined quote: what follows in the outer one is set apart from it.
+            if (!sink().ends_with("\n\n") && !sink().ends_with("#+BEGIN_QUOTE\n")) sink() += '\n';
+        } else {
+            if (sink().ends_with("\n\n")) sink().pop_back();
+            sink() += "#+END_" + name + "\n";
+        }
         need_blank_line_ = true;
         return;
     }
@@ -461,11 +555,48 @@ std::string OrgEmitter::finish() {
         out_ += '\n';
         for (const auto& [label, text] : footnotes_) out_ += "[fn:" + label + "] " + text + "\n";
     }
+    resolve_anchor_links();
     const std::size_t end = platform::unicode::trim_end(out_).size();
     if (end == 0) return {};
     out_.resize(end);
     out_ += '\n';
+    // "snake_case" and "x^2" were text: the note asks for braced scripts only.
+    if (bare_scripts_) out_.insert(0, "#+OPTIONS: ^:{}\n");
     return std::move(out_);
+}
+
+}  // namespace md_import
+
+namespace md_import {
+
+// "#anchor" targets become the heading they name ("*Title"); an anchor no
+// heading has stays as written.
+void OrgEmitter::resolve_anchor_links() {
+    if (anchors_.empty()) return;
+    std::string out;
+    out.reserve(out_.size());
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = out_.find(anchor_open, at);
+        if (open == std::string::npos) break;
+        const std::size_t close = out_.find(anchor_close, open);
+        const std::string_view digits =
+            close == std::string::npos ? std::string_view{} : std::string_view(out_).substr(open + anchor_open.size(), close - open - anchor_open.size());
+        std::size_t index = anchors_.size();
+        if (!digits.empty() && digits.size() < 10 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            index = std::stoul(std::string(digits));
+        out.append(out_, at, open - at);
+        if (index >= anchors_.size()) {
+            out += anchor_open;
+            at = open + anchor_open.size();
+            continue;
+        }
+        const auto heading = heading_titles_.find(anchors_[index]);
+        out += heading != heading_titles_.end() ? "*" + heading->second : "#" + anchors_[index];
+        at = close + anchor_close.size();
+    }
+    out.append(out_, at);
+    out_ = std::move(out);
 }
 
 }  // namespace md_import

@@ -21,6 +21,7 @@ Event start_of(const MdNode& node, Construct construct) {
     event.start = node.start;
     event.ordered = node.ordered;
     event.fenced = node.fenced;
+    event.wiki = node.wiki;
     event.alert = node.alert;
     event.alignments = node.alignments;
     return event;

@@ -743,7 +743,7 @@ std::string org_to_markdown(std::string_view input) {
     if (input.empty()) return {};
     const std::string text =
         preview::preprocess_checkboxes(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));
-    const Tree tree = org_syntax::parse(text);
+    const Tree tree = org_syntax::parse(text, org_syntax::with_document_options(text));
     MarkdownExporter exporter(tree);
     org_syntax::walk(tree, exporter);
     std::string result;

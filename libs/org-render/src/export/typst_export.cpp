@@ -614,7 +614,8 @@ std::string org_to_typst(std::string_view input, std::string_view paper, float m
         valid = platform::unicode::to_valid_utf8_lossy(input);
         input = valid;
     }
-    const Tree tree = org_syntax::parse(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));
+    const std::string prepared = walk::run_export_prepasses(preview::remove_unexported_subtrees(input));
+    const Tree tree = org_syntax::parse(prepared, org_syntax::with_document_options(prepared));
     TypstExporter exporter(tree, images);
     org_syntax::walk(tree, exporter);
     std::string out = fmt::format("#set page(paper: {}, margin: {}cm)\n", platform::typst::string_literal(paper), margin_cm);

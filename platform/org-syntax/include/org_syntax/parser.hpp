@@ -25,8 +25,14 @@ struct Config {
     std::vector<std::string> todo_keywords{"TODO"};  // not-done keywords
     std::vector<std::string> done_keywords{"DONE"};
     bool sub_superscripts = true;  // "a_b" and "a^b" are sub- and superscripts
+    bool braced_scripts_only = false;  // with them: only "a_{b}" and "a^{b}" are
 };
 
 Tree parse(std::string_view text, const Config& config = {});
+
+// `config` as the text's own "#+OPTIONS:" lines set it: "^:nil" turns sub-
+// and superscripts off, "^:{}" keeps only the braced ones, "^:t" all (the
+// last such option wins).
+Config with_document_options(std::string_view text, Config config = {});
 
 }  // namespace org_syntax
