@@ -3,8 +3,12 @@
 // holds are all there, none swallowed by a fence or a list that ran on.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "base/text/format/markdown.hpp"
 #include "org_render/md_export.hpp"
@@ -142,6 +146,49 @@ TEST(MarkdownReadBack, SameStructuresOnALargeNote) {
     const Structures read_back = count_markdown(md_export::org_to_markdown(org));
     EXPECT_EQ(read_back, expected);
     ::testing::Test::RecordProperty("structures", (std::ostringstream() << read_back).str());
+}
+
+// The same read by pandoc's CommonMark reader with its extensions, which
+// (unlike the GFM reader) does not let a table or a fence interrupt a paragraph.
+std::optional<Structures> count_with_pandoc(std::string_view markdown) {
+    platform::process::Command command;
+    command.program = "pandoc";
+    command.args = {"-f", "commonmark_x", "-t", "json"};
+    command.stdin_text = std::string(markdown);
+    command.timeout = std::chrono::minutes(2);
+    const auto ran = platform::process::run(command);
+    if (!ran.ok() || !ran->success()) return std::nullopt;
+    const std::string& json = ran->stdout_text;
+    const auto count = [&](std::string_view type) {
+        int n = 0;
+        const std::string needle = fmt::format("\"t\":\"{}\"", type);
+        for (std::size_t at = json.find(needle); at != std::string::npos; at = json.find(needle, at + 1)) ++n;
+        return n;
+    };
+    return Structures{count("Header"), count("Table"), count("BulletList") + count("OrderedList"), count("CodeBlock")};
+}
+
+TEST(MarkdownReadBack, PandocReadsTheSameStructures) {
+    std::vector<std::pair<std::string, std::string>> notes;
+    for (const char* name : {"structures.org", "dialect.org"})
+        notes.emplace_back(name, platform::fs::read_to_string(fixtures / name).value());
+    auto dir = platform::fs::TempDir::create("md-read-back");
+    ASSERT_TRUE(dir.ok());
+    const platform::fs::Path path = dir->path() / "note.org";
+    platform::process::Command command;
+    command.program = "python3";
+    command.args = {QUORVEL_MAKE_NOTE, path.string(), std::to_string(1 << 20)};
+    const auto ran = platform::process::run(command);
+    ASSERT_TRUE(ran.ok() && ran->success());
+    notes.emplace_back("the generated note", platform::fs::read_to_string(path).value());
+    for (const auto& [name, org] : notes) {
+        const std::string markdown = md_export::org_to_markdown(org);
+        const auto read_back = count_with_pandoc(markdown);
+        ASSERT_TRUE(read_back.has_value()) << "pandoc (scripts/install-deps.sh installs it) did not read " << name;
+        EXPECT_EQ(*read_back, count_org(org)) << name;
+        if (name == "the generated note")
+            ::testing::Test::RecordProperty("pandoc_structures", (std::ostringstream() << *read_back).str());
+    }
 }
 
 }  // namespace

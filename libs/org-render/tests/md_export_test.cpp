@@ -67,6 +67,11 @@ TEST(MarkdownExport, ListsAndTaskBoxes) {
         // A tag where the list is no description list keeps its text.
         {"tag in a plain list", "- plain\n- term one :: description one\n", "- plain\n- term one :: description one\n\n"},
         {"tag in an ordered list", "1. term :: desc\n", "1. term :: desc\n\n"},
+        {"an untagged item in a description list", "- term :: desc\n- no tag\n  - sub\n",
+         "- **term** \u2014 desc\n- no tag\n  - sub\n\n"},
+        // Without the blank line the table would be read as the item's text.
+        {"table in an item", "- item\n  | a | b |\n  |---+---|\n  | 1 | 2 |\n- next\n",
+         "- item\n\n  | a | b |\n  | --- | --- |\n  | 1 | 2 |\n\n- next\n\n"},
         {"continuation line kept", "- item\n  more\n", "- item\n  more\n\n"},
     });
 }
@@ -188,9 +193,16 @@ TEST(MarkdownExport, Links) {
         {"with description", "[[info:page][site]]\n", "[site](info:page)\n\n"},
         {"without description", "[[info:page]]\n", "<info:page>\n\n"},
         {"image with description", "[[file:a.jpeg][A *b*]]\n", "![A **b**](a.jpeg)\n\n"},
-        {"blank in the target", "[[file:my notes.org][n]]\n", "[n](<my notes.org>)\n\n"},
+        {"blank in the target", "[[file:my notes.txt][n]]\n", "[n](<my notes.txt>)\n\n"},
         {"parenthesis in the target", "[[https://x.org/a_(b)][w]]\n", "[w](<https://x.org/a_(b)>)\n\n"},
-        {"blank without description", "[[file:my notes.org]]\n", "[my notes.org](<my notes.org>)\n\n"},
+        {"blank without description", "[[file:my notes.txt]]\n", "[my notes.txt](<my notes.txt>)\n\n"},
+        // Another note is read as its own Markdown export beside this one.
+        {"a note", "[[file:a/b.org][b]] [[./c.ORG]]\n", "[b](a/b.md) <./c.md>\n\n"},
+        {"a heading of a note", "[[file:x.org::*Getting Started][go]] [[file:x.org::#setup][s]]\n",
+         "[go](x.md#getting-started) [s](x.md#setup)\n\n"},
+        {"a search with no anchor", "[[file:x.org::some words][w]] [[file:log.txt::42][l]]\n", "[w](x.md) [l](log.txt)\n\n"},
+        {"a web page named .org stays", "[[https://orgmode.org][o]] [[https://x.org/a.org]]\n",
+         "[o](https://orgmode.org) <https://x.org/a.org>\n\n"},
         {"angle link", "<https://x.org>\n", "<https://x.org>\n\n"},
     });
 }

@@ -136,6 +136,26 @@ std::string heading_text(const Tree& tree, NodeId headline) {
     return out;
 }
 
+// A link's target in the Markdown: another note ("x.org") is read as its own
+// export beside it ("x.md"), a heading searched in it ("x.org::*Title") as
+// that page's anchor; other search options have no place in a path.
+std::string markdown_link_target(std::string_view path) {
+    const bool file_prefix = path.starts_with("file:");
+    const std::string_view target = walk::link_target(path);
+    const std::size_t colon = target.find(':');
+    const std::size_t search_at = target.find("::");
+    // "https:…", "mailto:…" and the other schemes stay as they are.
+    if (!file_prefix && colon != std::string_view::npos && colon != search_at) return std::string(target);
+    std::string_view file = target.substr(0, search_at);
+    const std::string_view search = search_at == std::string_view::npos ? std::string_view{} : target.substr(search_at + 2);
+    if (file.size() <= 4 || !platform::unicode::ascii_iequals(file.substr(file.size() - 4), ".org"))
+        return std::string(search_at == std::string_view::npos || file.empty() ? target : file);
+    std::string out = std::string(file.substr(0, file.size() - 4)) + ".md";
+    if (search.starts_with('*')) out += "#" + heading_anchor(search.substr(1));
+    else if (search.starts_with('#')) out += search;
+    return out;
+}
+
 }  // namespace
 
 std::string md_escape(std::string_view text) {
@@ -343,7 +363,8 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             push(marker);
             const std::size_t column = (s.item_columns.empty() ? 0 : s.item_columns.back()) + marker.size();
             s.item_columns.push_back(column);
-            if (s.lists.innermost_descriptive()) {
+            // An item without a tag in a description list is a plain item.
+            if (s.lists.innermost_descriptive() && org_syntax::item_tag(tree, node) != org_syntax::no_node) {
                 push("**");
                 org_syntax::walk(tree, org_syntax::item_tag(tree, node), *this);
                 push("** \u2014 ");
@@ -424,7 +445,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
                     push(md_escape(org_syntax::link_path(tree, node)));
                 return Walk::skip;
             }
-            const std::string_view target = walk::link_target(org_syntax::link_path(tree, node));
+            const std::string target = markdown_link_target(org_syntax::link_path(tree, node));
             const bool image = is_image_path(target);
             if (org_syntax::link_has_description(tree, node)) {
                 s.direct(image ? "![" : "[");
@@ -676,6 +697,11 @@ void MarkdownExporter::write_table() {
     if (table.columns == 0 || table.rows.empty()) {
         table.rows.clear();
         return;
+    }
+    // A table right after an item's text would be read as that text.
+    if (s.item_depth > 0) {
+        s.end_line();
+        if (!s.out.ends_with("\n\n")) s.direct("\n");
     }
     // Rows of alignment cookies are no content: the last one aligns the columns.
     std::vector<char> alignments;
