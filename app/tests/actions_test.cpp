@@ -86,18 +86,20 @@ TEST(BuildMenus, AllFlagsOffAndOn) {
         {false,
          "View: Show Line Numbers=quorvel::ToggleLineNumbers Turn On Focus Mode=quorvel::ToggleFocusMode Turn On "
          "Preview=quorvel::TogglePreview Turn On Backlinks=quorvel::ToggleBacklinks Turn On "
-         "Sidebar=sidebar::ToggleSidebar Turn On Graph View=graph_view::ToggleGraphView"},
+         "Sidebar=sidebar::ToggleSidebar Turn On Graph View=graph_view::ToggleGraphView - Switch Light/Dark "
+         "Theme=quorvel::ToggleTheme Turn On Syntax Colours=quorvel::ToggleSyntaxHighlighting"},
         {true,
          "View: Hide Line Numbers=quorvel::ToggleLineNumbers Turn Off Focus Mode=quorvel::ToggleFocusMode Turn Off "
          "Preview=quorvel::TogglePreview Turn Off Backlinks=quorvel::ToggleBacklinks Turn Off "
-         "Sidebar=sidebar::ToggleSidebar Turn Off Graph View=graph_view::ToggleGraphView"},
+         "Sidebar=sidebar::ToggleSidebar Turn Off Graph View=graph_view::ToggleGraphView - Switch Light/Dark "
+         "Theme=quorvel::ToggleTheme Turn Off Syntax Colours=quorvel::ToggleSyntaxHighlighting"},
     };
     for (const Case& c : cases) {
-        auto menus = quorvel::build_menus(c.on, c.on, c.on, c.on, c.on, c.on);
+        auto menus = quorvel::build_menus(c.on, c.on, c.on, c.on, c.on, c.on, c.on);
         EXPECT_EQ(outline(menus), (std::vector<std::string>{quorvel_menu, file_menu, c.view, edit_menu, org_menu}));
     }
     // Line numbers come first in View although focus mode is the first flag.
-    auto mixed = quorvel::build_menus(true, false, false, false, false, false);
+    auto mixed = quorvel::build_menus(true, false, false, false, false, false, false);
     EXPECT_EQ(mixed[2].items[0].label, "Show Line Numbers");
     EXPECT_EQ(mixed[2].items[1].label, "Turn Off Focus Mode");
 }

@@ -32,7 +32,7 @@ TEST_F(GlobalActionsTest, SevenHandlers) {
         {std::make_shared<quorvel::ToggleFocusMode>(), &S::focus_mode, true, "Failed to save focus_mode setting: "},
         {std::make_shared<quorvel::ToggleLineNumbers>(), &S::line_numbers, true, "Failed to save setting: "},
         {std::make_shared<quorvel::ToggleAnimations>(), &S::animations, false, "Failed to save setting: "},
-        {std::make_shared<quorvel::ToggleSyntaxHighlighting>(), &S::syntax_highlighting, false, "Failed to save setting: "},
+        {std::make_shared<quorvel::ToggleSyntaxHighlighting>(), &S::syntax_highlighting, true, "Failed to save setting: "},
         {std::make_shared<quorvel::About>(), nullptr, false, "No window host: the about window cannot open"},
         {std::make_shared<quorvel::ShareFeedback>(), nullptr, false, "No window host: the feedback window cannot open"},
         {std::make_shared<quorvel::CheckForUpdates>(), nullptr, false, "Update check not configured"},
@@ -63,7 +63,7 @@ TEST_F(GlobalActionsTest, SevenHandlers) {
             if (!c.flag || read_only) EXPECT_EQ(count_logs(c.log), 1) << c.action->name();
             if (c.menus_follow)
                 EXPECT_EQ(platform::app_menus(t2.app),
-                          quorvel::build_menus(now.focus_mode, now.line_numbers, false, false, false, false));
+                          quorvel::build_menus(now.focus_mode, now.line_numbers, false, false, false, false, now.syntax_highlighting));
         }
     }
 }

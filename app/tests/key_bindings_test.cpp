@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "keymap/keymap_watcher.hpp"
 #include "keymap/universal_argument.hpp"
 #include "minibuffer/minibuffer.hpp"
+#include "org_core/keymap_utils.hpp"
 #include "org_editor/actions.hpp"
 #include "platform/app.hpp"
 #include "kit/kit_init.hpp"
@@ -44,6 +46,18 @@ TEST(DefaultKeyTable, RowsAndContexts) {
         EXPECT_TRUE(quorvel::make_binding(r.keystrokes, r.action, r.context)) << r.keystrokes << " " << r.action;
     }
     EXPECT_EQ(global, 21);
+}
+
+// The Keymap page lists every key the program binds by default, in its context.
+TEST(DefaultKeyTable, EveryRowIsListedOnTheKeymapPage) {
+    const auto& listed = keymap_utils::display_table();
+    for (const auto& r : quorvel::default_key_table()) {
+        const bool found = std::any_of(listed.begin(), listed.end(), [&](const keymap_utils::DisplayBinding& b) {
+            return b.keystroke == r.keystrokes && b.action == r.action &&
+                   b.context == (r.context ? std::optional<std::string>(*r.context) : std::nullopt);
+        });
+        EXPECT_TRUE(found) << r.keystrokes << " " << r.action;
+    }
 }
 
 TEST(MakeBinding, Names) {

@@ -267,7 +267,7 @@ TEST_F(KeymapPageTest, AnOverriddenClashSaysWhatTheOtherActionKeeps) {
 TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     PageWindow p(t);
     EXPECT_FALSE(p.shown("reset-all-keymap"));
-    EXPECT_TRUE(p.drawn("76 keybindings"));
+    EXPECT_TRUE(p.drawn("80 keybindings"));
 
     p.record("cmd-s", "Save");
     p.press({"cmd-k", "enter"});
@@ -280,7 +280,7 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     EXPECT_FALSE(p.shown("edit-cmd-s-Save"));  // a disabled row cannot be recorded
     EXPECT_TRUE(p.shown("reset-cmd-s-Save"));
     EXPECT_TRUE(p.shown("reset-all-keymap"));
-    EXPECT_TRUE(p.drawn("77 keybindings"));
+    EXPECT_TRUE(p.drawn("81 keybindings"));
 
     // Resetting the disabled default removes its null entry: the default returns.
     p.click("reset-cmd-s-Save");
@@ -308,7 +308,39 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     p.click("reset-all-keymap");
     EXPECT_EQ(file(), "// mine\n[]");
     EXPECT_FALSE(p.shown("reset-all-keymap"));
-    EXPECT_TRUE(p.drawn("76 keybindings"));
+    EXPECT_TRUE(p.drawn("80 keybindings"));
+}
+
+// Two rows of one key in one context say so, whichever order their text gives
+// the modifiers; a capital letter is shown with its Shift; the commands bound
+// outside the editor's table are listed too.
+TEST_F(KeymapPageTest, SharedKeysAreMarkedAndCapitalsShowTheirShift) {
+    PageWindow p(t);
+    struct Case {
+        const char* row;    // the row's element id after "keyrow-"
+        const char* keys;   // its key pill
+        const char* clash;  // what it says of a shared key; empty: nothing
+    };
+    const Case cases[] = {
+        {"shift-alt-left-PromoteSubtree-Input", "Shift+Alt+Left", "Same key as TableDeleteColumn"},
+        {"alt-shift-left-TableDeleteColumn-Input", "Shift+Alt+Left", "Same key as PromoteSubtree"},
+        {"ctrl-c ctrl-x d-DeleteProperty-Input", "Ctrl+C Ctrl+X D", "Same key as DeleteFootnote"},
+        {"ctrl-c ctrl-x D-DeletePropertyGlobally-Input", "Ctrl+C Ctrl+X Shift+D", ""},
+        {"alt-left-TableMoveColumnLeft-Input", "Alt+Left", ""},
+        {"ctrl-c ctrl-a-LlmAction-Input", "Ctrl+C Ctrl+A", ""},
+        {"ctrl-c ctrl-i m-ImportMarkdown", "Ctrl+C Ctrl+I M", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_TRUE(p.shown(std::string("keyrow-") + c.row));
+        EXPECT_TRUE(p.drawn(c.keys));
+        EXPECT_EQ(p.shown("clash-" + std::string(c.row)), *c.clash != 0);
+        if (*c.clash) EXPECT_TRUE(p.drawn(c.clash));
+    }
+    // A binding the user disabled clashes with nothing.
+    home.write_config("keymap.json", R"([{"context": "Input", "bindings": {"alt-shift-left": null}}])");
+    p.draw();
+    EXPECT_FALSE(p.shown("clash-shift-alt-left-PromoteSubtree-Input"));
 }
 
 // A click in another field ends the recording: the letters typed there are
@@ -391,7 +423,7 @@ TEST_F(KeymapPageTest, AShortWindowBuildsTheRowsInViewAndScrollsToTheLast) {
     PageWindow p(t, 556);
     EXPECT_TRUE(p.shown("keyrow-cmd-o-OpenFile"));
     EXPECT_FALSE(p.shown("keyrow-cmd-j-Quit"));
-    EXPECT_TRUE(p.drawn("77 keybindings"));  // the footer stays below the list
+    EXPECT_TRUE(p.drawn("81 keybindings"));  // the footer stays below the list
     p.window->simulate_scroll(p.window->bounds_of("keyrow-cmd-o-OpenFile")->center(), platform::ScrollDelta{{0, -100000}});
     p.draw();
     EXPECT_TRUE(p.shown("keyrow-cmd-j-Quit"));

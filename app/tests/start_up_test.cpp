@@ -101,7 +101,7 @@ TEST_F(StartUpTest, NamedThemesAndBrokenThemeFiles) {
 TEST_F(StartUpTest, MenuBarReflectsTheSavedSettings) {
     home.write_config("settings.json", R"({"focus_mode": true, "line_numbers": false})");
     start();
-    EXPECT_EQ(platform::app_menus(t.app), quorvel::build_menus(true, false, false, false, false, false));
+    EXPECT_EQ(platform::app_menus(t.app), quorvel::build_menus(true, false, false, false, false, false, true));
 }
 
 TEST_F(StartUpTest, KeymapErrorIsLoggedAndStartUpContinues) {

@@ -354,6 +354,9 @@ TEST_F(TogglesTest, DisplayOptionsAreStoredSavedAndNamedInTheMenu) {
     act<quorvel::ToggleSyntaxHighlighting>();
     EXPECT_EQ(shown().syntax_highlighting, !highlighting);
     EXPECT_EQ(settings::AppSettings::load().syntax_highlighting, !highlighting);
+    EXPECT_TRUE(labels_have(highlighting ? "Turn On Syntax Colours" : "Turn Off Syntax Colours"));
+    act<quorvel::ToggleSyntaxHighlighting>();
+    EXPECT_TRUE(labels_have(highlighting ? "Turn Off Syntax Colours" : "Turn On Syntax Colours"));
 
     // A settings file that cannot be replaced: logged, the new value kept.
     bool numbers = editor().line_numbers();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebinds a key on the Keymap page of quorvel's settings window: ctrl+alt+comma
-# opens the window; on the Keymap page the edit button of the "Save" row,
+# opens the window; on the Keymap page the filter "shift+alt+left" leaves the
+# two rows of that key, each marked as sharing it; the edit button of the "Save" row,
 # ctrl+alt+k and Return write "ctrl-alt-k": "Save" to keymap.json, into the user's
 # own file (its comments and its bindings in their order kept); without a
 # restart (the keymap watcher polls) ctrl+alt+k in the main window saves the dirty note.
@@ -49,6 +50,19 @@ wait_for keymap_page || fail "the Keymap page did not show the Save row's edit b
 pause 0.3
 keymap_drawn() { shot keymap-page && inked "$work/keymap-page.png" "$sx" "$sy" "$sw" "$sh"; }
 wait_for keymap_drawn || fail "nothing drawn on the Keymap page"
+
+# Filtered by the keys, Shift+Alt+Left shows its two rows, each marked as sharing the key.
+click keymap-filter || fail "no filter field on the Keymap page"
+xdotool type --delay 20 "shift+alt+left"
+clash_drawn() {
+  local id=$1 cx cy cw ch
+  IFS=, read -r cx cy cw ch <<<"$(state "settings.clash-$id")"
+  [[ -n "$cw" ]] && shot keymap-clash && inked "$work/keymap-clash.png" "$((sx + cx))" "$((sy + cy))" "$cw" "$ch"
+}
+wait_for clash_drawn shift-alt-left-PromoteSubtree-Input || fail "Promote Subtree's row does not mark the shared key"
+clash_drawn alt-shift-left-TableDeleteColumn-Input || fail "Delete Column's row does not mark the shared key"
+xdotool key End shift+Home BackSpace
+wait_for keymap_page || fail "the cleared filter did not bring the Save row back"
 
 # Its edit button, ctrl+alt+k and Return write the new binding.
 click edit-cmd-s-Save

@@ -4,7 +4,9 @@
 # slides the sidebar in beside the editor (which moves right) to its full
 # width; View ▸ Turn On Preview puts the preview pane over the editor's place;
 # ctrl+alt+1 again takes the sidebar away once its closing has played; the play
-# button hides the preview.
+# button hides the preview. View ▸ Switch Light/Dark Theme turns the window
+# dark and light again, View ▸ Turn Off Syntax Colours takes the note's colours
+# and saves it; Ctrl+Alt+Shift+F is focus mode, Alt+% Replace, as the menus say.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_toggles_e2e.sh QUORVEL
 set -euo pipefail
@@ -84,4 +86,46 @@ shot done
 click preview-toggle || fail "no play button"
 preview_gone() { load_state; [[ -z "${reported[preview-pane]-}" ]]; }
 wait_for preview_gone || fail "the play button did not hide the preview"
+
+# View ▸ Switch Light/Dark Theme draws the window dark, and again light.
+IFS=, read -r ex ey ew eh <<<"$(state editor)"
+brightness() { convert "$1" -crop "${ew}x${eh}+$((wx + ex))+$((wy + ey))" +repage -colorspace gray -format '%[fx:mean]' info:; }
+for mode in dark light; do
+  choose_menu View "Switch Light/Dark Theme" || fail "no View ▸ Switch Light/Dark Theme"
+  drawn_in() {
+    has_state theme_mode "$1" && shot "theme-$1" || return 1
+    if [[ $1 == dark ]]; then awk -v b="$(brightness "$work/theme-$1.png")" 'BEGIN { exit !(b < 0.4) }'
+    else awk -v b="$(brightness "$work/theme-$1.png")" 'BEGIN { exit !(b > 0.6) }'; fi
+  }
+  wait_for drawn_in "$mode" || fail "the theme did not turn $mode: $(state theme_mode), brightness $(brightness "$work/theme-$mode.png")"
+done
+# View ▸ Turn Off Syntax Colours: the heading loses its colour, the setting is saved, the label flips.
+saturation() { convert "$1" -crop "${ew}x${eh}+$((wx + ex))+$((wy + ey))" +repage -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:; }
+shot colours-on
+choose_menu View "Turn Off Syntax Colours" || fail "no View ▸ Turn Off Syntax Colours"
+saved_off() { file_holds "$config_dir/settings.json" '"syntax_highlighting": false'; }
+wait_for saved_off || fail "settings.json does not hold the syntax colours off: $(cat "$config_dir/settings.json")"
+plain() { shot colours-off && awk -v s="$(saturation "$work/colours-off.png")" 'BEGIN { exit !(s < 0.25) }'; }
+wait_for plain || fail "the note keeps its colours: saturation $(saturation "$work/colours-off.png"), with colours $(saturation "$work/colours-on.png")"
+awk -v s="$(saturation "$work/colours-on.png")" 'BEGIN { exit !(s > 0.25) }' || fail "the note had no colours to lose"
+choose_menu View "Turn On Syntax Colours" || fail "the View menu does not offer the colours back"
+wait_for file_holds "$config_dir/settings.json" '"syntax_highlighting": true' || fail "the syntax colours did not come back"
+
+# Focus mode and Replace each have their own key, and the menus name them.
+xdotool key ctrl+alt+shift+f
+wait_for file_holds "$config_dir/settings.json" '"focus_mode": true' || fail "ctrl+alt+shift+f did not turn on focus mode"
+[[ "$(state editor_focus)" == editor ]] || fail "ctrl+alt+shift+f opened something: $(state editor_focus)"
+xdotool key F10
+wait_for reports menu_open || fail "F10 opened no menu"
+for m in View Edit; do
+  while [[ "$(state menu_open)" != "$m" ]]; do menu_step Right menu_open || fail "no $m menu"; done
+  case $m in
+    View) wait_for reports "menu_row.Turn Off Focus Mode" || fail "the View menu does not say focus mode is on"
+          [[ "$(state menu_hints)" == *"|Ctrl+Shift+Alt+F|"* ]] || fail "View hints: $(state menu_hints)" ;;
+    Edit) [[ "$(state menu_hints)" == *"|Alt+%|" ]] || fail "Edit's Replace… does not show Alt+%: $(state menu_hints)" ;;
+  esac
+done
+xdotool key Escape
+xdotool key alt+percent
+wait_for reports replace-one || fail "Alt+% did not open Replace: $(state editor_focus)"
 echo "ok"

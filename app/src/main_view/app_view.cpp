@@ -308,7 +308,7 @@ void AppView::on_settings_changed(Cx& cx) {
 void AppView::install_menus(Cx& cx) {
     const settings::AppSettings& s = current_settings(cx.app());
     platform::set_menus(cx.app(), build_menus(s.focus_mode, s.line_numbers, show_preview, show_backlinks,
-                                              show_sidebar, show_graph));
+                                              show_sidebar, show_graph, s.syntax_highlighting));
 }
 
 void AppView::sync_preview(Cx& cx) {

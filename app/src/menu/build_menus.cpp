@@ -25,7 +25,7 @@ MenuItem reached_by(const char* label) {
 }  // namespace
 
 std::vector<platform::Menu> build_menus(bool focus_mode, bool line_numbers, bool preview, bool backlinks,
-                                        bool sidebar, bool graph_view) {
+                                        bool sidebar, bool graph_view, bool syntax_highlighting) {
     namespace oe = org_editor;
     std::vector<platform::Menu> menus;
     menus.push_back({"Quorvel",
@@ -44,7 +44,9 @@ std::vector<platform::Menu> build_menus(bool focus_mode, bool line_numbers, bool
           item<TogglePreview>(preview ? "Turn Off Preview" : "Turn On Preview"),
           item<ToggleBacklinks>(backlinks ? "Turn Off Backlinks" : "Turn On Backlinks"),
           item<sidebar::ToggleSidebar>(sidebar ? "Turn Off Sidebar" : "Turn On Sidebar"),
-          item<graph_view::ToggleGraphView>(graph_view ? "Turn Off Graph View" : "Turn On Graph View")}});
+          item<graph_view::ToggleGraphView>(graph_view ? "Turn Off Graph View" : "Turn On Graph View"),
+          MenuItem::separator(), item<ToggleTheme>("Switch Light/Dark Theme"),
+          item<ToggleSyntaxHighlighting>(syntax_highlighting ? "Turn Off Syntax Colours" : "Turn On Syntax Colours")}});
     menus.push_back({"Edit",
                      {item<input::Undo>("Undo"), item<input::Redo>("Redo"), MenuItem::separator(),
                       item<input::Cut>("Cut"), item<input::Copy>("Copy"), item<input::Paste>("Paste"),

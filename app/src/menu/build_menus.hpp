@@ -1,6 +1,6 @@
 #pragma once
 // The application's menu bar: "Quorvel", "File", "View", "Edit", "Org", built
-// whole on every call from six flags that choose the View labels. It only
+// whole on every call from seven flags that choose the View labels. It only
 // builds the description; callers install it with `platform::set_menus`.
 //
 // Linux has no system Services menu, so the application menu has none. Edit's
@@ -13,6 +13,6 @@
 namespace quorvel {
 
 std::vector<platform::Menu> build_menus(bool focus_mode, bool line_numbers, bool preview, bool backlinks,
-                                        bool sidebar, bool graph_view);
+                                        bool sidebar, bool graph_view, bool syntax_highlighting);
 
 }  // namespace quorvel

@@ -263,7 +263,30 @@ platform::AnyElement KeymapPage::render_row(const keymap_utils::DisplayBinding& 
 
     auto action = label(row.action, small, row.disabled ? p.muted_foreground : p.foreground).w(px(200)).flex_shrink(0);
     if (row.disabled) struck(action);
-    auto description = label(row.description, small, p.muted_foreground).flex_grow(1).min_w(px(0));
+    // Another binding of the same keys in the same context: only one of them
+    // runs, so the row says which other it shares them with, before its
+    // description (which the narrow column then cuts).
+    auto description = platform::div()
+                           .flex_row()
+                           .items(platform::Align::center)
+                           .gap(rems(0.5f))
+                           .flex_grow(1)
+                           .min_w(px(0))
+                           .overflow_hidden();
+    if (!row.disabled) {
+        std::string others;
+        for (const keymap_utils::DisplayBinding& other :
+             keymap_utils::find_conflicts_in(row.keystroke, row.context, row.action, snap->all))
+            others += (others.empty() ? "" : ", ") + other.action;
+        if (!others.empty())
+            description = std::move(description)
+                              .child(AnyElement(label("Same key as " + others, small, p.danger)
+                                                    .id("clash-" + key)
+                                                    .flex_shrink(0)
+                                                    .whitespace_nowrap()));
+    }
+    description = std::move(description)
+                      .child(AnyElement(label(row.description, small, p.muted_foreground).whitespace_nowrap().min_w(px(0))));
 
     platform::Div source = platform::div().w(px(70)).flex_shrink(0).flex_row();
     if (row.is_user) {

@@ -32,17 +32,18 @@ std::vector<platform::Subscription> register_global_actions(platform::App& app) 
     std::vector<platform::Subscription> subs;
     subs.push_back(app.on_action<ToggleFocusMode>([](const ToggleFocusMode&, platform::App& a) {
         auto s = toggle_setting(a, &AppSettings::focus_mode, "Failed to save focus_mode setting: {}");
-        platform::set_menus(a, build_menus(s.focus_mode, s.line_numbers, false, false, false, false));
+        platform::set_menus(a, build_menus(s.focus_mode, s.line_numbers, false, false, false, false, s.syntax_highlighting));
     }));
     subs.push_back(app.on_action<ToggleLineNumbers>([](const ToggleLineNumbers&, platform::App& a) {
         auto s = toggle_setting(a, &AppSettings::line_numbers, "Failed to save setting: {}");
-        platform::set_menus(a, build_menus(s.focus_mode, s.line_numbers, false, false, false, false));
+        platform::set_menus(a, build_menus(s.focus_mode, s.line_numbers, false, false, false, false, s.syntax_highlighting));
     }));
     subs.push_back(app.on_action<ToggleAnimations>([](const ToggleAnimations&, platform::App& a) {
         toggle_setting(a, &AppSettings::animations, "Failed to save setting: {}");
     }));
     subs.push_back(app.on_action<ToggleSyntaxHighlighting>([](const ToggleSyntaxHighlighting&, platform::App& a) {
-        toggle_setting(a, &AppSettings::syntax_highlighting, "Failed to save setting: {}");
+        auto s = toggle_setting(a, &AppSettings::syntax_highlighting, "Failed to save setting: {}");
+        platform::set_menus(a, build_menus(s.focus_mode, s.line_numbers, false, false, false, false, s.syntax_highlighting));
     }));
     subs.push_back(app.on_action<About>([](const About&, platform::App& a) { open_about_window(a); }));
     subs.push_back(app.on_action<ShareFeedback>([](const ShareFeedback&, platform::App& a) { open_feedback_window(a); }));

@@ -130,7 +130,8 @@ StartedApp start_up(platform::App& app, WindowHost& host) {
     if (auto error = register_keybindings(app)) platform::log::error(start_up_log_target, "Keymap load error: {}", *error);
     start_keymap_watcher(app);
 
-    platform::set_menus(app, build_menus(loaded.focus_mode, loaded.line_numbers, false, false, false, false));
+    platform::set_menus(app, build_menus(loaded.focus_mode, loaded.line_numbers, false, false, false, false,
+                                          loaded.syntax_highlighting));
     for (platform::Subscription& s : register_global_actions(app)) started.handlers.push_back(std::move(s));
 
     platform::NativeWindowOptions options = main_window_options(settings::AppState::load(), host.displays());

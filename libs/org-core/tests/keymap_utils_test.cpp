@@ -259,7 +259,7 @@ TEST_F(KeymapTest, KeystrokesThatCannotBeWrittenAreRefused) {
 
 TEST(KeymapDisplay, BuiltInTable) {
     const auto& table = display_table();
-    ASSERT_EQ(table.size(), 76u);
+    ASSERT_EQ(table.size(), 80u);
     EXPECT_EQ(table[0], (DisplayBinding{"cmd-o", "OpenFile", "File", "Open a file", global, false, false}));
     EXPECT_EQ(table[15].context, input);
     EXPECT_EQ(table[65].keystroke, "ctrl-c ctrl-x d");
@@ -282,7 +282,7 @@ TEST(KeymapDisplay, UserSectionsMergeIntoTheTable) {
     };
     const auto rows = merge_display_bindings(user);
     const auto& table = display_table();
-    ASSERT_EQ(rows.size(), 78u);
+    ASSERT_EQ(rows.size(), 82u);
 
     EXPECT_EQ(rows[65].action, "KillDrawer");
     EXPECT_TRUE(rows[65].is_user);
@@ -294,19 +294,19 @@ TEST(KeymapDisplay, UserSectionsMergeIntoTheTable) {
     EXPECT_TRUE(rows[4].is_user);
     EXPECT_TRUE(rows[4].disabled);
 
-    EXPECT_EQ(rows[76], (DisplayBinding{"cmd-o", "OpenInEditor", "User", "User-defined binding", input, true, false}));
+    EXPECT_EQ(rows[80], (DisplayBinding{"cmd-o", "OpenInEditor", "User", "User-defined binding", input, true, false}));
     // An added row is found again by a later section.
-    EXPECT_EQ(rows[77], (DisplayBinding{"cmd-j", "Jump", "User", "Disabled by user", global, true, true}));
+    EXPECT_EQ(rows[81], (DisplayBinding{"cmd-j", "Jump", "User", "Disabled by user", global, true, true}));
 }
 
 TEST_F(KeymapTest, DisplayBindingsReadTheUserFile) {
     ASSERT_TRUE(rebind_action("CycleTodo", "ctrl-c ctrl-t", "alt-t", input, true).ok());
     const auto rows = build_display_bindings();
-    ASSERT_EQ(rows.size(), 77u);
+    ASSERT_EQ(rows.size(), 81u);
     EXPECT_EQ(rows[34].keystroke, "ctrl-c ctrl-t");
     EXPECT_TRUE(rows[34].disabled);
     EXPECT_EQ(rows[34].action, "CycleTodo");
-    EXPECT_EQ(rows[76], (DisplayBinding{"alt-t", "CycleTodo", "User", "User-defined binding", input, true, false}));
+    EXPECT_EQ(rows[80], (DisplayBinding{"alt-t", "CycleTodo", "User", "User-defined binding", input, true, false}));
 }
 
 TEST(KeymapDisplay, Conflicts) {
@@ -317,6 +317,11 @@ TEST(KeymapDisplay, Conflicts) {
     EXPECT_TRUE(find_conflicts_in("cmd-s", input, std::nullopt, rows).empty());
     EXPECT_EQ(find_conflicts_in("ctrl-c ctrl-x d", input, "DeleteFootnote", rows),
               (std::vector<DisplayBinding>{rows[65]}));
+    // One key however the text orders its modifiers; the command key is Ctrl+Alt.
+    ASSERT_EQ(find_conflicts_in("shift-alt-left", input, "PromoteSubtree", rows).size(), 1u);
+    EXPECT_EQ(find_conflicts_in("shift-alt-left", input, "PromoteSubtree", rows)[0].action, "TableDeleteColumn");
+    EXPECT_EQ(find_conflicts_in("ctrl-alt-s", global, std::nullopt, rows), (std::vector<DisplayBinding>{rows[1]}));
+    EXPECT_TRUE(find_conflicts_in("alt-left", input, "TableMoveColumnLeft", rows).empty());
     rows[1].disabled = true;
     EXPECT_TRUE(find_conflicts_in("cmd-s", global, std::nullopt, rows).empty());
 }

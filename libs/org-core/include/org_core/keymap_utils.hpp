@@ -84,15 +84,16 @@ platform::Result<void> remove_user_binding(const std::string& keystroke, const s
 // "keymap.json.bak" and replaced by "[]" and a line feed.
 platform::Result<void> remove_all_user_bindings();
 
-// The 76 built-in rows of the binding list, in table order.
+// The 80 built-in rows of the binding list, in table order.
 const std::vector<DisplayBinding>& display_table();
 // The built-in rows merged with the user file (ignored when unreadable); rows
 // the file adds follow the table in the order they were added.
 std::vector<DisplayBinding> build_display_bindings();
 // Merges given sections into the built-in rows (build_display_bindings with the file's sections).
 std::vector<DisplayBinding> merge_display_bindings(const std::vector<KeymapSection>& sections);
-// Rows with the keystroke and context that are not disabled and, when an action
-// is given, bind a different action.
+// Rows with the keystroke (the same keys, however the text orders the
+// modifiers) and context that are not disabled and, when an action is given,
+// bind a different action.
 std::vector<DisplayBinding> find_conflicts_in(const std::string& keystroke, const std::optional<std::string>& context,
                                               const std::optional<std::string>& action,
                                               const std::vector<DisplayBinding>& rows);

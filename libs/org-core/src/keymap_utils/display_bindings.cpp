@@ -46,8 +46,11 @@ std::vector<DisplayBinding> find_conflicts_in(const std::string& keystroke, cons
                                               const std::optional<std::string>& action,
                                               const std::vector<DisplayBinding>& rows) {
     std::vector<DisplayBinding> conflicts;
+    // "shift-alt-left" and "alt-shift-left" are one key: compared as the keys pressed.
+    const std::string keys = format_key_display(keystroke);
     for (const DisplayBinding& row : rows) {
-        if (row.keystroke != keystroke || row.context != context || row.disabled) continue;
+        if (row.context != context || row.disabled) continue;
+        if (row.keystroke != keystroke && format_key_display(row.keystroke) != keys) continue;
         if (action && row.action == *action) continue;
         conflicts.push_back(row);
     }

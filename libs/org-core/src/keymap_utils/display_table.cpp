@@ -92,6 +92,10 @@ constexpr Row rows[] = {
     {"ctrl-c ctrl-x ctrl-f", "OrgEmphasize", "Editing", "Toggle emphasis markup", "Input"},
     {"ctrl-c ctrl-x f", "InsertFootnote", "Editing", "Insert footnote", "Input"},
     {"ctrl-c ctrl-x d", "DeleteFootnote", "Editing", "Delete footnote at point", "Input"},
+    {"enter", "TableReturn", "Tables", "Next table row / new line", "Input"},
+    {"ctrl-c ctrl-x F", "FootnoteMenu", "Editing", "Footnote actions", "Input"},
+    {"ctrl-c ctrl-a", "LlmAction", "Editing", "Run an AI text action", "Input"},
+    {"ctrl-c ctrl-i m", "ImportMarkdown", "File", "Import a Markdown file", nullptr},
 };
 
 }  // namespace
