@@ -53,10 +53,17 @@ editor_page() { load_state && [[ -n "${reported[settings.item-0]-}" ]] && shot e
 wait_for editor_page || fail "the Editor page did not show"
 pause 0.3
 IFS=, read -r rx ry rw rh <<<"$(state settings.item-0)"
+switch_area() { convert "$work/$1.png" -crop "48x${rh}+$((sx + rx + rw - 48))+$((sy + ry))" +repage "$work/$1-switch.png"; }
+shot switch-off && switch_area switch-off
 click_at "$((sx + rx + rw - 14))" "$((sy + ry + rh / 2))"
 saved() { file_holds "$config_dir/settings.json" '"line_numbers": true'; }
 wait_for saved || fail "the Line Numbers switch did not write line_numbers: true"
-shot switched
+# The switch is drawn on at once, the pointer resting where it clicked.
+switched() {
+  shot switched && switch_area switched &&
+    [[ "$(compare -metric AE "$work/switch-off-switch.png" "$work/switched-switch.png" null: 2>&1 || true)" != 0 ]]
+}
+wait_up_to 5 switched || fail "the switch was not redrawn after the click until the pointer moved"
 [[ "$(cat "$config_dir/settings.json")" == "$(mine true)" ]] ||
   fail "settings.json was not changed in place: $(cat "$config_dir/settings.json")"
 [[ ! -e "$config_dir/settings.json.bak" ]] || fail "an editable settings.json was backed up"
