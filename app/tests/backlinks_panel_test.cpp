@@ -181,6 +181,41 @@ TEST_F(BacklinksPanelTest, AClickCallsBackWithThePath) {
     EXPECT_EQ(opened[0], platform::fs::canonical_or_self(a));
 }
 
+TEST_F(BacklinksPanelTest, LongTitlesAndPathsEndInAnEllipsisWithinThePanel) {
+    // A note with a long title in a deep folder links to hub; the panel is 400 px wide.
+    const std::string title(120, 'T');
+    const std::string folder = "notes/" + std::string(60, 'f') + "/" + std::string(60, 'g');
+    home.write(folder + "/long.org", "#+TITLE: " + title + "\n[[file:../../hub.org]]\n");
+    load();
+    set_active(hub);
+    std::optional<std::string> cut_title, cut_path;
+    for (const std::string& text : texts()) {
+        if (text.starts_with("TTT")) cut_title = text;
+        if (text.starts_with("ffff")) cut_path = text;
+    }
+    ASSERT_TRUE(cut_title && cut_path);
+    for (const std::string* cut : {&*cut_title, &*cut_path}) {
+        EXPECT_TRUE(cut->ends_with("\u2026")) << *cut;
+        EXPECT_LT(cut->size(), 80u) << *cut;
+    }
+    // Nothing of the entry is drawn past the panel's right edge.
+    for (const auto* run : window->scene().all<platform::GlyphRun>()) {
+        if (run->glyphs.empty()) continue;
+        EXPECT_LE(run->origin.x + run->glyphs.back().x, 400.0f) << run->text;
+    }
+}
+
+TEST_F(BacklinksPanelTest, AnIdWrittenInLowerCaseCountsAsABacklink) {
+    home.write("notes/target.org", ":properties:\n:id: 1f2e-lower\n:end:\n#+title: Target\n");
+    home.write("notes/by-id.org", "#+title: By id\nSee [[id:1f2e-lower]].\n");
+    // A fuzzy link searches its own note: it names no file, whatever the file is called.
+    home.write("notes/fuzzy.org", "#+title: Fuzzy\nSee [[Target]].\n");
+    load();
+    set_active(notes / "target.org");
+    ASSERT_EQ(read().backlinks().size(), 1u);
+    EXPECT_EQ(read().backlinks()[0].title, "By id");
+}
+
 }  // namespace
 
 }  // namespace backlinks_panel_test

@@ -4,7 +4,8 @@
 # tests/support/make-notes-folder.py; its in-note heading links are taken out, they link no
 # notes). The graph's header counts the notes and the links between them as
 # this script counts them from the files; the backlinks panel lists every note
-# that links to the hub; C-c C-o on an id: link in a sub-folder opens the note
+# that links to the hub (an ID written in lower case counts, a fuzzy link
+# naming a note's file does not); C-c C-o on an id: link in a sub-folder opens the note
 # of a sibling folder at its top; an ID no note holds is said in the bottom
 # line; a link written and saved in the program reaches the panel and the
 # graph without a restart; links to an ID no note holds and to a missing note
@@ -58,6 +59,14 @@ files=$(expect files) links=$(expect links)
 jump_from=$(expect jump_from) jump_to=$(expect jump_to) jump_at=$(expect jump_at)
 # A link to no note at the end of the note the jump starts from.
 printf 'Nowhere: [[id:no-such-note]]\n' >>"$jump_from"
+# A note whose ID is written in lower case, linked by one note; two notes
+# with a fuzzy [[Other]] link, a search in their own text that names no file:
+# three more notes, one more link.
+printf ':properties:\n:id: other-lower-case\n:end:\n#+title: Other\n' >"$notes/other.org"
+printf '#+title: Linker\nSee [[id:other-lower-case][the other note]].\n' >"$notes/linker.org"
+printf '#+title: Dangling\nA dangling [[Other]] link.\n' >"$notes/dangling.org"
+printf 'A dangling [[Other]] link.\n' >>"$notes/index.org"
+files=$((files + 3)) links=$((links + 1))
 
 printf '{\n  "default_save_directory": "%s/",\n  "animations": false\n}' "$notes" >"$config_dir/settings.json"
 printf '{\n  "last_opened_file": "%s"\n}' "$notes/index.org" >"$config_dir/state.json"

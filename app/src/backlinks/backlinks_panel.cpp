@@ -10,6 +10,7 @@
 #include "platform/fs.hpp"
 #include "platform/unicode.hpp"
 #include "platform/window.hpp"
+#include "sidebar/ellipsis_text.hpp"
 #include "sidebar/sidebar_icon.hpp"
 
 namespace quorvel {
@@ -94,7 +95,7 @@ AnyElement BacklinksPanel::render_entry(const graph::BacklinkEntry& entry, platf
                      .text_size(0.875f * rem)
                      .text_color(c.foreground)
                      .style([](platform::StyleRefinement& s) { s.text.font_weight = platform::FontWeight{platform::FontWeight::medium}; })
-                     .child(AnyElement(backlink_entry_title(entry)));
+                     .child(ellipsis_text(backlink_entry_title(entry)));
     auto first = platform::div()
                      .flex_row()
                      .items(platform::Align::center)
@@ -106,7 +107,7 @@ AnyElement BacklinksPanel::render_entry(const graph::BacklinkEntry& entry, platf
                       .whitespace_nowrap()
                       .text_size(0.75f * rem)
                       .text_color(c.muted_foreground)
-                      .child(AnyElement(backlink_entry_subtitle(entry, notes_dir_)));
+                      .child(ellipsis_text(backlink_entry_subtitle(entry, notes_dir_)));
     second.style().padding_left = px(20);
     std::string path = entry.path;
     auto weak = cx.weak_entity();

@@ -366,7 +366,7 @@ void GraphView::apply_filter(Cx& cx) {
             auto any = [&](const std::vector<std::string>& texts) {
                 return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return contains_lower(t, q); });
             };
-            if (contains_lower(n.title, q) || any(n.tags) || any(n.headings)) kept.push_back(i);
+            if (contains_lower(n.title, q) || any(n.tags) || any(n.heading_tags) || any(n.headings)) kept.push_back(i);
         }
         visible = std::move(kept);
     }

@@ -202,6 +202,7 @@ std::optional<NoteRecord> decode_note_record(std::string_view bytes) {
         h.properties = r.map();
         h.offset = static_cast<std::size_t>(r.num());
     }
+    node.heading_tags = graph::heading_tags(out.scanned.headings);
     out.scanned.links.resize(r.count());
     for (graph::RawLink& l : out.scanned.links) {
         l.target = r.str();

@@ -75,6 +75,7 @@ TEST(GraphScan, FixtureFolderNodes) {
     EXPECT_EQ(a.headings, (std::vector<std::string>{"Intro"}));
     EXPECT_EQ(a.level, 0u);
     EXPECT_EQ(g.nodes[3].headings, (std::vector<std::string>{"Project X"}));
+    EXPECT_EQ(g.nodes[2].heading_tags, (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(g.all_tags_by_frequency(), (std::vector<std::string>{"work", "home"}));
     EXPECT_EQ(g.node_index_for_file(notes.file("c.org")), 2u);
     EXPECT_EQ(g.node_index_for_file(notes.file("bad.org")), std::nullopt);
@@ -103,31 +104,61 @@ TEST(GraphScan, FixtureFolderLinks) {
     const GraphData g = graph::scan_directory(notes.root());
     const auto id = [&](const char* relative) { return graph::file_node_id(notes.file(relative)); };
     const std::vector<graph::GraphLink> expected = {
-        {id(".scratch.org"), id("a.org"), graph::LinkType::Reference},       // [[Alpha]]: a title
-        {id("a.org"), id("sub/b.org"), graph::LinkType::Reference},          // file link with a search part
-        {id("a.org"), id("meeting notes.org"), graph::LinkType::Reference},  // the file stem as title
-        {id("a.org"), id("c.org"), graph::LinkType::Reference},              // id: of a heading's drawer
-        {id("sub/b.org"), id("a.org"), graph::LinkType::Reference},          // relative to the source's folder
-        // b's [[Project X]] and [[*project x]] search b itself, not the note with that heading.
+        {id("a.org"), id("sub/b.org"), graph::LinkType::Reference},  // file link with a search part
+        {id("a.org"), id("c.org"), graph::LinkType::Reference},      // id: of a heading's drawer
+        {id("sub/b.org"), id("a.org"), graph::LinkType::Reference},  // relative to the source's folder
+        // .scratch's [[Alpha]] (a's title), a's [[Meeting Notes]] (a file's stem), b's
+        // [[Project X]] and [[*project x]] (another note's heading) search their own note.
     };
     EXPECT_EQ(g.links, expected);
 
-    EXPECT_EQ(g.backlinks_for_file(notes.file("a.org")),
-              (Entries{entry(notes, ".scratch", ".scratch.org"), entry(notes, "b", "sub/b.org")}));
+    EXPECT_EQ(g.backlinks_for_file(notes.file("a.org")), (Entries{entry(notes, "b", "sub/b.org")}));
     // A path through a link to a folder names the same file.
     EXPECT_EQ(g.backlinks_for_file(notes.file("loop/a.org")), g.backlinks_for_file(notes.file("a.org")));
     EXPECT_EQ(g.outgoing_links_for_file(notes.file("a.org")),
-              (Entries{entry(notes, "b", "sub/b.org"), entry(notes, "meeting notes", "meeting notes.org"),
-                       entry(notes, "c", "c.org")}));
-    EXPECT_EQ(g.backlinks_for_file(notes.file("meeting notes.org")), (Entries{entry(notes, "Alpha", "a.org")}));
+              (Entries{entry(notes, "b", "sub/b.org"), entry(notes, "c", "c.org")}));
+    EXPECT_TRUE(g.backlinks_for_file(notes.file("meeting notes.org")).empty());
     EXPECT_TRUE(g.backlinks_for_file(notes.file("bad.org")).empty());
     EXPECT_TRUE(g.outgoing_links_for_file(notes.file("nowhere.org")).empty());
 
-    EXPECT_EQ(g.neighbors(id("a.org")),
-              (Ids{id(".scratch.org"), id("sub/b.org"), id("meeting notes.org"), id("c.org"), id("sub/b.org")}));
-    EXPECT_EQ(g.degree(id("a.org")), 5u);
+    EXPECT_EQ(g.neighbors(id("a.org")), (Ids{id("sub/b.org"), id("c.org"), id("sub/b.org")}));
+    EXPECT_EQ(g.degree(id("a.org")), 3u);
     EXPECT_EQ(g.degree("unknown"), 0u);
-    EXPECT_EQ(g.max_degree(), 5u);
+    EXPECT_EQ(g.max_degree(), 3u);
+}
+
+TEST(GraphScan, WhichLinksLeadToAnotherNote) {
+    // Each case: the linking note's text, and whether it links to other.org,
+    // a note titled "Other" with a file-level and a heading ID in lower case.
+    struct Case {
+        const char* name;
+        const char* text;
+        bool links;
+    };
+    const Case cases[] = {
+        {"dangling fuzzy link named like the file", "See [[Other]].\n", false},
+        {"fuzzy link named like the title, described", "See [[other][the other note]].\n", false},
+        {"heading search", "See [[*Other]].\n", false},
+        {"file-level id written in lower case", "See [[id:other-file]].\n", true},
+        {"heading id written in lower case", "See [[id:other-heading]].\n", true},
+        {"id of no note", "See [[id:nothing]].\n", false},
+        {"file link", "See [[file:other.org]].\n", true},
+        {"relative path", "See [[./other.org][it]].\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = platform::fs::TempDir::create("graph-which-links").value();
+        const auto root = platform::fs::canonical_or_self(dir.path());
+        ASSERT_TRUE(platform::fs::write_atomic(root / "other.org",
+                                               ":properties:\n:id: other-file\n:end:\n#+title: Other\n"
+                                               "* Part\n:properties:\n:Id: other-heading\n:end:\n")
+                        .ok());
+        ASSERT_TRUE(platform::fs::write_atomic(root / "source.org", c.text).ok());
+        const GraphData g = graph::scan_directory(root);
+        const auto backlinks = g.backlinks_for_file(root / "other.org");
+        EXPECT_EQ(backlinks.size(), c.links ? 1u : 0u);
+        EXPECT_EQ(g.links.size(), c.links ? 1u : 0u);
+    }
 }
 
 TEST(GraphScan, LinksWithoutAFilePartStayInTheirNote) {

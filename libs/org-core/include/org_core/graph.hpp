@@ -36,6 +36,7 @@ struct GraphNode {
     Path path;  // canonical path, or the path as listed when that failed
     std::vector<std::string> tags;      // "#+FILETAGS:" tags in file order, repeats kept
     std::vector<std::string> headings;  // normalised heading titles
+    std::vector<std::string> heading_tags;  // the headings' own tags, each once, in the order first met
     // The note's own property drawer (above its first heading); its "ID" is the note's.
     std::unordered_map<std::string, std::string> properties;
     unsigned level = 0;       // 0: the node stands for a whole file
@@ -123,6 +124,8 @@ std::optional<ScannedFile> scan_file(const Path& path);
 // The same for a text already read from `path`.
 ScannedFile scan_text(const Path& path, std::string_view text);
 std::vector<HeadingInfo> extract_headings(std::string_view text);
+// The tags of `headings`, each once, in the order first met.
+std::vector<std::string> heading_tags(const std::vector<HeadingInfo>& headings);
 std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records);
 
 // The path as text, invalid UTF-8 replaced by U+FFFD.

@@ -24,35 +24,33 @@ bool ends_with(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
+// Org reads property names without regard to case: ":id:" is an ID as ":ID:" is.
+const std::string* property(const std::unordered_map<std::string, std::string>& properties, std::string_view name) {
+    if (auto exact = properties.find(std::string(name)); exact != properties.end()) return &exact->second;
+    for (const auto& [key, value] : properties)
+        if (unicode::ascii_iequals(key, name)) return &value;
+    return nullptr;
+}
+
 struct Lookups {
     std::unordered_map<Path, std::string, PathHash> by_path;
-    std::unordered_map<std::string, std::vector<std::string>> by_title;
     std::unordered_map<std::string, std::string> by_id;
 
     Lookups(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
         for (const auto& node : nodes) {
             if (node.level == 0) by_path.insert_or_assign(node.path, node.id);
         }
-        for (const auto& node : nodes) by_title[unicode::to_lower(node.title)].push_back(node.id);
         // The ID of a note's own drawer stands for the whole note; an ID under
         // one of its headings, met later, wins as before.
         for (const auto& node : nodes) {
-            if (auto id = node.properties.find("ID"); id != node.properties.end()) by_id.insert_or_assign(id->second, node.id);
+            if (const std::string* id = property(node.properties, "ID")) by_id.insert_or_assign(*id, node.id);
         }
         for (const auto& record : records) {
             const std::string file_id = file_node_id(record.path);
             for (const auto& heading : record.headings) {
-                if (auto id = heading.properties.find("ID"); id != heading.properties.end()) {
-                    by_id.insert_or_assign(id->second, file_id);
-                }
+                if (const std::string* id = property(heading.properties, "ID")) by_id.insert_or_assign(*id, file_id);
             }
         }
-    }
-
-    std::optional<std::string> title(std::string_view text) const {
-        const auto found = by_title.find(unicode::to_lower(unicode::trim(text)));
-        if (found == by_title.end() || found->second.empty()) return std::nullopt;
-        return found->second.front();
     }
 
     static std::optional<std::string> in(const std::unordered_map<std::string, std::string>& map,
@@ -103,39 +101,20 @@ struct Lookups {
         return true;
     }
 
-    // A link without a file part searches its own note: "*Heading" and
-    // "#custom-id" always, a plain "Heading" when the note has a heading of
-    // that name. Such a link never leads to another note, whatever headings
-    // other notes have; a plain text naming no heading of its own note may
-    // still name another note by its title.
+    // A link without a file part ("Heading", "*Heading", "#custom-id", a
+    // radio target) is a search in its own note, as following it does: it
+    // never leads to another note, whatever that note's title, file name or
+    // headings. Only "id:" and file links name another note.
     std::optional<std::string> destination(std::string_view t, const FileRecord& source) const {
         if (t.size() >= 3 && starts_with(t, "id:")) return in(by_id, t.substr(3));
-        if (t.empty()) return title(t);
-        if (starts_with(t, "#") || starts_with(t, "*")) return std::nullopt;
         if (starts_with(t, "file:")) return path(t.substr(5), source.path);
+        if (t.empty() || starts_with(t, "#") || starts_with(t, "*")) return std::nullopt;
         if (t.find("://") != std::string_view::npos || (t.size() >= 7 && starts_with(t, "mailto:"))) {
             return std::nullopt;
         }
         if (ends_with(t, ".org") || t.find('/') != std::string_view::npos) return path(t, source.path);
-        if (names_own_heading(t, source)) return std::nullopt;
-        return title(t);
+        return std::nullopt;
     }
-
-    bool names_own_heading(std::string_view t, const FileRecord& source) const {
-        // The lower-cased titles of the record met last, made once for all its links.
-        if (lowered_for != &source) {
-            lowered_for = &source;
-            lowered.clear();
-            for (const auto& heading : source.headings) lowered.push_back(unicode::to_lower(heading.title));
-        }
-        const std::string wanted = unicode::to_lower(unicode::trim(t));
-        for (const std::string& title : lowered) {
-            if (title == wanted) return true;
-        }
-        return false;
-    }
-    mutable const FileRecord* lowered_for = nullptr;
-    mutable std::vector<std::string> lowered;
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/regex.hpp"
 #include "platform/unicode.hpp"
 
+#include <algorithm>
+
 namespace graph {
 
 namespace {
@@ -49,7 +51,7 @@ std::unordered_map<std::string, std::string> property_lines(std::string_view bod
 
 std::unordered_map<std::string, std::string> drawer_after(std::string_view text, std::size_t from) {
     // Also accepts CR LF line ends, which the files of other editors may have.
-    static const Regex drawer(R"((?ms):PROPERTIES:\r?\n(.*?):END:)");
+    static const Regex drawer(R"((?msi):PROPERTIES:\r?\n(.*?):END:)");
     const std::size_t end = unicode::floor_char_boundary(text, std::min(text.size(), from + kDrawerWindow));
     const std::string_view window = text.substr(from, end - from);
     const auto body = drawer.captures(window);
@@ -106,6 +108,14 @@ std::vector<HeadingInfo> extract_headings(std::string_view text) {
     return headings;
 }
 
+std::vector<std::string> heading_tags(const std::vector<HeadingInfo>& headings) {
+    std::vector<std::string> tags;
+    for (const HeadingInfo& heading : headings)
+        for (const std::string& tag : heading.tags)
+            if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
+    return tags;
+}
+
 std::optional<ScannedFile> scan_file(const Path& path) {
     auto text = fs::read_to_string(path);
     if (!text.ok()) return std::nullopt;
@@ -125,6 +135,7 @@ ScannedFile scan_text(const Path& path, std::string_view text) {
     node.path = path;
     node.properties = file_properties(text);
     for (const auto& heading : scanned.headings) node.headings.push_back(heading.title);
+    node.heading_tags = heading_tags(scanned.headings);
     link.for_each(text, [&](const Captures& m) {
         scanned.links.push_back(RawLink{std::string(m.get(1)), m.start()});
         return true;
