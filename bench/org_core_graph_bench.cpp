@@ -84,6 +84,8 @@ force_layout::ForceParams graph_view_params() {
     p.center_strength = 0.3f;
     p.enable_collide = true;
     p.enable_center = true;
+    p.theta = 0.9f;
+    p.exact_up_to = 2000;
     return p;
 }
 
@@ -236,6 +238,60 @@ void BM_SettledLayoutOfNotesFolder(benchmark::State& state) {
     state.counters["steps"] = steps;
 }
 BENCHMARK(BM_SettledLayoutOfNotesFolder)->Arg(300)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Folders of 10,000 and 50,000 notes with eight links a note (80,000 and
+// 400,000), mostly within clusters of 50, a fifth anywhere and a few hubs,
+// discs grown by degree as the graph view grows them: one step of the
+// running layout, and the whole cool-down from the start spiral.
+force_layout::ForceSimulation large_layout(std::size_t n) {
+    std::mt19937 rng(13);
+    std::vector<std::pair<std::size_t, std::size_t>> links;
+    std::vector<float> degree(n, 0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int l = 0; l < 8; ++l) {
+            std::size_t t;
+            if (l == 0 && rng() % 3 == 0) t = rng() % 5;  // a hub
+            else if (rng() % 5 == 0) t = rng() % n;
+            else t = (i / 50) * 50 + rng() % 50;
+            if (t >= n || t == i) continue;
+            links.emplace_back(i, t);
+            degree[i] += 1.0f;
+            degree[t] += 1.0f;
+        }
+    }
+    force_layout::ForceSimulation sim(n, std::move(links), graph_view_params());
+    for (std::size_t i = 0; i < n; ++i) sim.nodes[i].radius = 5.0f * (0.5f * std::sqrt(degree[i]) + 1.0f);
+    return sim;
+}
+
+void BM_LayoutStepLarge(benchmark::State& state) {
+    force_layout::ForceSimulation sim = large_layout(static_cast<std::size_t>(state.range(0)));
+    for (int i = 0; i < 30; ++i) sim.tick();
+    for (auto _ : state) {
+        sim.alpha = 0.2f;
+        sim.tick();
+        benchmark::DoNotOptimize(sim.nodes.data());
+    }
+    state.counters["links"] = static_cast<double>(sim.links.size());
+}
+BENCHMARK(BM_LayoutStepLarge)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutCoolDownLarge(benchmark::State& state) {
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        force_layout::ForceSimulation sim = large_layout(static_cast<std::size_t>(state.range(0)));
+        state.ResumeTiming();
+        steps = 0;
+        while (sim.alpha >= sim.params.alpha_min) {
+            sim.tick();
+            ++steps;
+        }
+        benchmark::DoNotOptimize(sim.nodes.data());
+    }
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_LayoutCoolDownLarge)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace org_core_graph_bench

@@ -69,6 +69,10 @@ force_layout::ForceParams graph_layout_params() {
     p.center_strength = 0.3f;
     p.enable_collide = true;
     p.enable_center = true;
+    // A folder of thousands of notes is laid out through a quadtree and a
+    // collision grid: all pairs would cost seconds a step at 50,000 notes.
+    p.theta = 0.9f;
+    p.exact_up_to = 2000;
     return p;
 }
 

@@ -403,4 +403,97 @@ TEST(ForceLayoutSettles, DraggingANodeOfASettledLayoutKeepsItTogether) {
     }
 }
 
+// Large layouts: the quadtree's many-body force and the collision grid.
+namespace {
+
+ForceParams approximate(ForceParams p) {
+    p.theta = 0.9f;
+    p.exact_up_to = 0;
+    return p;
+}
+
+// Scattered nodes with a few wide discs, coincident pairs and one far stray.
+ForceSimulation scattered(std::size_t n, ForceParams p) {
+    ForceSimulation sim(n, {}, p);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> where(-1500.0f, 1500.0f);
+    for (auto& node : sim.nodes) {
+        node.x = where(rng);
+        node.y = where(rng);
+        node.radius = 5.0f + static_cast<float>(rng() % 20);
+    }
+    for (std::size_t i = 0; i < 5; ++i) sim.nodes[i * 97].radius = 250.0f;
+    sim.nodes[10].x = sim.nodes[11].x;
+    sim.nodes[10].y = sim.nodes[11].y;
+    sim.nodes[n - 1].x = 1.0e6f;
+    sim.nodes[20].pinned = true;
+    return sim;
+}
+
+// How far one step's velocities of `b` are from those of `a`, relative to their size.
+double relative_difference(const ForceSimulation& a, const ForceSimulation& b) {
+    double off = 0.0, size = 0.0;
+    for (std::size_t i = 0; i < a.nodes.size(); ++i) {
+        off += std::hypot(a.nodes[i].vx - b.nodes[i].vx, a.nodes[i].vy - b.nodes[i].vy);
+        size += std::hypot(a.nodes[i].vx, a.nodes[i].vy);
+    }
+    return off / size;
+}
+
+}  // namespace
+
+TEST(ForceLayoutLarge, TheTreeForceIsCloseToEveryPairsSum) {
+    ForceParams p = quiet_params();
+    p.charge_strength = -700.0f;
+    ForceSimulation exact = scattered(3000, p);
+    ForceSimulation tree = scattered(3000, approximate(p));
+    exact.tick();
+    tree.tick();
+    EXPECT_LT(relative_difference(exact, tree), 0.02);
+    EXPECT_EQ(tree.nodes[20].vx, 0.0f);  // pinned: no force
+}
+
+TEST(ForceLayoutLarge, TheGridFindsTheCollisionsEveryPairTestFinds) {
+    ForceParams p = quiet_params();
+    p.collide_padding = 20.0f;
+    p.enable_collide = true;
+    ForceSimulation exact = scattered(3000, p);
+    ForceSimulation grid = scattered(3000, approximate(p));
+    exact.tick();
+    grid.tick();
+    // The same pushes, summed in another order.
+    EXPECT_LT(relative_difference(exact, grid), 1e-5);
+    std::size_t pushed = 0;
+    for (const auto& node : exact.nodes) pushed += node.vx != 0.0f || node.vy != 0.0f;
+    EXPECT_GT(pushed, 300u);  // the fixture does collide
+}
+
+TEST(ForceLayoutLarge, ALargeLayoutIsTheSameBitForBitEachRun) {
+    const Graph g = hubs(6000, 3);
+    const auto run = [&] {
+        ForceSimulation sim(g.nodes, g.links, approximate(graph_view_params()));
+        for (int step = 0; step < 5; ++step) sim.tick();
+        return sim.nodes;
+    };
+    expect_same_nodes(run(), run());
+}
+
+TEST(ForceLayoutLarge, LargeFoldersSettleCompactAndApart) {
+    for (unsigned seed : {2u, 9u}) {
+        Graph g = hubs(4000, seed);
+        SCOPED_TRACE(g.name);
+        // Discs sized as the graph view sizes them: by the square root of the degree.
+        ForceSimulation sim(g.nodes, g.links, approximate(graph_view_params()));
+        std::vector<float> degree(g.nodes, 0.0f);
+        for (const auto& [a, b] : g.links) {
+            if (a == b) continue;
+            degree[a] += 1.0f;
+            degree[b] += 1.0f;
+        }
+        for (std::size_t i = 0; i < g.nodes; ++i) sim.nodes[i].radius = 5.0f * (0.5f * std::sqrt(degree[i]) + 1.0f);
+        settle(sim);
+        expect_compact_and_apart(sim);
+    }
+}
+
 }  // namespace force_layout_test

@@ -4,6 +4,8 @@
 // the correctly rounded square root and division, so they agree bit for bit.
 #include "org_core/force_layout.hpp"
 
+#include "force_layout/pair_term.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,8 @@ ForceSimulation::ForceSimulation(std::size_t node_count, std::vector<std::pair<s
     }
 }
 
+bool ForceSimulation::approximate() const { return params.theta > 0.0f && nodes.size() > params.exact_up_to; }
+
 void ForceSimulation::load() {
     const std::size_t n = nodes.size();
     if (x_.size() != n) {
@@ -68,16 +72,6 @@ void ForceSimulation::store() {
         node.vx = vx_[i];
         node.vy = vy_[i];
     }
-}
-
-// The pull or push node k exerts on node j, as j receives it.
-static void pair_term(const float* xs, const float* ys, std::size_t j, std::size_t k, float c, float& tx, float& ty) {
-    const float dx = xs[j] - xs[k];
-    const float dy = ys[j] - ys[k];
-    const float h = std::max(dx * dx + dy * dy, 1.0f);
-    const float w = c / (h * sqrtf(h));
-    tx = dx * w;
-    ty = dy * w;
 }
 
 void ForceSimulation::many_body(float c) {
@@ -221,49 +215,50 @@ void ForceSimulation::centre() {
     }
 }
 
+void ForceSimulation::collide_pair(std::size_t j, std::size_t k, float rj) {
+    const float padding = params.collide_padding;
+    float dx = x_[j] - x_[k];
+    float dy = y_[j] - y_[k];
+    float l = sqrtf(dx * dx + dy * dy);
+    if (l < kMinCollideDistance) {
+        const float angle = static_cast<float>(jiggle_counter(j, k));
+        dx = cosf(angle);
+        dy = sinf(angle);
+        l = sqrtf(dx * dx + dy * dy);
+    }
+    const float m = std::max(l, kMinCollideDistance);
+    const float reach = rj + (radius_[k] + padding);
+    if (!(m < reach)) return;
+    // The overlap is shared by area: a small disc against a large one
+    // takes most of the push, so a hub overlapped by many small nodes is
+    // not thrown across the canvas by the sum of their pushes. Equal
+    // discs take half each; a free disc against a pinned one (a node
+    // being dragged) takes it all.
+    const float s = (reach - m) / m;
+    const float rk = radius_[k] + padding;
+    const float area_j = rj * rj;
+    const float area_k = rk * rk;
+    const float areas = area_j + area_k;
+    float share_j = areas > 0.0f ? area_k / areas : 0.5f;
+    if (pinned_[j]) share_j = 0.0f;
+    if (pinned_[k]) share_j = 1.0f;
+    const float share_k = 1.0f - share_j;
+    if (!pinned_[j]) {
+        vx_[j] += dx * (s * share_j);
+        vy_[j] += dy * (s * share_j);
+    }
+    if (!pinned_[k]) {
+        vx_[k] -= dx * (s * share_k);
+        vy_[k] -= dy * (s * share_k);
+    }
+}
+
 void ForceSimulation::collide() {
     const std::size_t n = x_.size();
     const float padding = params.collide_padding;
     // Pairs farther apart than this bound (a margin above the sum of the padded
     // radii) cannot touch, whatever the rounding; only the rest are computed in full.
     const auto apart = [](float distance_squared, float reach) { return distance_squared > reach * reach * 1.001f; };
-
-    const auto pair = [&](std::size_t j, std::size_t k, float rj) {
-        float dx = x_[j] - x_[k];
-        float dy = y_[j] - y_[k];
-        float l = sqrtf(dx * dx + dy * dy);
-        if (l < kMinCollideDistance) {
-            const float angle = static_cast<float>(jiggle_counter(j, k));
-            dx = cosf(angle);
-            dy = sinf(angle);
-            l = sqrtf(dx * dx + dy * dy);
-        }
-        const float m = std::max(l, kMinCollideDistance);
-        const float reach = rj + (radius_[k] + padding);
-        if (!(m < reach)) return;
-        // The overlap is shared by area: a small disc against a large one
-        // takes most of the push, so a hub overlapped by many small nodes is
-        // not thrown across the canvas by the sum of their pushes. Equal
-        // discs take half each; a free disc against a pinned one (a node
-        // being dragged) takes it all.
-        const float s = (reach - m) / m;
-        const float rk = radius_[k] + padding;
-        const float area_j = rj * rj;
-        const float area_k = rk * rk;
-        const float areas = area_j + area_k;
-        float share_j = areas > 0.0f ? area_k / areas : 0.5f;
-        if (pinned_[j]) share_j = 0.0f;
-        if (pinned_[k]) share_j = 1.0f;
-        const float share_k = 1.0f - share_j;
-        if (!pinned_[j]) {
-            vx_[j] += dx * (s * share_j);
-            vy_[j] += dy * (s * share_j);
-        }
-        if (!pinned_[k]) {
-            vx_[k] -= dx * (s * share_k);
-            vy_[k] -= dy * (s * share_k);
-        }
-    };
 
     for (std::size_t j = 0; j < n; ++j) {
         const float rj = radius_[j] + padding;
@@ -285,7 +280,7 @@ void ForceSimulation::collide() {
             int near = _mm_movemask_ps(_mm_cmpngt_ps(d2, bound));
             while (near != 0) {
                 const int lane = __builtin_ctz(static_cast<unsigned>(near));
-                pair(j, k + static_cast<std::size_t>(lane), rj);
+                collide_pair(j, k + static_cast<std::size_t>(lane), rj);
                 near &= near - 1;
             }
         }
@@ -294,7 +289,7 @@ void ForceSimulation::collide() {
             const float dx = x_[j] - x_[k];
             const float dy = y_[j] - y_[k];
             if (apart(dx * dx + dy * dy, rj + (radius_[k] + padding))) continue;
-            pair(j, k, rj);
+            collide_pair(j, k, rj);
         }
     }
 }
@@ -302,10 +297,17 @@ void ForceSimulation::collide() {
 void ForceSimulation::tick() {
     if (nodes.empty() || alpha < params.alpha_min) return;
     load();
-    if (nodes.size() >= 2) many_body(alpha * params.charge_strength);
+    const bool tree = approximate();
+    if (nodes.size() >= 2) {
+        if (tree) many_body_tree(alpha * params.charge_strength);
+        else many_body(alpha * params.charge_strength);
+    }
     springs();
     if (params.enable_center) centre();
-    if (params.enable_collide) collide();
+    if (params.enable_collide) {
+        if (tree) collide_grid();
+        else collide();
+    }
 
     const float keep = 1.0f - params.velocity_decay;
     for (std::size_t i = 0; i < x_.size(); ++i) {
