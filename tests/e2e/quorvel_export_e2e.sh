@@ -10,7 +10,9 @@
 # page's width; "~~code~~" is the code "~code~" in all three (and "==word==" a
 # highlight on the page, the verbatim "=word=" elsewhere); a PDF that fails
 # (raw Typst of the note's own) says why on one line and keeps saying it for
-# its 2 s.
+# its 2 s. A picture that cannot be read is left out of the PDF alone, and the
+# message says so; the Markdown keeps a table inside an item (pandoc reads it)
+# and links another note's heading at its Markdown export.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_export_e2e.sh QUORVEL
 set -euo pipefail
@@ -19,12 +21,14 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\n- an item with a table\n  | cell | value |\n  |------+-------|\n  | one  | 1     |\n\nSee [[file:other.org::*Intro][the other note]].\n\n[[file:broken.svg]]\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
 mkdir -p "$work/home/notes"
 convert -size 2400x300 xc:'#3050c0' "$work/home/notes/wide.png"
+# A picture cut short: the PDF leaves it out, and only it.
+printf '<svg xmlns="http://www.w3.org/2000/svg"><rect width=' >"$work/home/notes/broken.svg"
 start_quorvel "$1" "$note"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
@@ -74,6 +78,10 @@ grep -qF 'Raw \<b>tag\</b> and here.' "$work/home/notes/a.md" || fail "a.md's ra
 grep -q '\[the heading\](#todo-shown-heading)' "$work/home/notes/a.md" || fail "a.md's link to the heading does not reach it"
 grep -qF 'Marked `~code~` and `=word=`.' "$work/home/notes/a.md" || fail "a.md splits marked words: $(grep Marked "$work/home/notes/a.md")"
 secrets_absent "$work/home/notes/a.md" || fail "a.md holds what is not for export"
+# A CommonMark reader keeps the table inside the item, and the link leads to the other note's export.
+pandoc -f commonmark_x -t json "$work/home/notes/a.md" | grep -F '"t":"Table"' >/dev/null ||
+  fail "a.md's table inside an item is not read as a table: $(grep -B1 -A2 'cell' "$work/home/notes/a.md")"
+grep -qF '[the other note](other.md#intro)' "$work/home/notes/a.md" || fail "a.md's link to another note: $(grep other "$work/home/notes/a.md")"
 
 # PDF: the bottom line says it is running, then where it went.
 export_item PDF || fail "the File menu did not open"
@@ -85,12 +93,15 @@ xdotool key End Home
 for _ in $(seq 1 1200); do
   load_state
   case "${reported[minibuffer_line]-}" in
-    "Exported to ~/notes/a.pdf") break ;;
+    "Exported to ~/notes/a.pdf"*) break ;;
     "") fail "the bottom line went blank while the PDF typesets" ;;
     *) sleep 0.1 ;;
   esac
 done
-wait_for line "Exported to ~/notes/a.pdf" || fail "no PDF export: $(state minibuffer_line)"
+# The broken picture is left out and said so; the good one is still drawn (below).
+wait_for line "Exported to ~/notes/a.pdf (a picture that cannot be read left out: broken.svg)" ||
+  fail "no PDF export, or it does not say the picture was left out: $(state minibuffer_line)"
+shot exported_pdf
 mutool draw -F txt -o "$work/a.txt" "$work/home/notes/a.pdf" 2>/dev/null || fail "a.pdf is no PDF"
 grep -q "Shown heading" "$work/a.txt" || fail "a.pdf lacks the note"
 secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
@@ -99,7 +110,8 @@ secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
 tr -d ' ' <"$work/a.txt" | grep -F "Marked~code~and=word=." >/dev/null || fail "a.pdf splits marked words: $(grep Marked "$work/a.txt")"
 grep -q "Raw <b>tag</b> and here." "$work/a.txt" || fail "a.pdf's raw HTML or target is not text: $(grep Raw "$work/a.txt")"
 # The link to the heading jumps within the document: the PDF has no web link.
-mutool show "$work/home/notes/a.pdf" grep | grep '/S/URI' >/dev/null && fail "a.pdf's link to the heading is a web link"
+# (The link to the other note is the only one that leaves it.)
+mutool show "$work/home/notes/a.pdf" grep | grep '/S/URI' | grep -v 'other\.org' >/dev/null && fail "a.pdf's link to the heading is a web link"
 # The picture is in the PDF, not its path; at most the page's width (a wide one fills it).
 grep -q "wide.png" "$work/a.txt" && fail "a.pdf shows the picture's path"
 mutool draw -r 20 -o "$work/page.png" "$work/home/notes/a.pdf" 1 2>/dev/null || fail "a.pdf's first page does not draw"

@@ -32,7 +32,11 @@ void run_export(ExportJob job, MainViewPort& view, ViewContext& cx) {
     }
     auto weak = cx.weak_entity();
     cx.app()
-        .background([job]() { return write_export(job, convert_export(job)); },
+        .background([job]() {
+                        std::vector<std::string> left_out;
+                        auto bytes = convert_export(job, &left_out);
+                        return write_export(job, bytes, left_out);
+                    },
                     [weak](ExportOutcome outcome, platform::App& app) {
                         (void)weak.update(app, [&](MainViewPort& v, ViewContext&) {
                             v.export_running = false;
@@ -98,7 +102,7 @@ ExportJob export_job(ExportFormat format, const MainViewPort& view, const platfo
     return job;
 }
 
-platform::Result<std::string> convert_export(const ExportJob& job) {
+platform::Result<std::string> convert_export(const ExportJob& job, std::vector<std::string>* left_out) {
     switch (job.format) {
         case ExportFormat::html: {
             std::optional<std::string> base;
@@ -109,14 +113,24 @@ platform::Result<std::string> convert_export(const ExportJob& job) {
         case ExportFormat::pdf: {
             std::optional<std::string> base;
             if (job.target.base_folder) base = platform::fs::lossy(*job.target.base_folder);
-            return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm, base);
+            return typst_export::org_to_pdf(job.text, job.paper, job.margin_cm, base, left_out);
         }
         case ExportFormat::markdown: return md_export::org_to_markdown(job.text);
     }
     return platform::Error("Unknown export format");
 }
 
-ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes) {
+std::string left_out_note(const std::vector<std::string>& left_out) {
+    if (left_out.empty()) return {};
+    std::string names;
+    for (std::size_t i = 0; i < left_out.size() && i < 3; ++i) names += (i == 0 ? "" : ", ") + left_out[i];
+    if (left_out.size() > 3) names += fmt::format(" and {} more", left_out.size() - 3);
+    return left_out.size() == 1 ? fmt::format(" (a picture that cannot be read left out: {})", names)
+                                : fmt::format(" ({} pictures that cannot be read left out: {})", left_out.size(), names);
+}
+
+ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes,
+                           const std::vector<std::string>& left_out) {
     if (!bytes) {
         const std::string full = "PDF export failed: " + bytes.error().full_message();
         return {false, first_line_of_many(full), full};
@@ -131,7 +145,7 @@ ExportOutcome write_export(const ExportJob& job, const platform::Result<std::str
     if (auto written = platform::fs::write_atomic(output, *bytes); !written)
         return {false, "Export failed: " + written.error().full_message(),
                 fmt::format("Failed to write {} export: {}", kind, written.error().full_message())};
-    return {true, "Exported to " + collapse_home_path(output), std::nullopt};
+    return {true, "Exported to " + collapse_home_path(output) + left_out_note(left_out), std::nullopt};
 }
 
 void report_export(const ExportOutcome& outcome, MainViewPort& view, platform::App& app) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/export_page.hpp"
 #include "main_view_port/main_view_port.hpp"
@@ -42,8 +43,10 @@ struct ExportJob {
 
 // The job for the view's current document (the UI thread's share before the conversion).
 ExportJob export_job(ExportFormat format, const MainViewPort& view, const platform::App& app);
-// The bytes to write (any thread): the page, the PDF or the Markdown.
-platform::Result<std::string> convert_export(const ExportJob& job);
+// The bytes to write (any thread): the page, the PDF or the Markdown. The
+// pictures a PDF had to leave out (files the compiler cannot read) are added
+// to `left_out`, as the note names them.
+platform::Result<std::string> convert_export(const ExportJob& job, std::vector<std::string>* left_out = nullptr);
 
 // What an export came to, for the report.
 struct ExportOutcome {
@@ -56,7 +59,11 @@ struct ExportOutcome {
 std::string first_line_of_many(std::string_view text);
 // Creates the output's folder and writes the converted bytes (any thread). A
 // failed conversion's message is the first line of its error.
-ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes);
+// The message "Exported to {}" says which pictures were left out, if any.
+ExportOutcome write_export(const ExportJob& job, const platform::Result<std::string>& bytes,
+                           const std::vector<std::string>& left_out = {});
+// " (a picture that cannot be read left out: x.svg)", or nothing when none was.
+std::string left_out_note(const std::vector<std::string>& left_out);
 // The UI thread's share after the pool: log, sidebar refresh, message.
 void report_export(const ExportOutcome& outcome, MainViewPort& view, platform::App& app);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "pdf_text.hpp"
@@ -392,9 +394,52 @@ TEST(PdfExport, ImagesShowTheirPictures) {
     EXPECT_NE(pdf->find("/Image"), std::string::npos);
     // A cut file that starts as a picture would fail the compile: the PDF comes without its pictures.
     ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "cut.png", png.substr(0, 40)).ok());
-    const auto cut = typst_export::org_to_pdf("Cut: [[cut.png]]\n", "a4", 2.5f, base);
+    std::vector<std::string> left_out;
+    const auto cut = typst_export::org_to_pdf("Cut: [[cut.png]]\n", "a4", 2.5f, base, &left_out);
     ASSERT_TRUE(cut.ok()) << cut.error().message();
     EXPECT_NE(pdf_text(*cut).find("cut.png"), std::string::npos);
+    EXPECT_EQ(left_out, std::vector<std::string>{"cut.png"});
+}
+
+// One broken picture among good ones: only it is left out, and named; the
+// good ones still show.
+TEST(PdfExport, ABrokenPictureLeavesOnlyItselfOut) {
+    auto folder = platform::fs::TempDir::create("quorvel-pdf-images");
+    ASSERT_TRUE(folder.ok());
+    const std::string good = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+                             "<rect width=\"40\" height=\"20\" fill=\"#3050c0\"/></svg>";
+    ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "good.svg", good).ok());
+    ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=").ok());
+    std::vector<std::string> left_out;
+    const auto pdf = typst_export::org_to_pdf("[[file:good.svg]]\n\n[[./broken.svg]]\n\n[[good.svg]]\n", "a4", 2.5f,
+                                              folder->path().string(), &left_out);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    EXPECT_EQ(left_out, std::vector<std::string>{"./broken.svg"});
+    const std::string text = pdf_text(*pdf);
+    EXPECT_NE(text.find("broken.svg"), std::string::npos) << text;
+    EXPECT_EQ(text.find("good.svg"), std::string::npos) << text;
+    // The good picture is drawn (an SVG becomes a form of the page).
+    EXPECT_NE(pdf->find("/Subtype /Form"), std::string::npos);
+}
+
+// A long block goes out in pieces that read as one: every line, in order,
+// at its own indentation less the block's.
+TEST(PdfExport, ALongSourceBlockKeepsEveryLine) {
+    std::string org = "#+begin_src python\n";
+    for (int i = 0; i < 450; ++i) org += (i % 2 ? "      " : "    ") + std::string("line_") + std::to_string(i) + " = 1\n";
+    org += "#+end_src\nAfter.\n";
+    const std::string typst = body(org);
+    EXPECT_EQ(std::count(typst.begin(), typst.end(), '\n') < 20, true) << "not in pieces";
+    EXPECT_NE(typst.find("#raw(block: true, lang: \"python\", \"line_0 = 1\\n  line_1 = 1"), std::string::npos) << typst.substr(0, 300);
+    const auto pdf = typst_export::org_to_pdf(org, "a4", 2.5f);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const std::string text = pdf_text(*pdf);
+    std::size_t at = 0;
+    for (int i = 0; i < 450; ++i) {
+        at = text.find("line_" + std::to_string(i) + " = 1", at);
+        ASSERT_NE(at, std::string::npos) << "line " << i << " missing or out of order";
+    }
+    EXPECT_NE(text.find("After.", at), std::string::npos);
 }
 
 TEST(PdfExport, Failures) {

@@ -44,19 +44,30 @@ public:
     std::optional<std::string> name_for(std::string_view target);
     // Name and bytes of every picture named so far.
     const std::vector<std::pair<std::string, std::string>>& files() const { return files_; }
+    // The link target as the note writes it, of the picture named `name`.
+    std::string target_of(std::string_view name) const;
+    // The picture of this target shows as its link from now on (the compiler
+    // could not read it).
+    void leave_out(std::string_view target);
 
 private:
+    std::optional<std::string> resolve(std::string_view target) const;
+
     std::optional<std::string> base_folder_;
     std::vector<std::pair<std::string, std::string>> files_;
+    std::vector<std::string> targets_;  // of files_, as written
     std::vector<std::pair<std::string, std::optional<std::string>>> seen_;  // file -> name
+    std::vector<std::string> left_out_;  // files
 };
 
 // `paper`: a paper name the compiler knows ("a4", "us-letter" …); an unknown
 // one is the compiler's error. `margin_cm`: the page margin in centimetres.
 // `base_folder`: the note's folder, for its pictures. A picture the compiler
-// cannot read leaves the PDF without pictures (their links stay as text).
+// cannot read (a cut or broken file) is left out, its link shown as text, and
+// its target as the note writes it is added to `left_out`; the others stay.
 platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm,
-                                         const std::optional<std::string>& base_folder = std::nullopt);
+                                         const std::optional<std::string>& base_folder = std::nullopt,
+                                         std::vector<std::string>* left_out = nullptr);
 
 // The Typst document `org_to_pdf` compiles; with `images`, image links show
 // their pictures (at their natural size, at most the width of the page).
@@ -98,6 +109,7 @@ private:
     void environment(std::string_view source);
     org_syntax::Walk footnote_reference(const org_syntax::Tree& tree, org_syntax::NodeId node);
     void write_table();
+    void write_long_block();
 
     struct State;
     std::unique_ptr<State> state_;

@@ -127,6 +127,38 @@ bool is_footnote_section(const org_syntax::Tree& tree, org_syntax::NodeId headli
     return text == "Footnotes" || text == "FOOTNOTES";
 }
 
+// The fewest blanks that begin a non-blank line of a block's text.
+std::size_t common_indent(std::string_view text) {
+    std::size_t fewest = std::string_view::npos;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t nl = text.find('\n', at);
+        if (nl == std::string_view::npos) nl = text.size();
+        const std::string_view line = text.substr(at, nl - at);
+        const std::size_t blanks = line.find_first_not_of(' ');
+        if (blanks != std::string_view::npos) fewest = std::min(fewest, blanks);
+        at = nl + 1;
+    }
+    return fewest == std::string_view::npos ? 0 : fewest;
+}
+
+// Up to `count` blanks taken from the start of every line (a piece of a block
+// starts at the start of a line).
+std::string without_indent(std::string_view text, std::size_t count) {
+    std::string out;
+    bool line_start = true;
+    std::size_t dropped = 0;
+    for (const char c : text) {
+        if (line_start && c == ' ' && dropped < count) {
+            ++dropped;
+            continue;
+        }
+        line_start = c == '\n';
+        dropped = 0;
+        out += c;
+    }
+    return out;
+}
+
 std::string_view link_target(std::string_view path) {
     while (path.starts_with("file:")) path.remove_prefix(5);
     return path;

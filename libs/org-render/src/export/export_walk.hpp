@@ -70,6 +70,11 @@ std::string backtick_fence(std::string_view content, std::size_t minimum);
 // the start of a line (after its indentation) goes.
 std::string unescape_block_lines(std::string_view text);
 
+// The fewest blanks that begin a non-blank line of a block's text.
+std::size_t common_indent(std::string_view text);
+// Up to `count` blanks taken from the start of every line.
+std::string without_indent(std::string_view text, std::size_t count);
+
 // The code of an inline source block, "src_LANG[HEADERS]{CODE}".
 std::string inline_src_body(std::string_view source);
 

@@ -68,38 +68,6 @@ std::string link_destination(std::string_view target) {
     return out;
 }
 
-// The fewest blanks that begin a non-blank line of a block's text.
-std::size_t common_indent(std::string_view text) {
-    std::size_t fewest = std::string_view::npos;
-    for (std::size_t at = 0; at <= text.size();) {
-        std::size_t nl = text.find('\n', at);
-        if (nl == std::string_view::npos) nl = text.size();
-        const std::string_view line = text.substr(at, nl - at);
-        const std::size_t blanks = line.find_first_not_of(' ');
-        if (blanks != std::string_view::npos) fewest = std::min(fewest, blanks);
-        at = nl + 1;
-    }
-    return fewest == std::string_view::npos ? 0 : fewest;
-}
-
-// Up to `count` blanks taken from the start of every line (a piece of a block
-// starts at the start of a line).
-std::string without_indent(std::string_view text, std::size_t count) {
-    std::string out;
-    bool line_start = true;
-    std::size_t dropped = 0;
-    for (const char c : text) {
-        if (line_start && c == ' ' && dropped < count) {
-            ++dropped;
-            continue;
-        }
-        line_start = c == '\n';
-        dropped = 0;
-        out += c;
-    }
-    return out;
-}
-
 // The anchor a CommonMark reader with the common heading ids gives a heading
 // of this text: lower case, every character but letters, digits, "-", "_"
 // and blanks left out, each blank a "-".
@@ -394,7 +362,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
         case Kind::verse_block:
         case Kind::example_block:
             s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
-            s.code_dedent = s.item_depth > 0 ? common_indent(org_syntax::block_value(tree, node)) : 0;
+            s.code_dedent = s.item_depth > 0 ? walk::common_indent(org_syntax::block_value(tree, node)) : 0;
             if (s.item_depth > 0) s.end_line();
             push(s.block_fence + "\n");
             s.code_open = true;
@@ -402,7 +370,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             return Walk::into;
         case Kind::src_block:
             s.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
-            s.code_dedent = s.item_depth > 0 ? common_indent(org_syntax::block_value(tree, node)) : 0;
+            s.code_dedent = s.item_depth > 0 ? walk::common_indent(org_syntax::block_value(tree, node)) : 0;
             // A fence opens only at the start of a line.
             if (s.item_depth > 0) s.end_line();
             s.direct(s.block_fence);
@@ -632,7 +600,7 @@ void MarkdownExporter::text(std::string_view text) {
     }
     if (s.block_open) {
         const std::string lines = walk::unescape_block_lines(text);
-        push(s.code_dedent > 0 ? without_indent(lines, s.code_dedent) : lines);
+        push(s.code_dedent > 0 ? walk::without_indent(lines, s.code_dedent) : lines);
         return;
     }
     if (s.code_open) {

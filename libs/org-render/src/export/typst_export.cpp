@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +34,10 @@ using org_syntax::Walk;
 namespace walk = preview::export_walk;
 
 namespace {
+
+// Longer blocks are written in pieces of this many lines (see write_long_block).
+constexpr long long_block_lines = 200;
+constexpr std::size_t long_block_piece_lines = 100;
 
 // A Typst label for a footnote label: ASCII letters and digits kept, every
 // other byte as "_" and two hexadecimal digits, so any label gives a valid,
@@ -136,6 +141,9 @@ struct TypstExporter::State {
         walk::ListStacks lists;
         walk::TableCollector table;
         std::string block_fence;
+        // A long block's text, gathered to be written in pieces (see below).
+        std::optional<std::string> long_block;
+        std::string long_block_language;
         bool raw_open = false;
         bool after_line_break = false;
     };
@@ -250,13 +258,21 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
         case Kind::center_block: push("#align(center)[\n"); return Walk::into;
         case Kind::verse_block:
         case Kind::example_block:
-        case Kind::src_block:
-            s.w.block_fence = walk::backtick_fence(org_syntax::block_value(tree, node), 3);
+        case Kind::src_block: {
+            const std::string_view value = org_syntax::block_value(tree, node);
+            s.w.block_fence = walk::backtick_fence(value, 3);
+            s.w.raw_open = true;
+            if (std::count(value.begin(), value.end(), '\n') > long_block_lines) {
+                s.w.long_block.emplace();
+                s.w.long_block_language =
+                    tree.kind(node) == Kind::src_block ? std::string(org_syntax::src_block_language(tree, node)) : "";
+                return Walk::into;
+            }
             push(s.w.block_fence);
             if (tree.kind(node) == Kind::src_block) push(org_syntax::src_block_language(tree, node));
             push("\n");
-            s.w.raw_open = true;
             return Walk::into;
+        }
         case Kind::verbatim:
         case Kind::code: {
             std::string_view content = tree.source(node);
@@ -372,7 +388,8 @@ void TypstExporter::leave(const Tree& tree, NodeId node) {
         case Kind::example_block:
         case Kind::src_block:
             s.w.raw_open = false;
-            push(s.w.block_fence + "\n\n");
+            if (s.w.long_block) write_long_block();
+            else push(s.w.block_fence + "\n\n");
             s.w.block_fence.clear();
             break;
         case Kind::verbatim:
@@ -450,11 +467,43 @@ void TypstExporter::text(std::string_view text) {
     w.after_line_break = false;
     if (!w.raw_open) {
         push(typst_escape(text));
+    } else if (w.long_block) {
+        *w.long_block += walk::unescape_block_lines(text);
     } else if (!w.block_fence.empty()) {
         push(walk::unescape_block_lines(text));
     } else {
         push(text);
     }
+}
+
+// The compiler lays out one raw block in time that grows with the square of
+// its lines (a 5,000-line block took minutes): a long one is written as
+// pieces of `long_block_piece_lines` lines, one under the other with no gap,
+// which read as one block. The markup form's dedent is done here, as the
+// pieces are raw calls.
+void TypstExporter::write_long_block() {
+    State::Writer& w = state_->w;
+    std::string text = std::move(*w.long_block);
+    w.long_block.reset();
+    if (text.ends_with('\n')) text.pop_back();
+    text = walk::without_indent(text, walk::common_indent(text));
+    const std::string language =
+        w.long_block_language.empty() ? "none" : platform::typst::string_literal(w.long_block_language);
+    push("#block[#set block(spacing: 0pt)\n");
+    std::size_t at = 0;
+    while (true) {
+        // The end of the piece's last line.
+        std::size_t end = at;
+        for (std::size_t n = 0;; ++end) {
+            end = text.find('\n', end);
+            if (end == std::string::npos || ++n == long_block_piece_lines) break;
+        }
+        const std::string_view piece = std::string_view(text).substr(at, end == std::string::npos ? std::string::npos : end - at);
+        push(fmt::format("#raw(block: true, lang: {}, {})\n", language, platform::typst::string_literal(piece)));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    push("]\n\n");
 }
 
 void TypstExporter::math(std::string_view latex, bool display, std::string_view source) {
@@ -568,19 +617,37 @@ void TypstExporter::write_table() {
     table.rows.clear();
 }
 
-std::optional<std::string> PdfImages::name_for(std::string_view target) {
+std::optional<std::string> PdfImages::resolve(std::string_view target) const {
     // Only files: a web address or another scheme is no picture to read.
     if (target.find("://") != std::string_view::npos || target.empty()) return std::nullopt;
-    const std::size_t dot = target.rfind('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    const std::string extension = platform::unicode::ascii_lower(target.substr(dot + 1));
-    if (extension != "png" && extension != "jpg" && extension != "jpeg" && extension != "gif" && extension != "svg")
-        return std::nullopt;
     std::string path = preview::resolve_file_path(target, base_folder_);
     if (path.starts_with("file://")) path.erase(0, 7);
     if (!path.starts_with('/')) return std::nullopt;
     std::error_code canonical_error;
     if (auto canonical = std::filesystem::weakly_canonical(path, canonical_error); !canonical_error) path = canonical.string();
+    return path;
+}
+
+std::string PdfImages::target_of(std::string_view name) const {
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        if (files_[i].first == name) return targets_[i];
+    return std::string(name);
+}
+
+void PdfImages::leave_out(std::string_view target) {
+    if (auto path = resolve(target)) left_out_.push_back(std::move(*path));
+}
+
+std::optional<std::string> PdfImages::name_for(std::string_view target) {
+    const std::size_t dot = target.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string extension = platform::unicode::ascii_lower(target.substr(dot + 1));
+    if (extension != "png" && extension != "jpg" && extension != "jpeg" && extension != "gif" && extension != "svg")
+        return std::nullopt;
+    const std::optional<std::string> resolved = resolve(target);
+    if (!resolved) return std::nullopt;
+    const std::string& path = *resolved;
+    if (std::find(left_out_.begin(), left_out_.end(), path) != left_out_.end()) return std::nullopt;
     // One file named twice ("pic.png", "./pic.png") is put beside the markup once.
     for (const auto& [seen, name] : seen_)
         if (seen == path) return name;
@@ -599,10 +666,11 @@ std::optional<std::string> PdfImages::name_for(std::string_view target) {
         if (!fits) return std::nullopt;
         std::string name = fmt::format("image-{}.{}", files_.size() + 1, extension == "jpeg" ? "jpg" : extension);
         files_.emplace_back(name, std::move(*bytes));
+        targets_.emplace_back(target);
         return name;
     };
     std::optional<std::string> name = read();
-    seen_.emplace_back(std::move(path), name);
+    seen_.emplace_back(path, name);
     return name;
 }
 
@@ -644,17 +712,49 @@ platform::Result<std::string> compile(const std::string& markup, const std::vect
     return engine.value().pdf();
 }
 
+// The pictures the compiler cannot read, each tried on a page of its own (at
+// once: a failure of a note with many pictures should not take a minute).
+std::vector<std::string> unreadable_pictures(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::future<bool>> readable;
+    readable.reserve(files.size());
+    for (const auto& file : files) {
+        readable.push_back(std::async(std::launch::async, [&file] {
+            const std::string markup = fmt::format("#image({})", platform::typst::string_literal(file.first));
+            auto engine = platform::typst::Engine::create(markup, {}, platform::typst::FORMULA_TIMEOUT);
+            return engine.ok() && engine->add_file(file.first, file.second).ok() && engine->pdf().ok();
+        }));
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!readable[i].get()) names.push_back(files[i].first);
+    return names;
+}
+
 }  // namespace
 
 platform::Result<std::string> org_to_pdf(std::string_view text, std::string_view paper, float margin_cm,
-                                         const std::optional<std::string>& base_folder) {
+                                         const std::optional<std::string>& base_folder,
+                                         std::vector<std::string>* left_out) {
     PdfImages images(base_folder);
     const std::string markup = org_to_typst(text, paper, margin_cm, &images);
     auto pdf = compile(markup, images.files());
     if (pdf.ok() || images.files().empty()) return pdf;
-    // A picture that only looked like one (a cut or broken file) must not cost the whole PDF.
-    platform::log::warn("org_render::pdf", "PDF without its pictures: {}", pdf.error().full_message());
-    return compile(org_to_typst(text, paper, margin_cm), {});
+    // A picture that only looked like one (a cut or broken file) must not cost
+    // the PDF or the other pictures: it alone is left out, and said so.
+    std::vector<std::string> unreadable = unreadable_pictures(images.files());
+    // None fails alone: the pictures go all together, or the failure is the note's.
+    if (unreadable.empty())
+        for (const auto& file : images.files()) unreadable.push_back(file.first);
+    PdfImages kept(base_folder);
+    std::vector<std::string> targets;
+    for (const std::string& name : unreadable) {
+        targets.push_back(images.target_of(name));
+        kept.leave_out(targets.back());
+    }
+    platform::log::warn("org_render::pdf", "PDF without {} picture(s): {}", targets.size(), pdf.error().full_message());
+    auto retried = compile(org_to_typst(text, paper, margin_cm, &kept), kept.files());
+    if (retried.ok() && left_out != nullptr) left_out->insert(left_out->end(), targets.begin(), targets.end());
+    return retried;
 }
 
 }  // namespace typst_export
