@@ -261,6 +261,38 @@ TEST(LinkResolverRadio, NamesAreMatchedLiterally) {
     EXPECT_TRUE(lr::find_radio_target_references("x", "(?<=a)").empty());
 }
 
+// Verbatim text neither defines a target nor refers to one: the same text in
+// the editor and in the preview.
+TEST(LinkResolverRadio, OnlyOutsideVerbatim) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string rewritten;
+    };
+    const Case cases[] = {
+        {"definition in a verbatim span", "a target, =<<<target>>>= here\n", "a target, =<<<target>>>= here\n"},
+        {"definition in a code span", "target ~<<<target>>>~\n", "target ~<<<target>>>~\n"},
+        {"definition in a source block", "target\n#+begin_src text\n<<<target>>>\n#+end_src\n",
+         "target\n#+begin_src text\n<<<target>>>\n#+end_src\n"},
+        {"definition in an example block", "target\n#+BEGIN_EXAMPLE\n<<<target>>>\n#+END_EXAMPLE\n",
+         "target\n#+BEGIN_EXAMPLE\n<<<target>>>\n#+END_EXAMPLE\n"},
+        {"definition on a fixed-width line", "target\n  : <<<target>>>\n", "target\n  : <<<target>>>\n"},
+        {"references in verbatim stay text", "<<<target>>> target =target= ~a target~\n: target\n"
+                                             "#+begin_example\ntarget\n#+end_example\n",
+         "<<<target>>> [[target]] =target= ~a target~\n: target\n#+begin_example\ntarget\n#+end_example\n"},
+        {"a colon word is no fixed-width line", "<<<target>>>\n:target\n", "<<<target>>>\n:[[target]]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lr::preprocess_radio_targets(c.text), c.rewritten);
+    }
+    const std::string text = "x =code= y\n: fixed\nz\n";
+    EXPECT_EQ(lr::radio_target_excluded_ranges(text),
+              (std::vector<lr::ByteRange>{{text.find("=code="), text.find(" y")}, {text.find(": fixed"), text.find("z")}}));
+    EXPECT_TRUE(lr::find_radio_targets("=<<<t>>>=").empty());
+    EXPECT_TRUE(lr::find_radio_target_references("<<<t>>> ~t~", "t").empty());
+}
+
 TEST(LinkResolverRadio, Rewrite) {
     EXPECT_EQ(lr::preprocess_radio_targets("no targets [[x]]"), "no targets [[x]]");
     EXPECT_EQ(lr::preprocess_radio_targets("<<<Alpha>>> only"), "<<<Alpha>>> only");

@@ -134,9 +134,15 @@ std::string strip_heading_decorations(std::string_view heading);
 std::vector<std::string> collect_headings(std::string_view text);
 
 // ---- radio targets
+// Where a radio target neither forms nor is referred to: the text Org keeps
+// verbatim (source and example blocks with their delimiter lines, fixed-width
+// lines, code and verbatim spans). In order, not overlapping. The editor and
+// the preview both ask this, so a word is a link in both or in neither.
+std::vector<ByteRange> radio_target_excluded_ranges(std::string_view text);
+// The "<<<text>>>" definitions outside those ranges.
 std::vector<RadioTarget> find_radio_targets(std::string_view text);
-// Whole-word, case-insensitive occurrences of the name outside links and
-// radio target definitions.
+// Whole-word, case-insensitive occurrences of the name outside links, radio
+// target definitions and the excluded ranges.
 std::vector<ByteRange> find_radio_target_references(std::string_view text, std::string_view name);
 // Every reference becomes "[[target]]"; where references overlap, the one that
 // starts first is rewritten and the other stays plain text.
