@@ -69,6 +69,7 @@ std::string run_html_passes(std::string html, const PreparedText& t, const std::
 
 std::string org_to_html(std::string_view input, const std::optional<std::string>& base_folder,
                         std::string_view color_hex, float font_size) {
+    input = without_byte_order_mark(input);
     if (input.empty()) return {};
     const PreparedText prepared = run_org_text_passes(input);
     return run_html_passes(run_writer(prepared.text, org_ops::parse_todo_keywords(input)), prepared, base_folder,
@@ -79,6 +80,7 @@ CachedHtml org_to_html_from_caches(std::string_view input, const std::optional<s
                                    std::string_view color_hex, float font_size, const std::atomic<bool>* cancelled,
                                    const std::unordered_set<std::string>* failed) {
     CachedHtml out;
+    input = without_byte_order_mark(input);
     if (input.empty()) return out;
     const auto stop = [&] { return out.cancelled = cancelled && cancelled->load(std::memory_order_relaxed); };
     const PreparedText prepared = run_org_text_passes(input);

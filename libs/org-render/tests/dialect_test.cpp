@@ -102,13 +102,16 @@ TEST_F(Dialect, CodeBlocksKeepTheirText) {
 }
 
 // A note's own TODO keywords are keywords in the preview as TODO and DONE are
-// elsewhere: not part of the heading's title.
+// elsewhere: shown apart from the heading's title, coloured by their state.
 TEST_F(Dialect, DeclaredTodoKeywordsAreNoPartOfTheTitle) {
-    const std::string declared = convert("#+TODO: NEXT | DONE\n* NEXT Buy milk\n");
-    EXPECT_NE(declared.find("<h1>Buy milk</h1>"), std::string::npos) << declared;
+    const std::string todo = "<span class=\"org-todo\" style=\"color: #c62828;\">";
+    const std::string done = "<span class=\"org-done\" style=\"color: #2e7d32;\">";
+    const std::string declared = convert("#+TODO: NEXT | FINISHED\n* NEXT Buy milk\n* FINISHED Sold\n");
+    EXPECT_NE(declared.find("<h1>" + todo + "NEXT</span> Buy milk</h1>"), std::string::npos) << declared;
+    EXPECT_NE(declared.find("<h1>" + done + "FINISHED</span> Sold</h1>"), std::string::npos) << declared;
     const std::string plain = convert("* NEXT Buy milk\n* TODO Sell cheese\n");
     EXPECT_NE(plain.find("<h1>NEXT Buy milk</h1>"), std::string::npos) << plain;
-    EXPECT_NE(plain.find("<h1>Sell cheese</h1>"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("<h1>" + todo + "TODO</span> Sell cheese</h1>"), std::string::npos) << plain;
 }
 
 TEST_F(Dialect, EmptyPropertyLineKeepsTheNextLine) {

@@ -175,6 +175,14 @@ TEST(PostprocessLatex, LeftoverDelimiters) {
         {"<code>$a$</code> and <pre>\\[b\\]</pre>", "<code>$a$</code> and <pre>\\[b\\]</pre>", 0},
         {"\\$5 and $6", "\\$5 and $6", 0},
         {"price $5 <b>x</b> $6", "price $5 <b>x</b> $6", 0},
+        // Org's rule for a single dollar: no blank after the opener, none before
+        // the closer, and the closer ends a word.
+        {"$5 and $10 today", "$5 and $10 today", 0},
+        {"$ x$ and $x $", "$ x$ and $x $", 0},
+        {"a $x$y b", "a $x$y b", 0},
+        {"$5 or $x$.", "$5 or <img class=\"latex-inline\" width=\"10.500\" height=\"4.250\" "
+                       "data-baseline-ratio=\"0.750000000\" src=\"/cache/f1.svg\">.",
+         1},
         {"$$x$$", "<p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f1.svg\"></p>", 1},
         {"\\[x\\]", "<p><img class=\"latex-display\" width=\"10.500\" height=\"4.250\" src=\"/cache/f1.svg\"></p>", 1},
         {"\\[x", "\\[x", 0},

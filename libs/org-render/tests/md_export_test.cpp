@@ -228,15 +228,14 @@ TEST(MarkdownExport, InternalLinks) {
     });
 }
 
-// The heading footnotes are kept under is left out: the notes are at the end.
-TEST(MarkdownExport, FootnotesHeadingLeftOut) {
+// The heading footnotes are kept under stays a heading, its text under it;
+// the notes themselves are written at the end.
+TEST(MarkdownExport, FootnotesHeadingKept) {
     check({
         {"heading with definitions", "Text[fn:1].\n\n* Footnotes\n[fn:1] The note.\n",
-         "Text[^1].\n\n\n\n[^1]: The note.\n"},
-        {"what else is under it stays", "a[fn:1]\n* Footnotes\nkept\n\n[fn:1] N.\n** Sub\n",
-         "a[^1]\n\nkept\n\n## Sub\n\n\n[^1]: N.\n"},
-        {"another level or a keyword is a heading", "** Footnotes\n* TODO Footnotes\n",
-         "## Footnotes\n\n# **TODO** Footnotes\n"},
+         "Text[^1].\n\n# Footnotes\n\n\n[^1]: The note.\n"},
+        {"what else is under it stays under it", "a[fn:1]\n* Footnotes\nkept\n\n[fn:1] N.\n** Sub\n",
+         "a[^1]\n\n# Footnotes\nkept\n\n## Sub\n\n\n[^1]: N.\n"},
     });
 }
 

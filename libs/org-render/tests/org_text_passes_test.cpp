@@ -96,8 +96,13 @@ TEST(Footnotes, MarkersAndDefinitions) {
         {"  [fn:1] Text\n[fn:2]Text", "  \u27E6FNREF:1:1\u27E7 Text\n\u27E6FNREF:2:2\u27E7Text", {}},
         // The same label twice gets the same number.
         {"a[fn:x] b[fn:y] c[fn:x]", "a\u27E6FNREF:x:1\u27E7 b\u27E6FNREF:y:2\u27E7 c\u27E6FNREF:x:1\u27E7", {}},
-        // An anonymous inline note takes the counter as its key.
-        {"a[fn:q] b[fn::inline]", "a\u27E6FNREF:q:1\u27E7 b\u27E6FNREF:2:2\u27E7", {{"2", 2, "inline"}}},
+        // An anonymous inline note gets a key of its own and the next number.
+        {"a[fn:q] b[fn::inline]", "a\u27E6FNREF:q:1\u27E7 b\u27E6FNREF:anon.2:2\u27E7", {{"anon.2", 2, "inline"}}},
+        // Numbered apart from a label that spells a number, before or after it.
+        {"a[fn::first] b[fn:1] c[fn:2] d[fn::last]\n\n[fn:1] One\n",
+         "a\u27E6FNREF:anon.1:1\u27E7 b\u27E6FNREF:1:2\u27E7 c\u27E6FNREF:2:3\u27E7 d\u27E6FNREF:anon.4:4\u27E7\n\n"
+         "\u27E6FNDEF:1:2\u27E7\n",
+         {{"anon.1", 1, "first"}, {"anon.4", 4, "last"}, {"1", 2, "One"}}},
         {"x[fn:n:named def]", "x\u27E6FNREF:n:1\u27E7", {{"n", 1, "named def"}}},
         // A definition ends at the first of two blank lines, or before a heading.
         {"[fn:a] one\ntwo\n\n\nafter\n", "\u27E6FNDEF:a:1\u27E7\n\n\n\nafter\n", {{"a", 1, "one\ntwo"}}},
@@ -106,8 +111,8 @@ TEST(Footnotes, MarkersAndDefinitions) {
         // An unclosed marker stays text.
         {"x [fn:1 y", "x [fn:1 y", {}},
         // An inline note may run over lines of its paragraph and hold brackets.
-        {"a[fn:: one\ntwo] b\nc\n", "a\u27E6FNREF:1:1\u27E7 b\nc\n", {{"1", 1, " one\ntwo"}}},
-        {"x[fn:: see [[https://a.org][a]] now]", "x\u27E6FNREF:1:1\u27E7", {{"1", 1, " see [[https://a.org][a]] now"}}},
+        {"a[fn:: one\ntwo] b\nc\n", "a\u27E6FNREF:anon.1:1\u27E7 b\nc\n", {{"anon.1", 1, " one\ntwo"}}},
+        {"x[fn:: see [[https://a.org][a]] now]", "x\u27E6FNREF:anon.1:1\u27E7", {{"anon.1", 1, " see [[https://a.org][a]] now"}}},
         // Not past the end of its paragraph.
         {"a[fn:: one\n\ntwo]\n", "a[fn:: one\n\ntwo]\n", {}},
         // Code blocks: no definitions or references inside.

@@ -169,14 +169,13 @@ TEST(TypstExport, InternalLinks) {
     });
 }
 
-// The heading footnotes are kept under is left out: the notes are at the page foot.
-TEST(TypstExport, FootnotesHeadingLeftOut) {
+// The heading footnotes are kept under stays a heading, its text under it;
+// the notes themselves are at the page foot.
+TEST(TypstExport, FootnotesHeadingKept) {
     check({
         {"heading with definitions", "Text[fn:1].\n\n* Footnotes\n[fn:1] The note.\n",
-         "Text#footnote[The note.]<fn-1>.\n\n"},
-        {"what else is under it stays", "* Footnotes\nkept\n** Sub\n", "kept\n\n\n== Sub\n"},
-        {"another level or a keyword is a heading", "** Footnotes\n* TODO Footnotes\n",
-         "\n== Footnotes\n\n= #text(fill: red)[TODO] Footnotes\n"},
+         "Text#footnote[The note.]<fn-1>.\n\n\n= Footnotes\n"},
+        {"what else is under it stays under it", "* Footnotes\nkept\n** Sub\n", "\n= Footnotes\nkept\n\n\n== Sub\n"},
     });
 }
 

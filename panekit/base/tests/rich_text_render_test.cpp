@@ -285,6 +285,13 @@ TEST(RichTextBlocks, ListMarkersRowsAndTaskBoxes) {
         EXPECT_EQ(text.find("\u25e6"), std::string::npos) << text;
         EXPECT_EQ(text.find("\u2022"), std::string::npos) << text;
     }
+    {  // a numbered task list keeps its numbers, each before its box
+        Scene s(rich_text_scene::parse("<ol><li>\u2610 open</li><li>\u2611 done</li></ol>"));
+        EXPECT_EQ(s.window->scene().all<platform::SvgPrimitive>().size(), 1u);
+        const std::string text = s.window->scene().text();
+        EXPECT_NE(text.find("1. "), std::string::npos) << text;
+        EXPECT_NE(text.find("2. "), std::string::npos) << text;
+    }
 }
 
 // The fake text system, logging the lines it shapes.

@@ -55,6 +55,18 @@ NodeId headline_title(const Tree& tree, NodeId headline) {
     return is(tree, headline, Kind::headline) ? tree.child(headline, Kind::title) : no_node;
 }
 
+bool headline_is_inline_task_end(const Tree& tree, NodeId headline) {
+    constexpr int inline_task_level = 15;
+    if (!is(tree, headline, Kind::headline) || headline_level(tree, headline) < inline_task_level) return false;
+    if (tree.child(headline, Kind::todo_keyword) != no_node) return false;
+    const NodeId title = headline_title(tree, headline);
+    if (title == no_node) return false;
+    std::string_view text = tree.source(title);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return text == "END";
+}
+
 std::vector<std::string_view> headline_tags(const Tree& tree, NodeId headline) {
     std::vector<std::string_view> out;
     if (!is(tree, headline, Kind::headline)) return out;

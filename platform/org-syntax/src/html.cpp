@@ -106,10 +106,18 @@ public:
             case Kind::document: out_ += "<main>"; return Walk::into;
             case Kind::section: out_ += "<section>"; return Walk::into;
             case Kind::headline: {
+                if (headline_is_inline_task_end(tree, node)) return Walk::into;
                 const char level = static_cast<char>('0' + std::clamp(headline_level(tree, node), 1, 6));
                 const char open[] = {'<', 'h', level, '>'};
                 const char close[] = {'<', '/', 'h', level, '>'};
                 out_.append(open, sizeof open);
+                if (const auto keyword = headline_keyword(tree, node)) {
+                    // Red for a task to do, green for one done, as the PDF sets them.
+                    out_ += headline_is_done(tree, node) ? "<span class=\"org-done\" style=\"color: #2e7d32;\">"
+                                                         : "<span class=\"org-todo\" style=\"color: #c62828;\">";
+                    append_escaped(out_, *keyword, false);
+                    out_ += "</span> ";
+                }
                 const NodeId title = headline_title(tree, node);
                 if (title != no_node) walk_children(tree, title, *this);
                 out_.append(close, sizeof close);

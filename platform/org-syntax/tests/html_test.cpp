@@ -24,8 +24,14 @@ TEST(OrgHtml, DocumentSectionsAndHeadings) {
         {"", "<main></main>"},
         {"Some *bold* text\n", "<main><section><p>Some <b>bold</b> text</p></section></main>"},
         {"* TODO [#A] Head /it/ :a:b:\nbody\n** Sub\n",
-         "<main><h1>Head <i>it</i></h1><section><p>body</p></section><h2>Sub</h2></main>"},
+         "<main><h1><span class=\"org-todo\" style=\"color: #c62828;\">TODO</span> Head <i>it</i></h1><section><p>body</p>"
+         "</section><h2>Sub</h2></main>"},
+        {"* DONE Shipped\n", "<main><h1><span class=\"org-done\" style=\"color: #2e7d32;\">DONE</span> Shipped</h1></main>"},
         {"******* Seven\n", "<main><h6>Seven</h6></main>"},
+        // An inline task: its heading stays, its end line is no heading of its own.
+        {"* A\n*************** Task\nin\n*************** END\nafter\n",
+         "<main><h1>A</h1><h6>Task</h6><section><p>in</p></section><section><p>after</p></section></main>"},
+        {"*************** END is a title\n", "<main><h6>END is a title</h6></main>"},
         {"intro\n* A\n", "<main><section><p>intro</p></section><h1>A</h1></main>"},
         {"* A\nSCHEDULED: <2024-01-01 Mon> DEADLINE: <2024-01-02 Tue>\n",
          "<main><h1>A</h1><section><p>SCHEDULED: <span class=\"timestamp-wrapper\"><span class=\"timestamp\">&lt;2024-01-01 "

@@ -32,6 +32,10 @@
 
 namespace preview {
 
+// The text after a leading UTF-8 byte-order mark, if it has one: the mark is
+// no character of the note, and before "#+TITLE:" it hides the keyword.
+std::string_view without_byte_order_mark(std::string_view text);
+
 // ": text" and ":" lines (after any indentation) become "#+begin_example" blocks.
 std::string preprocess_fixed_width(std::string_view text);
 // A line starting with "*" inside a source or example block gets a U+200B in

@@ -119,14 +119,6 @@ std::string backtick_fence(std::string_view content, std::size_t minimum) {
     return std::string(std::max(minimum, longest + 1), '`');
 }
 
-bool is_footnote_section(const org_syntax::Tree& tree, org_syntax::NodeId headline) {
-    if (org_syntax::headline_level(tree, headline) != 1 || org_syntax::headline_keyword(tree, headline)) return false;
-    const org_syntax::NodeId title = org_syntax::headline_title(tree, headline);
-    if (title == org_syntax::no_node) return false;
-    const std::string_view text = platform::unicode::trim(tree.source(title));
-    return text == "Footnotes" || text == "FOOTNOTES";
-}
-
 // The fewest blanks that begin a non-blank line of a block's text.
 std::size_t common_indent(std::string_view text) {
     std::size_t fewest = std::string_view::npos;

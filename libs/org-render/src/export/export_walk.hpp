@@ -78,11 +78,6 @@ std::string without_indent(std::string_view text, std::size_t count);
 // The code of an inline source block, "src_LANG[HEADERS]{CODE}".
 std::string inline_src_body(std::string_view source);
 
-// The heading of the section footnote definitions are kept under: "* Footnotes"
-// (or "* FOOTNOTES"), as the footnote commands place them. The exports leave
-// the heading out, the footnotes being written where the output keeps them;
-// what else stands under it stays.
-bool is_footnote_section(const org_syntax::Tree& tree, org_syntax::NodeId headline);
 
 // A link's path with every leading "file:" removed.
 std::string_view link_target(std::string_view path);

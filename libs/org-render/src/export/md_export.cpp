@@ -291,7 +291,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
     s.after_line_break = false;
     switch (tree.kind(node)) {
         case Kind::headline: {
-            if (walk::is_footnote_section(tree, node)) return Walk::into;
+            if (org_syntax::headline_is_inline_task_end(tree, node)) return Walk::into;
             ensure_blank_line();
             s.direct(std::string(static_cast<std::size_t>(std::clamp(org_syntax::headline_level(tree, node), 1, 6)), '#'));
             s.direct(" ");
@@ -329,6 +329,10 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
             // The marker stands at the enclosing item's column; the item's own
             // lines are indented to just after it.
             push(marker);
+            // A numbered item's box reaches here as the parser's (the pre-pass
+            // turns only bullet items' boxes into glyphs).
+            if (const auto box = org_syntax::item_checkbox(tree, node))
+                push(*box == ' ' ? "[ ] " : *box == '-' ? "[-] " : "[x] ");
             const std::size_t column = (s.item_columns.empty() ? 0 : s.item_columns.back()) + marker.size();
             s.item_columns.push_back(column);
             // An item without a tag in a description list is a plain item.
@@ -734,6 +738,7 @@ void MarkdownExporter::write_footnotes() {
 }
 
 std::string org_to_markdown(std::string_view input) {
+    input = preview::without_byte_order_mark(input);
     if (input.empty()) return {};
     const std::string text =
         preview::preprocess_checkboxes(walk::run_export_prepasses(preview::remove_unexported_subtrees(input)));

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "export_walk.hpp"
+#include "org_render/prepasses.hpp"
 #include "internal_links.hpp"
 #include "html_passes.hpp"
 #include "org_render/html_helpers.hpp"
@@ -201,7 +202,7 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
     s.w.after_line_break = false;
     switch (tree.kind(node)) {
         case Kind::headline: {
-            if (walk::is_footnote_section(tree, node)) return Walk::into;
+            if (org_syntax::headline_is_inline_task_end(tree, node)) return Walk::into;
             push("\n");
             push(std::string(static_cast<std::size_t>(std::clamp(org_syntax::headline_level(tree, node), 1, 6)), '='));
             push(" ");
@@ -675,6 +676,7 @@ std::optional<std::string> PdfImages::name_for(std::string_view target) {
 }
 
 std::string org_to_typst(std::string_view input, std::string_view paper, float margin_cm, PdfImages* images) {
+    input = preview::without_byte_order_mark(input);
     if (input.empty()) return {};
     // The compiler refuses a file that is not UTF-8: a broken byte becomes U+FFFD.
     std::string valid;

@@ -185,6 +185,25 @@ std::size_t closing(std::string_view html, std::string_view delimiter, std::size
     return tag != std::string_view::npos && tag < close ? std::string_view::npos : close;
 }
 
+bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The "$" closing the one at `open`, by Org's rule for a single dollar: the
+// next "$", where the content neither starts with a blank, "," ";" or "." nor
+// ends with a blank, "," or ".", and what follows the closer is the end, a
+// blank or punctuation (here also a tag or an entity). So "$5 and $10" holds
+// no formula. npos when none closes it.
+std::size_t single_dollar_close(std::string_view html, std::size_t open) {
+    static constexpr std::string_view may_follow = "-!\"'),.:;?]}<&";
+    if (open + 1 >= html.size() || is_blank_byte(html[open + 1]) || std::string_view(",;.").find(html[open + 1]) != std::string_view::npos)
+        return std::string_view::npos;
+    const std::size_t q = html.find('$', open + 1);
+    if (q == std::string_view::npos || q == open + 1) return std::string_view::npos;
+    if (is_blank_byte(html[q - 1]) || html[q - 1] == ',' || html[q - 1] == '.') return std::string_view::npos;
+    if (q + 1 < html.size() && !is_blank_byte(html[q + 1]) && may_follow.find(html[q + 1]) == std::string_view::npos)
+        return std::string_view::npos;
+    return q;
+}
+
 std::string render_leftovers(std::string_view html, const Job& job) {
     if (html.find('$') == std::string_view::npos && html.find('\\') == std::string_view::npos) {
         return std::string(html);
@@ -259,7 +278,7 @@ std::string render_leftovers(std::string_view html, const Job& job) {
                 ++i;
                 continue;
             }
-            const std::size_t close = html.find('$', i + 1);
+            const std::size_t close = single_dollar_close(html, i);
             if (close != std::string_view::npos) {
                 const std::string_view content = html.substr(i + 1, close - i - 1);
                 if (!content.empty() && content.find('\n') == std::string_view::npos &&

@@ -128,7 +128,10 @@ std::string mark_references(std::string_view text, Numbers& numbers, std::vector
             continue;
         }
         out += text.substr(pos, start - pos);
-        std::string key = definition && label.empty() ? std::to_string(numbers.counter()) : std::string(label);
+        // An anonymous note gets a key no label can spell ("." is no label
+        // character), so it never shares a number with "[fn:1]".
+        std::string key =
+            definition && label.empty() ? "anon." + std::to_string(numbers.counter()) : std::string(label);
         const std::uint64_t n = numbers.of(key);
         if (definition) definitions.push_back({key, n, std::string(*definition)});
         out += "\u27E6FNREF:" + key + ":" + std::to_string(n) + "\u27E7";

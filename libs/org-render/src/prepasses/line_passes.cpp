@@ -19,6 +19,12 @@ std::string_view leading_whitespace(std::string_view line) {
 
 }  // namespace
 
+std::string_view without_byte_order_mark(std::string_view text) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (text.starts_with(mark)) text.remove_prefix(mark.size());
+    return text;
+}
+
 std::string preprocess_fixed_width(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 64);

@@ -51,6 +51,11 @@ bool block_links_to(const BlockNode& block, std::string_view url) {
         block.node);
 }
 
+// The line closing an inline task shows no heading.
+bool is_inline_task_end(std::string_view line, std::size_t level) {
+    return level >= 15 && lines::trim(line.substr(level)) == "END";
+}
+
 // How many headings the text has up to `offset`'s line, that line included:
 // the target's section is the heading counted last.
 std::size_t headings_through(std::string_view text, std::size_t offset) {
@@ -60,7 +65,8 @@ std::size_t headings_through(std::string_view text, std::size_t offset) {
         const std::size_t nl = text.find('\n', start);
         const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
         const std::string_view line = text.substr(start, end - start);
-        if (!blocks.verbatim(line) && org_ops::org_heading_level(line)) ++count;
+        if (!blocks.verbatim(line))
+            if (const auto level = org_ops::org_heading_level(line); level && !is_inline_task_end(line, *level)) ++count;
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }

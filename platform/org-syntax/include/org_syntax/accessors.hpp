@@ -19,6 +19,10 @@ std::optional<char> headline_priority(const Tree& tree, NodeId headline);
 NodeId headline_title(const Tree& tree, NodeId headline);                   // title node or no_node
 std::vector<std::string_view> headline_tags(const Tree& tree, NodeId headline);
 NodeId headline_section(const Tree& tree, NodeId headline);                 // section or no_node
+// The line closing an inline task: 15 stars or more and the title "END",
+// no keyword. It is structure, not a heading: outputs write nothing for it
+// (its section still belongs to the text around it).
+bool headline_is_inline_task_end(const Tree& tree, NodeId headline);
 
 // ---- lists and items
 bool list_is_ordered(const Tree& tree, NodeId list);

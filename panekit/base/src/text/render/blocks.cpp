@@ -176,9 +176,10 @@ AnyElement render_list_item_row(AnyElement content, std::size_t item_number, Blo
                   .flex_shrink(1)
                   .min_w(px(0))
                   .items(platform::Align::start);
-    if (checked) row = std::move(row).child(task_box(*checked, context, line_height));
-    else if (!row_options.in_task)
+    // A numbered item keeps its number before its box: the order is part of the list.
+    if (!row_options.in_task && (!checked || row_options.ordered))
         row = std::move(row).child(platform::text(list_item_prefix(item_number, row_options.ordered, row_options.depth)));
+    if (checked) row = std::move(row).child(task_box(*checked, context, line_height));
     return std::move(row).child(platform::div()
                                     .flex_grow(1)
                                     .flex_shrink(1)
