@@ -12,7 +12,9 @@
 # (raw Typst of the note's own) says why on one line and keeps saying it for
 # its 2 s. A picture that cannot be read is left out of the PDF alone, and the
 # message says so; the Markdown keeps a table inside an item (pandoc reads it)
-# and links another note's heading at its Markdown export.
+# and links another note's heading at its Markdown export; the page keeps an
+# info: link's target, leaves an example's address unlinked and has the note's
+# #+HTML: line.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_export_e2e.sh QUORVEL
 set -euo pipefail
@@ -21,7 +23,7 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\n- an item with a table\n  | cell | value |\n  |------+-------|\n  | one  | 1     |\n\nSee [[file:other.org::*Intro][the other note]].\n\n[[file:broken.svg]]\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\n- an item with a table\n  | cell | value |\n  |------+-------|\n  | one  | 1     |\n\nSee [[file:other.org::*Intro][the other note]].\n\n[[file:broken.svg]]\n\nRead [[info:org#Tables][the manual]].\n\n#+begin_example\nhttps://example.org/kept\n#+end_example\n\n#+HTML: <p class=\"own-html\">own line</p>\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
@@ -57,6 +59,10 @@ grep -q 'href="#fn-2"' "$work/home/notes/a.html" && grep -q 'href="#fnref-2"' "$
   fail "a.html's links of the named footnote do not reach it"
 grep -q 'term one :: description one' "$work/home/notes/a.html" || fail "a.html lost the tag of a list item"
 grep -q 'First line<br/>' "$work/home/notes/a.html" || fail "a.html's line break is no line break"
+# A manual link keeps its target, an address in an example stays text, the note's own HTML line is there.
+grep -qF '<a href="info:org#Tables">the manual</a>' "$work/home/notes/a.html" || fail "a.html's info link: $(grep -o '.\{20\}the manual.\{6\}' "$work/home/notes/a.html")"
+grep -q 'href="https://example.org/kept' "$work/home/notes/a.html" && fail "a.html links an address inside an example block"
+grep -qF '<p class="own-html">own line</p>' "$work/home/notes/a.html" || fail "a.html lacks the note's #+HTML: line"
 grep -qF 'Marked <code>~code~</code> and <span style="background-color: rgba(255, 235, 59, 0.6)">word</span>.' \
   "$work/home/notes/a.html" || fail "a.html splits marked words: $(grep Marked "$work/home/notes/a.html")"
 # The formula of the 400 paragraphs is in the page once, each paragraph showing it.

@@ -38,11 +38,34 @@ TEST(HtmlExport, LinksWithinThePage) {
          "<p><a id=\"target-here\"></a>x <a href=\"org-internal://here\">h</a> <a href=\"org-internal://B\">b</a></p><h1>B</h1>",
          "x\n* B\n", "<p><a id=\"target-here\"></a>x <a href=\"#target-here\">h</a> <a href=\"#sec-b\">b</a></p><h1 id=\"sec-b\">B</h1>"},
         {"a link to nothing keeps its text", "<a href=\"org-internal://*Gone\">g</a>", "", "<a>g</a>"},
+        {"a heading search to nothing shows the name", "<a href=\"org-internal://*Gone\">*Gone</a>", "", "<a>Gone</a>"},
         // Raw HTML of the note's own opens a heading: the order no longer tells which is which.
         {"headings of the note's own HTML", "<h2>raw</h2><h1>A</h1><a href=\"org-internal://*A\">a</a>", "* A\n",
          "<h2>raw</h2><h1>A</h1><a>a</a>"},
     };
     for (const Case& c : cases) EXPECT_EQ(preview::link_within_page(c.html, c.text), c.page) << c.name;
+}
+
+// What a reader of the page meets: manual links keep their target, addresses
+// in preformatted text stay text, and the note's raw HTML lines are there.
+TEST(HtmlExport, LinksAndRawLinesOfTheNote) {
+    const struct {
+        const char* org;
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {"See [[info:emacs#Top]] and [[info:org][the manual]].\n", "<a href=\"info:emacs#Top\">info:emacs#Top</a>", "<a>"},
+        {"#+begin_example\nhttps://example.org/x\n#+end_example\n", "https://example.org/x\n</pre>", "href"},
+        {"#+begin_src sh\ncurl https://example.org/y\n#+end_src\n", "https://example.org/y", "href=\"https://example.org/y"},
+        {"Text ~https://example.org/z~ and https://example.org/w.\n", "<a href=\"https://example.org/w\">", "href=\"https://example.org/z"},
+        {"#+HTML: <div class=\"mine\">raw</div>\n", "<div class=\"mine\">raw</div>", "#+HTML"},
+        {"A link to [[*Gone]].\n", "<a>Gone</a>", "*Gone"},
+    };
+    for (const auto& c : cases) {
+        const std::string page = preview::html_export_body(c.org, std::nullopt, "000000", 16, {});
+        EXPECT_NE(page.find(c.present), std::string::npos) << c.org << page;
+        EXPECT_EQ(page.find(c.absent), std::string::npos) << c.org << page;
+    }
 }
 
 TEST(HtmlExport, TargetsBecomeAnchors) {

@@ -218,7 +218,8 @@ TEST(MarkdownExport, InternalLinks) {
          "# Tables Section\n<a id=\"target-target1\"></a>here\n\n# **TODO** Second  heading, again!\n"
          "See [the tables](#tables-section), [Tables Section](#tables-section), [target1](#target-target1) and "
          "[Second  heading, again!](#todo-second--heading-again).\n\n"},
-        {"a place the note lacks", "* A\n[[*Gone][the gone]] [[#nope]] [[nothing]]\n", "# A\nthe gone #nope nothing\n\n"},
+        {"a place the note lacks", "* A\n[[*Gone][the gone]] [[#nope]] [[nothing]] [[*Gone heading]]\n",
+         "# A\nthe gone #nope nothing Gone heading\n\n"},
         {"a heading named twice, other letters", "* Über Straße\n* Über Straße\n[[*über straße]]\n",
          "# Über Straße\n\n# Über Straße\n[Über Straße](#über-straße)\n\n"},
         // "a", "a-1", then "a-1" again gives "a-1-1".

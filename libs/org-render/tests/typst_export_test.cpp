@@ -165,6 +165,7 @@ TEST(TypstExport, InternalLinks) {
          "#link(<heading-2>)[Second].\n\n"},
         {"a place the note lacks", "* A\n[[*Gone][the *gone*]] [[#nope]] [[nothing]]\n",
          "\n= A\n#[the *gone*] \\#nope nothing\n\n"},
+        {"a heading the note lacks shows its name", "* A\n[[*Gone heading]]\n", "\n= A\nGone heading\n\n"},
         {"unlinked places get no label", "* A\n<<alone>>text\n", "\n= A\ntext\n\n"},
     });
 }

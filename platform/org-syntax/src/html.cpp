@@ -161,9 +161,15 @@ public:
                 out_ += "\">";
                 return Walk::into;
             case Kind::dynamic_block: return Walk::into;
+            case Kind::keyword:
+                // "#+HTML: …" is a one-line export block of raw HTML.
+                if (detail::iequals(keyword_key(tree, node), "html")) {
+                    out_ += keyword_value(tree, node);
+                    out_ += '\n';
+                }
+                return Walk::skip;
             case Kind::drawer:
             case Kind::property_drawer:
-            case Kind::keyword:
             case Kind::comment:
             case Kind::node_property: return Walk::skip;
             case Kind::fixed_width:

@@ -46,6 +46,8 @@ TEST(OrgHtml, OmittedElements) {
         {"#+TITLE: x\n# comment\n:LOGBOOK:\nlog\n:END:\n#+begin_comment\nc\n#+end_comment\ntext\n",
          "<main><section><p>text</p></section></main>"},
         {"* A\n:PROPERTIES:\n:ID: 1\n:END:\n", "<main><h1>A</h1><section></section></main>"},
+        // "#+HTML:" is raw HTML of one line, like an HTML export block.
+        {"#+html: <hr class=\"x\">\n#+HTMLX: no\n", "<main><section><hr class=\"x\">\n</section></main>"},
     };
     expect_html(cases, std::size(cases));
 }

@@ -151,6 +151,11 @@ std::string without_indent(std::string_view text, std::size_t count) {
     return out;
 }
 
+std::string_view unlinked_text(std::string_view path) {
+    if (path.starts_with('*')) path.remove_prefix(1);
+    return path;
+}
+
 std::string_view link_target(std::string_view path) {
     while (path.starts_with("file:")) path.remove_prefix(5);
     return path;

@@ -70,6 +70,10 @@ std::string backtick_fence(std::string_view content, std::size_t minimum);
 // the start of a line (after its indentation) goes.
 std::string unescape_block_lines(std::string_view text);
 
+// The text an internal link to a place the note lacks shows: its target,
+// without the "*" that marks a heading search.
+std::string_view unlinked_text(std::string_view path);
+
 // The fewest blanks that begin a non-blank line of a block's text.
 std::size_t common_indent(std::string_view text);
 // Up to `count` blanks taken from the start of every line.

@@ -277,6 +277,12 @@ std::string link_within_page(std::string_view html, std::string_view text) {
                 out += fmt::format("<a href=\"#{}\"", html_escape(*id));
             } else {
                 out += "<a";  // an anchor without a target: its text stays, not a link
+                // A heading search shown as its own text shows the heading's name, not its "*".
+                if (html.substr(at).starts_with("*") && html.substr(quote + 1).starts_with(">*")) {
+                    out += '>';
+                    pos = quote + 3;
+                    continue;
+                }
             }
             pos = quote + 1;
             continue;

@@ -414,7 +414,7 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
                 if (to)
                     s.direct(fmt::format("[{}](#{})", md_escape(s.internal_links.place_text(tree, *to)), s.anchors[*to]));
                 else
-                    push(md_escape(org_syntax::link_path(tree, node)));
+                    push(md_escape(walk::unlinked_text(org_syntax::link_path(tree, node))));
                 return Walk::skip;
             }
             const std::string target = markdown_link_target(org_syntax::link_path(tree, node));

@@ -308,7 +308,7 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                         push("#[");
                         return Walk::into;
                     }
-                    push(typst_escape(org_syntax::link_path(tree, node)));
+                    push(typst_escape(walk::unlinked_text(org_syntax::link_path(tree, node))));
                     return Walk::skip;
                 }
                 push(fmt::format("#link({})[", s.labels[*to]));

@@ -28,6 +28,8 @@ std::string new_target(std::string_view value, const std::optional<std::string>&
                                                                     : std::string(doi_resolver)) +
                special->rest;
     }
+    // A manual page link is read by the reader's own program, as written.
+    if (t.starts_with("info:")) return std::string(value);
     const auto [without_prefix, had_file_prefix] = link_resolver::strip_file_prefix(t);
     const auto [path, search] = link_resolver::split_file_search(without_prefix);
     if (path.find("://") != std::string::npos || path.starts_with("mailto:") || path.empty()) return std::string(value);
@@ -110,6 +112,9 @@ std::string link_bare_urls(std::string_view html) {
     std::size_t last_a_attr = std::string_view::npos;   // "<a "
     std::size_t last_a_plain = std::string_view::npos;  // "<a>"
     std::size_t last_a_close = std::string_view::npos;  // "</a>"
+    // Preformatted text (an example or source block, code) shows addresses as written.
+    std::size_t last_pre = std::string_view::npos;        // "<pre" or "<code"
+    std::size_t last_pre_close = std::string_view::npos;  // "</pre>" or "</code>"
     std::size_t scanned = 0;
     const auto scan_to = [&](std::size_t end) {
         for (; scanned < end; ++scanned) {
@@ -122,6 +127,9 @@ std::string link_bare_urls(std::string_view html) {
                 if (html.compare(scanned, 3, "<a ") == 0) last_a_attr = scanned;
                 else if (html.compare(scanned, 3, "<a>") == 0) last_a_plain = scanned;
                 else if (html.compare(scanned, 4, "</a>") == 0) last_a_close = scanned;
+                else if (html.compare(scanned, 4, "<pre") == 0 || html.compare(scanned, 5, "<code") == 0) last_pre = scanned;
+                else if (html.compare(scanned, 6, "</pre>") == 0 || html.compare(scanned, 7, "</code>") == 0)
+                    last_pre_close = scanned;
             } else if (c == '>') {
                 gt_after_lt = true;
             } else if (c == '"') {
@@ -144,7 +152,9 @@ std::string link_bare_urls(std::string_view html) {
         const std::size_t opening = last_a_attr != std::string_view::npos ? last_a_attr : last_a_plain;
         const bool in_link = opening != std::string_view::npos &&
                              (last_a_close == std::string_view::npos || last_a_close < opening);
-        if (!in_attribute && !in_link) {
+        const bool in_pre = last_pre != std::string_view::npos &&
+                            (last_pre_close == std::string_view::npos || last_pre_close < last_pre);
+        if (!in_attribute && !in_link && !in_pre) {
             const std::string_view url = html.substr(at, length);
             out += html.substr(copied, at - copied);
             out += "<a href=\"";
