@@ -216,6 +216,47 @@ TEST(NotesIndexFolder, APassOverOneNoteGivesTheGraphOfAWholeRead) {
     EXPECT_EQ(links_of(kept.snapshot()), before);
 }
 
+// What the index keeps of a note is less than a scan (no web links, no links
+// to its own headings, no heading tags), and its links are resolved on
+// several threads: the graph must still be the one a plain scan of the folder
+// gives, link for link, and the same whatever the number of threads.
+TEST(NotesIndexFolder, TheGraphIsTheFolderScansOnAnyNumberOfThreads) {
+    test_support::TempHome home;
+    const Path notes = platform::fs::canonical_or_self(home.path()) / "notes";
+    const Path tool = Path(QUORVEL_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "tests/support/make-notes-folder.py";
+    const std::string make = "python3 '" + tool.native() + "' '" + notes.native() + "' 300 >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // Two listed paths of one note (a link beside it) and a heading ID that
+    // a second note's link names.
+    std::filesystem::create_symlink(notes / "inbox.org", notes / "inbox-link.org");
+    std::ofstream(notes / "ids.org", std::ios::binary)
+        << "#+title: Ids\n* Target :tag:\n:PROPERTIES:\n:ID: heading-id\n:OTHER: x\n:END:\n";
+    std::ofstream(notes / "to-ids.org", std::ios::binary)
+        << "[[id:heading-id][t]] [[https://example.org]] [[*Target]] [[Ids]] [[mailto:a@b.c]]\n";
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    auto pairs_of = [](const graph::GraphData& g) {
+        Pairs out;
+        for (const auto& l : g.links) out.emplace_back(l.source, l.target);
+        return out;
+    };
+    auto sorted = [](Pairs p) {
+        std::sort(p.begin(), p.end());
+        return p;
+    };
+    const graph::GraphData scanned = graph::scan_directory(notes);
+    FolderIndex index(notes, Path());
+    index.refresh_all(4);
+    const quorvel::NotesSnapshot one = index.snapshot(1), many = index.snapshot(8);
+    EXPECT_EQ(pairs_of(*one.graph.data), pairs_of(*many.graph.data));
+    EXPECT_EQ(sorted(pairs_of(*many.graph.data)), sorted(pairs_of(scanned)));
+    EXPECT_NE(std::find(scanned.links.begin(), scanned.links.end(),
+                        graph::GraphLink{graph::file_node_id(notes / "to-ids.org"), graph::file_node_id(notes / "ids.org")}),
+              scanned.links.end());
+    ASSERT_TRUE(many.graph.communities);
+    EXPECT_EQ(*many.graph.communities, many.graph.data->detect_communities());
+    EXPECT_EQ(*many.graph.tags_by_frequency, many.graph.data->all_tags_by_frequency());
+}
+
 // The watcher hands on what another program does in the folder, sub-folders
 // made after it started included.
 TEST_F(NotesIndexTest, TheWatcherSeesNotesCreatedWrittenAndDeleted) {

@@ -131,8 +131,10 @@ void GraphView::set_graph(const NotesGraph& scanned, Cx& cx) {
     notes_dir = scanned.folder;
     tag_rank.clear();
     std::size_t rank = 0;
-    for (const std::string& tag : graph->all_tags_by_frequency()) tag_rank.emplace(tag, rank++);
-    communities = graph->detect_communities();
+    const std::vector<std::string> by_frequency =
+        scanned.tags_by_frequency ? *scanned.tags_by_frequency : graph->all_tags_by_frequency();
+    for (const std::string& tag : by_frequency) tag_rank.emplace(tag, rank++);
+    communities = scanned.communities ? *scanned.communities : graph->detect_communities();
     if (follows_shown) {
         hovered.reset();
         dragged.reset();

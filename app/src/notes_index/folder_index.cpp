@@ -92,7 +92,10 @@ bool FolderIndex::refresh_all(unsigned threads) {
         cache_ = NotesCache::open(cache_file_);
         if (cache_) {
             cache_state_ = cache_->how_opened();
-            for (NoteRecord& r : cache_->load(folder_)) {
+            auto on_threads = [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
+                parallel_for(count, threads, body);
+            };
+            for (NoteRecord& r : cache_->load(folder_, on_threads)) {
                 std::string key = r.listed;
                 (*records_)[key] = std::make_shared<const NoteRecord>(std::move(r));
             }
@@ -188,19 +191,21 @@ bool FolderIndex::refresh_paths(const std::vector<fs::Path>& paths, unsigned thr
     return changed_;
 }
 
-NotesSnapshot FolderIndex::snapshot() const {
+NotesSnapshot FolderIndex::snapshot(unsigned threads) const {
     auto data = std::make_shared<graph::GraphData>();
-    std::vector<graph::FileRecord> files;
+    std::vector<graph::FileRecordRef> files;
     data->nodes.reserve(records_->size());
     files.reserve(records_->size());
     auto ids = std::make_shared<link_resolver::OrgIdIndex>();
     for (const auto& [listed, record] : *records_) {
         data->nodes.push_back(record->scanned.node);
-        files.push_back(graph::FileRecord{record->scanned.node.path, record->scanned.headings, record->scanned.links});
+        files.push_back(graph::FileRecordRef{&record->scanned.node.path, &record->scanned.headings, &record->scanned.links});
         for (const auto& [id, heading] : record->ids)
             ids->ids.insert_or_assign(id, link_resolver::OrgIdEntry{record->scanned.node.path, heading});
     }
-    data->links = graph::resolve_links(data->nodes, files);
+    data->links = graph::resolve_links(data->nodes, files, [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
+        parallel_for(count, threads, body);
+    });
     files.clear();
     data->rebuild_indices();
     auto paths = std::make_shared<std::unordered_set<std::string>>();
@@ -208,7 +213,10 @@ NotesSnapshot FolderIndex::snapshot() const {
     for (const std::string& listed : walked_) paths->insert(fs::Path(listed).lexically_normal().native());
     for (const auto& [listed, record] : *records_) paths->insert(record->scanned.node.path.lexically_normal().native());
     NotesSnapshot out;
-    out.graph = NotesGraph{folder_, std::move(data)};
+    out.graph.communities = std::make_shared<const std::vector<std::size_t>>(data->detect_communities());
+    out.graph.tags_by_frequency = std::make_shared<const std::vector<std::string>>(data->all_tags_by_frequency());
+    out.graph.folder = folder_;
+    out.graph.data = std::move(data);
     out.ids = std::move(ids);
     out.note_paths = std::move(paths);
     out.notes = std::make_shared<const NoteRecords>(*records_);

@@ -11,6 +11,7 @@
 // folders whose name starts with "." skipped, links to folders followed and
 // each folder entered once. Not thread-safe: one thread at a time (the
 // caller's lock); the snapshots it hands out are immutable.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,7 +30,8 @@ public:
     // True when a note was added, changed or dropped (the first call: always).
     bool refresh_all(unsigned threads);
     bool refresh_paths(const std::vector<platform::fs::Path>& paths, unsigned threads);
-    NotesSnapshot snapshot() const;
+    // Made on `threads` threads (the links of each note resolved at once).
+    NotesSnapshot snapshot(unsigned threads = 1) const;
     // Writes what the passes changed since the last flush to the cache.
     void flush_cache();
 

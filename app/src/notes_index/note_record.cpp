@@ -20,7 +20,7 @@ FileStamp stamp_from(const struct stat& info) {
 
 // ---- the record's bytes: lengths as LEB128, a checksum of the body first
 
-constexpr std::uint32_t kFormat = 1;
+constexpr std::uint32_t kFormat = 2;
 
 std::uint64_t checksum(std::string_view bytes) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -122,6 +122,17 @@ NoteRecord note_record_of_text(const platform::fs::Path& listed, const platform:
     record.listed = listed.native();
     record.stamp = stamp;
     record.scanned = graph::scan_text(canonical, text);
+    // Links are resolved from the headings' IDs (":ID:" in any case) alone,
+    // and only some raw links can name a note: the rest would be kept for
+    // nothing, 50,000 notes over.
+    std::erase_if(record.scanned.links, [](const graph::RawLink& link) { return !graph::may_name_a_note(link.target); });
+    record.scanned.links.shrink_to_fit();
+    for (graph::HeadingInfo& heading : record.scanned.headings) {
+        std::vector<std::string>().swap(heading.tags);
+        std::erase_if(heading.properties, [](const auto& p) { return !platform::unicode::ascii_iequals(p.first, "ID"); });
+    }
+    std::erase_if(record.scanned.headings, [](const graph::HeadingInfo& h) { return h.properties.empty(); });
+    record.scanned.headings.shrink_to_fit();
     record.ids = link_resolver::OrgIdIndex::extract_ids_from_text(text);
     record.title = title_of_text(text);
     record.summary = summary_of_text(text);

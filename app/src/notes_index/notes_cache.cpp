@@ -12,7 +12,7 @@ namespace {
 
 // Raised whenever the table's layout or the records' bytes change: a file of
 // another version is rebuilt, not read.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kApplicationId = 0x51564e49;
 
 struct Statement {
@@ -80,7 +80,7 @@ bool create_schema(sqlite3* db) {
     return exec(db, "PRAGMA journal_mode = WAL") &&
            exec(db,
                 "CREATE TABLE notes(folder TEXT NOT NULL, path TEXT NOT NULL, record BLOB NOT NULL,"
-                " PRIMARY KEY (folder, path)) WITHOUT ROWID") &&
+                " PRIMARY KEY (folder, path))") &&
            exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str()) &&
            exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
 }
@@ -136,25 +136,39 @@ std::unique_ptr<NotesCache> NotesCache::open(const platform::fs::Path& file) {
 
 NotesCache::~NotesCache() { sqlite3_close(db_); }
 
-std::vector<NoteRecord> NotesCache::load(const platform::fs::Path& folder) {
-    std::vector<NoteRecord> out;
-    Statement s(db_, "SELECT path, record FROM notes WHERE folder = ?1");
-    if (!s) return out;
-    s.text(1, folder.native());
-    const std::string prefix = folder.native() + "/";
-    for (int rc; (rc = s.step()) == SQLITE_ROW;) {
-        const auto* path = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-        const int path_size = sqlite3_column_bytes(s.stmt, 0);
-        const void* blob = sqlite3_column_blob(s.stmt, 1);
-        const int size = sqlite3_column_bytes(s.stmt, 1);
-        if (!path || !blob) continue;
-        auto record = decode_note_record({static_cast<const char*>(blob), static_cast<std::size_t>(size)});
-        // A row must name the note it holds, below the folder it is filed under.
-        if (!record || record->listed != std::string_view(path, static_cast<std::size_t>(path_size)) ||
-            !record->listed.starts_with(prefix))
-            continue;
-        out.push_back(std::move(*record));
+std::vector<NoteRecord> NotesCache::load(const platform::fs::Path& folder, const graph::ParallelFor& parallel) {
+    std::vector<std::pair<std::string, std::string>> rows;  // path, record bytes
+    {
+        Statement s(db_, "SELECT path, record FROM notes WHERE folder = ?1");
+        if (!s) return {};
+        s.text(1, folder.native());
+        for (int rc; (rc = s.step()) == SQLITE_ROW;) {
+            const auto* path = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+            const int path_size = sqlite3_column_bytes(s.stmt, 0);
+            const void* blob = sqlite3_column_blob(s.stmt, 1);
+            const int size = sqlite3_column_bytes(s.stmt, 1);
+            if (!path || !blob) continue;
+            rows.emplace_back(std::string(path, static_cast<std::size_t>(path_size)),
+                              std::string(static_cast<const char*>(blob), static_cast<std::size_t>(size)));
+        }
     }
+    // Decoding is most of a warm start's work: every core takes its share.
+    const std::string prefix = folder.native() + "/";
+    std::vector<std::optional<NoteRecord>> decoded(rows.size());
+    auto one = [&](std::size_t i) {
+        auto record = decode_note_record(rows[i].second);
+        std::string().swap(rows[i].second);
+        // A row must name the note it holds, below the folder it is filed under.
+        if (record && record->listed == rows[i].first && record->listed.starts_with(prefix))
+            decoded[i] = std::move(record);
+    };
+    if (parallel) parallel(rows.size(), one);
+    else
+        for (std::size_t i = 0; i < rows.size(); ++i) one(i);
+    std::vector<NoteRecord> out;
+    out.reserve(rows.size());
+    for (auto& record : decoded)
+        if (record) out.push_back(std::move(*record));
     return out;
 }
 

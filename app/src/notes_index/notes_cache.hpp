@@ -36,8 +36,9 @@ public:
     NotesCache(const NotesCache&) = delete;
     NotesCache& operator=(const NotesCache&) = delete;
 
-    // Every sound record of notes below `folder` (a canonical path).
-    std::vector<NoteRecord> load(const platform::fs::Path& folder);
+    // Every sound record of notes below `folder` (a canonical path), decoded
+    // by `parallel` when given.
+    std::vector<NoteRecord> load(const platform::fs::Path& folder, const graph::ParallelFor& parallel = {});
     // Writes the records and removes the rows of the listed paths, in one
     // transaction; false when that failed (the cache is then as before).
     bool store(const platform::fs::Path& folder, const std::vector<const NoteRecord*>& records,

@@ -1,5 +1,7 @@
 #include "notes_index/notes_index.hpp"
 
+#include <malloc.h>
+
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -14,6 +16,11 @@ namespace quorvel {
 namespace {
 
 unsigned reading_threads() { return std::max(2u, std::thread::hardware_concurrency()); }
+
+// A pass frees about as much as it keeps (the notes' texts, the records it
+// replaced, the previous snapshot's copies), spread over the reading threads'
+// arenas: handed back at once, it does not stay in the program's footprint.
+void give_back_freed_memory() { ::malloc_trim(0); }
 
 }  // namespace
 
@@ -82,7 +89,8 @@ void NotesIndex::start_pass(platform::App& app) {
             Result out;
             out.cache = kept->index.cache_state();
             out.notes = kept->index.note_count();
-            if (changed || always) out.snapshot = kept->index.snapshot();
+            if (changed || always) out.snapshot = kept->index.snapshot(reading_threads());
+            give_back_freed_memory();
             return out;
         },
         [weak = self_](Result result, platform::App& a) {
@@ -103,6 +111,7 @@ void NotesIndex::start_pass(platform::App& app) {
                     [kept = self->kept_] {
                         std::lock_guard<std::mutex> hold(kept->lock);
                         kept->index.flush_cache();
+                        give_back_freed_memory();
                         return true;
                     },
                     [](bool, platform::App&) {});

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,6 +128,24 @@ std::vector<HeadingInfo> extract_headings(std::string_view text);
 // The tags of `headings`, each once, in the order first met.
 std::vector<std::string> heading_tags(const std::vector<HeadingInfo>& headings);
 std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records);
+// False for a raw link target that can never lead to another note (a web or
+// mail link, a search in its own note): `resolve_links` drops those unread,
+// so a caller keeping raw links for later passes need not keep them.
+bool may_name_a_note(std::string_view raw_target);
+// A scanned file's parts as the caller keeps them (not copied); they must
+// outlive the call.
+struct FileRecordRef {
+    const Path* path;
+    const std::vector<HeadingInfo>* headings;
+    const std::vector<RawLink>* links;
+};
+// Runs `body(i)` for every i in [0, count), on as many threads as the caller
+// gives, and returns when all are done.
+using ParallelFor = std::function<void(std::size_t count, const std::function<void(std::size_t)>& body)>;
+// The same links in the same order; each file's links are resolved by
+// `parallel` when given (the lookups are shared read-only), else in turn.
+std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecordRef>& records,
+                                     const ParallelFor& parallel = {});
 
 // The path as text, invalid UTF-8 replaced by U+FFFD.
 std::string file_node_id(const Path& path);

@@ -38,8 +38,10 @@ std::vector<const GraphNode*> nodes_for_file(const GraphData& graph, const Path&
 
 void GraphData::rebuild_indices() {
     node_index.clear();
+    node_index.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) node_index.insert_or_assign(nodes[i].id, i);
     link_index.clear();
+    link_index.reserve(nodes.size());
     for (std::size_t j = 0; j < links.size(); ++j) {
         link_index[links[j].source].push_back(j);
         link_index[links[j].target].push_back(j);

@@ -36,7 +36,7 @@ struct Lookups {
     std::unordered_map<Path, std::string, PathHash> by_path;
     std::unordered_map<std::string, std::string> by_id;
 
-    Lookups(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
+    Lookups(const std::vector<GraphNode>& nodes, const std::vector<FileRecordRef>& records) {
         for (const auto& node : nodes) {
             if (node.level == 0) by_path.insert_or_assign(node.path, node.id);
         }
@@ -46,8 +46,8 @@ struct Lookups {
             if (const std::string* id = property(node.properties, "ID")) by_id.insert_or_assign(*id, node.id);
         }
         for (const auto& record : records) {
-            const std::string file_id = file_node_id(record.path);
-            for (const auto& heading : record.headings) {
+            const std::string file_id = file_node_id(*record.path);
+            for (const auto& heading : *record.headings) {
                 if (const std::string* id = property(heading.properties, "ID")) by_id.insert_or_assign(*id, file_id);
             }
         }
@@ -105,34 +105,77 @@ struct Lookups {
     // radio target) is a search in its own note, as following it does: it
     // never leads to another note, whatever that note's title, file name or
     // headings. Only "id:" and file links name another note.
-    std::optional<std::string> destination(std::string_view t, const FileRecord& source) const {
-        if (t.size() >= 3 && starts_with(t, "id:")) return in(by_id, t.substr(3));
-        if (starts_with(t, "file:")) return path(t.substr(5), source.path);
-        if (t.empty() || starts_with(t, "#") || starts_with(t, "*")) return std::nullopt;
-        if (t.find("://") != std::string_view::npos || (t.size() >= 7 && starts_with(t, "mailto:"))) {
-            return std::nullopt;
-        }
-        if (ends_with(t, ".org") || t.find('/') != std::string_view::npos) return path(t, source.path);
-        return std::nullopt;
+    std::optional<std::string> destination(std::string_view t, const FileRecordRef& source) const {
+        if (!may_name_a_note(t)) return std::nullopt;
+        if (starts_with(t, "id:")) return in(by_id, t.substr(3));
+        if (starts_with(t, "file:")) return path(t.substr(5), *source.path);
+        return path(t, *source.path);
     }
 };
 
 }  // namespace
 
+bool may_name_a_note(std::string_view t) {
+    if (t.size() >= 3 && starts_with(t, "id:")) return true;
+    if (starts_with(t, "file:")) return true;
+    if (t.empty() || starts_with(t, "#") || starts_with(t, "*")) return false;
+    if (t.find("://") != std::string_view::npos || (t.size() >= 7 && starts_with(t, "mailto:"))) return false;
+    return ends_with(t, ".org") || t.find('/') != std::string_view::npos;
+}
+
+namespace {
+
+// One file's links, repeats and links to itself dropped.
+std::vector<GraphLink> links_of_file(const Lookups& lookups, const FileRecordRef& record) {
+    std::vector<GraphLink> out;
+    const std::string source = file_node_id(*record.path);
+    std::unordered_set<std::string> targets;
+    for (const auto& raw : *record.links) {
+        auto target = lookups.destination(raw.target, record);
+        if (!target || *target == source) continue;
+        if (!targets.insert(*target).second) continue;
+        out.push_back(GraphLink{source, std::move(*target), LinkType::Reference});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecord>& records) {
+    std::vector<FileRecordRef> refs;
+    refs.reserve(records.size());
+    for (const auto& r : records) refs.push_back(FileRecordRef{&r.path, &r.headings, &r.links});
+    return resolve_links(nodes, refs);
+}
+
+std::vector<GraphLink> resolve_links(const std::vector<GraphNode>& nodes, const std::vector<FileRecordRef>& records,
+                                     const ParallelFor& parallel) {
     const Lookups lookups(nodes, records);
+    std::vector<std::vector<GraphLink>> per_file(records.size());
+    auto one = [&](std::size_t i) { per_file[i] = links_of_file(lookups, records[i]); };
+    if (parallel) parallel(records.size(), one);
+    else
+        for (std::size_t i = 0; i < records.size(); ++i) one(i);
+    // Repeats are dropped per source; two files of one source (a link to a
+    // note beside it) share that source's targets.
+    std::unordered_map<std::string, std::size_t> files_of_source;
+    for (const auto& r : records) ++files_of_source[file_node_id(*r.path)];
+    std::size_t total = 0;
+    for (const auto& l : per_file) total += l.size();
     std::vector<GraphLink> links;
-    // Repeats are dropped per source: the pairs of a source are all its own.
-    std::unordered_map<std::string, std::unordered_set<std::string>> linked;
-    for (const auto& record : records) {
-        const std::string source = file_node_id(record.path);
-        std::unordered_set<std::string>& targets = linked[source];
-        for (const auto& raw : record.links) {
-            auto target = lookups.destination(raw.target, record);
-            if (!target || *target == source) continue;
-            if (!targets.insert(*target).second) continue;
-            links.push_back(GraphLink{source, std::move(*target), LinkType::Reference});
+    links.reserve(total);
+    std::unordered_map<std::string, std::unordered_set<std::string>> shared;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (per_file[i].empty()) continue;
+        const std::string& source = per_file[i].front().source;
+        if (files_of_source[source] < 2) {
+            std::move(per_file[i].begin(), per_file[i].end(), std::back_inserter(links));
+        } else {
+            auto& seen = shared[source];
+            for (GraphLink& link : per_file[i])
+                if (seen.insert(link.target).second) links.push_back(std::move(link));
         }
+        std::vector<GraphLink>().swap(per_file[i]);
     }
     return links;
 }
