@@ -230,9 +230,11 @@ TEST(NotesIndexFolder, TheGraphIsTheFolderScansOnAnyNumberOfThreads) {
     // a second note's link names.
     std::filesystem::create_symlink(notes / "inbox.org", notes / "inbox-link.org");
     std::ofstream(notes / "ids.org", std::ios::binary)
-        << "#+title: Ids\n* Target :tag:\n:PROPERTIES:\n:ID: heading-id\n:OTHER: x\n:END:\n";
+        << "#+title: Ids\n* Target :tag:\n:PROPERTIES:\n:ID: heading-id\n:OTHER: x\n:END:\n"
+        << "* Lower\n:PROPERTIES:\n:id: lower-id\n:END:\n";
     std::ofstream(notes / "to-ids.org", std::ios::binary)
         << "[[id:heading-id][t]] [[https://example.org]] [[*Target]] [[Ids]] [[mailto:a@b.c]]\n";
+    std::ofstream(notes / "to-lower.org", std::ios::binary) << "[[id:lower-id]]\n";
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     auto pairs_of = [](const graph::GraphData& g) {
         Pairs out;
@@ -251,6 +253,9 @@ TEST(NotesIndexFolder, TheGraphIsTheFolderScansOnAnyNumberOfThreads) {
     EXPECT_EQ(sorted(pairs_of(*many.graph.data)), sorted(pairs_of(scanned)));
     EXPECT_NE(std::find(scanned.links.begin(), scanned.links.end(),
                         graph::GraphLink{graph::file_node_id(notes / "to-ids.org"), graph::file_node_id(notes / "ids.org")}),
+              scanned.links.end());
+    EXPECT_NE(std::find(scanned.links.begin(), scanned.links.end(),
+                        graph::GraphLink{graph::file_node_id(notes / "to-lower.org"), graph::file_node_id(notes / "ids.org")}),
               scanned.links.end());
     ASSERT_TRUE(many.graph.communities);
     EXPECT_EQ(*many.graph.communities, many.graph.data->detect_communities());
