@@ -6,10 +6,12 @@
 // preview benchmark's 880 KB note to HTML: the UI thread's share (text and
 // settings copied, the outcome reported) and the pool's page and flushed
 // write (the conversion has its own benchmark); and the answer of set
-// property in a 1 MB note; building the main view over 5,000 notes.
+// property in a 1 MB note; building the main view over 5,000 notes; a typed
+// character and a Page Down with their frames in notes of 1, 10 and 40 MiB.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@
 #include "org_editor/org_highlight.hpp"
 #include "org_editor/prefix_arg.hpp"
 #include "org_render/html_helpers.hpp"
+#include "platform/accessibility.hpp"
 #include "platform/div.hpp"
 #include "platform/fs.hpp"
 #include "platform/pango_text_system.hpp"
@@ -149,6 +152,34 @@ void BM_TypedCharacterIn1MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypedCharacterIn1MB)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// One typed character and one Page Down in the middle of notes of 1, 10 and
+// 40 MiB, each with the frame that shows it (render, layout, scene), then a
+// pause long enough for what waits for the typing to stop (the decorations
+// of the text). Nothing of it should grow with the note: the three sizes'
+// times stay alike.
+void BM_KeyWithFrameInLargeNote(benchmark::State& state, const char* key) {
+    MainWindow w(generated_org(std::size_t(state.range(0)) << 20));
+    // As the desktop's windows draw while no assistive technology listens.
+    platform::set_records_accessibility(*w.window, w.t.app, false);
+    w.view->update(w.t.app, [](AppView& v, AppView::Cx&) { v.show_preview = false; });
+    w.t.advance_clock(std::chrono::seconds(2));
+    for (auto _ : state) {
+        w.key(key);
+        w.t.run_until_parked();
+        if (state.range(1)) w.t.advance_clock(std::chrono::seconds(1));
+    }
+}
+BENCHMARK_CAPTURE(BM_KeyWithFrameInLargeNote, typed, "x")
+    ->ArgsProduct({{1, 10, 40}, {0, 1}})
+    ->ArgNames({"MiB", "pause"})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyWithFrameInLargeNote, page_down, "pagedown")
+    ->ArgsProduct({{1, 10, 40}, {0}})
+    ->ArgNames({"MiB", "pause"})
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowFrame(benchmark::State& state) {
     std::string text;

@@ -250,6 +250,57 @@ TEST(OrgSyntaxProvider, SectionWiseParsesAgreeWithWholeParsesOverRandomEdits) {
               named(text, org_highlight::tree_captures(org_syntax::parse(text), 0, text.size())));
 }
 
+// Typing runs: several edits in a row at one place, then a jump to a place
+// before or after it, as a person types; what follows each run moves by the
+// run's length, and every answer must be a whole parse's.
+TEST(OrgSyntaxProvider, TypingRunsAtPlacesBeforeAndAfterEachOtherAgreeWithWholeParses) {
+    std::mt19937 rng(20261218);
+    OrgSyntaxProvider provider;
+    std::string text = random_note(rng, 8000);
+    platform::Rope rope(text);
+    (void)provider.fold_ranges(rope);  // parsed whole, as opening a note does
+    // Where each run starts (a share of the text) and what it types, one edit per element.
+    const std::vector<std::pair<double, std::vector<std::string>>> runs = {
+        {0.50, {"a", "b", "c", "\n", "d"}},
+        {0.20, {"x", "y", "* ", "Heading", "\n"}},
+        {0.80, {"\n", "#+begin_src\n", "code", "\n", "#+end_src\n"}},
+        {0.10, {"", "", ""}},  // deleting backwards
+        {0.90, {"** Sub\n", "text\n"}},
+        {0.30, {":LOGBOOK:\n", "x\n", ":END:\n"}},
+        {0.00, {"* First\n"}},
+        {1.00, {"\n* Last\n", "tail"}},
+    };
+    for (const auto& [share, edits] : runs) {
+        std::size_t at = char_boundary(text, static_cast<std::size_t>(share * static_cast<double>(text.size())));
+        for (const std::string& inserted : edits) {
+            // An empty insertion deletes the character before the place.
+            std::size_t from = at;
+            if (inserted.empty() && at > 0) from = char_boundary(text, at - 1);
+            text.replace(from, at - from, inserted);
+            rope.replace(from, at, inserted);
+            at = from + inserted.size();
+
+            const org_syntax::Tree whole = org_syntax::parse(text);
+            const auto whole_folds = org_highlight::tree_fold_ranges(whole);
+            const std::size_t line = rope.offset_to_line(at);
+            for (auto [first, last] : {std::pair{line, line}, std::pair{std::size_t{0}, line},
+                                       std::pair{line, rope.line_count()}}) {
+                std::vector<std::pair<std::size_t, std::size_t>> expected;
+                for (const auto& f : whole_folds)
+                    if (f.second >= first && f.first <= last) expected.push_back(f);
+                ASSERT_EQ(provider.fold_ranges_meeting(rope, first, last), expected)
+                    << "run at " << share << " lines " << first << ".." << last;
+            }
+            const std::size_t shown = char_boundary(text, at > 1500 ? at - 1500 : 0);
+            ASSERT_EQ(named(text, provider.captures(rope, shown, std::min(text.size(), shown + 3000))),
+                      named(text, org_highlight::tree_captures(whole, shown, std::min(text.size(), shown + 3000))))
+                << "run at " << share;
+        }
+        ASSERT_EQ(provider.fold_ranges(rope), org_highlight::tree_fold_ranges(org_syntax::parse(text)))
+            << "after the run at " << share;
+    }
+}
+
 // Only the trees of the sections parsed last are kept: captures of the rest
 // parse their sections again, and must be those of the whole text.
 TEST(OrgSyntaxProvider, CapturesOfANoteLargerThanTheKeptTreesAgreeWithAWholeParse) {

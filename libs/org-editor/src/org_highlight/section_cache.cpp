@@ -53,7 +53,66 @@ bool may_touch_keyword_line(const platform::Rope& text, std::size_t from, std::s
     return lines.find("todo:") != std::string::npos;
 }
 
+std::size_t moved(std::size_t value, std::ptrdiff_t by) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(value) + by);
+}
+
+// The first of indices [0, n) for which `after` holds; it holds for all that follow.
+template <class After>
+std::size_t first_where(std::size_t n, After after) {
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (after(mid)) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
 }  // namespace
+
+std::size_t SectionCache::piece_start(std::size_t i) const {
+    return i >= piece_shift_from_ ? moved(pieces_[i].start, piece_shift_bytes_) : pieces_[i].start;
+}
+
+std::size_t SectionCache::piece_line(std::size_t i) const {
+    return i >= piece_shift_from_ ? moved(pieces_[i].first_line, piece_shift_lines_) : pieces_[i].first_line;
+}
+
+FoldLines SectionCache::inner_fold(std::size_t i) const {
+    FoldLines f = inner_folds_[i];
+    if (i >= fold_shift_from_) f = {moved(f.first, fold_shift_lines_), moved(f.second, fold_shift_lines_)};
+    return f;
+}
+
+std::size_t SectionCache::inner_fold_from(std::size_t line) const {
+    return first_where(inner_folds_.size(), [&](std::size_t i) { return inner_fold(i).first >= line; });
+}
+
+void SectionCache::move_piece_shift(std::size_t to) {
+    if (piece_shift_bytes_ != 0 || piece_shift_lines_ != 0) {
+        // Entries leaving the shifted run take it in; entries joining it give it back.
+        for (std::size_t i = piece_shift_from_; i < to; ++i) {
+            pieces_[i].start = moved(pieces_[i].start, piece_shift_bytes_);
+            pieces_[i].first_line = moved(pieces_[i].first_line, piece_shift_lines_);
+        }
+        for (std::size_t i = to; i < piece_shift_from_; ++i) {
+            pieces_[i].start = moved(pieces_[i].start, -piece_shift_bytes_);
+            pieces_[i].first_line = moved(pieces_[i].first_line, -piece_shift_lines_);
+        }
+    }
+    piece_shift_from_ = to;
+}
+
+void SectionCache::move_fold_shift(std::size_t to) {
+    if (fold_shift_lines_ != 0) {
+        for (std::size_t i = fold_shift_from_; i < to; ++i)
+            inner_folds_[i] = {moved(inner_folds_[i].first, fold_shift_lines_), moved(inner_folds_[i].second, fold_shift_lines_)};
+        for (std::size_t i = to; i < fold_shift_from_; ++i)
+            inner_folds_[i] = {moved(inner_folds_[i].first, -fold_shift_lines_), moved(inner_folds_[i].second, -fold_shift_lines_)};
+    }
+    fold_shift_from_ = to;
+}
 
 std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view text, std::size_t base,
                                                             std::size_t first_line,
@@ -132,9 +191,8 @@ std::vector<SectionCache::Piece> SectionCache::parse_pieces(std::string_view tex
 }
 
 std::size_t SectionCache::piece_index_at(std::size_t offset) const {
-    auto it = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
-                               [](std::size_t o, const Piece& p) { return o < p.start; });
-    return it == pieces_.begin() ? 0 : static_cast<std::size_t>(it - pieces_.begin() - 1);
+    const std::size_t after = first_where(pieces_.size(), [&](std::size_t i) { return piece_start(i) > offset; });
+    return after == 0 ? 0 : after - 1;
 }
 
 void SectionCache::keep_tree(std::shared_ptr<const org_syntax::Tree> tree) const {
@@ -147,10 +205,12 @@ void SectionCache::keep_tree(std::shared_ptr<const org_syntax::Tree> tree) const
     }
 }
 
-std::shared_ptr<const org_syntax::Tree> SectionCache::tree_of(const Piece& piece) const {
+std::shared_ptr<const org_syntax::Tree> SectionCache::tree_of(std::size_t i) const {
+    const Piece& piece = pieces_[i];
     if (auto kept = piece.tree.lock()) return kept;
+    const std::size_t start = piece_start(i);
     auto tree = std::make_shared<const org_syntax::Tree>(
-        org_syntax::parse(text_.slice_string(piece.start, piece.start + piece.length), config_));
+        org_syntax::parse(text_.slice_string(start, start + piece.length), config_));
     piece.tree = tree;
     keep_tree(tree);
     return tree;
@@ -173,6 +233,10 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
         inner_folds_.clear();
         // The whole text is parsed for its folds; captures parse what they show.
         pieces_ = parse_pieces(whole, 0, 0, inner_folds_, false);
+        piece_shift_from_ = pieces_.size();
+        piece_shift_bytes_ = piece_shift_lines_ = 0;
+        fold_shift_from_ = inner_folds_.size();
+        fold_shift_lines_ = 0;
         text_ = text;
         valid_ = true;
         return;
@@ -196,31 +260,25 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
     }
     folds_.reset();
     const auto delta = static_cast<std::ptrdiff_t>(len1) - static_cast<std::ptrdiff_t>(len0);
-    auto moved = [](std::size_t value, std::ptrdiff_t by) {
-        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(value) + by);
-    };
 
     // From the heading line before the change: the piece holding the byte before
     // it, or the one before that when the change made its heading line plain.
     std::size_t first = piece_index_at(p > 0 ? p - 1 : 0);
-    if (first > 0 && !heading_at(text, pieces_[first].start)) --first;
+    if (first > 0 && !heading_at(text, piece_start(first))) --first;
 
     // To the heading line after it: the first later piece whose heading line is
     // untouched and still starts a line.
-    std::size_t last = static_cast<std::size_t>(
-        std::lower_bound(pieces_.begin(), pieces_.end(), e0,
-                         [](const Piece& piece, std::size_t o) { return piece.start < o; }) -
-        pieces_.begin());
+    std::size_t last = first_where(pieces_.size(), [&](std::size_t i) { return piece_start(i) >= e0; });
     while (last < pieces_.size()) {
-        const Piece& piece = pieces_[last];
-        const std::size_t at = moved(piece.start, delta);
-        if (piece.level > 0 && (piece.start > e0 || at == 0 || text.byte_at(at - 1) == '\n')) break;
+        const std::size_t start = piece_start(last);
+        const std::size_t at = moved(start, delta);
+        if (pieces_[last].level > 0 && (start > e0 || at == 0 || text.byte_at(at - 1) == '\n')) break;
         ++last;
     }
 
-    const std::size_t region_start = pieces_[first].start;
-    const std::size_t region_end = last < pieces_.size() ? moved(pieces_[last].start, delta) : len1;
-    const std::size_t first_line = pieces_[first].first_line;
+    const std::size_t region_start = piece_start(first);
+    const std::size_t region_end = last < pieces_.size() ? moved(piece_start(last), delta) : len1;
+    const std::size_t first_line = piece_line(first);
     // The fresh pieces are where the edit is, likely shown: their trees are kept.
     std::vector<Piece> fresh;
     std::vector<FoldLines> fresh_folds;
@@ -235,27 +293,28 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
 
     // Inner folds lie inside their piece: those of the replaced pieces go, the
     // fresh ones come in, the later ones move by the lines the edit added.
-    auto by_start = [](const FoldLines& f, std::size_t line) { return f.first < line; };
-    const auto gone_from = std::lower_bound(inner_folds_.begin(), inner_folds_.end(), first_line, by_start);
-    const auto gone_to = last < pieces_.size()
-                             ? std::lower_bound(gone_from, inner_folds_.end(), pieces_[last].first_line, by_start)
-                             : inner_folds_.end();
-    for (auto it = gone_to; it != inner_folds_.end(); ++it) {
-        it->first = moved(it->first, line_delta);
-        it->second = moved(it->second, line_delta);
+    const std::size_t gone_from = inner_fold_from(first_line);
+    std::size_t gone_to = inner_folds_.size();
+    if (last < pieces_.size()) {
+        const std::size_t next_line = piece_line(last);
+        gone_to = gone_from + first_where(inner_folds_.size() - gone_from,
+                                          [&](std::size_t i) { return inner_fold(gone_from + i).first >= next_line; });
     }
+    move_fold_shift(gone_to);
+    fold_shift_lines_ += line_delta;
     // Mostly as many fresh as gone: they take their places, and the later folds
     // move in memory only for the difference.
-    const auto gone = static_cast<std::size_t>(gone_to - gone_from);
+    const std::size_t gone = gone_to - gone_from;
     const std::size_t taken = std::min(gone, fresh_folds.size());
-    const auto rest = std::copy(fresh_folds.begin(), fresh_folds.begin() + static_cast<std::ptrdiff_t>(taken), gone_from);
-    if (taken < gone) inner_folds_.erase(rest, gone_to);
+    const auto fold_at = inner_folds_.begin() + static_cast<std::ptrdiff_t>(gone_from);
+    const auto rest = std::copy(fresh_folds.begin(), fresh_folds.begin() + static_cast<std::ptrdiff_t>(taken), fold_at);
+    if (taken < gone) inner_folds_.erase(rest, inner_folds_.begin() + static_cast<std::ptrdiff_t>(gone_to));
     else inner_folds_.insert(rest, fresh_folds.begin() + static_cast<std::ptrdiff_t>(taken), fresh_folds.end());
+    fold_shift_from_ = gone_from + fresh_folds.size();
 
-    for (std::size_t i = last; i < pieces_.size(); ++i) {
-        pieces_[i].start = moved(pieces_[i].start, delta);
-        pieces_[i].first_line = moved(pieces_[i].first_line, line_delta);
-    }
+    move_piece_shift(last);
+    piece_shift_bytes_ += delta;
+    piece_shift_lines_ += line_delta;
     // The fresh pieces take the places of the replaced ones (mostly as many:
     // typing inside a section), so the later pieces move only for the difference.
     const std::size_t kept = std::min(last - first, fresh.size());
@@ -264,7 +323,16 @@ void SectionCache::update(const platform::Rope& text, std::optional<Diff> known)
     if (kept < last - first) pieces_.erase(at, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
     else pieces_.insert(at, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
                         std::make_move_iterator(fresh.end()));
-    if (pieces_.empty()) pieces_ = parse_pieces({}, 0, 0, inner_folds_, true);
+    piece_shift_from_ = first + fresh.size();
+    if (pieces_.empty()) {
+        // No text is left: nothing to shift.
+        inner_folds_.clear();
+        pieces_ = parse_pieces({}, 0, 0, inner_folds_, true);
+        piece_shift_from_ = pieces_.size();
+        piece_shift_bytes_ = piece_shift_lines_ = 0;
+        fold_shift_from_ = inner_folds_.size();
+        fold_shift_lines_ = 0;
+    }
     text_ = text;
 }
 
@@ -272,11 +340,11 @@ std::vector<highlighter::NamedCapture> SectionCache::captures(std::size_t start,
     std::vector<highlighter::NamedCapture> out;
     end = std::min(end, text_.len());
     if (!valid_ || start >= end) return out;
-    for (std::size_t i = piece_index_at(start); i < pieces_.size() && pieces_[i].start < end; ++i) {
-        const Piece& piece = pieces_[i];
-        const std::size_t from = start > piece.start ? start - piece.start : 0;
-        const std::size_t to = std::min(end, piece.start + piece.length) - piece.start;
-        append_tree_captures(*tree_of(piece), from, to, piece.start, out);
+    for (std::size_t i = piece_index_at(start); i < pieces_.size() && piece_start(i) < end; ++i) {
+        const std::size_t piece_at = piece_start(i);
+        const std::size_t from = start > piece_at ? start - piece_at : 0;
+        const std::size_t to = std::min(end, piece_at + pieces_[i].length) - piece_at;
+        append_tree_captures(*tree_of(i), from, to, piece_at, out);
     }
     return out;
 }
@@ -299,18 +367,18 @@ const std::vector<FoldLines>& SectionCache::fold_ranges() const {
         const Piece& piece = pieces_[i];
         if (piece.level == 0) continue;
         while (!open.empty() && pieces_[open.back()].level >= piece.level) {
-            section_end[open.back()] = piece.first_line;
+            section_end[open.back()] = piece_line(i);
             open.pop_back();
         }
         open.push_back(i);
     }
     out.reserve(inner_folds_.size() + pieces_.size());
-    auto inner = inner_folds_.begin();
+    std::size_t inner = 0;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        const Piece& piece = pieces_[i];
-        if (piece.level > 0 && section_end[i] >= piece.first_line + 2) out.emplace_back(piece.first_line, section_end[i]);
-        const std::size_t next_line = i + 1 < pieces_.size() ? pieces_[i + 1].first_line : SIZE_MAX;
-        for (; inner != inner_folds_.end() && inner->first < next_line; ++inner) out.push_back(*inner);
+        const std::size_t line = piece_line(i);
+        if (pieces_[i].level > 0 && section_end[i] >= line + 2) out.emplace_back(line, section_end[i]);
+        const std::size_t next_line = i + 1 < pieces_.size() ? piece_line(i + 1) : SIZE_MAX;
+        for (; inner < inner_folds_.size() && inner_fold(inner).first < next_line; ++inner) out.push_back(inner_fold(inner));
     }
     return out;
 }
@@ -324,10 +392,7 @@ std::vector<FoldLines> SectionCache::fold_ranges_meeting(std::size_t first_line,
         return out;
     }
     auto piece_after_line = [&](std::size_t line) {  // the first piece starting after `line`
-        return static_cast<std::size_t>(
-            std::upper_bound(pieces_.begin(), pieces_.end(), line,
-                             [](std::size_t l, const Piece& p) { return l < p.first_line; }) -
-            pieces_.begin());
+        return first_where(pieces_.size(), [&](std::size_t i) { return piece_line(i) > line; });
     };
     // The pieces starting on the lines (from..to) and the one before them,
     // whose section and elements may reach into them.
@@ -355,16 +420,18 @@ std::vector<FoldLines> SectionCache::fold_ranges_meeting(std::size_t first_line,
     for (std::size_t i : sections) {
         std::size_t j = i + 1;
         while (j < pieces_.size() && pieces_[j].level > pieces_[i].level) ++j;
-        const std::size_t end = j < pieces_.size() ? pieces_[j].first_line : end_of_text;
-        if (end >= pieces_[i].first_line + 2 && end >= first_line) section_folds.emplace_back(pieces_[i].first_line, end);
+        const std::size_t end = j < pieces_.size() ? piece_line(j) : end_of_text;
+        const std::size_t start = piece_line(i);
+        if (end >= start + 2 && end >= first_line) section_folds.emplace_back(start, end);
     }
 
     // Blocks and drawers lie inside their piece.
     std::vector<FoldLines> inner;
-    auto by_start = [](const FoldLines& f, std::size_t line) { return f.first < line; };
-    for (auto it = std::lower_bound(inner_folds_.begin(), inner_folds_.end(), pieces_[from].first_line, by_start);
-         it != inner_folds_.end() && it->first <= last_line; ++it)
-        if (it->second >= first_line) inner.push_back(*it);
+    for (std::size_t k = inner_fold_from(piece_line(from)); k < inner_folds_.size(); ++k) {
+        const FoldLines f = inner_fold(k);
+        if (f.first > last_line) break;
+        if (f.second >= first_line) inner.push_back(f);
+    }
 
     // In the whole list's order: by start line, a section before what starts with it.
     out.reserve(section_folds.size() + inner.size());

@@ -7,7 +7,10 @@
 // Section folds come from the list of heading lines and their levels.
 //
 // Only plain ranges are kept for the whole text: each piece's place and the
-// fold lines of its blocks and drawers. Syntax trees are kept for the pieces
+// fold lines of its blocks and drawers. What lies after an edit moves by a
+// shift kept once for all of it, not entry by entry: typing at one place
+// adds to the shift, and an edit elsewhere moves only the entries between the
+// two places, so a keystroke costs the same in a note of any length. Syntax trees are kept for the pieces
 // parsed last (the edited and the shown ones, up to the provider's
 // `kept_tree_bytes` of text);
 // captures of another piece parse it again. The trees of a large note would
@@ -77,10 +80,20 @@ private:
     std::vector<Piece> parse_pieces(std::string_view text, std::size_t base, std::size_t first_line,
                                     std::vector<FoldLines>& inner_folds, bool keep_trees) const;
     std::size_t piece_index_at(std::size_t offset) const;
+    // Piece `i`'s byte offset and first line, and inner fold `i`, with the
+    // pending shift applied.
+    std::size_t piece_start(std::size_t i) const;
+    std::size_t piece_line(std::size_t i) const;
+    FoldLines inner_fold(std::size_t i) const;
+    // The first inner fold starting on `line` or later.
+    std::size_t inner_fold_from(std::size_t line) const;
+    // Makes the pending shift start at entry `to`, the values staying as they are.
+    void move_piece_shift(std::size_t to);
+    void move_fold_shift(std::size_t to);
     // The line after the text's last one (the end of a section that runs to the end).
     std::size_t text_end_line() const;
     // The tree of a piece of the current text, parsed again when not kept.
-    std::shared_ptr<const org_syntax::Tree> tree_of(const Piece& piece) const;
+    std::shared_ptr<const org_syntax::Tree> tree_of(std::size_t piece) const;
     void keep_tree(std::shared_ptr<const org_syntax::Tree> tree) const;
 
     platform::Rope text_;
@@ -92,6 +105,14 @@ private:
     std::vector<FoldLines> inner_folds_;
     bool valid_ = false;
     mutable std::optional<std::vector<FoldLines>> folds_;
+    // Pieces from `piece_shift_from_` on lie `piece_shift_bytes_` bytes and
+    // `piece_shift_lines_` lines from what they hold; inner folds from
+    // `fold_shift_from_` on, `fold_shift_lines_` lines.
+    std::size_t piece_shift_from_ = 0;
+    std::ptrdiff_t piece_shift_bytes_ = 0;
+    std::ptrdiff_t piece_shift_lines_ = 0;
+    std::size_t fold_shift_from_ = 0;
+    std::ptrdiff_t fold_shift_lines_ = 0;
     // The trees parsed last, oldest first, and the bytes of text they hold.
     mutable std::deque<std::shared_ptr<const org_syntax::Tree>> recent_trees_;
     mutable std::size_t recent_bytes_ = 0;

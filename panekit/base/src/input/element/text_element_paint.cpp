@@ -135,8 +135,8 @@ PaintOutcome paint_text(InputCore& core, TextViewState& view, const TextFrameInp
         for (std::size_t k = 0; k < n; ++k) {
             float f = ll.row_height(k);
             float line_h = f * lines[k].size(lh).height;
-            const auto& hr = view.horizontal_rule_lines;
-            if (f > 0.01f && std::find(hr.begin(), hr.end(), ll.visible_lines[k]) != hr.end()) {
+            const auto& hr = view.horizontal_rule_lines;  // ascending, as the scans give them
+            if (f > 0.01f && std::binary_search(hr.begin(), hr.end(), ll.visible_lines[k])) {
                 float x0 = origin.x + ll.gutter_width + 8, x1 = origin.x + text_bounds.size.width - 8;
                 window.paint_quad(fill({{x0, origin.y + y + line_h / 2}, {std::max(0.0f, x1 - x0), 1}}, es.guide_color));
             }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "base/input/editor/display_map.hpp"
 
@@ -65,12 +66,7 @@ void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last
     std::erase_if(fresh, [](const FoldRange& r) { return r.start_line > r.end_line; });
     // Only a list out of order is checked whole (an edit keeps the order).
     if (!candidates_ordered_) candidates_ordered_ = std::is_sorted(candidates_.begin(), candidates_.end(), by_start);
-    if (candidates_ordered_) {
-        // Those starting on the edited lines are one run.
-        auto from = std::lower_bound(candidates_.begin(), candidates_.end(), FoldRange{first_line, first_line}, by_start);
-        auto to = std::upper_bound(from, candidates_.end(), FoldRange{last_line, last_line}, by_start);
-        candidates_.erase(from, to);
-    } else {
+    if (!candidates_ordered_) {
         std::erase_if(candidates_,
                       [&](const FoldRange& c) { return c.start_line >= first_line && c.start_line <= last_line; });
         candidates_.insert(candidates_.end(), fresh.begin(), fresh.end());
@@ -78,16 +74,40 @@ void FoldMap::merge_candidates_for_edit(std::size_t first_line, std::size_t last
         candidates_ordered_ = true;
         return;
     }
-    // The kept candidates are in order: putting each of the few fresh ones in
-    // its place, unless a kept one or an earlier fresh one has its start, gives
-    // the stable sort of both with the first of each start, without copying
-    // thousands of folds on every keystroke.
+    // Those starting on the edited lines are one run, which goes.
+    const auto from = std::lower_bound(candidates_.begin(), candidates_.end(), FoldRange{first_line, first_line}, by_start);
+    const auto to = std::upper_bound(from, candidates_.end(), FoldRange{last_line, last_line}, by_start);
+    // The kept candidates are in order: the few fresh ones are merged with the
+    // kept ones among them, a kept one winning a start both have, and that
+    // stretch replaces the old one at once, so the folds after it move in
+    // memory once (not at all when as many come as go).
     std::stable_sort(fresh.begin(), fresh.end(), by_start);
     unique_by_start(fresh);
-    for (const FoldRange& f : fresh) {
-        auto at = std::lower_bound(candidates_.begin(), candidates_.end(), f, by_start);
-        if (at == candidates_.end() || at->start_line != f.start_line) candidates_.insert(at, f);
+    auto lo = from, hi = to;
+    if (!fresh.empty()) {
+        lo = std::lower_bound(candidates_.begin(), from, fresh.front(), by_start);
+        hi = std::upper_bound(to, candidates_.end(), fresh.back(), by_start);
     }
+    std::vector<FoldRange> merged;
+    merged.reserve(static_cast<std::size_t>(hi - lo) + fresh.size());
+    auto kept = lo;
+    auto next_kept = [&] {  // the kept ones of [lo, hi): those outside [from, to)
+        if (kept == from) kept = to;
+        return kept;
+    };
+    auto f = fresh.begin();
+    while (next_kept() != hi || f != fresh.end()) {
+        if (kept != hi && (f == fresh.end() || !by_start(*f, *kept))) {
+            if (f != fresh.end() && f->start_line == kept->start_line) ++f;
+            merged.push_back(*kept++);
+        } else {
+            merged.push_back(*f++);
+        }
+    }
+    const auto old_size = static_cast<std::size_t>(hi - lo);
+    const auto at = std::copy(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(std::min(old_size, merged.size())), lo);
+    if (merged.size() < old_size) candidates_.erase(at, hi);
+    else candidates_.insert(at, merged.begin() + static_cast<std::ptrdiff_t>(old_size), merged.end());
 }
 
 void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t delta) {
@@ -99,37 +119,46 @@ void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t
     std::erase_if(folded_, [&](const FoldRange& f) {
         return (delta != 0 ? f.start_line <= b : f.start_line < b) && f.end_line > a;
     });
-    std::erase_if(candidates_, [&](const FoldRange& c) { return c.start_line <= b && c.end_line >= a; });
-    if (delta != 0) {
-        // The shift keeps the order of those it moves and of those it leaves,
-        // so only where the two meet can it change.
-        std::size_t moved_from = 0;
-        if (candidates_ordered_)
-            moved_from = static_cast<std::size_t>(
-                std::partition_point(candidates_.begin(), candidates_.end(),
-                                     [&](const FoldRange& c) { return c.start_line <= b; }) -
-                candidates_.begin());
-        for (auto* list : {&folded_, &candidates_}) {
-            for (auto& f : *list) {
-                if (f.start_line > b) {
-                    f.start_line = shift(f.start_line, delta);
-                    f.end_line = shift(f.end_line, delta);
-                }
-            }
+    if (delta != 0)
+        for (auto& f : folded_)
+            if (f.start_line > b) f = {shift(f.start_line, delta), shift(f.end_line, delta)};
+    // The candidates the edit reaches go and those below it move, in one pass
+    // over a list as long as the note's headings and blocks.
+    std::size_t out = 0;
+    std::optional<std::size_t> moved_from;  // where the moved ones start, in the kept list
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        FoldRange c = candidates_[i];
+        if (c.start_line <= b && c.end_line >= a) continue;
+        if (delta != 0 && c.start_line > b) {
+            if (!moved_from) moved_from = out;
+            c = {shift(c.start_line, delta), shift(c.end_line, delta)};
         }
-        if (moved_from > 0 && moved_from < candidates_.size() &&
-            by_start(candidates_[moved_from], candidates_[moved_from - 1]))
-            candidates_ordered_ = false;
+        candidates_[out++] = c;
     }
+    candidates_.resize(out);
+    // The shift keeps the order of those it moves and of those it leaves, so
+    // only where the two meet can it change (a list in order moves its tail).
+    if (candidates_ordered_ && moved_from && *moved_from > 0 && *moved_from < candidates_.size() &&
+        by_start(candidates_[*moved_from], candidates_[*moved_from - 1]))
+        candidates_ordered_ = false;
     dirty_ = true;
 }
 
 void FoldMap::clamp_to_lines(std::size_t line_count) {
     if (line_count == 0) line_count = 1;
+    // An end at the line count still means "to the end of the text". Mostly
+    // all fit: the list is only read up to the first that does not.
+    auto misfit = [&](const FoldRange& f) {
+        return f.start_line >= line_count || f.start_line > f.end_line || f.end_line > line_count;
+    };
     for (auto* list : {&folded_, &candidates_}) {
-        std::erase_if(*list, [&](const FoldRange& f) { return f.start_line >= line_count || f.start_line > f.end_line; });
-        // An end at the line count still means "to the end of the text".
-        for (auto& f : *list) f.end_line = std::min(f.end_line, line_count);
+        auto it = std::find_if(list->begin(), list->end(), misfit);
+        auto out = it;
+        for (; it != list->end(); ++it) {
+            if (it->start_line >= line_count || it->start_line > it->end_line) continue;
+            *out++ = {it->start_line, std::min(it->end_line, line_count)};
+        }
+        list->erase(out, list->end());
     }
 }
 
