@@ -29,6 +29,8 @@ for i in $(seq 1 400); do
 done
 mkdir -p "$work/home/notes"
 convert -size 2400x300 xc:'#3050c0' "$work/home/notes/wide.png"
+# The other note's page exported beside it: the link to its heading leads there.
+printf '<html></html>\n' >"$work/home/notes/other.html"
 # A picture cut short: the PDF leaves it out, and only it.
 printf '<svg xmlns="http://www.w3.org/2000/svg"><rect width=' >"$work/home/notes/broken.svg"
 start_quorvel "$1" "$note"
@@ -63,6 +65,8 @@ grep -q 'First line<br/>' "$work/home/notes/a.html" || fail "a.html's line break
 grep -qF '<a href="info:org#Tables">the manual</a>' "$work/home/notes/a.html" || fail "a.html's info link: $(grep -o '.\{20\}the manual.\{6\}' "$work/home/notes/a.html")"
 grep -q 'href="https://example.org/kept' "$work/home/notes/a.html" && fail "a.html links an address inside an example block"
 grep -qF '<p class="own-html">own line</p>' "$work/home/notes/a.html" || fail "a.html lacks the note's #+HTML: line"
+grep -qF "href=\"file://$work/home/notes/other.html#sec-intro\"" "$work/home/notes/a.html" ||
+  fail "a.html's link to the other note's heading: $(grep -o 'href="[^"]*other[^"]*"' "$work/home/notes/a.html")"
 grep -qF 'Marked <code>~code~</code> and <span style="background-color: rgba(255, 235, 59, 0.6)">word</span>.' \
   "$work/home/notes/a.html" || fail "a.html splits marked words: $(grep Marked "$work/home/notes/a.html")"
 # The formula of the 400 paragraphs is in the page once, each paragraph showing it.

@@ -60,12 +60,30 @@ TEST(HtmlExport, LinksAndRawLinesOfTheNote) {
         {"Text ~https://example.org/z~ and https://example.org/w.\n", "<a href=\"https://example.org/w\">", "href=\"https://example.org/z"},
         {"#+HTML: <div class=\"mine\">raw</div>\n", "<div class=\"mine\">raw</div>", "#+HTML"},
         {"A link to [[*Gone]].\n", "<a>Gone</a>", "*Gone"},
+        // A link filled over two lines is a link, to the heading of both lines' words.
+        {"See [[*Head\n  one][it]].\n* Head one\n", "<a href=\"#sec-head-one\">it</a>", "[["},
     };
     for (const auto& c : cases) {
         const std::string page = preview::html_export_body(c.org, std::nullopt, "000000", 16, {});
         EXPECT_NE(page.find(c.present), std::string::npos) << c.org << page;
         EXPECT_EQ(page.find(c.absent), std::string::npos) << c.org << page;
     }
+}
+
+// A link to a heading of another note: its page's anchor when that note was
+// exported beside it, else the note (no browser opens a "::" search).
+TEST(HtmlExport, LinksToOtherNotes) {
+    auto folder = platform::fs::TempDir::create("quorvel-html-links");
+    ASSERT_TRUE(folder.ok());
+    const std::string base = folder->path().string();
+    ASSERT_TRUE(platform::fs::write_atomic(folder->path() / "done.html", "<html></html>").ok());
+    const std::string org = "[[file:done.org::*Getting  Started][a]] [[file:done.org::#setup][b]] [[file:done.org][c]] "
+                            "[[file:todo.org::*Plan][d]] [[file:log.txt::42][e]]\n";
+    const std::string page = preview::html_export_body(org, base, "000000", 16, {});
+    for (const std::string& href : {"file://" + base + "/done.html#sec-getting-started\">a",
+                                    "file://" + base + "/done.html#setup\">b", "file://" + base + "/done.html\">c",
+                                    "file://" + base + "/todo.org\">d", "file://" + base + "/log.txt::42\">e"})
+        EXPECT_NE(page.find("href=\"" + href), std::string::npos) << href << "\n" << page;
 }
 
 TEST(HtmlExport, TargetsBecomeAnchors) {

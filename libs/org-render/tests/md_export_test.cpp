@@ -226,6 +226,7 @@ TEST(MarkdownExport, InternalLinks) {
         {"a repeated anchor numbered", "* A\n* A\n* A 1\n:PROPERTIES:\n:CUSTOM_ID: x\n:END:\n[[#x]]\n",
          "# A\n\n# A\n\n# A 1\n[A 1](#a-1-1)\n\n"},
         {"an unlinked target leaves no anchor", "<<alone>>text\n", "text\n\n"},
+        {"a link filled over two lines", "* A b\nSee [[*A\nb][it]].\n", "# A b\nSee [it](#a-b).\n\n"},
     });
 }
 

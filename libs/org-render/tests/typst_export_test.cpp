@@ -166,6 +166,7 @@ TEST(TypstExport, InternalLinks) {
         {"a place the note lacks", "* A\n[[*Gone][the *gone*]] [[#nope]] [[nothing]]\n",
          "\n= A\n#[the *gone*] \\#nope nothing\n\n"},
         {"a heading the note lacks shows its name", "* A\n[[*Gone heading]]\n", "\n= A\nGone heading\n\n"},
+        {"a link filled over two lines", "* A b\nSee [[*A\nb][it]].\n", "\n= A b <heading-1>\nSee #link(<heading-1>)[it].\n\n"},
         {"unlinked places get no label", "* A\n<<alone>>text\n", "\n= A\ntext\n\n"},
     });
 }

@@ -206,6 +206,23 @@ std::string_view link_path(const Tree& tree, NodeId link) {
     return is(tree, link, Kind::link) ? leaf_text(tree, link, Kind::token, Field::path) : std::string_view{};
 }
 
+std::string link_path_joined(const Tree& tree, NodeId link) {
+    const std::string_view path = link_path(tree, link);
+    if (path.find('\n') == std::string_view::npos) return std::string(path);
+    std::string out;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '\n') {
+            out += path[i];
+            continue;
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+        while (i + 1 < path.size() && (path[i + 1] == ' ' || path[i + 1] == '\t')) ++i;
+        out += ' ';
+    }
+    return out;
+}
+
 bool link_has_description(const Tree& tree, NodeId link) { return link_description(tree, link) != no_node; }
 
 NodeId link_description(const Tree& tree, NodeId link) {

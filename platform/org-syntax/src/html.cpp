@@ -408,7 +408,7 @@ private:
     bool in_head() const { return !tables_.empty() && tables_.back(); }
 
     Walk link(const Tree& tree, NodeId node) {
-        const std::string_view path = link_path(tree, node);
+        const std::string path = link_path_joined(tree, node);
         if (link_has_description(tree, node)) {
             out_ += "<a href=\"";
             append_escaped(out_, path, true);

@@ -285,7 +285,8 @@ bool ObjectParser::bracket(std::uint32_t p, const Frame& f, std::uint32_t& next)
                 i += 2;
                 continue;
             }
-            if (c == ']' || c == '[' || c == '\n') break;
+            // A path may be filled over lines; a blank line ends the paragraph anyway.
+            if (c == ']' || c == '[') break;
             ++i;
         }
         if (i >= f.end || t[i] != ']' || i == p + 2 || i + 1 >= f.end) return false;

@@ -84,6 +84,16 @@ TEST(OrgAccessors, BlocksKeywordsAndDrawers) {
     EXPECT_FALSE(fold_kind(Kind::paragraph).has_value());
 }
 
+// A link path filled over lines is one link, its line break one space.
+TEST(OrgAccessors, LinkPathFilledOverLines) {
+    const Tree tree = parse("see [[*A long  \n   heading][it]] and [[file:x.org::*B\nc]]\n");
+    const NodeId first = find(tree, Kind::link);
+    ASSERT_NE(first, no_node);
+    EXPECT_EQ(link_path(tree, first), "*A long  \n   heading");
+    EXPECT_EQ(link_path_joined(tree, first), "*A long heading");
+    EXPECT_EQ(link_path_joined(tree, find(tree, Kind::link, 1)), "file:x.org::*B c");
+}
+
 TEST(OrgAccessors, ObjectsAndTables) {
     const Tree tree = parse(
         "x [[file:a.org::*H][desc]] [[https://q]] @@html:<b>@@ \\alpha{} {{{name(1)}}} <<t>> [2024-01-01] see [fn:lab]\n"

@@ -40,6 +40,10 @@ std::vector<std::string> picture_cache_folders();
 std::string anchor_targets(std::string_view text);
 // The links and headings of converted HTML as described above.
 std::string link_within_page(std::string_view html, std::string_view text);
+// Links to another note ("file:x.org::*Heading") lead to its page exported
+// beside it ("x.html#sec-heading") when that page exists, else to the note
+// itself (a browser opens no "::" search).
+std::string link_other_notes(std::string_view html);
 // Every <img> whose file lies in one of the folders put into the page as above.
 std::string embed_cached_pictures(std::string_view html, const std::vector<std::string>& cache_folders);
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -363,6 +364,41 @@ std::vector<std::string> picture_cache_folders() {
     return folders;
 }
 
+std::string link_other_notes(std::string_view html) {
+    static constexpr std::string_view href = "href=\"file://";
+    std::string out;
+    out.reserve(html.size());
+    std::size_t pos = 0;
+    for (std::size_t at = html.find(href); at != std::string_view::npos; at = html.find(href, pos)) {
+        const std::size_t value = at + href.size();
+        const std::size_t quote = html.find('"', value);
+        if (quote == std::string_view::npos) break;
+        out.append(html.substr(pos, value - pos));
+        pos = quote;
+        const std::string target = html_unescaped(html.substr(value, quote - value));
+        const std::size_t search_at = target.find("::");
+        const std::string file = target.substr(0, search_at);
+        const bool note = file.size() > 4 && platform::unicode::ascii_iequals(std::string_view(file).substr(file.size() - 4), ".org");
+        if (!note) {
+            out.append(html.substr(value, quote - value));
+            continue;
+        }
+        const std::string search = search_at == std::string::npos ? "" : target.substr(search_at + 2);
+        std::string page = file.substr(0, file.size() - 4) + ".html";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(percent_decoded(page), ec)) {
+            // No page beside it: the note itself, which a browser opens as text.
+            out += html_escape(file);
+            continue;
+        }
+        if (search.starts_with('*')) page += "#sec-" + slug(link_title(percent_decoded(search.substr(1))));
+        else if (search.starts_with('#')) page += search;
+        out += html_escape(page);
+    }
+    out.append(html.substr(pos));
+    return out;
+}
+
 std::string html_export_body(std::string_view text, const std::optional<std::string>& base_folder,
                              std::string_view color_hex, float font_size,
                              const std::vector<std::string>& cache_folders) {
@@ -377,7 +413,7 @@ std::string html_export_body(std::string_view text, const std::optional<std::str
                                 std::chrono::steady_clock::time_point::max(), failed);
         page = org_to_html_from_caches(exported, base_folder, color_hex, font_size, nullptr, &failed);
     }
-    return embed_cached_pictures(link_within_page(page.html, exported), cache_folders);
+    return embed_cached_pictures(link_other_notes(link_within_page(page.html, exported)), cache_folders);
 }
 
 }  // namespace preview

@@ -68,7 +68,7 @@ InternalLinks::InternalLinks(const Tree& tree) {
         return found->second;
     };
     for (const NodeId link : links) {
-        const std::string path = link_resolver::unescape_link_target(org_syntax::link_path(tree, link));
+        const std::string path = link_resolver::unescape_link_target(org_syntax::link_path_joined(tree, link));
         if (has_link_type(path)) continue;
         const link_resolver::InternalLinkKind kind = link_resolver::classify_internal_link(path);
         std::optional<NodeId> to;

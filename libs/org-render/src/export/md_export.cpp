@@ -96,7 +96,7 @@ std::string heading_text(const Tree& tree, NodeId headline) {
             case Kind::entity: out += org_syntax::entity_unicode(tree, n); break;
             case Kind::latex_fragment: out += tree.source(n); break;
             case Kind::link:
-                if (!org_syntax::link_has_description(tree, n)) out += org_syntax::link_path(tree, n);
+                if (!org_syntax::link_has_description(tree, n)) out += org_syntax::link_path_joined(tree, n);
                 break;
             default: break;
         }
@@ -414,10 +414,10 @@ Walk MarkdownExporter::enter(const Tree& tree, NodeId node) {
                 if (to)
                     s.direct(fmt::format("[{}](#{})", md_escape(s.internal_links.place_text(tree, *to)), s.anchors[*to]));
                 else
-                    push(md_escape(walk::unlinked_text(org_syntax::link_path(tree, node))));
+                    push(md_escape(walk::unlinked_text(org_syntax::link_path_joined(tree, node))));
                 return Walk::skip;
             }
-            const std::string target = markdown_link_target(org_syntax::link_path(tree, node));
+            const std::string target = markdown_link_target(org_syntax::link_path_joined(tree, node));
             const bool image = is_image_path(target);
             if (org_syntax::link_has_description(tree, node)) {
                 s.direct(image ? "![" : "[");

@@ -308,7 +308,7 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
                         push("#[");
                         return Walk::into;
                     }
-                    push(typst_escape(walk::unlinked_text(org_syntax::link_path(tree, node))));
+                    push(typst_escape(walk::unlinked_text(org_syntax::link_path_joined(tree, node))));
                     return Walk::skip;
                 }
                 push(fmt::format("#link({})[", s.labels[*to]));
@@ -320,13 +320,13 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             // A string literal of its own: markup escapes are no string escapes,
             // and a '"' or "#" in a target must not end the string or the export.
             const std::string target =
-                platform::typst::string_literal(walk::link_target(org_syntax::link_path(tree, node)));
+                platform::typst::string_literal(walk::link_target(org_syntax::link_path_joined(tree, node)));
             if (org_syntax::link_has_description(tree, node)) {
                 push(fmt::format("#link({})[", target));
                 return Walk::into;
             }
             if (s.images) {
-                if (const auto name = s.images->name_for(walk::link_target(org_syntax::link_path(tree, node)))) {
+                if (const auto name = s.images->name_for(walk::link_target(org_syntax::link_path_joined(tree, node)))) {
                     // Its natural size, at most the width there is; ";" ends the call.
                     push(fmt::format("#style(styles => layout(size => {{ let n = measure(image({0}), styles); "
                                      "image({0}, width: calc.min(n.width, size.width)) }}));",

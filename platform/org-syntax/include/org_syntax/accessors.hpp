@@ -55,6 +55,9 @@ std::string_view footnote_label(const Tree& tree, NodeId node);             // d
 enum class LinkForm { bracket, angle, plain };
 LinkForm link_form(const Tree& tree, NodeId link);
 std::string_view link_path(const Tree& tree, NodeId link);                  // as written, escapes kept
+// The path as it is meant: a path filled over two lines ("[[*A long\n  title]]")
+// has each line break and the blanks around it as one space.
+std::string link_path_joined(const Tree& tree, NodeId link);
 bool link_has_description(const Tree& tree, NodeId link);
 NodeId link_description(const Tree& tree, NodeId link);                     // description node or no_node
 
