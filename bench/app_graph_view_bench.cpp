@@ -1,8 +1,10 @@
-// The graph view at the size of a large notes folder: 2,000 notes with 8,000
-// links, tagged, after 60 layout steps, one node hovered and its labels due.
-// A graph frame is the snapshot and the three paint passes (links, discs,
-// labels) into the window's display list; the whole window frame adds the
-// render of the header and filter bar and the layout.
+// The graph view at the size of large notes folders: 2,000, 10,000 and
+// 50,000 notes with eight links a note, tagged, one
+// node hovered and its labels due (after 20 layout steps, not 60). A graph frame is the snapshot and the
+// three paint passes (links, discs, labels) into the window's display list;
+// the whole window frame adds the render of the header and filter bar and the
+// layout; the raster is the cairo painting of a whole graph frame's display
+// list, as the window backend does it after a resize.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include "graph/graph_view.hpp"
 #include "platform/div.hpp"
 #include "platform/pango_text_system.hpp"
+#include "platform/raster.hpp"
 #include "platform/scene.hpp"
 #include "platform/test_app.hpp"
 
@@ -27,11 +30,9 @@ namespace {
 
 using quorvel::GraphView;
 
-constexpr int kNodes = 2000;
-
-std::shared_ptr<const graph::GraphData> large_graph() {
+std::shared_ptr<const graph::GraphData> large_graph(int count) {
     auto g = std::make_shared<graph::GraphData>();
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < count; ++i) {
         graph::GraphNode n;
         n.path = fmt::format("/notes/f{}/note-{}.org", i % 20, i);
         n.id = graph::file_node_id(n.path);
@@ -40,9 +41,10 @@ std::shared_ptr<const graph::GraphData> large_graph() {
         g->nodes.push_back(std::move(n));
     }
     std::mt19937 rng(11);
-    for (int i = 0; i < kNodes; ++i)
-        for (int t : generated_notes::link_targets(rng, i, kNodes))
-            g->links.push_back({g->nodes[i].id, g->nodes[t].id, graph::LinkType::Reference});
+    for (int i = 0; i < count; ++i)
+        for (int round = 0; round < 2; ++round)
+            for (int t : generated_notes::link_targets(rng, i, count))
+                g->links.push_back({g->nodes[i].id, g->nodes[t].id, graph::LinkType::Reference});
     g->rebuild_indices();
     return g;
 }
@@ -52,7 +54,7 @@ struct GraphWindow {
     std::unique_ptr<platform::Window> window;
     std::optional<platform::Entity<GraphView>> view;
 
-    GraphWindow() {
+    explicit GraphWindow(int nodes) {
         platform::register_bundled_fonts();
         t.app.set_text_system(platform::make_pango_text_system());
         component::init(t.app);
@@ -63,10 +65,11 @@ struct GraphWindow {
             },
             platform::WindowOptions{.size = {900, 700}});
         view = t.app.new_entity<GraphView>([&](GraphView::Cx& cx) { return GraphView::make(*window, cx); });
-        auto g = large_graph();
+        auto g = large_graph(nodes);
         view->update(t.app, [&](GraphView& v, GraphView::Cx& cx) {
             v.set_graph({"/notes", g}, cx);
-            for (int i = 0; i < 60; ++i) v.simulation.tick();
+            for (int i = 0; i < 20; ++i) v.simulation.tick();
+            v.layout_frame(cx);  // the layout's first frame, as the view runs it
             v.simulation_task = {};  // the clock stands still: no frames of their own
         });
         t.run_until_parked();
@@ -80,8 +83,8 @@ struct GraphWindow {
     const GraphView& read() { return view->read(t.app); }
 };
 
-void BM_GraphFrame2000Nodes(benchmark::State& state) {
-    GraphWindow w;
+void BM_GraphFrame(benchmark::State& state) {
+    GraphWindow w(static_cast<int>(state.range(0)));
     const auto& theme = component::Theme::global(w.t.app);
     const auto& c = theme.colors;
     auto style = quorvel::GraphPaintStyle::themed(theme);
@@ -100,16 +103,27 @@ void BM_GraphFrame2000Nodes(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(w.read().shown_count());
     state.counters["links"] = static_cast<double>(links);
 }
-BENCHMARK(BM_GraphFrame2000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphFrame)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-void BM_GraphWindowFrame2000Nodes(benchmark::State& state) {
-    GraphWindow w;
+void BM_GraphWindowFrame(benchmark::State& state) {
+    GraphWindow w(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         w.view->update(w.t.app, [](GraphView&, GraphView::Cx& cx) { cx.notify(); });
         w.window->draw();
     }
 }
-BENCHMARK(BM_GraphWindowFrame2000Nodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphWindowFrame)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_GraphWindowRaster(benchmark::State& state) {
+    GraphWindow w(static_cast<int>(state.range(0)));
+    w.view->update(w.t.app, [](GraphView&, GraphView::Cx& cx) { cx.notify(); });
+    w.window->draw();
+    for (auto _ : state) {
+        auto image = platform::rasterize_scene(w.window->scene(), {900, 700}, &w.t.app.text_system());
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+BENCHMARK(BM_GraphWindowRaster)->Arg(2000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace app_graph_view_bench

@@ -795,6 +795,43 @@ TEST_F(GraphViewTest, ADoubleClickGoesToTheNoteItsFirstClickOpened) {
     EXPECT_EQ(shown_titles(), (std::vector<std::string>{"Foobar", "delta"}));
 }
 
+// A folder of thousands of notes: the layout steps on the pool, a frame on
+// the UI thread takes no step of its own, and a node the pointer holds stays
+// where the pointer put it while rounds come back.
+TEST_F(GraphViewTest, AFolderOfThousandsLaysOutOnThePoolAndKeepsAHeldNode) {
+    std::vector<NodeSpec> nodes;
+    std::vector<std::tuple<int, int, int>> links;
+    constexpr int n = 3000;
+    for (int i = 0; i < n; ++i) {
+        nodes.push_back({"note " + std::to_string(i), {}});
+        links.emplace_back(i, (i + 1) % n, 0);
+        links.emplace_back(i, (i * 7 + 3) % n, 0);
+    }
+    load(make_graph(nodes, links));
+    draw();
+    ASSERT_TRUE(v().layout_off_thread());
+    with([](GraphView& gv, GraphView::Cx& cx) {
+        const float alpha = gv.simulation.alpha;
+        EXPECT_TRUE(gv.layout_frame(cx));
+        EXPECT_EQ(gv.simulation.alpha, alpha);  // the round is on the pool
+        gv.simulation.nodes[5].pinned = true;
+        gv.simulation.nodes[5].x = 12345;
+        gv.simulation.nodes[5].y = -777;
+    });
+    const float start_alpha = v().simulation.alpha;
+    for (int i = 0; i < 5; ++i) t.advance_clock(16ms);
+    EXPECT_LT(v().simulation.alpha, start_alpha);
+    EXPECT_EQ(v().simulation.nodes[5].x, 12345);
+    EXPECT_EQ(v().simulation.nodes[5].y, -777);
+    EXPECT_NE(v().zoom, 1.0f);  // the camera follows the converging layout
+    with([](GraphView& gv, GraphView::Cx&) { gv.simulation.nodes[5].pinned = false; });
+    settle();
+    draw();
+    EXPECT_NE(v().simulation.nodes[5].x, 12345);  // let go, it joined the layout
+    for (const auto& node : v().simulation.nodes) ASSERT_TRUE(std::isfinite(node.x) && std::isfinite(node.y));
+    EXPECT_NE(v().zoom, 1.0f);  // fitted once settled
+}
+
 }  // namespace
 
 }  // namespace graph_view_test

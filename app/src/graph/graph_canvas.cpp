@@ -33,6 +33,86 @@ constexpr int camera_frames = 12;
 
 float round_away(float v) { return std::round(v); }  // std::round rounds halves away from zero
 
+// More discs than this on the canvas are drawn in batches (see paint_graph_frame).
+constexpr std::size_t kDetailedNodes = 1500;
+// The most links a frame draws of those on the canvas (the hovered node's aside).
+constexpr std::size_t kLinkBudget = 4000;
+
+// The strokes of one colour and width, and the fills of one colour, each
+// gathered into paths of a few hundred pieces: the rasteriser pays a fixed
+// cost per path, and far more than its share for a path of thousands.
+class PathBatches {
+public:
+    explicit PathBatches(platform::Scene& scene) : scene_(scene) {}
+    void stroke(platform::Hsla color, float width, Point a, Point b) {
+        auto& commands = find(color, width, false);
+        commands.push_back({platform::PathCommand::Kind::move_to, a, {}, {}});
+        commands.push_back({platform::PathCommand::Kind::line_to, b, {}, {}});
+    }
+    void triangle(platform::Hsla color, Point a, Point b, Point c) {
+        auto& commands = find(color, 0, true);
+        commands.push_back({platform::PathCommand::Kind::move_to, a, {}, {}});
+        commands.push_back({platform::PathCommand::Kind::line_to, b, {}, {}});
+        commands.push_back({platform::PathCommand::Kind::line_to, c, {}, {}});
+        commands.push_back({platform::PathCommand::Kind::close, {}, {}, {}});
+    }
+    // A disc as four cubic arcs; a disc of a pixel or two as its square.
+    void disc(platform::Hsla color, Point c, float r) {
+        if (r <= 0) return;
+        auto& commands = find(color, 0, true);
+        using K = platform::PathCommand::Kind;
+        if (r < 2) {
+            commands.push_back({K::move_to, {c.x - r, c.y - r}, {}, {}});
+            commands.push_back({K::line_to, {c.x + r, c.y - r}, {}, {}});
+            commands.push_back({K::line_to, {c.x + r, c.y + r}, {}, {}});
+            commands.push_back({K::line_to, {c.x - r, c.y + r}, {}, {}});
+            commands.push_back({K::close, {}, {}, {}});
+            return;
+        }
+        const float k = 0.5522847f * r;
+        commands.push_back({K::move_to, {c.x + r, c.y}, {}, {}});
+        commands.push_back({K::curve_to, {c.x, c.y + r}, {c.x + r, c.y + k}, {c.x + k, c.y + r}});
+        commands.push_back({K::curve_to, {c.x - r, c.y}, {c.x - k, c.y + r}, {c.x - r, c.y + k}});
+        commands.push_back({K::curve_to, {c.x, c.y - r}, {c.x - r, c.y - k}, {c.x - k, c.y - r}});
+        commands.push_back({K::curve_to, {c.x + r, c.y}, {c.x + k, c.y - r}, {c.x + r, c.y - k}});
+        commands.push_back({K::close, {}, {}, {}});
+    }
+    void flush() {
+        for (Batch& b : batches_) emit(b);
+        batches_.clear();
+    }
+
+private:
+    struct Batch {
+        platform::Hsla color;
+        float width = 0;
+        bool fill = false;
+        std::vector<platform::PathCommand> commands;
+    };
+    static constexpr std::size_t kPieces = 512;  // path commands a path holds
+
+    void emit(Batch& b) {
+        if (b.commands.empty()) return;
+        platform::PathPrimitive path;
+        path.commands = std::move(b.commands);
+        b.commands.clear();
+        if (b.fill) path.fill = platform::Background(b.color);
+        else path.stroke = b.color, path.stroke_width = b.width;
+        scene_.insert(std::move(path));
+    }
+    std::vector<platform::PathCommand>& find(platform::Hsla color, float width, bool fill) {
+        for (Batch& b : batches_) {
+            if (b.fill != fill || b.color != color || b.width != width) continue;
+            if (b.commands.size() >= kPieces) emit(b);
+            return b.commands;
+        }
+        batches_.push_back({color, width, fill, {}});
+        return batches_.back().commands;
+    }
+    platform::Scene& scene_;
+    std::vector<Batch> batches_;
+};
+
 template <class F>
 void with_view(const platform::WeakEntity<GraphView>& weak, platform::App& app, F f) {
     (void)weak.update(app, [&](GraphView& v, GraphView::Cx& cx) { f(v, cx); });
@@ -59,25 +139,20 @@ GraphFrame GraphView::snapshot(bool dark, platform::Hsla fallback) const {
     f.radii.reserve(count);
     f.labels.reserve(count);
     f.colors.reserve(count);
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> shown_of(graph->nodes.size(), none);
     for (std::size_t i = 0; i < count; ++i) {
         const force_layout::ForceNode& n = simulation.nodes[i];
         std::size_t g = graph_index(i);
-        shown_of[g] = i;
         f.positions.push_back({n.x, n.y});
         f.radii.push_back(n.radius);
         f.labels.push_back(graph_label(graph->nodes[g].title, visual.label_max_chars));
         f.colors.push_back(node_color(g, dark, fallback));
     }
-    for (const graph::GraphLink& l : graph->links) {
-        auto kind = static_cast<std::uint8_t>(l.link_type);
-        if (kind >= visual.link_kind_visible.size() || !visual.link_kind_visible[kind]) continue;
-        auto s = graph->node_index.find(l.source), t = graph->node_index.find(l.target);
-        if (s == graph->node_index.end() || t == graph->node_index.end()) continue;
-        std::size_t a = shown_of[s->second], b = shown_of[t->second];
-        if (a == none || b == none) continue;
-        f.links.push_back({a, b, kind});
+    // The links between shown nodes were found when the layout was built.
+    f.links.reserve(shown_links.size());
+    for (const GraphLinkDraw& l : shown_links) {
+        if (l.kind >= visual.link_kind_visible.size() || !visual.link_kind_visible[l.kind]) continue;
+        if (l.from >= count || l.to >= count) continue;
+        f.links.push_back(l);
     }
     if (hovered && *hovered < count) {
         f.highlight.insert(*hovered);
@@ -119,13 +194,40 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         return x + r + 5 < 0 || x - r - 5 > w || y + r + 5 < 0 || y - r - 5 > h;
     };
     bool highlighting = !frame.highlight.empty();
+    std::size_t on_canvas = 0;
+    for (std::size_t i = 0; i < frame.positions.size(); ++i)
+        on_canvas += off_canvas(screen(i), style.zoom * frame.radii[i]) ? 0 : 1;
+    // Thousands of discs and tens of thousands of links, each its own
+    // primitive, take the rasteriser most of a second; past a few thousand
+    // on the canvas, the strokes and discs of one colour become one path each.
+    const bool batched = on_canvas > kDetailedNodes;
+    PathBatches batches(scene);
+    auto stroke = [&](platform::Hsla color, float width, Point a, Point b) {
+        if (batched) return batches.stroke(color, width, a, b);
+        scene.insert(platform::PathBuilder().move_to(a).line_to(b).stroke(color, width));
+    };
 
     // Links.
+    auto culled = [&](Point a, Point b) {
+        float ax = a.x - origin.x, ay = a.y - origin.y, bx = b.x - origin.x, by = b.y - origin.y;
+        return (ax < -50 && bx < -50) || (ay < -50 && by < -50) || (ax > w + 50 && bx > w + 50) || (ay > h + 50 && by > h + 50);
+    };
+    // Tens of thousands of links on the canvas cost the rasteriser a second
+    // a frame and read as a grey haze: a graph of thousands of notes draws an
+    // even sample of the links on the canvas (every link of the hovered node
+    // still), and all of them once zoomed in far enough.
+    std::size_t stride = 1;
+    if (frame.links.size() > kLinkBudget) {
+        std::size_t candidates = 0;
+        for (const GraphLinkDraw& l : frame.links) candidates += culled(screen(l.from), screen(l.to)) ? 0 : 1;
+        stride = std::max<std::size_t>(1, (candidates + kLinkBudget - 1) / kLinkBudget);
+    }
+    std::size_t seen = 0;
     for (const GraphLinkDraw& l : frame.links) {
         Point a = screen(l.from), b = screen(l.to);
-        float ax = a.x - origin.x, ay = a.y - origin.y, bx = b.x - origin.x, by = b.y - origin.y;
-        if ((ax < -50 && bx < -50) || (ay < -50 && by < -50) || (ax > w + 50 && bx > w + 50) || (ay > h + 50 && by > h + 50))
-            continue;
+        if (culled(a, b)) continue;
+        const bool sampled = seen++ % stride == 0;
+        if (!sampled && !(highlighting && frame.highlight.contains(l.from) && frame.highlight.contains(l.to))) continue;
         bool parent_kind = l.kind == 1 || l.kind == 2;
         float alpha, width = style.link_width;
         if (highlighting) {
@@ -143,13 +245,10 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
             float ux = dx / length, uy = dy / length;
             for (float s = 0; s < length; s += 10) {
                 float e = std::min(s + 6, length);
-                scene.insert(platform::PathBuilder()
-                                 .move_to({a.x + ux * s, a.y + uy * s})
-                                 .line_to({a.x + ux * e, a.y + uy * e})
-                                 .stroke(color, width));
+                stroke(color, width, {a.x + ux * s, a.y + uy * s}, {a.x + ux * e, a.y + uy * e});
             }
         } else {
-            scene.insert(platform::PathBuilder().move_to(a).line_to(b).stroke(color, width));
+            stroke(color, width, a, b);
         }
         if (style.show_arrows && length > 20) {
             float k = 5 * std::max(style.zoom, 0.3f);
@@ -157,6 +256,10 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
             Point tip{a.x + dx / 2, a.y + dy / 2};
             Point base{tip.x - ux * k, tip.y - uy * k};
             Point side{-uy * k / 2, ux * k / 2};
+            if (batched) {
+                batches.triangle(color, tip, base + side, base - side);
+                continue;
+            }
             scene.insert(platform::PathBuilder()
                              .move_to(tip)
                              .line_to(base + side)
@@ -165,6 +268,7 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
                              .fill(platform::Background(color)));
         }
     }
+    batches.flush();
 
     auto disc = [&](Point c, float r, platform::Background fill, platform::Hsla border, float border_width) {
         float rr = round_away(r);
@@ -183,11 +287,8 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         return r;
     };
 
-    // Nodes.
-    for (std::size_t i = 0; i < frame.positions.size(); ++i) {
-        Point c = screen(i);
-        float r = style.zoom * frame.radii[i];
-        if (off_canvas(c, r)) continue;
+    // Nodes; in batches, the hovered and the active node go on top of the rest.
+    auto draw_node = [&](std::size_t i, Point c, float r) {
         if (style.hovered == i) {
             disc(c, r * 1.3f, style.accent, platform::transparent_black(), 0);
         } else if (frame.active == i) {
@@ -196,9 +297,23 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         } else {
             platform::Hsla color = i < frame.colors.size() ? frame.colors[i] : style.accent;
             if (highlighting && !frame.highlight.contains(i)) color = color.opacity(0.2f);
-            disc(c, r, color, platform::transparent_black(), 0);
+            if (batched) batches.disc(color, {round_away(c.x), round_away(c.y)}, round_away(r));
+            else disc(c, r, color, platform::transparent_black(), 0);
         }
+    };
+    std::vector<std::size_t> on_top;
+    for (std::size_t i = 0; i < frame.positions.size(); ++i) {
+        Point c = screen(i);
+        float r = style.zoom * frame.radii[i];
+        if (off_canvas(c, r)) continue;
+        if (batched && (style.hovered == i || frame.active == i)) {
+            on_top.push_back(i);
+            continue;
+        }
+        draw_node(i, c, r);
     }
+    batches.flush();
+    for (std::size_t i : on_top) draw_node(i, screen(i), style.zoom * frame.radii[i]);
 
     // Labels.
     if (style.labels == LabelMode::never) return;

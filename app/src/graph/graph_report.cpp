@@ -14,6 +14,8 @@ std::map<std::string, std::string> graph_report(const GraphView& v, const platfo
     out["graph_settled"] = v.simulation_running ? "0" : "1";
     out["graph_count"] = v.count_text();
     out["graph_query"] = v.query;
+    out["graph_zoom"] = std::to_string(v.zoom);
+    out["graph_fitting"] = v.camera_user_moved ? "0" : "1";
     std::size_t count = std::min(v.shown_count(), v.simulation.nodes.size());
     out["graph_nodes"] = std::to_string(count);
     for (std::size_t i = 0; i < count && i < 64; ++i) {

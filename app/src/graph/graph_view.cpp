@@ -1,6 +1,7 @@
 #include "graph/graph_view.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -219,15 +220,22 @@ void GraphView::rebuild_layout() {
     std::vector<std::size_t> shown_of(graph->nodes.size(), none);
     for (std::size_t i = 0; i < count; ++i) shown_of[graph_index(i)] = i;
     std::vector<std::pair<std::size_t, std::size_t>> links;
+    shown_links.clear();
     for (const graph::GraphLink& l : graph->links) {
         auto s = graph->node_index.find(l.source), t = graph->node_index.find(l.target);
         if (s == graph->node_index.end() || t == graph->node_index.end()) continue;
         if (shown_of[s->second] == none || shown_of[t->second] == none) continue;
         links.emplace_back(shown_of[s->second], shown_of[t->second]);
+        shown_links.push_back({shown_of[s->second], shown_of[t->second], static_cast<std::uint8_t>(l.link_type)});
     }
     force_layout::Point centre = simulation.center;
     simulation = force_layout::ForceSimulation(count, std::move(links), graph_layout_params());
     simulation.center = centre;
+    // A round still out belongs to the old layout: what it brings back is dropped.
+    layout_worker_.reset();
+    layout_round_task_ = {};
+    layout_round_out_ = false;
+    last_round_start_.reset();
     // A disc's area grows with the note's number of links: a hub linked from
     // every note of a large folder stays a large node among the others
     // instead of a disc wider than the rest of the graph.
@@ -235,6 +243,78 @@ void GraphView::rebuild_layout() {
         float degree = static_cast<float>(graph->degree(graph->nodes[graph_index(i)].id));
         simulation.nodes[i].radius = visual.node_base_radius * (visual.size_by_degree * std::sqrt(degree) + 1);
     }
+    if (layout_off_thread()) layout_worker_ = std::make_shared<force_layout::ForceSimulation>(simulation);
+}
+
+bool GraphView::layout_off_thread() const {
+    const auto& p = simulation.params;
+    return p.theta > 0 && simulation.nodes.size() > p.exact_up_to;
+}
+
+void GraphView::start_layout_round(Cx& cx) {
+    if (layout_round_out_) return;
+    if (!layout_worker_) layout_worker_ = std::make_shared<force_layout::ForceSimulation>(simulation);
+    struct Round {
+        std::shared_ptr<force_layout::ForceSimulation> worker;
+        std::vector<force_layout::ForceNode> nodes;
+        float alpha = 0;
+        float alpha_sent = 0;
+        int generation = 0;
+        std::chrono::nanoseconds budget{0};
+    };
+    // A round lasts about as long as the last one took to come back, so the
+    // pool keeps stepping while the window paints a slow frame.
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds budget = layout_round_budget;
+    if (last_round_start_)
+        budget = std::clamp<std::chrono::nanoseconds>(started - *last_round_start_, layout_round_budget, 8 * layout_round_budget);
+    last_round_start_ = started;
+    Round out{std::move(layout_worker_), simulation.nodes, simulation.alpha, simulation.alpha, rebuilds, budget};
+    out.worker->center = simulation.center;
+    layout_round_out_ = true;
+    auto weak = cx.weak_entity();
+    auto round = std::make_shared<Round>(std::move(out));
+    layout_round_task_ = cx.app().background(
+        [round]() {
+            // Steps until the budget is spent; positions and velocities go
+            // back and forth with each round, the rest stays with the copy.
+            force_layout::ForceSimulation& sim = *round->worker;
+            sim.nodes = std::move(round->nodes);
+            sim.alpha = round->alpha;
+            const auto start = std::chrono::steady_clock::now();
+            do {
+                sim.tick();
+            } while (sim.alpha >= sim.params.alpha_min && std::chrono::steady_clock::now() - start < round->budget);
+            round->nodes = std::move(sim.nodes);
+            sim.nodes.clear();
+            round->alpha = sim.alpha;
+            return round;
+        },
+        [weak](std::shared_ptr<Round> back, platform::App& a) {
+            (void)weak.update(a, [&](GraphView& v, Cx& c) {
+                if (back->generation != v.rebuilds || !v.layout_round_out_) return;
+                v.layout_round_out_ = false;
+                v.layout_worker_ = std::move(back->worker);
+                std::vector<force_layout::ForceNode>& here = v.simulation.nodes;
+                if (back->nodes.size() != here.size()) return;
+                for (std::size_t i = 0; i < here.size(); ++i) {
+                    // A node the pointer holds stays where the pointer put it.
+                    if (here[i].pinned) continue;
+                    here[i].x = back->nodes[i].x;
+                    here[i].y = back->nodes[i].y;
+                    here[i].vx = back->nodes[i].vx;
+                    here[i].vy = back->nodes[i].vy;
+                }
+                // A restart while the round was out (a drag) keeps its alpha.
+                if (v.simulation.alpha == back->alpha_sent) v.simulation.alpha = back->alpha;
+                v.layout_round_landed_ = true;
+                // Thousands of notes at the start spiral's scale are a wall of
+                // discs: the camera follows the layout while it converges,
+                // unless the user has taken it.
+                if (!v.camera_user_moved && !v.camera_target && v.canvas_size.x > 0 && v.canvas_size.y > 0) v.fit_camera();
+                c.notify();
+            });
+        });
 }
 
 void GraphView::restart_simulation(Cx& cx) {
@@ -282,6 +362,12 @@ bool GraphView::layout_frame(Cx& cx) {
     if (!shown) {
         layout_waiting = true;
         return false;
+    }
+    if (layout_off_thread() && (layout_round_out_ || simulation.alpha >= simulation.params.alpha_min)) {
+        // Frames only show what the pool's rounds bring back.
+        if (!layout_round_out_) start_layout_round(cx);
+        if (std::exchange(layout_round_landed_, false)) cx.notify();
+        return true;
     }
     if (simulation.alpha >= simulation.params.alpha_min) {
         layout_steps(cx);

@@ -10,7 +10,11 @@
 // rescans. Which nodes are shown (`visible`) is decided by the filter, the tag
 // filter and local mode; the layout (`simulation`) holds one node per shown
 // node, in shown order, and runs in 16 ms frames until it settles, then fits
-// the camera once unless the user has moved it.
+// the camera once unless the user has moved it. A layout of more nodes than
+// its exact limit (thousands of notes) steps on the pool instead, in rounds
+// of a few steps on a copy of its own; the view takes each round's positions
+// when it comes back, except for a node held by the pointer, so the window
+// keeps answering keys and drags while it lays out.
 //
 // The pure parts (setting texts, colours, label cuts, the frame snapshot and
 // its painting) are free functions below; the view only holds the state and
@@ -220,6 +224,8 @@ public:
     std::optional<Path> active_file;
     std::optional<LocalScope> local_scope;
     std::optional<std::vector<std::size_t>> visible;
+    // Every graph link between two shown nodes, in graph order, as shown indices.
+    std::vector<GraphLinkDraw> shown_links;
     std::optional<std::array<float, 3>> camera_target;  // pan x, pan y, zoom
     std::optional<platform::Instant> hover_started;
     std::optional<platform::FocusHandle> focus_handle;
@@ -250,6 +256,10 @@ public:
     bool query_was_empty = true;
     // How often the layout was rebuilt (each one restarts the layout).
     int rebuilds = 0;
+    // Whether the layout steps on the pool (see above).
+    bool layout_off_thread() const;
+    // The shortest a round on the pool runs before it hands its positions back.
+    static constexpr auto layout_round_budget = std::chrono::milliseconds(30);
 
 private:
     void restart_simulation(Cx& cx);
@@ -257,6 +267,15 @@ private:
     void schedule_frame(Cx& cx);
     void queue_layout_frame(Cx& cx);
     void layout_steps(Cx& cx);
+    void start_layout_round(Cx& cx);
+
+    // The pool's copy of the layout (its links and parameters; the nodes
+    // travel with each round); absent while a round is out.
+    std::shared_ptr<force_layout::ForceSimulation> layout_worker_;
+    platform::Task<void> layout_round_task_;
+    bool layout_round_out_ = false;
+    bool layout_round_landed_ = false;  // a round came back since the last frame
+    std::optional<std::chrono::steady_clock::time_point> last_round_start_;
     void drop_all_tags();
     platform::Instant now(Cx& cx) const;
 

@@ -106,7 +106,12 @@ private:
     std::vector<Cell> cells_;
     std::vector<std::int32_t> next_body_;
     // The collision grid: each node's entries in the cells its padded disc's box covers.
-    std::vector<std::uint32_t> cell_start_, cell_nodes_;
+    struct Entry {
+        float x, y, reach;
+        std::uint32_t node, column, row;  // the first cell its box covers
+    };
+    std::vector<std::uint32_t> cell_start_;
+    std::vector<Entry> entries_;
     std::vector<float> reach_scratch_;
 };
 

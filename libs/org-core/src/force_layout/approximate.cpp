@@ -234,13 +234,20 @@ void ForceSimulation::collide_grid() {
     std::vector<std::uint32_t> big;
     std::vector<std::uint8_t> is_big(n, 0);
     cell_start_.assign(columns * rows + 1, 0);
+    // Each node's first column and row; a pair is tested in the cell where
+    // the overlap of their boxes starts, which both boxes cover.
+    std::vector<Entry> at(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float r = reach_scratch_[i];
+        at[i] = Entry{x_[i], y_[i], r, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(column_of(x_[i] - r)),
+                      static_cast<std::uint32_t>(row_of(y_[i] - r))};
+    }
     // Two passes over the covered cells: count, then place.
     const auto cover = [&](std::size_t i, const auto& visit) {
-        const float r = reach_scratch_[i];
-        const std::size_t c0 = column_of(x_[i] - r), c1 = column_of(x_[i] + r);
-        const std::size_t r0 = row_of(y_[i] - r), r1 = row_of(y_[i] + r);
-        for (std::size_t row = r0; row <= r1; ++row)
-            for (std::size_t col = c0; col <= c1; ++col) visit(row * columns + col);
+        const std::size_t c1 = column_of(x_[i] + reach_scratch_[i]);
+        const std::size_t r1 = row_of(y_[i] + reach_scratch_[i]);
+        for (std::size_t row = at[i].row; row <= r1; ++row)
+            for (std::size_t col = at[i].column; col <= c1; ++col) visit(row * columns + col);
     };
     for (std::size_t i = 0; i < n; ++i) {
         if (reach_scratch_[i] > big_reach) {
@@ -251,11 +258,11 @@ void ForceSimulation::collide_grid() {
         cover(i, [&](std::size_t cell) { ++cell_start_[cell + 1]; });
     }
     for (std::size_t cell = 0; cell < columns * rows; ++cell) cell_start_[cell + 1] += cell_start_[cell];
-    cell_nodes_.resize(cell_start_.back());
+    entries_.resize(cell_start_.back());
     std::vector<std::uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
     for (std::size_t i = 0; i < n; ++i) {
         if (is_big[i]) continue;
-        cover(i, [&](std::size_t cell) { cell_nodes_[fill[cell]++] = static_cast<std::uint32_t>(i); });
+        cover(i, [&](std::size_t cell) { entries_[fill[cell]++] = at[i]; });
     }
 
     const auto apart = [](float distance_squared, float reach) { return distance_squared > reach * reach * 1.001f; };
@@ -267,18 +274,21 @@ void ForceSimulation::collide_grid() {
         if (apart(dx * dx + dy * dy, rj + reach_scratch_[k])) return;
         collide_pair(j, k, rj);
     };
-    for (std::size_t cell = 0; cell < columns * rows; ++cell) {
-        const std::uint32_t* in = cell_nodes_.data() + cell_start_[cell];
-        const std::size_t count = cell_start_[cell + 1] - cell_start_[cell];
-        for (std::size_t a = 0; a < count; ++a) {
-            for (std::size_t b = a + 1; b < count; ++b) {
-                const std::uint32_t p = in[a], q = in[b];
-                // Two boxes that overlap share the cell of the overlap's
-                // top-left corner: the pair is tested there only.
-                const float left = std::max(x_[p] - reach_scratch_[p], x_[q] - reach_scratch_[q]);
-                const float top = std::max(y_[p] - reach_scratch_[p], y_[q] - reach_scratch_[q]);
-                if (row_of(top) * columns + column_of(left) != cell) continue;
-                test(p, q);
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t col = 0; col < columns; ++col) {
+            const std::size_t cell = row * columns + col;
+            const Entry* in = entries_.data() + cell_start_[cell];
+            const std::size_t count = cell_start_[cell + 1] - cell_start_[cell];
+            for (std::size_t a = 0; a < count; ++a) {
+                const Entry& p = in[a];
+                for (std::size_t b = a + 1; b < count; ++b) {
+                    const Entry& q = in[b];
+                    if (std::max(p.column, q.column) != col || std::max(p.row, q.row) != row) continue;
+                    const float dx = p.x - q.x, dy = p.y - q.y;
+                    if (apart(dx * dx + dy * dy, p.reach + q.reach)) continue;
+                    const std::size_t j = std::min(p.node, q.node), k = std::max(p.node, q.node);
+                    collide_pair(j, k, reach_scratch_[j]);
+                }
             }
         }
     }
