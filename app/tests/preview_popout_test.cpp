@@ -142,24 +142,29 @@ TEST_F(PopoutTest, ASlideChangeSwapsThePreviewsAndFillsTheNewCurrentOne) {
     EXPECT_EQ(read().transition(), 2u);
 }
 
-TEST_F(PopoutTest, KeysStepThroughTheSlidesAndEscapeLeavesFullScreen) {
+TEST_F(PopoutTest, KeysStepThroughTheSlidesAndEscapeLeavesFullScreenThenCloses) {
     open(three_slides);
+    int closes = 0;
+    view->update(t.app, [&](PreviewPopoutView& v, PreviewPopoutView::Cx&) {
+        v.set_on_close([&](platform::App&) { ++closes; });
+    });
     struct Step {
         const char* keys;
         bool fullscreen_before;
         std::size_t index;
         std::uint64_t transition;
         bool fullscreen_after;
+        int closes = 0;
     };
     const Step steps[] = {
         {"left", false, 0, 0, false},    // nothing before the first slide
         {"right", false, 1, 1, false},
         {"shift-right", false, 2, 2, false},  // modifiers do not matter
         {"right", false, 2, 2, false},   // nothing past the last
-        {"escape", false, 2, 2, false},  // an ordinary window stays as it is
-        {"escape", true, 2, 2, false},   // full screen is left
+        {"escape", true, 2, 2, false},   // full screen is left, the window stays
         {"alt-left", false, 1, 3, false},
         {"a", false, 1, 3, false},       // other keys are ignored
+        {"escape", false, 1, 3, false, 1},  // an ordinary window closes
     };
     for (const Step& s : steps) {
         if (window->is_fullscreen() != s.fullscreen_before) window->toggle_fullscreen();
@@ -168,6 +173,7 @@ TEST_F(PopoutTest, KeysStepThroughTheSlidesAndEscapeLeavesFullScreen) {
         EXPECT_EQ(read().slide_index(), s.index) << s.keys;
         EXPECT_EQ(read().transition(), s.transition) << s.keys;
         EXPECT_EQ(window->is_fullscreen(), s.fullscreen_after) << s.keys;
+        EXPECT_EQ(closes, s.closes) << s.keys;
     }
 }
 

@@ -4,7 +4,8 @@
 # 800 × 600 with the first slide drawn); the right arrow key shows the second
 # slide; Quorvel ▸ About Quorvel opens the about window with its icon drawn
 # and Ok closes it; Quorvel ▸ Share Feedback… opens the feedback window and
-# Cancel closes it.
+# Cancel closes it. By keys: the about window chosen from the menu and
+# Escape closes it; Escape closes the pop-out.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_windows_e2e.sh QUORVEL
 set -euo pipefail
@@ -62,10 +63,10 @@ changed() {
     inked "$work/slide2.png" "$((px + sx))" "$((py + sy))" "$sw" "$sh"
 }
 wait_for changed || fail "the slide area did not change to the second slide"
-# Right on the last slide and escape in an ordinary window change nothing.
-xdotool key Right Escape
+# Right on the last slide changes nothing.
+xdotool key Right
 pause 0.3
-[[ "$(state slide_index)" == 1 && "$(state windows)" == 2 ]] || fail "right on the last slide or escape changed something"
+[[ "$(state slide_index)" == 1 && "$(state windows)" == 2 ]] || fail "right on the last slide changed something"
 
 # choose TITLE LABEL: the item LABEL of the menu TITLE, with the mouse. The
 # pointer rests on the row before the press, and a press the fresh menu did not
@@ -119,5 +120,21 @@ opened_by_menu "Share Feedback…" feedback "Share Feedback" 440x400 send
 feedback_drawn() { shot feedback && inked "$work/feedback.png" "$ox" "$oy" "$ow" 80; }
 wait_for feedback_drawn || fail "no title drawn in the feedback window"
 closed_by feedback cancel
+
+# By keys alone: Quorvel ▸ About Quorvel from the menu, Escape closes it; Escape
+# closes the pop-out too.
+focus_window "$wid"
+choose_menu Quorvel "About Quorvel" || fail "no Quorvel ▸ About Quorvel from the keys"
+about_open() { load_state; [[ "${reported[windows]-}" == 3 && -n "${reported[about_window]-}" ]]; }
+wait_for about_open || fail "Quorvel ▸ About Quorvel by keys opened no about window"
+about_id=$(titled "About Quorvel" || true)
+[[ -n "$about_id" ]] && focus_window "$about_id"
+xdotool key Escape
+about_gone() { load_state; [[ "${reported[windows]-}" == 2 && -z "${reported[about_window]-}" ]]; }
+wait_for about_gone || fail "Escape did not close the about window"
+focus_window "$popout_id"
+xdotool key Escape
+popout_gone() { load_state; [[ "${reported[windows]-}" == 1 && -z "${reported[popout_window]-}" ]]; }
+wait_for popout_gone || fail "Escape did not close the pop-out"
 shot done
 echo "ok"

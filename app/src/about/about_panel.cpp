@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/actions.hpp"
 #include "component/button.hpp"
 #include "component/theme/theme.hpp"
 #include "platform/app.hpp"
@@ -53,8 +54,13 @@ platform::AnyElement AboutPanel::render(platform::Window&, Cx& cx) {
     bottom.style().padding_left = rems(1);
     bottom.style().padding_right = rems(1);
     bottom.style().padding_bottom = rems(1);
+    auto close = [host, id](platform::Window&, platform::App& app) { close_window_later(app, *host, id); };
     return AnyElement(platform::div()
                           .id("about-panel")
+                          .key_context("Dialog")
+                          .track_focus(focus_handle_)
+                          .on_action<ui::Cancel>([close](const ui::Cancel&, platform::Window& w, platform::App& a) { close(w, a); })
+                          .on_action<ui::Confirm>([close](const ui::Confirm&, platform::Window& w, platform::App& a) { close(w, a); })
                           .flex_col()
                           .size_full()
                           .items(platform::Align::center)

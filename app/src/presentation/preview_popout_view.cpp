@@ -88,7 +88,9 @@ bool PreviewPopoutView::handle_key(const platform::Keystroke& keystroke, platfor
         return true;
     }
     if (keystroke.key == "escape") {
+        // Full screen is left first; a window again closes.
         if (window.is_fullscreen()) window.toggle_fullscreen();
+        else if (on_close_) on_close_(cx.app());
         return true;
     }
     return false;

@@ -59,6 +59,8 @@ public:
     // Shows slide `index` (below the number of slides): the previews swap
     // roles, the change is counted and the new current preview gets the slide.
     void go_to_slide(std::size_t index, Cx& cx);
+    // Escape in a window that is not full screen calls it (the window closes).
+    void set_on_close(std::function<void(platform::App&)> close) { on_close_ = std::move(close); }
     // The view's keys; true when the keystroke was one of them.
     bool handle_key(const platform::Keystroke& keystroke, platform::Window& window, Cx& cx);
     // The pointer entered (true) or left the navigation zone; only a change redraws.
@@ -95,6 +97,7 @@ private:
     bool nav_hovered_ = false;
     bool previous_fading_ = false;  // the slide that left is still fading out, and drawn
     platform::Subscription keys_;
+    std::function<void(platform::App&)> on_close_;
 };
 
 }  // namespace quorvel

@@ -24,9 +24,12 @@ platform::NativeWindowOptions feedback_window_options() { return auxiliary_windo
 void open_preview_popout(platform::App& app, WindowHost& host, std::string text, std::optional<Path> file_path,
                          float font_size, PreviewPopoutView::PreviewFactory make_preview) {
     auto build = [text = std::move(text), file_path = std::move(file_path), font_size,
-                  make_preview = std::move(make_preview)](WindowHost&, platform::Window& w, platform::App& a) {
+                  make_preview = std::move(make_preview)](WindowHost& h, platform::Window& w, platform::App& a) {
         return a.new_entity<PreviewPopoutView>([&](PreviewPopoutView::Cx& cx) {
-            return PreviewPopoutView::make(text, file_path, font_size, make_preview, w, cx);
+            PreviewPopoutView view = PreviewPopoutView::make(text, file_path, font_size, make_preview, w, cx);
+            WindowHost* host = &h;
+            view.set_on_close([host, id = w.id()](platform::App& app) { close_window_later(app, *host, id); });
+            return view;
         });
     };
     auto slides = [](const PreviewPopoutView& v) {
@@ -42,7 +45,9 @@ void open_about_window(platform::App& app) {
     if (!host) return;
     auto build = [](WindowHost& h, platform::Window& w, platform::App& a) {
         w.set_title("About Quorvel");
-        return a.new_entity<AboutPanel>([&](AboutPanel::Cx&) { return AboutPanel(h, w.id()); });
+        auto panel = a.new_entity<AboutPanel>([&](AboutPanel::Cx&) { return AboutPanel(h, w.id(), a); });
+        w.focus(panel.read(a).focus_handle());
+        return panel;
     };
     open_once_with_view<AboutPanel>(app, *host, auxiliary_slot<&AuxiliaryWindows::about>, about_window_options(), build,
                                     {"about", {"about-icon", "about-name", "ok"}, {}});
