@@ -11,7 +11,7 @@ namespace {
 
 TEST(AppActions, EveryTypeBuildsFromAnyJsonAndEqualsAFreshOne) {
     const auto& names = quorvel::app_action_names();
-    ASSERT_EQ(names.size(), 35u);
+    ASSERT_EQ(names.size(), 38u);
     auto& registry = platform::ActionRegistry::instance();
     auto members = platform::json::parse(R"({"count": 3, "name": "x"})");
     ASSERT_TRUE(members.ok());

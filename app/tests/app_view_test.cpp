@@ -368,6 +368,60 @@ TEST_F(AppViewTest, EscapeLeavesTheGraphsLocalModeOnlyWhileTheGraphIsShown) {
 
 namespace {
 
+// F6 and Shift+F6 take the keys round the editor and the panels shown,
+// passing over a panel that takes none; Escape in a panel brings them back
+// to the editor, after leaving the graph's local mode.
+TEST_F(AppViewTest, F6GoesRoundThePanelsShownAndEscapeComesBack) {
+    install_keys();
+    auto where = [&]() -> std::string {
+        if (window->is_focused(editor().input().read(t.app).focus_handle.id())) return "editor";
+        if (sidebar->keys.has(*window)) return "sidebar";
+        if (graph->keys.has(*window)) return "graph";
+        if (backlinks->keys.has(*window)) return "backlinks";
+        return "none";
+    };
+    auto press = [&](const char* keys) {
+        window->simulate_keystrokes(keys);
+        t.run_until_parked();
+        return where();
+    };
+    auto show = [&](bool sidebar_shown, bool graph_shown, bool backlinks_shown) {
+        with([&](AppView& v, AppView::Cx& cx) {
+            v.show_sidebar = sidebar_shown;
+            v.show_graph = graph_shown;
+            v.show_backlinks = backlinks_shown;
+            cx.notify();
+        });
+        t.run_until_parked();
+        window->draw();
+        with([&](AppView& v, AppView::Cx& cx) { v.keys_back_to_editor(*window, cx); });
+        t.run_until_parked();
+    };
+    show(false, false, false);
+    EXPECT_EQ(press("f6"), "editor") << "nothing shown: the keys stay";
+    show(true, false, true);
+    const std::pair<const char*, const char*> steps[] = {
+        {"f6", "sidebar"}, {"f6", "backlinks"}, {"f6", "editor"}, {"shift-f6", "backlinks"},
+        {"shift-f6", "sidebar"}, {"escape", "editor"}, {"shift-f6", "backlinks"}, {"escape", "editor"},
+    };
+    for (const auto& [keys, expected] : steps) EXPECT_EQ(press(keys), expected) << keys;
+    sidebar->keys.takes_keys = false;
+    EXPECT_EQ(press("f6"), "backlinks") << "a panel that takes no keys is passed over";
+    sidebar->keys.takes_keys = true;
+
+    // The graph in place of the linked files: Escape leaves its local mode first.
+    show(true, true, true);
+    EXPECT_EQ(press("f6 f6"), "graph");
+    graph->local = true;
+    log.calls.clear();
+    EXPECT_EQ(press("escape"), "graph");
+    EXPECT_TRUE(log.has("graph.exit_local_mode"));
+    EXPECT_EQ(press("escape"), "editor");
+    // Escape in the editor is not the panels' to take.
+    log.calls.clear();
+    EXPECT_EQ(press("escape"), "editor");
+}
+
 // The body's four modes, chosen graph first, then preview, then backlinks.
 TEST_F(AppViewTest, BodyModesInTheirOrderWithTheSidePaneAtItsShare) {
     read().minibuffer().update(t.app, [](quorvel::Minibuffer& m, quorvel::Minibuffer::Cx&) { m.animations = false; });

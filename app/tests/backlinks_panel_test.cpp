@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backlinks/backlinks_panel.hpp"
+#include "kit/kit_init.hpp"
 #include "component/init.hpp"
 #include "platform/div.hpp"
 #include "platform/fs.hpp"
@@ -214,6 +215,41 @@ TEST_F(BacklinksPanelTest, AnIdWrittenInLowerCaseCountsAsABacklink) {
     set_active(notes / "target.org");
     ASSERT_EQ(read().backlinks().size(), 1u);
     EXPECT_EQ(read().backlinks()[0].title, "By id");
+}
+
+// The entries by keys: taking them selects the first shown; Down and Up go
+// over the open sections, Backlinks first, and stop at the ends; a closed
+// section is passed over; Enter and Space open the selected entry.
+TEST_F(BacklinksPanelTest, EntriesByKeys) {
+    quorvel::rebind_kit_key_tables(t.app);
+    std::vector<Path> opened;
+    with([&](BacklinksPanel& p, BacklinksPanel::Cx&) {
+        p.set_on_file_open([&](const Path& path, platform::Window&, platform::App&) { opened.push_back(path); });
+    });
+    load();
+    set_active(hub);
+    bool taken = false;
+    with([&](BacklinksPanel& p, BacklinksPanel::Cx& cx) { taken = p.take_keys(*window, cx); });
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(read().has_keys(*window));
+    auto press = [&](const char* keys) {
+        window->simulate_keystrokes(keys);
+        draw();
+        return read().key_row();
+    };
+    using Row = BacklinksPanel::KeyRow;
+    EXPECT_EQ(read().key_row(), (Row{true, 0}));  // a, the one backlink
+    EXPECT_EQ(press("down"), (Row{false, 0}));
+    EXPECT_EQ(press("down down down"), (Row{false, 1})) << "Down stops at the last";
+    EXPECT_EQ(press("up up up"), (Row{true, 0})) << "Up stops at the first";
+    press("enter");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.back(), platform::fs::canonical_or_self(a));
+    with([](BacklinksPanel& p, BacklinksPanel::Cx& cx) { p.backlinks_expanded = false, cx.notify(); });
+    EXPECT_EQ(press("down"), (Row{false, 0})) << "the closed Backlinks section is passed over";
+    press("space");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), Path(read().outgoing()[0].path));
 }
 
 }  // namespace

@@ -39,13 +39,13 @@ std::string resolved(const platform::App& app, std::string_view keys, const std:
 
 TEST(DefaultKeyTable, RowsAndContexts) {
     const auto& rows = quorvel::default_key_table();
-    ASSERT_EQ(rows.size(), 80u);
+    ASSERT_EQ(rows.size(), 83u);
     int global = 0;
     for (const auto& r : rows) {
         if (!r.context) ++global;
         EXPECT_TRUE(quorvel::make_binding(r.keystrokes, r.action, r.context)) << r.keystrokes << " " << r.action;
     }
-    EXPECT_EQ(global, 21);
+    EXPECT_EQ(global, 23);
 }
 
 // The Keymap page lists every key the program binds by default, in its context.
@@ -109,8 +109,8 @@ TEST_F(KeymapFileTest, DefaultsAlone) {
         return other.app.keymap().bindings().size();
     }();
     EXPECT_EQ(bind(), std::nullopt);
-    // The table's 80 rows and the eight page keys of the preview.
-    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 80 + 8);
+    // The table's 83 rows and the eight page keys of the preview.
+    EXPECT_EQ(t.app.keymap().bindings().size(), kit + 83 + 8);
     // Row 76 is bound after row 66 with the same keys and context, so it wins.
     EXPECT_EQ(resolved(t.app, "ctrl-c ctrl-x d", input_path()), "org_editor::DeleteFootnote");
     EXPECT_TRUE(logs.empty());

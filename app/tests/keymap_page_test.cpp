@@ -267,7 +267,7 @@ TEST_F(KeymapPageTest, AnOverriddenClashSaysWhatTheOtherActionKeeps) {
 TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     PageWindow p(t);
     EXPECT_FALSE(p.shown("reset-all-keymap"));
-    EXPECT_TRUE(p.drawn("80 keybindings"));
+    EXPECT_TRUE(p.drawn("83 keybindings"));
 
     p.record("cmd-s", "Save");
     p.press({"cmd-k", "enter"});
@@ -280,7 +280,7 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     EXPECT_FALSE(p.shown("edit-cmd-s-Save"));  // a disabled row cannot be recorded
     EXPECT_TRUE(p.shown("reset-cmd-s-Save"));
     EXPECT_TRUE(p.shown("reset-all-keymap"));
-    EXPECT_TRUE(p.drawn("81 keybindings"));
+    EXPECT_TRUE(p.drawn("84 keybindings"));
 
     // Resetting the disabled default removes its null entry: the default returns.
     p.click("reset-cmd-s-Save");
@@ -308,7 +308,7 @@ TEST_F(KeymapPageTest, RowsFollowTheFileAndResetsBringTheDefaultsBack) {
     p.click("reset-all-keymap");
     EXPECT_EQ(file(), "// mine\n[]");
     EXPECT_FALSE(p.shown("reset-all-keymap"));
-    EXPECT_TRUE(p.drawn("80 keybindings"));
+    EXPECT_TRUE(p.drawn("83 keybindings"));
 }
 
 // Two rows of one key in one context say so, whichever order their text gives
@@ -423,7 +423,7 @@ TEST_F(KeymapPageTest, AShortWindowBuildsTheRowsInViewAndScrollsToTheLast) {
     PageWindow p(t, 556);
     EXPECT_TRUE(p.shown("keyrow-cmd-o-OpenFile"));
     EXPECT_FALSE(p.shown("keyrow-cmd-j-Quit"));
-    EXPECT_TRUE(p.drawn("81 keybindings"));  // the footer stays below the list
+    EXPECT_TRUE(p.drawn("84 keybindings"));  // the footer stays below the list
     p.window->simulate_scroll(p.window->bounds_of("keyrow-cmd-o-OpenFile")->center(), platform::ScrollDelta{{0, -100000}});
     p.draw();
     EXPECT_TRUE(p.shown("keyrow-cmd-j-Quit"));

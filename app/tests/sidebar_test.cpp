@@ -208,6 +208,63 @@ TEST_F(SidebarTest, NextVisibleFile) {
     EXPECT_EQ(s().next_visible_file(notes / "zeta.org"), std::nullopt);  // the only file row
 }
 
+// The rows by keys: taking the keys selects the open note's row; Down and Up
+// stop at the ends; Enter opens a folder in place (the selection stays on it)
+// and hands a note to the main view; Down in the filter field goes to the
+// first row it leaves. With the filter field focused, Up and Down are not the rows'.
+TEST_F(SidebarTest, RowsByKeys) {
+    quorvel::rebind_kit_key_tables(t.app);
+    open();
+    std::vector<Path> opened;
+    with([&](Sidebar& sb, Sidebar::Cx& cx) {
+        sb.set_on_file_select([&](const Path& p, platform::Window&, platform::App&) { opened.push_back(p); });
+        sb.set_active_file(notes / "zeta.org", cx);
+    });
+    draw();
+    auto press = [&](const char* keys) {
+        window->simulate_keystrokes(keys);
+        draw();
+    };
+    ASSERT_TRUE(with([&](Sidebar& sb, Sidebar::Cx& cx) { return sb.take_keys(*window, cx); }));
+    draw();
+    EXPECT_TRUE(s().list_has_keys(*window));
+    EXPECT_EQ(selected_name(), "zeta.org");
+    const std::vector<std::string> shown = rows();
+    ASSERT_EQ(shown.size(), 3u);
+    press("down down down down");
+    EXPECT_EQ(selected_name(), shown.back()) << "Down stops at the last row";
+    press("up up up up");
+    EXPECT_EQ(selected_name(), shown.front()) << "Up stops at the first";
+    ASSERT_EQ(shown.front(), "sub");
+    press("enter");
+    EXPECT_TRUE(s().expanded.count(id_of("sub"))) << "Enter opens the folder";
+    EXPECT_EQ(selected_name(), "sub");
+    EXPECT_GT(rows().size(), shown.size());
+    EXPECT_TRUE(opened.empty());
+    // Down to the first note below and open it.
+    auto on_folder = [&] {
+        for (const FileEntry& e : s().visible_entries)
+            if (s().selected_id && e.id == *s().selected_id) return e.is_dir;
+        return false;
+    };
+    for (int i = 0; i < 8 && on_folder(); ++i) press("down");
+    const std::string note = selected_name().value_or("");
+    press("space");
+    ASSERT_EQ(opened.size(), 1u) << note;
+    EXPECT_EQ(opened.back().filename().string(), note);
+
+    // The filter: its field's keys stay the field's; Down goes into its rows.
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.filter_text_changed("zeta", cx); });
+    window->focus(s().filter_input->read(t.app).focus_handle);
+    draw();
+    const auto before = s().selected_id;
+    press("up");
+    EXPECT_EQ(s().selected_id, before) << "Up in the filter field moves no row";
+    press("down");
+    EXPECT_TRUE(s().list_has_keys(*window));
+    EXPECT_EQ(selected_name(), "zeta.org");
+}
+
 TEST(SidebarDivider, DragWidths) {
     struct Case {
         float left, right, dx;

@@ -45,6 +45,22 @@ std::string name_of(const Path& p) {
     return (p.filename().empty() ? p.parent_path() : p).filename().string();
 }
 
+// A fake panel's keys: a focusable element that takes them unless `takes_keys` is off.
+struct FakeKeys {
+    std::optional<platform::FocusHandle> handle;
+    bool takes_keys = true;
+    platform::AnyElement render(const char* id, platform::App& app) {
+        if (!handle) handle = platform::FocusHandle(app);
+        return platform::AnyElement(platform::div().id(id).size_full().track_focus(*handle));
+    }
+    bool focus(platform::Window& window) {
+        if (!takes_keys || !handle) return false;
+        window.focus(*handle);
+        return true;
+    }
+    bool has(const platform::Window& window) const { return handle && handle->contains_focused(window); }
+};
+
 struct FakePreview final : quorvel::PreviewPort {
     explicit FakePreview(Log& l) : log(l) {}
     Log& log;
@@ -72,7 +88,10 @@ struct FakeSidebar final : quorvel::SidebarPort {
     Log& log;
     quorvel::FileCallback on_select;
     float left = 140, folder = 240;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    FakeKeys keys;
+    platform::AnyElement render(platform::Window&, platform::App& app) override { return keys.render("fake-sidebar", app); }
+    bool focus_panel(platform::Window& w, platform::App&) override { return keys.focus(w); }
+    bool panel_has_focus(const platform::Window& w, const platform::App&) const override { return keys.has(w); }
     void set_on_file_select(quorvel::FileCallback c) override { log.add("sidebar.set_on_file_select"); on_select = std::move(c); }
     quorvel::FileCallback on_new_file, on_new_folder, on_rename, on_delete;
     std::optional<Path> next_file;  // what next_visible_file answers
@@ -93,14 +112,22 @@ struct FakeGraph final : quorvel::GraphPort {
     explicit FakeGraph(Log& l) : log(l) {}
     Log& log;
     NodeClick on_click;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    FakeKeys keys;
+    bool local = false;
+    platform::AnyElement render(platform::Window&, platform::App& app) override { return keys.render("fake-graph", app); }
+    bool focus_panel(platform::Window& w, platform::App&) override { return keys.focus(w); }
+    bool panel_has_focus(const platform::Window& w, const platform::App&) const override { return keys.has(w); }
+    bool in_local_mode(const platform::App&) const override { return local; }
     void set_on_node_click(NodeClick c) override { log.add("graph.set_on_node_click"); on_click = std::move(c); }
     void follow_file(const Path& p, platform::App&) override { log.add("graph.follow_file " + name_of(p)); }
     void apply_settings(const settings::AppSettings& s, platform::App&) override {
         log.add(std::string("graph.apply_settings ") + (s.line_numbers ? "numbers" : "plain"));
     }
     void set_graph(const quorvel::NotesGraph& g, platform::App&) override { log.add("graph.set_graph " + name_of(g.folder)); }
-    void exit_local_mode(platform::App&) override { log.add("graph.exit_local_mode"); }
+    void exit_local_mode(platform::App&) override {
+        log.add("graph.exit_local_mode");
+        local = false;
+    }
 };
 struct FakeColumns final : quorvel::ColumnViewPort {
     explicit FakeColumns(Log& l) : log(l) {}
@@ -122,7 +149,10 @@ struct FakeBacklinks final : quorvel::BacklinksPort {
     explicit FakeBacklinks(Log& l) : log(l) {}
     Log& log;
     quorvel::FileCallback on_open;
-    platform::AnyElement render(platform::Window&, platform::App&) override { return platform::AnyElement(platform::div()); }
+    FakeKeys keys;
+    platform::AnyElement render(platform::Window&, platform::App& app) override { return keys.render("fake-backlinks", app); }
+    bool focus_panel(platform::Window& w, platform::App&) override { return keys.focus(w); }
+    bool panel_has_focus(const platform::Window& w, const platform::App&) const override { return keys.has(w); }
     void set_on_file_open(quorvel::FileCallback c) override { log.add("backlinks.set_on_file_open"); on_open = std::move(c); }
     void set_active_file(const Path& p, platform::App&) override { log.add("backlinks.set_active_file " + name_of(p)); }
     void set_graph(const quorvel::NotesGraph& g, platform::App&) override { log.add("backlinks.set_graph " + name_of(g.folder)); }

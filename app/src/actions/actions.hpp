@@ -1,5 +1,5 @@
 #pragma once
-// The application's own actions: 35 unit types (no fields, every instance
+// The application's own actions: 38 unit types (no fields, every instance
 // equal to every other, built from any JSON value by discarding it). Each is
 // registered under its qualified name before `main`, so menus, key tables and
 // keymap files can name it without an explicit registration call.
@@ -49,6 +49,9 @@
     X(quorvel, Paste)                    \
     X(quorvel, SelectAll)                \
     X(quorvel, ToggleSidebarAction)      \
+    X(quorvel, FocusNextPanel)           \
+    X(quorvel, FocusPreviousPanel)       \
+    X(quorvel, FocusEditor)              \
     X(quorvel_keymap, NoOp)
 
 #define QUORVEL_APP_ACTION(Ns, Name)                                 \
@@ -62,6 +65,6 @@ QUORVEL_APP_ACTIONS(QUORVEL_APP_ACTION)
 #undef QUORVEL_APP_ACTION
 
 namespace quorvel {
-// The qualified names of the 35 types, in the order declared above.
+// The qualified names of the 38 types, in the order declared above.
 const std::vector<std::string_view>& app_action_names();
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "backlinks/backlinks_panel.hpp"
 
+#include "base/actions.hpp"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -84,7 +86,7 @@ void BacklinksPanel::recompute_backlinks() {
     outgoing_ = graph_->outgoing_links_for_file(*active_file_);
 }
 
-AnyElement BacklinksPanel::render_entry(const graph::BacklinkEntry& entry, platform::Window& window, Cx& cx) {
+AnyElement BacklinksPanel::render_entry(const graph::BacklinkEntry& entry, bool selected, platform::Window& window, Cx& cx) {
     const theme::ThemeColor& c = component::Theme::global(cx.app()).colors;
     float rem = window.rem_size();
     auto title = platform::div()
@@ -129,6 +131,7 @@ AnyElement BacklinksPanel::render_entry(const graph::BacklinkEntry& entry, platf
                    .child(AnyElement(std::move(second)));
     row.style().padding_top = row.style().padding_bottom = px(0.5f * rem);
     row.style().padding_left = row.style().padding_right = px(0.75f * rem);
+    if (selected) row = std::move(row).bg(c.list_active_background);
     return AnyElement(std::move(row));
 }
 
@@ -167,7 +170,9 @@ AnyElement BacklinksPanel::render_section(const char* id, const char* label, con
     header.style().padding_left = px(12);
     auto section = platform::div().flex_col().child(AnyElement(std::move(header)));
     if (expanded)
-        for (const graph::BacklinkEntry& e : entries) section = std::move(section).child(render_entry(e, window, cx));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            section = std::move(section).child(
+                render_entry(entries[i], key_row_ == KeyRow{backlinks_section, i}, window, cx));
     return AnyElement(std::move(section));
 }
 
@@ -228,8 +233,26 @@ AnyElement BacklinksPanel::render(platform::Window& window, Cx& cx) {
             body = std::move(body).child(
                 render_section("outgoing-header", "Outgoing Links", outgoing_, outgoing_expanded, false, window, cx));
     }
+    auto weak = cx.weak_entity();
     auto root = platform::div()
                     .id("backlinks-panel")
+                    .key_context("Backlinks")
+                    .on_action<ui::SelectUp>([weak](const ui::SelectUp&, platform::Window&, platform::App& a) {
+                        (void)weak.update(a, [](BacklinksPanel& p, Cx& c2) { p.select_next(-1, c2); });
+                    })
+                    .on_action<ui::SelectDown>([weak](const ui::SelectDown&, platform::Window&, platform::App& a) {
+                        (void)weak.update(a, [](BacklinksPanel& p, Cx& c2) { p.select_next(+1, c2); });
+                    })
+                    .on_action<ui::Confirm>([weak](const ui::Confirm&, platform::Window& w, platform::App& a) {
+                        FileCallback open;
+                        std::optional<std::string> path;
+                        (void)weak.update(a, [&](BacklinksPanel& p, Cx&) {
+                            open = p.on_file_open_;
+                            path = p.selected_path();
+                        });
+                        // Outside the panel's update: opening switches the editor's document.
+                        if (open && path) open(Path(*path), w, a);
+                    })
                     .size_full()
                     .flex_col()
                     .bg(c.background)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ports/notes_graph.hpp"
@@ -52,10 +53,25 @@ public:
     bool backlinks_expanded = true;
     bool outgoing_expanded = true;
 
+    // ---- keys: the key that moves between the panes gives the panel the
+    // keys with its first entry selected; Up and Down move over the entries
+    // shown (of open sections), Enter or Space opens the selected one.
+    // One entry: its list (true: Backlinks) and its place there.
+    using KeyRow = std::pair<bool, std::size_t>;
+    // False without a focus handle.
+    bool take_keys(platform::Window& window, Cx& cx);
+    bool has_keys(const platform::Window& window) const;
+    void select_next(int step, Cx& cx);
+    // The selected entry's path, which Enter hands to `on_file_open`.
+    std::optional<std::string> selected_path() const;
+    const std::optional<KeyRow>& key_row() const { return key_row_; }
+    const std::optional<platform::FocusHandle>& focus_handle() const { return focus_handle_; }
+
 private:
+    std::vector<KeyRow> shown_rows() const;
     platform::AnyElement render_section(const char* id, const char* label, const std::vector<graph::BacklinkEntry>& entries,
                                         bool expanded, bool backlinks_section, platform::Window& window, Cx& cx);
-    platform::AnyElement render_entry(const graph::BacklinkEntry& entry, platform::Window& window, Cx& cx);
+    platform::AnyElement render_entry(const graph::BacklinkEntry& entry, bool selected, platform::Window& window, Cx& cx);
 
     std::vector<graph::BacklinkEntry> backlinks_;
     std::vector<graph::BacklinkEntry> outgoing_;
@@ -64,6 +80,7 @@ private:
     std::optional<Path> notes_dir_;
     std::optional<platform::FocusHandle> focus_handle_;
     FileCallback on_file_open_;
+    std::optional<KeyRow> key_row_;
     int recomputations_ = 0;
 };
 

@@ -38,4 +38,20 @@ void GraphPane::exit_local_mode(platform::App& app) {
     });
 }
 
+bool GraphPane::in_local_mode(const platform::App& app) const { return view_.read(app).local_scope.has_value(); }
+
+// The keys go to the filter field, the graph's one control that takes them.
+bool GraphPane::focus_panel(platform::Window& window, platform::App& app) {
+    const GraphView& v = view_.read(app);
+    if (!v.filter_input) return false;
+    window.focus(v.filter_input->read(app).focus_handle);
+    return true;
+}
+
+bool GraphPane::panel_has_focus(const platform::Window& window, const platform::App& app) const {
+    const GraphView& v = view_.read(app);
+    if (v.filter_input && v.filter_input->read(app).focus_handle.is_focused(window)) return true;
+    return v.focus_handle && v.focus_handle->contains_focused(window);
+}
+
 }  // namespace quorvel

@@ -19,6 +19,9 @@ public:
     void apply_settings(const settings::AppSettings& settings, platform::App& app) override;
     void set_graph(const NotesGraph& graph, platform::App& app) override;
     void exit_local_mode(platform::App& app) override;
+    bool in_local_mode(const platform::App& app) const override;
+    bool focus_panel(platform::Window& window, platform::App& app) override;
+    bool panel_has_focus(const platform::Window& window, const platform::App& app) const override;
     void set_shown(bool shown, platform::App& app) override;
 
     const platform::Entity<GraphView>& view() const { return view_; }

@@ -107,6 +107,9 @@ const std::vector<DefaultKeyRow>& default_key_table() {
         {"ctrl-c ctrl-x F", "FootnoteMenu", input_ctx},
         {"ctrl-c ctrl-a", "LlmAction", input_ctx},
         {"ctrl-c ctrl-i m", "ImportMarkdown", {}},
+        {"f6", "FocusNextPanel", {}},
+        {"shift-f6", "FocusPreviousPanel", {}},
+        {"escape", "FocusEditor", "Panel"},
     };
     return rows;
 }
@@ -117,7 +120,7 @@ std::optional<std::string_view> action_for_keymap_name(std::string_view name) {
         for (const char* n : {"Save", "Quit", "SaveAs", "NewFile", "OpenFile", "ExportHtml", "ToggleTheme",
                               "OrgEmphasize", "TogglePreview", "ImportMarkdown", "ToggleFocusMode", "ToggleAnimations",
                               "ToggleLineNumbers", "ToggleSyntaxHighlighting", "ToggleBacklinks",
-                              "ToggleSettingsPanel"})
+                              "ToggleSettingsPanel", "FocusNextPanel", "FocusPreviousPanel", "FocusEditor"})
             m[n] = std::string("quorvel::") + n;
         m["ToggleSidebar"] = "sidebar::ToggleSidebar";
         m["ToggleGraphView"] = "graph_view::ToggleGraphView";

@@ -1,5 +1,5 @@
 #pragma once
-// The application's key bindings: the built-in default table (79 rows bound
+// The application's key bindings: the built-in default table (83 rows bound
 // in row order after the kit's own tables) with the user's keymap.json
 // layered on top, and their rebuild when the file changes. After the table
 // come the page keys of the preview's text view (page up and down, home,
@@ -33,7 +33,7 @@ struct DefaultKeyRow {
     std::optional<std::string_view> context;  // none: global
 };
 
-// The 79 rows, in binding order.
+// The 83 rows, in binding order.
 const std::vector<DefaultKeyRow>& default_key_table();
 
 // The qualified action type of a short keymap name ("Save" → "quorvel::Save",

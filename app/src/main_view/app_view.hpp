@@ -116,6 +116,15 @@ public:
     // The menu bar for the view's panel flags.
     void install_menus(Cx& cx);
 
+    // The keys from pane to pane (F6, Shift+F6): the editor, then each panel
+    // shown, left to right (the sidebar, the graph or the linked files),
+    // round again; a panel that takes no keys is passed over.
+    void move_keys_between_panes(int step, platform::Window& window, Cx& cx);
+    // Escape in a panel: the keys go back to the editor (the preview when it
+    // stands in the editor's place); in the graph's local mode Escape leaves
+    // that mode first.
+    void keys_back_to_editor(platform::Window& window, Cx& cx);
+
     // Rebuilds the column view from the editor's text, remembering which
     // document and text it shows. The view follows every switch and edit.
     void refresh_column_view(Cx& cx);

@@ -244,6 +244,7 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
                                 });
     auto pane = platform::div()
                     .id(show_graph ? "graph-pane" : "backlinks-pane")
+                    .key_context("Panel")
                     .flex_shrink(0)
                     .overflow_hidden()
                     .h(platform::percent(100))
@@ -365,6 +366,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
         auto [left, folder] = ports_.sidebar->pane_widths();
         auto pane = platform::div()
                         .id("sidebar-pane")
+                        .key_context("Panel")
                         .h(platform::percent(100))
                         .flex_shrink(0)
                         .overflow_hidden()
@@ -407,6 +409,17 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
     WeakView view = weak_view(weak);
     for (const auto& listen : commands_.listeners) root = listen(std::move(root), view);
     root = with_preview_scroll_listeners(std::move(root), weak);
+    // F6 and Shift+F6 move the keys from pane to pane; Escape in a panel brings them back.
+    root = std::move(root)
+               .on_action<FocusNextPanel>([weak](const FocusNextPanel&, platform::Window& w, platform::App& a) {
+                   (void)weak.update(a, [&](AppView& v, Cx& c2) { v.move_keys_between_panes(+1, w, c2); });
+               })
+               .on_action<FocusPreviousPanel>([weak](const FocusPreviousPanel&, platform::Window& w, platform::App& a) {
+                   (void)weak.update(a, [&](AppView& v, Cx& c2) { v.move_keys_between_panes(-1, w, c2); });
+               })
+               .on_action<FocusEditor>([weak](const FocusEditor&, platform::Window& w, platform::App& a) {
+                   (void)weak.update(a, [&](AppView& v, Cx& c2) { v.keys_back_to_editor(w, c2); });
+               });
     // Escape leaves the graph's local mode while the graph is shown; otherwise it goes on.
     root = std::move(root).on_action<graph_view::ExitLocalGraph>(
         [weak](const graph_view::ExitLocalGraph&, platform::Window&, platform::App& a) {

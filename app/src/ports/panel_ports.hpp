@@ -42,6 +42,11 @@ class PanePort {
 public:
     virtual ~PanePort() = default;
     virtual platform::AnyElement render(platform::Window& window, platform::App& app) = 0;
+    // Gives the panel the keys, for the key that moves between the panes (its
+    // list or its filter field); false when it has nothing to take them.
+    virtual bool focus_panel(platform::Window&, platform::App&) { return false; }
+    // Whether the keys are inside the panel.
+    virtual bool panel_has_focus(const platform::Window&, const platform::App&) const { return false; }
 };
 
 class PreviewPort : public PanePort {
@@ -99,6 +104,7 @@ public:
     virtual void set_graph(const NotesGraph& graph, platform::App& app) = 0;
     // Leaves local mode (the Escape key while the graph is shown).
     virtual void exit_local_mode(platform::App&) {}
+    virtual bool in_local_mode(const platform::App&) const { return false; }
     // Whether the graph's pane is on screen; a hidden graph holds its layout.
     virtual void set_shown(bool, platform::App&) {}
 };

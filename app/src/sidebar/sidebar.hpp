@@ -123,6 +123,19 @@ public:
     void move_entry_to_folder(const Path& path, const Path& folder, platform::Window& window, Cx& cx);
     void select_row(const FileEntry& entry, platform::Window& window, Cx& cx);
 
+    // ---- keys (the folder pane's rows)
+    // Gives the list the keys with a row selected (the open note's, else the
+    // first); false without a focus handle.
+    bool take_keys(platform::Window& window, Cx& cx);
+    // Whether the list itself (not its filter field) has the keys.
+    bool list_has_keys(const platform::Window& window) const;
+    // Up (-1) or Down (+1) over the rows shown, stopping at the ends; with
+    // none selected, Down takes the first and Up the last.
+    void select_next_row(int step, Cx& cx);
+    // Enter on the selected row: opens its note, or opens or closes its folder.
+    void activate_selected_row(platform::Window& window, Cx& cx);
+    // Down in the filter field: the list takes the keys at its first row.
+    void keys_from_filter(platform::Window& window, Cx& cx);
     // ---- favourites
     void add_to_favorites(const Path& path, Cx& cx);
     void add_file_to_favorites(const Path& path, Cx& cx);
@@ -138,7 +151,8 @@ public:
     void add_filter_tag(const std::string& tag, Cx& cx);
     void remove_filter_tag(const std::string& tag, Cx& cx);
     void filter_text_changed(const std::string& text, Cx& cx);
-    void filter_escape(Cx& cx);
+    // Clears the filter's text, else its tags; false when there was nothing to clear.
+    bool filter_escape(Cx& cx);
     void clear_filter(Cx& cx);
     std::string filter_field_text(const platform::App& app) const;
     std::string filter_placeholder(const platform::App& app) const;

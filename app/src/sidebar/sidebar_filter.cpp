@@ -130,7 +130,8 @@ void Sidebar::filter_text_changed(const std::string& text, Cx& cx) {
     cx.notify();
 }
 
-void Sidebar::filter_escape(Cx& cx) {
+bool Sidebar::filter_escape(Cx& cx) {
+    if (filter_field_text(cx.app()).empty() && filter_tags.empty()) return false;
     if (!filter_field_text(cx.app()).empty()) {
         filter_text.clear();
         filter_was_empty = true;
@@ -141,6 +142,7 @@ void Sidebar::filter_escape(Cx& cx) {
     }
     apply_filter_from_top();
     cx.notify();
+    return true;
 }
 
 void Sidebar::clear_filter(Cx& cx) {

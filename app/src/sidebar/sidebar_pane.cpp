@@ -1,6 +1,7 @@
 #include "sidebar/sidebar_pane.hpp"
 
 #include "platform/app.hpp"
+#include "ports/panel_focus_trap.hpp"
 #include "platform/window.hpp"
 #include "window_host/window_host.hpp"
 
@@ -65,6 +66,16 @@ void SidebarPane::set_pane_widths(float left, float folder, platform::App& app) 
         s.right_width = folder;
         cx.notify();
     });
+}
+
+bool SidebarPane::focus_panel(platform::Window& window, platform::App& app) {
+    if (auto handle = sidebar_.read(app).focus_handle) trap_tab_in_panel(app, "sidebar", *handle, tab_trap_);
+    return sidebar_.update(app, [&](Sidebar& s, Sidebar::Cx& cx) { return s.take_keys(window, cx); });
+}
+
+bool SidebarPane::panel_has_focus(const platform::Window& window, const platform::App& app) const {
+    const Sidebar& s = sidebar_.read(app);
+    return s.focus_handle && s.focus_handle->contains_focused(window);
 }
 
 }  // namespace quorvel

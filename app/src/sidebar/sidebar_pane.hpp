@@ -28,6 +28,8 @@ public:
     void set_active_file(const Path& path, platform::App& app) override;
     std::pair<float, float> pane_widths() const override;
     void set_pane_widths(float left, float folder, platform::App& app) override;
+    bool focus_panel(platform::Window& window, platform::App& app) override;
+    bool panel_has_focus(const platform::Window& window, const platform::App& app) const override;
 
     const platform::Entity<Sidebar>& sidebar() const { return sidebar_; }
 
@@ -35,6 +37,7 @@ private:
     explicit SidebarPane(platform::Entity<Sidebar> sidebar, platform::App& app) : sidebar_(std::move(sidebar)), app_(&app) {}
     platform::Entity<Sidebar> sidebar_;
     platform::App* app_;
+    std::shared_ptr<platform::FocusHandle> tab_trap_;
 };
 
 }  // namespace quorvel

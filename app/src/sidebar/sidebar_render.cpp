@@ -4,6 +4,7 @@
 
 #include "actions/actions.hpp"
 #include "base/button_elements.hpp"
+#include "base/actions.hpp"
 #include "base/input/actions.hpp"
 #include "base/popover.hpp"
 #include "base/scrollbar_element.hpp"
@@ -74,6 +75,25 @@ AnyElement Sidebar::render(platform::Window& window, Cx& cx) {
                     .w(px(left_width + right_width + 1))
                     .flex_shrink(0)
                     .bg(c.sidebar_background)
+                    // The rows' keys, while the list itself has them (not its filter field).
+                    .on_action<ui::SelectUp>([weak](const ui::SelectUp&, platform::Window& w, platform::App& a) {
+                        (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) {
+                            if (s.list_has_keys(w)) s.select_next_row(-1, c2);
+                            else a.propagate();
+                        });
+                    })
+                    .on_action<ui::SelectDown>([weak](const ui::SelectDown&, platform::Window& w, platform::App& a) {
+                        (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) {
+                            if (s.list_has_keys(w)) s.select_next_row(+1, c2);
+                            else a.propagate();
+                        });
+                    })
+                    .on_action<ui::Confirm>([weak](const ui::Confirm&, platform::Window& w, platform::App& a) {
+                        (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) {
+                            if (s.list_has_keys(w)) s.activate_selected_row(w, c2);
+                            else a.propagate();
+                        });
+                    })
                     .on_action<sidebar::SetSortAlphabetical>([weak](const auto&, platform::Window&, platform::App& a) {
                         (void)with_sidebar(weak, a, [](Sidebar& s, Cx& c2) { s.set_sort_mode(SortMode::Alphabetical, c2); });
                     })
@@ -340,8 +360,17 @@ AnyElement Sidebar::render_filter_bar(platform::Window& window, Cx& cx) {
                    .min_h(px(40))
                    .bg(c.list_background)
                    .border_color(c.border)
-                   .capture_action<input::Escape>([weak](const input::Escape&, platform::Window&, platform::App& a) {
-                       (void)with_sidebar(weak, a, [](Sidebar& s, Cx& c2) { s.filter_escape(c2); });
+                   .capture_action<input::Escape>([weak](const input::Escape&, platform::Window& w, platform::App& a) {
+                       bool cleared = false;
+                       (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) { cleared = s.filter_escape(c2); });
+                       // Nothing left to clear: back to the editor, as from the rows.
+                       if (!cleared)
+                           a.defer([id = w.id()](platform::App& d) {
+                               if (platform::Window* win = d.window(id)) win->dispatch_action(quorvel::FocusEditor{});
+                           });
+                   })
+                   .capture_action<input::MoveDown>([weak](const input::MoveDown&, platform::Window& w, platform::App& a) {
+                       (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) { s.keys_from_filter(w, c2); });
                    })
                    .capture_action<input::Backspace>([weak](const input::Backspace&, platform::Window&, platform::App& a) {
                        // Backspace in an empty field changes no text; it still takes the chip.

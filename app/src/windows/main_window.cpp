@@ -156,6 +156,20 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
             out.merge(graph_report(graph_entity.read(a), *report_window));
             const BacklinksPanel& links = backlinks_entity.read(a);
             out["backlinks"] = std::to_string(links.backlinks().size());
+            // Which panel has the keys: "sidebar" (its rows), "sidebar-filter", "backlinks", "graph" or "".
+            {
+                const Sidebar& sb = sidebar_entity.read(a);
+                const GraphView& gv = graph_entity.read(a);
+                std::string keys;
+                if (sb.list_has_keys(*report_window)) keys = "sidebar";
+                else if (sb.focus_handle && sb.focus_handle->contains_focused(*report_window)) keys = "sidebar-filter";
+                else if (links.has_keys(*report_window)) keys = "backlinks";
+                else if (gv.focus_handle && gv.focus_handle->contains_focused(*report_window)) keys = "graph";
+                out["panel_keys"] = keys;
+                std::string selected;
+                if (auto path = links.selected_path()) selected = *path;
+                out["backlinks_selected"] = selected;
+            }
             out["outgoing_links"] = std::to_string(links.outgoing().size());
             const AppView& v = view.read(a);
             if (v.notes_index) {

@@ -259,7 +259,7 @@ TEST_F(KeymapTest, KeystrokesThatCannotBeWrittenAreRefused) {
 
 TEST(KeymapDisplay, BuiltInTable) {
     const auto& table = display_table();
-    ASSERT_EQ(table.size(), 80u);
+    ASSERT_EQ(table.size(), 83u);
     EXPECT_EQ(table[0], (DisplayBinding{"cmd-o", "OpenFile", "File", "Open a file", global, false, false}));
     EXPECT_EQ(table[15].context, input);
     EXPECT_EQ(table[65].keystroke, "ctrl-c ctrl-x d");
@@ -282,7 +282,7 @@ TEST(KeymapDisplay, UserSectionsMergeIntoTheTable) {
     };
     const auto rows = merge_display_bindings(user);
     const auto& table = display_table();
-    ASSERT_EQ(rows.size(), 82u);
+    ASSERT_EQ(rows.size(), 85u);
 
     EXPECT_EQ(rows[65].action, "KillDrawer");
     EXPECT_TRUE(rows[65].is_user);
@@ -294,19 +294,19 @@ TEST(KeymapDisplay, UserSectionsMergeIntoTheTable) {
     EXPECT_TRUE(rows[4].is_user);
     EXPECT_TRUE(rows[4].disabled);
 
-    EXPECT_EQ(rows[80], (DisplayBinding{"cmd-o", "OpenInEditor", "User", "User-defined binding", input, true, false}));
+    EXPECT_EQ(rows[83], (DisplayBinding{"cmd-o", "OpenInEditor", "User", "User-defined binding", input, true, false}));
     // An added row is found again by a later section.
-    EXPECT_EQ(rows[81], (DisplayBinding{"cmd-j", "Jump", "User", "Disabled by user", global, true, true}));
+    EXPECT_EQ(rows[84], (DisplayBinding{"cmd-j", "Jump", "User", "Disabled by user", global, true, true}));
 }
 
 TEST_F(KeymapTest, DisplayBindingsReadTheUserFile) {
     ASSERT_TRUE(rebind_action("CycleTodo", "ctrl-c ctrl-t", "alt-t", input, true).ok());
     const auto rows = build_display_bindings();
-    ASSERT_EQ(rows.size(), 81u);
+    ASSERT_EQ(rows.size(), 84u);
     EXPECT_EQ(rows[34].keystroke, "ctrl-c ctrl-t");
     EXPECT_TRUE(rows[34].disabled);
     EXPECT_EQ(rows[34].action, "CycleTodo");
-    EXPECT_EQ(rows[80], (DisplayBinding{"alt-t", "CycleTodo", "User", "User-defined binding", input, true, false}));
+    EXPECT_EQ(rows[83], (DisplayBinding{"alt-t", "CycleTodo", "User", "User-defined binding", input, true, false}));
 }
 
 TEST(KeymapDisplay, Conflicts) {

@@ -229,18 +229,19 @@ TEST(Button, SizeMetrics) {
     EXPECT_EQ(v.at("i").size, (platform::Size{24, 24}));
 }
 
-TEST(Button, LoadingSwallowsClicksAndDisabledInstallsNothing) {
+TEST(Button, LoadingSwallowsClicksAndKeysAndDisabledInstallsNothing) {
     struct Case {
         const char* name;
         bool loading, disabled;
         int own_clicks, outer_clicks;
         float opacity;
         bool focusable;
+        int key_presses;  // of Enter and Space on the focused button
     };
     const Case cases[] = {
-        {"enabled", false, false, 1, 1, 1.0f, true},
-        {"loading", true, false, 0, 0, 0.8f, true},
-        {"disabled: a press reaches nothing behind it", false, true, 0, 0, 1.0f, false},
+        {"enabled", false, false, 1, 1, 1.0f, true, 2},
+        {"loading", true, false, 0, 0, 0.8f, true, 0},
+        {"disabled: a press reaches nothing behind it", false, true, 0, 0, 1.0f, false, 0},
     };
     for (const Case& c : cases) {
         int own = 0, outer = 0;
@@ -274,6 +275,10 @@ TEST(Button, LoadingSwallowsClicksAndDisabledInstallsNothing) {
         v.window->focus_next();
         v.t.run_until_parked();
         EXPECT_EQ(h.is_focused(*v.window), c.focusable) << c.name;
+        v.window->simulate_keystrokes("enter space");
+        v.t.run_until_parked();
+        EXPECT_EQ(own, c.own_clicks + c.key_presses) << c.name;
+        EXPECT_EQ(outer, c.outer_clicks) << c.name << ": a key press is the button's alone";
     }
 }
 

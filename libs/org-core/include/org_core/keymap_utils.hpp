@@ -84,7 +84,7 @@ platform::Result<void> remove_user_binding(const std::string& keystroke, const s
 // "keymap.json.bak" and replaced by "[]" and a line feed.
 platform::Result<void> remove_all_user_bindings();
 
-// The 80 built-in rows of the binding list, in table order.
+// The 83 built-in rows of the binding list, in table order.
 const std::vector<DisplayBinding>& display_table();
 // The built-in rows merged with the user file (ignored when unreadable); rows
 // the file adds follow the table in the order they were added.

@@ -96,6 +96,9 @@ constexpr Row rows[] = {
     {"ctrl-c ctrl-x F", "FootnoteMenu", "Editing", "Footnote actions", "Input"},
     {"ctrl-c ctrl-a", "LlmAction", "Editing", "Run an AI text action", "Input"},
     {"ctrl-c ctrl-i m", "ImportMarkdown", "File", "Import a Markdown file", nullptr},
+    {"f6", "FocusNextPanel", "View", "Keys to the next pane", nullptr},
+    {"shift-f6", "FocusPreviousPanel", "View", "Keys to the previous pane", nullptr},
+    {"escape", "FocusEditor", "View", "Keys back to the editor from a panel", "Panel"},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "component/button.hpp"
 
+#include "base/actions.hpp"
+
 #include "component/caret.hpp"
 #include "component/styled.hpp"
 #include "component/theme/theme.hpp"
@@ -176,6 +178,10 @@ AnyElement Button::render(platform::Window& window, platform::App& app) && {
         d = managed_tooltip_with_placement(std::move(d), tooltip_placement_, std::move(builder));
     }
     if (focus_ring_ && handle.is_focused(window)) d = ThemeStyled::focus_ring_style(std::move(d), window, app);
+    // Enter and Space on the focused button press it, as a click does.
+    if (on_click_ && !disabled_ && !loading_)
+        d = std::move(d).key_context("Button").on_action<ui::Confirm>(
+            [f = on_click_](const ui::Confirm&, platform::Window& w, platform::App& a) { (*f)(platform::ClickEvent{}, w, a); });
     b.container() = std::move(d);
 
     b = std::move(b)

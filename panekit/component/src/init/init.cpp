@@ -63,6 +63,12 @@ void init(platform::App& app) {
 }
 }  // namespace app_menu_bar
 
+namespace button {
+void init(platform::App& app) {
+    base::bind_key_table(app, {{"enter", ui::Confirm{false}, "Button"}, {"space", ui::Confirm{false}, "Button"}});
+}
+}  // namespace button
+
 namespace popup_menu {
 void init(platform::App& app) {
     base::bind_key_table(app, {{"enter", ui::Confirm{false}, "PopupMenu"},
@@ -107,6 +113,7 @@ void init(platform::App& app) {
     app_menu_bar::init(app);
     popup_menu::init(app);
     data_table::init(app);
+    button::init(app);
     // The kit's icons are drawn from the program's embedded assets.
     register_icons(app);
 }
