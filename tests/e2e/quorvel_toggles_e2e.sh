@@ -114,7 +114,8 @@ wait_for file_holds "$config_dir/settings.json" '"syntax_highlighting": true' ||
 # Focus mode and Replace each have their own key, and the menus name them.
 xdotool key ctrl+alt+shift+f
 wait_for file_holds "$config_dir/settings.json" '"focus_mode": true' || fail "ctrl+alt+shift+f did not turn on focus mode"
-[[ "$(state editor_focus)" == editor ]] || fail "ctrl+alt+shift+f opened something: $(state editor_focus)"
+# The report is written a frame after the key: poll it rather than read it once.
+wait_for has_state editor_focus editor || fail "ctrl+alt+shift+f opened something: $(state editor_focus)"
 xdotool key F10
 wait_for reports menu_open || fail "F10 opened no menu"
 for m in View Edit; do
