@@ -12,6 +12,8 @@
 // BM_SwitchToLongNote, from a short note's preview to the 1 MiB note shown.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -217,6 +219,15 @@ void BM_ParsePreviewHtmlFirstTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ParsePreviewHtmlFirstTime)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A window whose preview shows a short note, where a switch starts from.
+std::unique_ptr<Window> window_showing_a_short_note() {
+    auto w = std::make_unique<Window>();
+    w->update("* Short note\nA line.\n", "/notes/short.org");
+    w->t.run_until_parked();
+    w->frame();
+    return w;
+}
+
 // A switch to the 1 MiB note from a short one: from `update_content` to the
 // frame that shows the note (its conversion, the view's parse of HTML it
 // never met, the frame), formulas from the caches filled before the timing.
@@ -229,10 +240,7 @@ void BM_SwitchToLongNote(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto w = std::make_unique<Window>();
-        w->update("* Short note\nA line.\n", "/notes/short.org");
-        w->t.run_until_parked();
-        w->frame();
+        auto w = window_showing_a_short_note();
         std::string text = generated_note();
         state.ResumeTiming();
         w->update(std::move(text), "/notes/long.org");
@@ -247,6 +255,56 @@ void BM_SwitchToLongNote(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SwitchToLongNote)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace org_render_preview_view_bench
+
+namespace org_render_preview_view_bench {
+namespace {
+
+// Notes whose one block is huge: a source block of 20,000 lines and a table of
+// 3,000 rows, each between two short paragraphs.
+std::string huge_block_note(bool table) {
+    std::string text = "* Large\nBefore the block.\n\n";
+    if (table) {
+        text += "| Name | Value | Note |\n|------+-------+------|\n";
+        for (int i = 0; i < 3000; ++i)
+            text += "| row " + std::to_string(i) + " | " + std::to_string(i * 7) + " | some words in a cell |\n";
+    } else {
+        text += "#+begin_src python\n";
+        for (int i = 0; i < 20000; ++i) text += "value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ")  # a comment\n";
+        text += "#+end_src\n";
+    }
+    return text + "\nAfter the block.\n";
+}
+
+// The UI thread's share of a switch to such a note: the longest of the frames
+// that follow once its conversion and parse are done (they run on the pool in
+// the program). A frame over 16 ms is a stutter a person sees.
+void BM_LongestFrameAfterSwitchToHugeBlock(benchmark::State& state) {
+    const bool table = state.range(0) == 1;
+    double longest_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = window_showing_a_short_note();
+        w->update(huge_block_note(table), "/notes/huge.org");
+        w->t.dispatcher->run_until_parked();
+        state.ResumeTiming();
+        for (int i = 0; i < 30; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            w->t.dispatcher->run_until_parked();
+            w->frame();
+            longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.PauseTiming();
+        const auto& p = w->preview->read(w->t.app);
+        if (p.shown_path() != "/notes/huge.org") state.SkipWithError("the note was not shown");
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_frame_ms"] = longest_ms;
+}
+BENCHMARK(BM_LongestFrameAfterSwitchToHugeBlock)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace org_render_preview_view_bench

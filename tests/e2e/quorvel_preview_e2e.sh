@@ -18,8 +18,16 @@
 # preview takes the keys from the hidden editor, and ctrl+alt+shift+p still turns
 # it off; letters, BackSpace and Return typed over it change nothing, Space
 # pages it, and the switch to another note writes nothing. The media note's preview scrolled to its end, a click on
-# the long note shows no part of the media note under the long note's name,
-# and the long note appears at its top. In the
+# the long note keeps the media note in view until the long note's preview is
+# ready (the pane is never blank), and the long note appears at its top. A
+# click on a note of one 20,000-line source block and a 3,000-row table,
+# followed at once by a click on another note, opens that other note (no
+# click lost) with the last preview kept in view meanwhile; the huge note then
+# shows from its top. A note of every construct shows its TODO keyword, no
+# title keyword behind its byte-order mark, no inline task END heading, dollar
+# amounts as text and a radio target in verbatim as text; the theme switched
+# there redraws its planning icon and formula in the new text colour with no
+# edit. In the
 # pop-out, on the short note's second slide, a drag over the heading selects
 # and copies that heading, not the first slide's faded out under it, and a
 # drag on past the slide's end copies nothing of the first slide.
@@ -56,6 +64,22 @@ convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
   for ((i = 0; i < 80; i++)); do printf 'Filler paragraph %d of the media note.\n\n' "$i"; done
   printf '[fn:1] [[*Media][Back to the picture at the top of the media note]]\n'
 } >"$notes/media.org"
+# The huge note: one source block of 20,000 lines and a table of 3,000 rows.
+{
+  printf '* Huge\nBefore the block.\n\n#+begin_src python\n'
+  for ((i = 0; i < 20000; i++)); do printf 'value_%d = compute(%d)  # a comment\n' "$i" "$i"; done
+  printf '#+end_src\n\n| Name | Value |\n|------+-------|\n'
+  for ((i = 0; i < 3000; i++)); do printf '| row %d | %d |\n' "$i" "$((i * 7))"; done
+  printf '\nAfter the table.\n'
+} >"$notes/huge.org"
+# The note of constructs once lost or invented by the preview.
+{
+  printf '\xEF\xBB\xBF#+TITLE: Constructs\n* TODO Write it\nSCHEDULED: <2024-03-04 Mon>\n'
+  printf 'Energy $E = m c^2$ and a price: it costs $5 and $10 today.\n\n'
+  printf '1. [ ] first step\n2. [X] second step\n\n'
+  printf 'Write =<<<target>>>= to make one; the target stays a word.\n\n'
+  printf '*************** TODO Call back\ninside the task\n*************** END\nafter the task\n'
+} >"$notes/struct.org"
 printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
 printf '[{"bindings": {"ctrl-alt-shift-a": "ToggleAnimations"}}]\n' >"$(config keymap.json)"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
@@ -327,10 +351,11 @@ switched() {
   load_state
   if [[ "${reported[document]-}" == "$notes/long.org" ]]; then
     case "${reported[preview_document]-}" in
-      "") ;;
+      "") wrong="the preview went blank while the long note converted" ;;
       "$notes/long.org")
         [[ "${reported[preview_scroll]-}" == 0 ]] || wrong="the long note shows scrolled to ${reported[preview_scroll]-}" ;;
-      *) wrong="the preview showed ${reported[preview_document]} under the long note's name" ;;
+      "$notes/media.org") ;;
+      *) wrong="the preview showed ${reported[preview_document]} while the long note converted" ;;
     esac
   fi
   [[ -n "$wrong" ]] && return 0
@@ -343,6 +368,67 @@ wait_up_to 30 switched || fail "the preview did not show the long note"
 echo "the long note's preview shown $(((${EPOCHREALTIME//[!0-9]/} - switch_start) / 1000)) ms after the click" >&2
 long_on_screen() { shot long_top && inked "$work/long_top.png" "$((wx + vx))" "$((wy + vy))" "$vw" 80; }
 wait_for long_on_screen || fail "the long note's preview shows no heading at its top"
+
+# The huge note clicked, and at once another note: that click is not lost,
+# and the pane is never blank meanwhile.
+IFS=, read -r hx_ hy_ hw_ hh_ <<<"$(row huge.org)"
+IFS=, read -r sx_ sy_ sw_ sh_ <<<"$(row struct.org)"
+xdotool mousemove --sync "$((wx + hx_ + hw_ / 2))" "$((wy + hy_ + hh_ / 2))" click 1
+pause 0.3
+xdotool mousemove --sync "$((wx + sx_ + sw_ / 2))" "$((wy + sy_ + sh_ / 2))" click 1
+blank=""
+struct_shown() {
+  load_state
+  [[ -n "${reported[preview_document]-}" ]] || blank=1
+  [[ "${reported[document]-}" == "$notes/struct.org" && "${reported[preview_document]-}" == "$notes/struct.org" ]] && synced
+}
+wait_up_to 60 struct_shown || fail "the click after the huge note's was lost: $(state document)"
+[[ -z "$blank" ]] || fail "the preview went blank while the huge note converted"
+
+# The constructs, as the preview lists them.
+preview_text=$(state preview_text)
+for want in "TODO Write it" "it costs \$5 and \$10 today." "<<<target>>>" "inside the task" "after the task"; do
+  [[ "$preview_text" == *"$want"* ]] || fail "the preview lacks '$want': $preview_text"
+done
+for unwanted in "TITLE" $'\xEF\xBB\xBF' " | END | "; do
+  [[ "$preview_text" != *"$unwanted"* ]] || fail "the preview shows '$unwanted': $preview_text"
+done
+shot constructs
+
+# The theme switched: the planning icon and the formula are drawn again in the
+# new text colour, with no edit.
+icons="$work/home/.cache/quorvel/icons"
+icons_before=$(ls "$icons" 2>/dev/null | grep -c calendar-clock || true)
+mode=$(state theme_mode)
+xdotool key ctrl+alt+shift+t
+recoloured() {
+  load_state
+  [[ "${reported[theme_mode]-}" != "$mode" ]] && synced && [[ "${reported[preview_current]-}" == 1 ]] &&
+    (($(ls "$icons" 2>/dev/null | grep -c calendar-clock || true) > icons_before))
+}
+wait_up_to 30 recoloured || fail "the theme switch left the icons in the old colour: $(ls "$icons" 2>/dev/null)"
+[[ "$(state dirty)" == 0 ]] || fail "the theme switch edited the note"
+wait_up_to 60 has_state preview_formulas_pending 0 || fail "the formula was never rendered in the new colour"
+shot constructs_recoloured
+xdotool key ctrl+alt+shift+t
+wait_for has_state theme_mode "$mode" || fail "the theme did not switch back"
+
+# The huge note at last: shown from its top, its block and table in pieces.
+IFS=, read -r hx_ hy_ hw_ hh_ <<<"$(row huge.org)"
+xdotool mousemove --sync "$((wx + hx_ + hw_ / 2))" "$((wy + hy_ + hh_ / 2))" click 1
+huge_shown() {
+  load_state
+  [[ "${reported[preview_document]-}" == "$notes/huge.org" && "${reported[preview_scroll]-}" == 0 ]] && synced &&
+    ((${reported[preview_blocks]-0} > 500))
+}
+wait_up_to 60 huge_shown || fail "the huge note's preview was not shown: $(state preview_document) $(state preview_blocks)"
+IFS=, read -r vx vy vw vh <<<"$(state preview_viewport)"
+huge_on_screen() { shot huge_top && inked "$work/huge_top.png" "$((wx + vx))" "$((wy + vy))" "$vw" "$vh"; }
+wait_for huge_on_screen || fail "the huge note's preview shows nothing"
+# Paged into the block, where its pieces meet: one box, the lines numbered on.
+xdotool key Next Next
+wait_for at_scroll above 1000 || fail "Page Down did not scroll the huge note's preview"
+shot huge_paged
 
 # The pop-out on the short note's second slide, the first one faded out under
 # it: a drag over the slide's heading selects that heading (drawn, copied),

@@ -1,5 +1,6 @@
 #include "main_view/org_preview_port.hpp"
 
+#include "base/text/copy.hpp"
 #include "org_render/org_preview.hpp"
 
 #include <string_view>
@@ -61,6 +62,16 @@ public:
         out["preview_synced"] = editor_text == std::string_view(p.shown_text()) ? "1" : "0";
         out["preview_document"] = p.shown_path().value_or("");
         out["preview_blocks"] = std::to_string(view.blocks().size());
+        // The text of a short preview, block by block on one line, for the tests.
+        std::string shown;
+        if (view.blocks().size() <= 200)
+            for (const base::BlockNode* block : view.blocks()) {
+                if (!shown.empty()) shown += " | ";
+                for (char ch : base::text_by_kind(*block, base::TextKind::Plain))
+                    shown += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+                if (shown.size() > 4096) break;
+            }
+        out["preview_text"] = shown.substr(0, 4096);
         out["preview_scroll"] = std::to_string(static_cast<int>(view.list_state().scroll_px()));
         // Where its scrollbar runs: along the right edge of the list in view.
         const platform::Bounds in_view = view.list_state().viewport_bounds();

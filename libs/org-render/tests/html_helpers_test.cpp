@@ -64,16 +64,19 @@ TEST(HtmlText, EscapingAndPills) {
     };
     const std::vector<Case> cases = {
         {"work", std::nullopt,
+         " <span class=\"org-tag\" style=\"background-color: rgba(92, 120, 226, 0.15);color: rgb(72, 100, 200);\">work</span>"},
+        // The tag's case as written.
+        {"Work", std::nullopt,
          " <span class=\"org-tag\" style=\"background-color: rgba(92, 120, 226, 0.15);color: rgb(72, 100, 200);\">Work</span>"},
         {"ßtag", tags::TagFace{std::nullopt, "#ffeeaa"},
-         " <span class=\"org-tag\" style=\"background-color: #ffeeaa;color: rgb(72, 100, 200);\">SStag</span>"},
+         " <span class=\"org-tag\" style=\"background-color: #ffeeaa;color: rgb(72, 100, 200);\">ßtag</span>"},
         {"x", tags::TagFace{"red", "blue"},
-         " <span class=\"org-tag\" style=\"background-color: blue;color: red;\">X</span>"},
+         " <span class=\"org-tag\" style=\"background-color: blue;color: red;\">x</span>"},
         {"", std::nullopt,
          " <span class=\"org-tag\" style=\"background-color: rgba(92, 120, 226, 0.15);color: rgb(72, 100, 200);\"></span>"},
         // Colours from the document cannot leave the attribute.
         {"q", tags::TagFace{"red\" onmouseover=\"x", "<b>"},
-         " <span class=\"org-tag\" style=\"background-color: &lt;b&gt;;color: red&quot; onmouseover=&quot;x;\">Q</span>"},
+         " <span class=\"org-tag\" style=\"background-color: &lt;b&gt;;color: red&quot; onmouseover=&quot;x;\">q</span>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(preview::render_tag_pill(c.tag, c.face ? &*c.face : nullptr), c.expected) << c.tag;

@@ -149,8 +149,11 @@ TEST(HtmlTagPills, FirstHeadingHoldingTheTitle) {
         {"<h1>A</h1>", {{"A", 2, {"work"}}, {"B", 1, {"work"}}}, "<h1>A</h1>"},
         {"<h3><b>Bold</b> x</h3>", {{"*Bold* x", 3, {"work"}}}, "<h3><b>Bold</b> x</h3>"},
         // A pill given earlier counts as text of its heading.
+        {"<h1>Projects</h1><h1>Work</h1>", {{"Projects", 1, {"Work"}}, {"Work", 1, {"home"}}},
+         "<h1>Projects" + preview::render_tag_pill("Work", nullptr) + home + "</h1><h1>Work</h1>"},
+        // A pill keeps its tag's case, so "work" is no "Work".
         {"<h1>Projects</h1><h1>Work</h1>", {{"Projects", 1, {"work"}}, {"Work", 1, {"home"}}},
-         "<h1>Projects" + work + home + "</h1><h1>Work</h1>"},
+         "<h1>Projects" + work + "</h1><h1>Work" + home + "</h1>"},
         {"<h1>open", {{"open", 1, {"work"}}}, "<h1>open"},
     };
     for (const PillCase& c : cases) EXPECT_EQ(preview::insert_tag_pills(c.html, c.records, {}), c.output) << c.html;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "base/init.hpp"
+#include "component/init.hpp"
+#include "component/theme/theme.hpp"
 #include "platform/test_app.hpp"
 
 #include <random>
@@ -178,10 +180,43 @@ TEST(OrgPreview, ABurstEndsWithTheLastText) {
     }
 }
 
-// Another note opens at its top, not where the last one was scrolled to, and
-// nothing of the last note is shown under its name while it converts: the
-// view is empty at once. An edit, or the same text saved under another name,
-// keeps what is shown until the new HTML replaces it.
+// A theme switched while a note is shown: its planning icons and formulas are
+// drawn in the new text colour at once, with no edit, the old HTML shown
+// until the new one is ready.
+TEST(OrgPreview, ThemeSwitchRecoloursIconsAndFormulas) {
+    platform::TestApp t;
+    component::init(t.app);
+    auto preview = OrgPreview::create(t.app);
+    const auto html = [&] { return preview.read(t.app).view_state().read(t.app).text(); };
+    preview.update(t.app, [&](OrgPreview& p, Cx& cx) {
+        p.update_content("* Task\nSCHEDULED: <2024-03-04 Mon>\nEnergy $E$ here.\n", std::nullopt, 14, std::nullopt, cx);
+    });
+    t.run_until_parked();
+    const std::string light = html();
+    const std::string light_hex = preview::hsl_to_hex(component::Theme::global(t.app).colors.foreground);
+    ASSERT_NE(light.find("calendar-clock-" + light_hex), std::string::npos) << light;
+    const std::uint64_t generation = preview.read(t.app).generation();
+
+    const bool dark = component::Theme::global(t.app).mode == component::ThemeMode::dark;
+    component::Theme::change(dark ? component::ThemeMode::light : component::ThemeMode::dark, nullptr, t.app);
+    const std::string dark_hex = preview::hsl_to_hex(component::Theme::global(t.app).colors.foreground);
+    ASSERT_NE(dark_hex, light_hex);
+    EXPECT_EQ(html(), light);  // shown until the new HTML is ready
+    t.run_until_parked();
+    EXPECT_GT(preview.read(t.app).generation(), generation);
+    EXPECT_NE(html().find("calendar-clock-" + dark_hex), std::string::npos) << html();
+    EXPECT_EQ(html().find(light_hex), std::string::npos) << html();
+    // The same text handed over again in the new colour converts nothing more.
+    const std::uint64_t recoloured = preview.read(t.app).generation();
+    preview.update(t.app, [&](OrgPreview& p, Cx& cx) {
+        p.update_content("* Task\nSCHEDULED: <2024-03-04 Mon>\nEnergy $E$ here.\n", std::nullopt, 14, std::nullopt, cx);
+    });
+    EXPECT_EQ(preview.read(t.app).generation(), recoloured);
+}
+
+// Another note opens at its top, not where the last one was scrolled to. Until
+// its HTML is ready the last note stays in view, so a switch never blanks the
+// pane; an edit, or the same text saved under another name, keeps its place.
 TEST(OrgPreview, AnotherNoteOpensAtItsTop) {
     Fixture f;
     auto window = f.t.open_window(f.preview);
@@ -209,10 +244,10 @@ TEST(OrgPreview, AnotherNoteOpensAtItsTop) {
     EXPECT_EQ(f.read().shown_text(), long_note + "More\n");
     f.t.run_until_parked();
     f.update(long_note + "Other\n", "/notes/b.org");
-    EXPECT_EQ(blocks(), 0u);
-    EXPECT_EQ(top(), 0u);
-    EXPECT_TRUE(f.read().shown_text().empty());
-    EXPECT_EQ(f.read().shown_path(), std::nullopt);
+    EXPECT_EQ(blocks(), shown_blocks + 1);
+    EXPECT_EQ(top(), 0u);  // the save under another name opened at the top
+    EXPECT_EQ(f.read().shown_text(), long_note + "More\n");
+    EXPECT_EQ(f.read().shown_path(), "/saved/c.org");
     f.t.run_until_parked();
     EXPECT_EQ(top(), 0u);
     EXPECT_EQ(blocks(), shown_blocks + 1);

@@ -214,6 +214,56 @@ TEST(HtmlSegments, RandomMarkupListsWhatTheWholeParseLists) {
     EXPECT_GT(cut, 100u);  // the cutting itself was tried
 }
 
+// A long code block or table is listed in pieces, as a note cut in segments
+// and as one parsed whole: together the pieces hold every line and row once,
+// the lines numbered on, the table's header once and its column lengths shared.
+TEST(SegmentParser, LongBlocksAreListedInPieces) {
+    std::string code, table = "<table><tr><th>Name</th><th>Value</th></tr>";
+    for (int i = 0; i < 101; ++i) code += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 99; ++i) table += "<tr><td>row " + std::to_string(i) + "</td><td>" + std::string(i == 50 ? 30 : 2, 'v') + "</td></tr>";
+    table += "</table>";
+    const std::string pre = "<pre data-line-start=\"5\"><code>" + code + "</code></pre>";
+    for (const std::string& html : {"<p>a</p>" + pre + table + "<p>b</p>", pre}) {
+        SCOPED_TRACE(html.substr(0, 20));
+        html::SegmentParser parser;
+        const auto document = parser.parse(html);
+        ASSERT_TRUE(document.ok());
+        std::string joined;
+        std::vector<std::size_t> starts;
+        std::vector<base::BlockPiece> code_order, table_order;
+        std::vector<std::size_t> first_rows;
+        std::size_t rows = 0;
+        for (const base::BlockNode* block : items_of(*document)) {
+            if (const auto* c = block->get<base::BlockNode::CodeBlock>()) {
+                joined += base::text_of(c->code());
+                starts.push_back(c->line_start.value_or(0));
+                code_order.push_back(c->piece);
+            }
+            if (const auto* t = block->get<base::BlockNode::Table>()) {
+                first_rows.push_back(t->first_row);
+                rows += t->rows.size();
+                table_order.push_back(t->piece);
+                ASSERT_TRUE(t->column_lengths);
+                EXPECT_EQ(*t->column_lengths, (std::vector<std::size_t>{6, 30}));
+            }
+        }
+        EXPECT_EQ(joined, code);
+        EXPECT_EQ(starts, (std::vector<std::size_t>{5, 45, 85}));
+        using P = base::BlockPiece;
+        EXPECT_EQ(code_order, (std::vector<P>{P::first, P::middle, P::last}));
+        if (html == pre) continue;
+        EXPECT_EQ(rows, 100u);
+        EXPECT_EQ(first_rows, (std::vector<std::size_t>{0, 40, 80}));
+        EXPECT_EQ(table_order, (std::vector<P>{P::first, P::middle, P::last}));
+    }
+    // The plain parser keeps every block whole.
+    const auto whole = html::parse(pre);
+    ASSERT_TRUE(whole.ok());
+    const auto items = items_of(*whole);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->get<base::BlockNode::CodeBlock>()->piece, base::BlockPiece::whole);
+}
+
 }  // namespace
 
 }  // namespace html_segments_test

@@ -4,9 +4,10 @@
 // every change; the preview digests what affects the output and, when that
 // changed, converts the text to HTML on the background pool and gives the
 // result to its rich text view, unless a newer update started meanwhile.
-// Typing never waits for it. Another note is shown from its top; until its
-// HTML is ready the view is empty, never the last note's text under the new
-// name.
+// Typing never waits for it. Another note is shown from its top once its HTML
+// is ready; until then the last one stays in view (`shown_path` tells which
+// is shown). A change of the theme's text colour converts the note again, for
+// the formulas and planning icons drawn in it.
 //
 // Links: a footnote or internal link scrolls the view to its target; then the
 // owner's handler sees every clicked target (the preview's own "org-…://"
@@ -100,8 +101,10 @@ private:
     // Shows a conversion's HTML when its request is still the newest, and
     // starts the next round of its pending formulas.
     void apply(const std::shared_ptr<Request>& request, CachedHtml html, Cx& cx);
-    // Shows nothing, at the top, until the next conversion is applied.
-    void clear_shown(Cx& cx);
+    // Converts the text again when the theme's text colour changed.
+    void recolor(Cx& cx);
+    // Starts the conversion of the newest request.
+    void convert(std::shared_ptr<Request> request, Cx& cx);
 
     std::optional<platform::Entity<base::TextViewState>> view_state_;
     std::optional<std::uint64_t> content_hash_;
@@ -112,6 +115,8 @@ private:
     std::shared_ptr<Request> request_;        // the newest
     std::shared_ptr<Request> shown_request_;  // the one shown
     std::optional<std::string> document_path_;
+    std::optional<platform::Hsla> accent_;
+    platform::Subscription theme_observer_;
     bool scroll_to_top_ = false;
     std::uint64_t shown_generation_ = 0;
     std::size_t formulas_pending_ = 0;

@@ -23,12 +23,8 @@ std::string html_escape(std::string_view text) {
 std::string render_tag_pill(std::string_view tag, const tags::TagFace* face) {
     static constexpr std::string_view default_background = "rgba(92, 120, 226, 0.15)";
     static constexpr std::string_view default_text = "rgb(72, 100, 200)";
-    std::string label;
-    if (!tag.empty()) {
-        const std::size_t first = platform::unicode::next_char(tag, 0);
-        label = platform::unicode::to_upper(tag.substr(0, first));
-        label += tag.substr(first);
-    }
+    // The tag as written: its case is the user's ("work" and "Work" are two tags).
+    const std::string label(tag);
     const std::string_view background =
         face != nullptr && face->background ? std::string_view(*face->background) : default_background;
     const std::string_view color = face != nullptr && face->foreground ? std::string_view(*face->foreground) : default_text;

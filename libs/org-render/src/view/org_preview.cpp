@@ -71,6 +71,7 @@ std::optional<std::string> base_folder_of(const std::optional<std::string>& file
 OrgPreview OrgPreview::make(Cx& cx) {
     OrgPreview p;
     p.view_state_ = base::TextViewState::html("", cx.app());
+    p.theme_observer_ = cx.observe_global<component::Theme>([](OrgPreview& self, Cx& c) { self.recolor(c); });
     return p;
 }
 
@@ -112,25 +113,44 @@ void OrgPreview::update_content(std::string&& text, const std::optional<std::str
     const std::uint64_t digest = content_digest(text, font_size, color, accent_color, folder);
     if (content_hash_ == digest) return;
     content_hash_ = digest;
+    accent_ = accent_color;
     table_stripe_color_.reset();
     if (accent_color) table_stripe_color_ = platform::Hsla{accent_color->h, accent_color->s, accent_color->l, 0.1f};
-    // Another note opens at its top, and never under the last note's text:
-    // until its own HTML is parsed the view is empty. The same text under a
-    // new name (a save under another name) stays shown while it converts.
+    // Another note opens at its top once its HTML is ready; until then the
+    // last note stays in view, so switching notes never shows an empty pane.
     if (file_path != document_path_) {
         document_path_ = file_path;
         scroll_to_top_ = true;
-        if (text != shown_text()) clear_shown(cx);
     }
-    // The newest request wins: an older conversion still running stops at its
-    // next stage instead of holding a worker (and the CPU) for seconds.
-    if (request_) request_->cancelled.store(true, std::memory_order_relaxed);
     auto request = std::make_shared<Request>();
     request->text = std::move(text);
     request->path = file_path;
     request->folder = std::move(folder);
     request->color = std::move(color);
     request->font_size = font_size;
+    convert(std::move(request), cx);
+}
+
+void OrgPreview::recolor(Cx& cx) {
+    if (!request_) return;
+    std::string color = hsl_to_hex(theme_colors(cx.app()).foreground);
+    if (color == request_->color) return;
+    // Formulas and planning icons are drawn in the text colour: the same note
+    // is converted again in the new one, the old rendering shown meanwhile.
+    auto request = std::make_shared<Request>();
+    request->text = request_->text;
+    request->path = request_->path;
+    request->folder = request_->folder;
+    request->color = std::move(color);
+    request->font_size = request_->font_size;
+    content_hash_ = content_digest(request->text, request->font_size, request->color, accent_, request->folder);
+    convert(std::move(request), cx);
+}
+
+void OrgPreview::convert(std::shared_ptr<Request> request, Cx& cx) {
+    // The newest request wins: an older conversion still running stops at its
+    // next stage instead of holding a worker (and the CPU) for seconds.
+    if (request_) request_->cancelled.store(true, std::memory_order_relaxed);
     request->generation = ++generation_;
     request_ = request;
     formulas_pending_ = 0;
@@ -169,15 +189,6 @@ void OrgPreview::apply(const std::shared_ptr<Request>& request, CachedHtml html,
         [weak, request](CachedHtml next, platform::App& app) {
             (void)weak.update(app, [&](OrgPreview& p, Cx& pcx) { p.apply(request, std::move(next), pcx); });
         });
-}
-
-void OrgPreview::clear_shown(Cx& cx) {
-    view_state_->update(cx.app(), [](base::TextViewState& s, base::TextViewState::Cx& scx) {
-        s.set_text("", scx);
-        s.list_state().set_logical_scroll_top({});
-    });
-    shown_request_.reset();
-    shown_generation_ = 0;
 }
 
 const std::string& OrgPreview::shown_text() const {

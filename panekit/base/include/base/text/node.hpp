@@ -171,10 +171,18 @@ struct CodeBlockHighlightCache {
     std::optional<CachedCodeBlockHighlights> value;
 };
 
+// A long code block or table is listed as consecutive pieces (of whole lines,
+// of rows), so the view measures and shapes only the pieces near the view in
+// one frame; the pieces are drawn as one box.
+enum class BlockPiece : std::uint8_t { whole, first, middle, last };
+inline bool joins_above(BlockPiece p) { return p == BlockPiece::middle || p == BlockPiece::last; }
+inline bool joins_below(BlockPiece p) { return p == BlockPiece::first || p == BlockPiece::middle; }
+
 class CodeBlock {
 public:
     std::optional<Span> span;
     std::optional<std::size_t> line_start;  // set: shown with a line-number gutter
+    BlockPiece piece = BlockPiece::whole;
     SharedText lang;                        // unset: no language
     SharedInlineState state;                // holds the code in its text
     SharedInlineState gutter_state = fresh_inline_state();
@@ -195,8 +203,14 @@ using ColumnAlignment = platform::TextAlign;
 
 struct Table {
     std::optional<Span> span;
-    std::vector<TableRow> rows;  // the first row is the header row
+    std::vector<TableRow> rows;  // the first row of the whole table is the header row
     std::vector<ColumnAlignment> alignments;  // may be shorter than a row, or empty
+    // Of a piece of a long table: which piece, the whole table's index of its
+    // first row, and the whole table's column lengths (so the pieces' columns
+    // line up).
+    BlockPiece piece = BlockPiece::whole;
+    std::size_t first_row = 0;
+    std::shared_ptr<const std::vector<std::size_t>> column_lengths;
 
     // A column without an entry counts as Left.
     ColumnAlignment alignment(std::size_t column) const;

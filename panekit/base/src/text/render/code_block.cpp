@@ -144,6 +144,21 @@ platform::AnyElement render_code_block(const CodeBlock& code, BlockRenderOptions
                               .font_family(*theme.tokens.typography.mono_font_family)
                               .text_size(theme.tokens.typography.code.size);
     block.style().refine(style.code_block);
+    // The pieces of one long block join into one box: no padding, gap or
+    // rounding where they meet.
+    const bool above = joins_above(code.piece), below = joins_below(code.piece);
+    if (above || below) {
+        platform::Corners<float> corners = block.style().corner_radii.value_or(platform::Corners<float>{});
+        if (above) {
+            block.style().padding_top = px(0);
+            corners.top_left = corners.top_right = 0;
+        }
+        if (below) {
+            block.style().padding_bottom = px(0);
+            corners.bottom_left = corners.bottom_right = 0;
+        }
+        block.style().corner_radii = corners;
+    }
     block = std::move(block).child(Inline("code", state, nullptr, std::move(shown), context.on_link_click));
     if (context.code_block_actions && *context.code_block_actions) {
         block = std::move(block).child(platform::div()
@@ -157,7 +172,10 @@ platform::AnyElement render_code_block(const CodeBlock& code, BlockRenderOptions
     return platform::div()
         .w(percent(100))
         .min_w(px(0))
-        .style([&](platform::StyleRefinement& s) { s.padding_bottom = rems(options.is_last ? 0 : style.paragraph_gap); })
+        .style([&](platform::StyleRefinement& s) {
+            const bool gap = !options.is_last && !joins_below(code.piece);
+            s.padding_bottom = gap ? rems(style.paragraph_gap) : px(0);
+        })
         .child(std::move(block));
 }
 

@@ -91,12 +91,14 @@ AnyElement render_table_row(const Table& table, std::size_t r, const std::vector
     const TextViewStyle& style = context.style;
     const TableRow& cells = table.rows[r];
     platform::Div row = platform::div().id("row").w(percent(100)).flex_row();
-    if (r + 1 < table.rows.size())
+    if (r + 1 < table.rows.size() || joins_below(table.piece))
         row = std::move(row).border_color(style.border).style([](platform::StyleRefinement& s) { s.border_bottom = 1; });
-    if (r == 0) {
+    // A piece of a long table counts its rows as the whole table does.
+    const std::size_t whole_r = table.first_row + r;
+    if (whole_r == 0) {
         row = std::move(row).bg(style.code_background).text_color(style.foreground);
         row.style().refine(style.table_head);
-    } else if (r % 2 == 0 && style.table_background) {
+    } else if (whole_r % 2 == 0 && style.table_background) {
         row = std::move(row).bg(*style.table_background);
     }
     if (part && part->bare) {
@@ -197,7 +199,7 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
         }
         widths = cached.widths;
     } else {
-        lengths = table_column_lengths(table);
+        lengths = table.column_lengths ? *table.column_lengths : table_column_lengths(table);
     }
 
     // Rows are built here while the table has no kept heights, later only
@@ -257,10 +259,25 @@ AnyElement render_table(const Table& table, BlockRenderOptions options, const No
                               .overflow_hidden()
                               .child(std::move(body));
         d.style().refine(style.table);
+        // The pieces of one long table join into one box.
+        const bool above = joins_above(table.piece), below = joins_below(table.piece);
+        if (above || below) {
+            platform::Corners<float> corners = d.style().corner_radii.value_or(platform::Corners<float>{});
+            if (above) {
+                d.style().border_top = 0;
+                corners.top_left = corners.top_right = 0;
+            }
+            if (below) {
+                d.style().border_bottom = 0;
+                corners.bottom_left = corners.bottom_right = 0;
+            }
+            d.style().corner_radii = corners;
+        }
         frame = std::move(d);
     }
-    platform::Div wrapper = platform::div().w(percent(100)).style([](platform::StyleRefinement& s) {
-        s.padding_bottom = rems(1);
+    const bool gap = !joins_below(table.piece);
+    platform::Div wrapper = platform::div().w(percent(100)).style([gap](platform::StyleRefinement& s) {
+        s.padding_bottom = gap ? rems(1) : px(0);
     }).child(std::move(frame));
     if (context.table_actions && *context.table_actions)
         wrapper = std::move(wrapper).child(platform::div()

@@ -10,6 +10,7 @@
 #include "base/text/format/html_segments.hpp"
 
 #include "base/text/format/html.hpp"
+#include "text/format/html/long_blocks.hpp"
 #include "text/format/html/parse_blocks.hpp"
 #include "text/gumbo_tree.hpp"
 
@@ -296,12 +297,12 @@ bool is_separator(const BlockNode& block) {
     return paragraph && paragraph->text() == kSeparatorText;
 }
 
-// The blocks with plain divisions opened up (base::list_opened_blocks),
-// moved out of `blocks`.
+// The blocks with plain divisions opened up (base::list_opened_blocks) and
+// long blocks in pieces, moved out of `blocks`.
 void move_listed(std::vector<BlockNode>& blocks, std::vector<BlockNode>& out) {
     for (BlockNode& block : blocks) {
         if (auto* div = block.get<BlockNode::Div>(); div && !div->indented) move_listed(div->children, out);
-        else out.push_back(std::move(block));
+        else push_listed_block(std::move(block), out);
     }
 }
 
@@ -348,7 +349,13 @@ platform::Result<base::ParsedDocument> SegmentParser::parse(std::string_view htm
         entries_.clear();
         last_segments_ = 0;
         last_parsed_ = 1;
-        return html::parse(html);
+        auto document = html::parse(html);
+        if (document.ok() && document->blocks) {
+            auto blocks = std::make_shared<std::vector<BlockNode>>(*document->blocks);
+            split_long_blocks(*blocks);
+            document->blocks = std::move(blocks);
+        }
+        return document;
     }
     // The segments met last time are taken over; the others are parsed, each
     // run of them alike in containers in one go.
