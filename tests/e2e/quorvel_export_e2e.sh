@@ -23,7 +23,7 @@ source "$(dirname "$0")/quorvel_common.sh"
 start_display
 
 # Long enough that the typesetting takes a moment.
-note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\n- an item with a table\n  | cell | value |\n  |------+-------|\n  | one  | 1     |\n\nSee [[file:other.org::*Intro][the other note]].\n\n[[file:broken.svg]]\n\nRead [[info:org#Tables][the manual]].\n\n#+begin_example\nhttps://example.org/kept\n#+end_example\n\n#+HTML: <p class=\"own-html\">own line</p>\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
+note=$'#+TITLE: The Export Test\n* TODO Shown heading\nSCHEDULED: <2024-03-04 Mon>\nVisible text, see [[*Shown heading][the heading]] and a note[fn:1].\n\nRaw <b>tag</b> and <<spot>>here.\n\nMarked ~~code~~ and ==word==.\n\n[[file:wide.png]]\n\nA named note[fn:two].\n\n- plain item\n- term one :: description one\n\n- an item with a table\n  | cell | value |\n  |------+-------|\n  | one  | 1     |\n\nSee [[file:other.org::*Intro][the other note]].\n\n[[file:broken.svg]]\n\nRead [[info:org#Tables][the manual]].\n\n#+begin_example\nhttps://example.org/kept\n#+end_example\n\n#+HTML: <p class=\"own-html\">own line</p>\n\n\\newcommand{\\R}{\\mathbb{R}}\n\n\\begin{equation}\\label{eq:own}\nx = \\boxed{1}\n\\end{equation}\n\nReal $x \\in \\R$ here.\n\nFirst line\\\\\nsecond line\n\n[fn:1] The note.\n[fn:two] The named note.\n* COMMENT Draft heading\nsecret one\n* Private heading :noexport:\nsecret two\n** Below private\nsecret three\n* Long part\n'
 for i in $(seq 1 400); do
   note+="Paragraph $i of the long part, with *bold*, /italic/ and a formula \$x^{2}\$ in it, long enough to fill a line or two of the page."$'\n\n'
 done
@@ -119,6 +119,9 @@ secrets_absent "$work/a.txt" || fail "a.pdf holds what is not for export"
 # (grep reads to the end: a grep -q that stops early would end tr by SIGPIPE, and pipefail fail the check.)
 tr -d ' ' <"$work/a.txt" | grep -F "Marked~code~and=word=." >/dev/null || fail "a.pdf splits marked words: $(grep Marked "$work/a.txt")"
 grep -q "Raw <b>tag</b> and here." "$work/a.txt" || fail "a.pdf's raw HTML or target is not text: $(grep Raw "$work/a.txt")"
+# The note's own command and a labelled, boxed equation are typeset, not printed as LaTeX.
+grep -q 'newcommand\|\\label\|boxed' "$work/a.txt" && fail "a.pdf prints LaTeX: $(grep 'newcommand\|label\|boxed' "$work/a.txt")"
+grep -q "Real .* here." "$work/a.txt" || fail "a.pdf lost the formula's paragraph"
 # The link to the heading jumps within the document: the PDF has no web link.
 # (The link to the other note is the only one that leaves it.)
 mutool show "$work/home/notes/a.pdf" grep | grep '/S/URI' | grep -v 'other\.org' >/dev/null && fail "a.pdf's link to the heading is a web link"

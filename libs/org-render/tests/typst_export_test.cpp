@@ -443,6 +443,43 @@ TEST(PdfExport, ALongSourceBlockKeepsEveryLine) {
     EXPECT_NE(text.find("After.", at), std::string::npos);
 }
 
+// Formulas with labels, boxes, rules between array columns and the note's
+// own commands are typeset, none printed as their LaTeX.
+TEST(PdfExport, FormulasOfTheNotesOwnCommands) {
+    const std::string note =
+        "#+LATEX_HEADER: \\newcommand{\\N}{\\mathbb{N}}\n"
+        "\\newcommand{\\R}{\\mathbb{R}}\n\\DeclareMathOperator{\\rank}{rank}\n\n"
+        "\\begin{equation}\\label{eq:one}\nE = \\boxed{mc^2}\n\\end{equation}\n\n"
+        "\\begin{align}\n\\newcommand{\\sq}[1]{#1^2}\na &= \\sq{b} \\label{eq:two} \\\\\nc &= d\n\\end{align}\n\n"
+        "Then $x \\in \\R$, $n \\in \\N$, $\\rank A$ and $\\left(\\begin{array}{cc|c} 1 & 2 & 3 \\end{array}\\right)$.\n";
+    const std::string typst = body(note);
+    for (const char* raw : {"begin", "label", "newcommand", "boxed", "DeclareMathOperator", "\\R"})
+        EXPECT_EQ(typst.find(raw), std::string::npos) << raw << " in:\n" << typst;
+    EXPECT_NE(typst.find("augment: #(vline: (2, ))"), std::string::npos) << typst;
+    const auto pdf = typst_export::org_to_pdf(note, "a4", 2.5f);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const std::string text = pdf_text(*pdf);
+    EXPECT_NE(text.find("rank"), std::string::npos) << text;
+    EXPECT_EQ(text.find("newcommand"), std::string::npos) << text;
+}
+
+// A long inline formula is cut before its top-level operators, so the line
+// breaks inside it; nothing inside braces or \left…\right is cut.
+TEST(PdfExport, ALongInlineFormulaBreaksOverLines) {
+    std::string latex;
+    for (int i = 1; i <= 30; ++i) latex += (i > 1 ? " + " : "") + std::string("a_{") + std::to_string(i) + "}";
+    latex += " = \\left(b + c\\right)";
+    const std::string typst = body("Sum $" + latex + "$ ends.\n");
+    EXPECT_NE(typst.find("Sum $a_(1)$ $zws + a_(2)$"), std::string::npos) << typst;
+    EXPECT_NE(typst.find("$zws = lr(\\( b + c \\))$ ends."), std::string::npos) << typst;
+    // A short one stays whole.
+    EXPECT_EQ(body("$a + b$\n"), "$a + b$\n\n");
+    const auto pdf = typst_export::org_to_pdf("Sum $" + latex + "$ ends.\n", "a4", 2.5f);
+    ASSERT_TRUE(pdf.ok()) << pdf.error().message();
+    const std::string text = pdf_text(*pdf);
+    EXPECT_NE(text.find("ends."), std::string::npos) << text;
+}
+
 TEST(PdfExport, Failures) {
     const auto paper = typst_export::org_to_pdf("Text\n", "no-such-paper", 2.5f);
     ASSERT_FALSE(paper.ok());

@@ -64,6 +64,13 @@ const Conversion conversions[] = {
     {"\\pmod{n}", "quad \\(mod n\\)"},
     {"\\overset{!}{=}", "attach(limits(=), t: !)"},
     {"αβ ≤ 1", "α β ≤ 1"},
+    // Rules between an array's columns; the outer ones have no place in a matrix.
+    {"\\begin{array}{cc|c} 1 & 2 & 3 \\end{array}", "mat(delim: #none, augment: #(vline: (2, )), 1, 2, 3)"},
+    {"\\begin{array}{|l|p{2cm}|r|} a & b & c \\end{array}", "mat(delim: #none, augment: #(vline: (1, 2, )), a, b, c)"},
+    {"\\begin{array}{cc} 1 & 2 \\end{array}", "mat(delim: #none, 1, 2)"},
+    {"\\boxed{x = 1}", "#box(stroke: 0.5pt, inset: 0.25em, $x = 1$)"},
+    // Cross-reference and numbering marks show nothing.
+    {"E = mc^2 \\label{eq:e} \\nonumber", "E = m c^(2)"},
 };
 
 TEST(LatexToTypst, Conversions) {
@@ -72,6 +79,31 @@ TEST(LatexToTypst, Conversions) {
         ASSERT_TRUE(got.ok()) << c.latex << ": " << got.error().message();
         EXPECT_EQ(*got, c.typst) << c.latex;
     }
+}
+
+// The note's own commands: taken out where they are defined, expanded where used.
+TEST(LatexMacros, DefinitionsAreTakenAndUsesExpanded) {
+    typst::LatexMacros macros;
+    EXPECT_EQ(macros.take_definitions("\\newcommand{\\R}{\\mathbb{R}} \\newcommand\\abs[1]{\\lvert #1\\rvert}x"), " x");
+    EXPECT_EQ(macros.take_definitions("\\renewcommand*{\\R}{\\mathbf{R}}\\def\\e{\\varepsilon}"
+                                      "\\DeclareMathOperator*{\\argmax}{arg\\,max}"
+                                      "\\newcommand{\\pow}[2][2]{#2^{#1}}"),
+              "");
+    const struct {
+        const char* latex;
+        const char* expanded;
+    } cases[] = {
+        {"x \\in \\R^2", "x \\in {\\mathbf{R}}^2"},
+        {"\\abs{a+b} \\abs x", "{\\lvert a+b\\rvert} {\\lvert x\\rvert}"},
+        {"\\e \\argmax_x \\Rightarrow", "{\\varepsilon} {\\operatorname*{arg\\,max}}_x \\Rightarrow"},
+        {"\\pow{x} \\pow[3]{y}", "{x^{2}} {y^{3}}"},
+        {"\\\\ \\{ \\Re", "\\\\ \\{ \\Re"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(macros.expand(c.latex), c.expanded) << c.latex;
+    // A command that uses itself stops, the formula as written.
+    typst::LatexMacros looping;
+    looping.take_definitions("\\newcommand{\\x}{\\x\\x}");
+    EXPECT_EQ(looping.expand("\\x + 1"), "\\x + 1");
 }
 
 TEST(LatexToTypst, Refusals) {

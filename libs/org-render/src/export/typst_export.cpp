@@ -1,6 +1,7 @@
 #include "org_render/typst_export.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <future>
 #include <unordered_map>
@@ -39,6 +40,60 @@ namespace {
 // Longer blocks are written in pieces of this many lines (see write_long_block).
 constexpr long long_block_lines = 200;
 constexpr std::size_t long_block_piece_lines = 100;
+
+// An inline formula longer than this may be broken over lines.
+constexpr std::size_t long_inline_formula = 60;
+
+// A long inline formula cut before its top-level operators ("a + b = c" as
+// "a", "+ b", "= c"; nothing inside braces, \left…\right or an environment),
+// so that the line can break between the pieces as between words: the
+// compiler never breaks an inline formula, and the rest of it ran off the page.
+std::vector<std::string_view> inline_formula_pieces(std::string_view latex) {
+    static constexpr std::string_view operators[] = {"+", "-", "=", "<", ">", "\\cdot", "\\times", "\\pm",
+                                                     "\\le", "\\ge", "\\leq", "\\geq", "\\ne", "\\neq",
+                                                     "\\approx", "\\equiv", "\\in", "\\to", "\\Rightarrow",
+                                                     "\\iff", "\\cup", "\\cap"};
+    std::vector<std::string_view> pieces;
+    int depth = 0;
+    std::size_t start = 0;
+    char before = '\0';  // the last non-blank character at the top level
+    for (std::size_t i = 0; i < latex.size(); ++i) {
+        const char c = latex[i];
+        if (c == '{') ++depth;
+        else if (c == '}') --depth;
+        else if (c == '\\') {
+            std::size_t end = i + 1;
+            while (end < latex.size() && std::isalpha(static_cast<unsigned char>(latex[end]))) ++end;
+            const std::string_view name = latex.substr(i + 1, end - i - 1);
+            if (name == "left" || name == "begin") ++depth;
+            if (name == "right" || name == "end") --depth;
+            const bool is_operator =
+                depth == 0 && std::find(std::begin(operators), std::end(operators), latex.substr(i, end - i)) != std::end(operators);
+            if (is_operator && before != '\0' && std::string_view("^_{([&").find(before) == std::string_view::npos && i > start) {
+                pieces.push_back(latex.substr(start, i - start));
+                start = i;
+            }
+            before = name.empty() ? (end < latex.size() ? latex[end] : '\\') : 'a';
+            i = name.empty() ? end : end - 1;
+            continue;
+        }
+        if (depth == 0 && std::string_view("+-=<>").find(c) != std::string_view::npos && before != '\0' &&
+            std::string_view("^_{([&+-=<>").find(before) == std::string_view::npos && i > start) {
+            pieces.push_back(latex.substr(start, i - start));
+            start = i;
+        }
+        if (c != ' ' && c != '\t' && c != '\n') before = c;
+        if (depth < 0) return {latex};  // unbalanced: the converter will say so
+    }
+    pieces.push_back(latex.substr(start));
+    return pieces;
+}
+
+// Whether the LaTeX may define commands (the cheap test before the reading).
+bool defines_commands(std::string_view latex) {
+    return latex.find("command") != std::string_view::npos || latex.find("\\def") != std::string_view::npos ||
+           latex.find("\\DeclareMathOperator") != std::string_view::npos;
+}
 
 // A Typst label for a footnote label: ASCII letters and digits kept, every
 // other byte as "_" and two hexadecimal digits, so any label gives a valid,
@@ -155,6 +210,9 @@ struct TypstExporter::State {
     std::unordered_set<std::string> cited;                // labels whose text is already out
     std::vector<std::string> footnote_closers;             // of the open footnote references
     PdfImages* images = nullptr;
+    // The note's own LaTeX commands, defined in a formula, a paragraph of
+    // definitions or a LATEX_HEADER line, for the formulas after them.
+    platform::typst::LatexMacros macros;
     walk::InternalLinks internal_links;
     // Of the headlines and targets links lead to: "<heading-3>" for the third headline.
     std::unordered_map<NodeId, std::string> labels;
@@ -216,6 +274,14 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             push("\n");
             return Walk::into;
         }
+        case Kind::paragraph:
+            // A paragraph of command definitions only ("\newcommand{\R}{\mathbb{R}}")
+            // defines them; it shows nothing.
+            if (defines_commands(tree.source(node))) {
+                const std::string rest = s.macros.take_definitions(tree.source(node));
+                if (preview::lines::trim(rest).empty()) return Walk::skip;
+            }
+            return Walk::into;
         case Kind::plain_list:
             s.w.lists.open(org_syntax::list_is_ordered(tree, node), org_syntax::list_is_descriptive(tree, node));
             push("\n");
@@ -349,6 +415,7 @@ Walk TypstExporter::enter(const Tree& tree, NodeId node) {
             // document set rule after content.
             if (key == "TITLE") s.title = value;
             if (key == "AUTHOR") s.author = value;
+            if (key == "LATEX_HEADER") s.macros.take_definitions(value);
             return Walk::skip;
         }
         case Kind::export_block:
@@ -508,7 +575,12 @@ void TypstExporter::write_long_block() {
 }
 
 void TypstExporter::math(std::string_view latex, bool display, std::string_view source) {
-    const std::string_view trimmed = preview::lines::trim(latex);
+    platform::typst::LatexMacros& macros = state_->macros;
+    const std::string own = defines_commands(latex) ? macros.take_definitions(latex) : std::string(latex);
+    // A formula that only defines commands shows nothing.
+    if (preview::lines::trim(own).empty() && own.size() != latex.size()) return;
+    const std::string expanded = macros.expand(preview::lines::trim(own));
+    const std::string_view trimmed = expanded;
     const platform::Result<std::string> converted = platform::typst::latex_to_typst(trimmed);
     // What the converter does not understand is written as the note has it:
     // as text, never as Typst code the compiler could fail on.
@@ -517,11 +589,30 @@ void TypstExporter::math(std::string_view latex, bool display, std::string_view 
         push(display ? fmt::format("\n#align(center)[{}]\n", text) : text);
         return;
     }
+    if (!display && trimmed.size() > long_inline_formula) {
+        const std::vector<std::string_view> pieces = inline_formula_pieces(trimmed);
+        std::vector<std::string> typeset;
+        for (const std::string_view piece : pieces) {
+            auto one = platform::typst::latex_to_typst(preview::lines::trim(piece));
+            if (!one.ok() || one->empty()) break;
+            // An empty operand before the operator keeps its spacing as between operands.
+            typeset.push_back(typeset.empty() ? std::move(*one) : "zws " + *one);
+        }
+        if (pieces.size() > 1 && typeset.size() == pieces.size()) {
+            std::string joined;
+            for (const std::string& one : typeset) joined += (joined.empty() ? "$" : " $") + one + "$";
+            push(joined);
+            return;
+        }
+    }
     push(display ? fmt::format("$ {} $", converted.value()) : fmt::format("${}$", converted.value()));
 }
 
 void TypstExporter::environment(std::string_view source) {
-    const std::string_view trimmed = preview::lines::trim(source);
+    platform::typst::LatexMacros& macros = state_->macros;
+    const std::string own = defines_commands(source) ? macros.take_definitions(source) : std::string(source);
+    const std::string expanded = macros.expand(preview::lines::trim(own));
+    const std::string_view trimmed = expanded;
     auto [latex, tag] = preview::extract_tag(trimmed);
     std::string name;
     if (trimmed.starts_with("\\begin{")) {

@@ -371,14 +371,39 @@ private:
         return fmt::format("lr({} {} {}) ", open.empty() ? "zws" : open, trim(body), close.empty() ? "zws" : close);
     }
 
+    // The rules between columns of an array's column layout ("cc|c"), as the
+    // matrix's augment argument; outer rules have no place in a matrix.
+    static std::string vertical_rules(std::string_view layout) {
+        std::vector<int> after;
+        int columns = 0;
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            const char c = layout[i];
+            if (c == '|') {
+                if (after.empty() || after.back() != columns) after.push_back(columns);
+            } else if (c == 'l' || c == 'c' || c == 'r' || c == 'p' || c == 'm' || c == 'b') {
+                ++columns;
+                if ((c == 'p' || c == 'm' || c == 'b') && i + 1 < layout.size() && layout[i + 1] == '{') {
+                    const std::size_t close = layout.find('}', i);
+                    if (close != std::string_view::npos) i = close;
+                }
+            }
+        }
+        std::erase_if(after, [&](int k) { return k <= 0 || k >= columns; });
+        if (after.empty()) return {};
+        std::string list;
+        for (const int k : after) list += fmt::format("{}, ", k);
+        return fmt::format("augment: #(vline: ({})), ", list);
+    }
+
     std::string environment() {
         const std::string name = raw_group("\\begin");
         std::string out;
         auto matrix = matrices().find(name);
         if (matrix != matrices().end()) {
-            if (name == "array" || name == "subarray") raw_group("array");  // the column layout, e.g. {cc|l}
+            std::string augment;
+            if (name == "array" || name == "subarray") augment = vertical_rules(raw_group("array"));
             std::string body = rows(Rows::Matrix, End::Environment);
-            out = fmt::format("mat(delim: {}, {})", matrix->second.delim, body);
+            out = fmt::format("mat(delim: {}, {}{})", matrix->second.delim, augment, body);
             if (name == "smallmatrix" || name == "subarray") out = "inline(" + out + ")";
         } else if (name == "cases" || name == "dcases" || name == "rcases") {
             std::string body = rows(Rows::Cases, End::Environment);
@@ -540,6 +565,19 @@ private:
             return {fmt::format("cancel(angle: #20deg, {})", trim(argument())), true};
         }
         if (name == "pmod") return {fmt::format("quad \\(mod {}\\)", trim(argument())), true};
+        if (name == "boxed") return {fmt::format("#box(stroke: 0.5pt, inset: 0.25em, ${}$)", trim(argument())), true};
+        // Cross-reference marks and row numbering marks are no part of what is shown
+        // (a row's own number, "\tag", is taken off the formula by its writer).
+        if (name == "label") {
+            raw_group("\\label");
+            return {"", true};
+        }
+        if (name == "tag") {
+            if (peek() == '*') ++pos_;
+            raw_group("\\tag");
+            return {"", true};
+        }
+        if (name == "nonumber" || name == "notag") return {"", true};
         if (name == "left") return {left_right(), true};
         if (name == "begin") return {environment(), true};
         if (name == "big" || name == "Big" || name == "bigg" || name == "Bigg" || name == "bigl" || name == "bigr" ||

@@ -17,12 +17,38 @@
 
 #include "platform/result.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::typst {
 
 Result<std::string> latex_to_typst(std::string_view latex);
+
+// The commands a document defines for its formulas ("\newcommand{\R}{\mathbb{R}}",
+// with up to nine arguments and a default first one; "\renewcommand",
+// "\providecommand", "\def\name{…}", "\DeclareMathOperator"), kept in
+// document order. One per document; not shared between threads.
+class LatexMacros {
+public:
+    // The formula without its definitions, which are kept for it and the
+    // formulas after it.
+    std::string take_definitions(std::string_view latex);
+    // The formula with every use of a kept command replaced by its body (in
+    // braces, the arguments put in); a command that keeps growing the formula
+    // (one that uses itself) leaves the formula as it was.
+    std::string expand(std::string_view latex) const;
+    bool empty() const { return definitions_.empty(); }
+
+private:
+    struct Definition {
+        int arguments = 0;
+        std::optional<std::string> default_first;
+        std::string body;
+    };
+    std::unordered_map<std::string, Definition> definitions_;
+};
 
 // Typst definitions of the functions `latex_to_typst` emits (colour names,
 // the text styles, upright bold). Starts and ends with a line feed.
