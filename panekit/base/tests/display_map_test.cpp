@@ -264,9 +264,24 @@ TEST(FoldCandidates, MergesAgreeWithASortedMergeOverRandomEdits) {
             const std::size_t a = pick(420), b = a + pick(4);
             if (pick(3) == 0) {
                 // The lines a..=b replaced: usually as many lines as they had, now and then a mismatch.
-                const auto delta = static_cast<std::ptrdiff_t>(pick(5)) -
-                                   static_cast<std::ptrdiff_t>(pick(4) == 0 ? 60 : b - a);
+                // Now and then within the lines, adding none.
+                const auto delta = pick(4) == 0 ? 0
+                                                : static_cast<std::ptrdiff_t>(pick(5)) -
+                                                      static_cast<std::ptrdiff_t>(pick(4) == 0 ? 60 : b - a);
+                // Those the edit reaches go, those below move along, the rest stay as they are.
+                std::vector<FoldRange> moved;
+                for (FoldRange c : folds.candidates()) {
+                    if (c.start_line <= b && c.end_line >= a) continue;
+                    if (c.start_line > b) {
+                        auto by = [&](std::size_t line) {
+                            return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(line) + delta));
+                        };
+                        c = {by(c.start_line), by(c.end_line)};
+                    }
+                    moved.push_back(c);
+                }
                 folds.adjust_folds_for_edit(a, b, delta);
+                ASSERT_EQ(folds.candidates(), moved) << "round " << round << " step " << step;
                 continue;
             }
             std::vector<FoldRange> fresh;

@@ -22,7 +22,7 @@ namespace {
 
 // What the test scene shows: an editor-like window with text, a cursor, a
 // panel with a shadow and border, an icon, a path and a translucent overlay,
-// all on a pane with rounded corners.
+// all on a square background on a pane with rounded corners.
 struct Model {
     std::vector<std::string> lines;
     float scroll = 0;
@@ -53,6 +53,9 @@ Scene build(const Model& m, TextSystem& text) {
     pane.border_color = hex(0x8899aa);
     pane.border_widths = {1.5f, 0.5f, 2.25f, 1};
     s.insert(pane);
+    // The editor's own square background on the pane, a little smaller than
+    // the text's mask: repainting the text reaches a few pixels past it.
+    s.insert(quad(bounds(6.5f, 24.5f, 290, 150), hex(0xfcfcfe)));
     Shadow sh;
     sh.bounds = bounds(200, 110, 90, 60);
     sh.corner_radii = Corners<float>::all(6);

@@ -88,10 +88,75 @@ struct FrameRaster::Impl {
         for (auto& p : summary) {
             if (!p.reach.intersects(r)) continue;
             out.push_back(p);
-            if (!paints_boxes_only(scene.items()[p.item].primitive, r, options.scale_factor))
+            const Primitive& primitive = scene.items()[p.item].primitive;
+            if (!paints_boxes_only(primitive, r, options.scale_factor) &&
+                !curves_lie_within(primitive, r, options.scale_factor))
                 grown = grown.united(p.reach);
         }
         return out;
+    }
+
+    // The whole pixels of `r` under the last opaque box of `items` that holds
+    // at least half of `r` but not all of it: a pane's background under a
+    // rect that reaches a pixel past the pane (the antialiased edge of a
+    // shape beside it). None when there is no such box.
+    std::optional<PixelRect> box_within(const Scene& scene, const std::vector<PaintedItem>& items, PixelRect r) const {
+        const float k = options.scale_factor;
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (it->item >= scene.items().size()) continue;
+            const SceneItem& item = scene.items()[it->item];
+            const auto* q = std::get_if<Quad>(&item.primitive);
+            if (!q) continue;
+            Bounds b = q->bounds;
+            if (item.mask) {
+                auto cut = b.intersect(*item.mask);
+                if (!cut) continue;
+                b = *cut;
+            }
+            const int x0 = static_cast<int>(std::ceil(b.left() * k)), y0 = static_cast<int>(std::ceil(b.top() * k));
+            const int x1 = static_cast<int>(std::floor(b.right() * k)), y1 = static_cast<int>(std::floor(b.bottom() * k));
+            const PixelRect inner = PixelRect{x0, y0, x1 - x0, y1 - y0}.intersected(r);
+            if (inner.area() * 2 < r.area()) continue;
+            if (inner == r) return std::nullopt;
+            // Rounded corners stay in the strips around the box.
+            const auto radii = q->corner_radii;
+            const int top = static_cast<int>(std::ceil(std::max(radii.top_left, radii.top_right) * k)) + 1;
+            const int bottom = static_cast<int>(std::ceil(std::max(radii.bottom_left, radii.bottom_right) * k)) + 1;
+            PixelRect band = inner;
+            if (top > 1 && band.y < y0 + top) band = {band.x, y0 + top, band.width, band.bottom() - (y0 + top)};
+            if (bottom > 1 && band.bottom() > y1 - bottom) band.height = y1 - bottom - band.y;
+            if (band.area() * 2 < r.area() || !covers_opaquely(item, band, k)) return std::nullopt;
+            return band;
+            return inner;
+        }
+        return std::nullopt;
+    }
+
+    // Paints `r` as the part under an opaque box (from that box up) and the
+    // strips around it, so the fills under the box are not painted again
+    // over most of `r`. Each part must be a clip no curved shape crosses,
+    // which keeps every pixel as one paint of `r` makes it; else nothing is
+    // painted and false returned.
+    bool repaint_around_box(const Scene& scene, const std::vector<PaintedItem>& summary,
+                            const std::vector<PaintedItem>& items, PixelRect r) {
+        const std::optional<PixelRect> box = box_within(scene, items, r);
+        if (!box) return false;
+        const PixelRect& b = *box;
+        const PixelRect parts[] = {b,
+                                   {r.x, r.y, r.width, b.y - r.y},
+                                   {r.x, b.bottom(), r.width, r.bottom() - b.bottom()},
+                                   {r.x, b.y, b.x - r.x, b.height},
+                                   {b.right(), b.y, r.right() - b.right(), b.height}};
+        std::vector<std::pair<PixelRect, std::vector<PaintedItem>>> painted;
+        for (const PixelRect& part : parts) {
+            if (part.empty()) continue;
+            PixelRect grown;
+            std::vector<PaintedItem> under = touching(scene, summary, part, grown);
+            if (grown != part) return false;
+            painted.emplace_back(part, std::move(under));
+        }
+        for (auto& [part, under] : painted) paint_into(surface, scene, std::move(under), part, part);
+        return true;
     }
 
     // Paints `r` with the pixels of a full repaint. Only a clip of one
@@ -103,7 +168,10 @@ struct FrameRaster::Impl {
     void repaint(const Scene& scene, const std::vector<PaintedItem>& summary, PixelRect& r) {
         PixelRect grown;
         std::vector<PaintedItem> items = touching(scene, summary, r, grown);
-        if (grown == r) return paint_into(surface, scene, std::move(items), r, r);
+        if (grown == r) {
+            if (repaint_around_box(scene, summary, items, r)) return;
+            return paint_into(surface, scene, std::move(items), r, r);
+        }
         PixelRect settled = grown, next;
         std::vector<PaintedItem> settled_items;
         for (int i = 0; i < 8 && settled.area() * 4 <= r.area() * 5; ++i) {

@@ -47,6 +47,26 @@ bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale) {
     return std::holds_alternative<GlyphRun>(p);
 }
 
+bool curves_lie_within(const Primitive& p, PixelRect clip, float scale) {
+    const auto* q = std::get_if<Quad>(&p);
+    if (!q) return false;
+    // Each rounded corner, with a device pixel more for its antialiased edge,
+    // wholly inside `clip` or wholly outside it: no clip edge cuts a curve.
+    auto r = clamp_radii(q->bounds, q->corner_radii);
+    const Bounds& b = q->bounds;
+    auto fits = [&](float l, float t, float size) {
+        if (size <= 0) return true;
+        int x0 = static_cast<int>(std::floor(l * scale)) - 1, y0 = static_cast<int>(std::floor(t * scale)) - 1;
+        int x1 = static_cast<int>(std::ceil((l + size) * scale)) + 1;
+        int y1 = static_cast<int>(std::ceil((t + size) * scale)) + 1;
+        const PixelRect corner{x0, y0, x1 - x0, y1 - y0};
+        return !clip.intersects(corner) || clip.intersected(corner) == corner;
+    };
+    return fits(b.left(), b.top(), r.top_left) && fits(b.right() - r.top_right, b.top(), r.top_right) &&
+           fits(b.right() - r.bottom_right, b.bottom() - r.bottom_right, r.bottom_right) &&
+           fits(b.left(), b.bottom() - r.bottom_left, r.bottom_left);
+}
+
 bool covers_opaquely(const SceneItem& item, PixelRect clip, float scale) {
     const auto* q = std::get_if<Quad>(&item.primitive);
     if (!q || clip.empty() || item.opacity < 1) return false;

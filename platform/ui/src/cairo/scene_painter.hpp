@@ -65,6 +65,9 @@ private:
 // pixels cuts without changing a pixel inside it. Cairo cuts curved shapes at
 // a clip's edges, and that moves their antialiasing by a level here and there.
 bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale);
+// Whether the curved edges of quad `p` (its rounded corners) each lie wholly
+// inside `clip` or wholly outside it, so that the clip cuts none of them.
+bool curves_lie_within(const Primitive& p, PixelRect clip, float scale);
 
 // Whether `item` alone sets every pixel of `clip` (device pixels at `scale`
 // per logical pixel) to its own opaque colour, whatever was painted there

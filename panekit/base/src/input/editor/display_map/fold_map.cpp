@@ -124,18 +124,25 @@ void FoldMap::adjust_folds_for_edit(std::size_t a, std::size_t b, std::ptrdiff_t
             if (f.start_line > b) f = {shift(f.start_line, delta), shift(f.end_line, delta)};
     // The candidates the edit reaches go and those below it move, in one pass
     // over a list as long as the note's headings and blocks.
+    // Typing within a line moves nothing: in a list in order the pass ends at
+    // the first candidate below the edit, and writes only after a removal.
     std::size_t out = 0;
     std::optional<std::size_t> moved_from;  // where the moved ones start, in the kept list
-    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < candidates_.size(); ++i) {
         FoldRange c = candidates_[i];
         if (c.start_line <= b && c.end_line >= a) continue;
-        if (delta != 0 && c.start_line > b) {
+        const bool moves = delta != 0 && c.start_line > b;
+        if (c.start_line > b && !moves && candidates_ordered_) break;
+        if (moves) {
             if (!moved_from) moved_from = out;
             c = {shift(c.start_line, delta), shift(c.end_line, delta)};
         }
-        candidates_[out++] = c;
+        if (out != i || moves) candidates_[out] = c;
+        ++out;
     }
-    candidates_.resize(out);
+    candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(out),
+                      candidates_.begin() + static_cast<std::ptrdiff_t>(i));
     // The shift keeps the order of those it moves and of those it leaves, so
     // only where the two meet can it change (a list in order moves its tail).
     if (candidates_ordered_ && moved_from && *moved_from > 0 && *moved_from < candidates_.size() &&
