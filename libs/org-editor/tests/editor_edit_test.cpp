@@ -126,6 +126,47 @@ TEST_F(EditorEdit, NextVisibleHeadingMovesWithoutTheMarkRing) {
     EXPECT_TRUE(editor->read(t.app).mark_ring().empty());
 }
 
+// A fold hides its section to the end of the note even without a final line
+// feed, and typed text never lands unseen in what a fold hides: the folds
+// over it open first; typing on a folded heading's own line keeps the fold.
+TEST_F(EditorEdit, TypedTextNeverGoesIntoAFold) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t fold_line;
+        std::size_t hidden_line;  // hidden by the fold
+        std::size_t cursor;       // where the key is typed
+        bool stays_folded;
+    };
+    const std::string open_end = "* A\na1\n* B\nb1\nb3";  // no final line feed
+    const std::string nested = "* A\n** B\nb1\n* C\n";
+    const std::vector<Case> cases = {
+        {"the note's last line, no final line feed", open_end, 2, 4, open_end.size(), false},
+        {"the middle of a hidden line", open_end, 2, 3, open_end.find("b1") + 1, false},
+        {"a hidden heading's stars", nested, 0, 1, nested.find("** B"), false},
+        {"the end of the folded heading itself", open_end, 2, 4, open_end.find("* B") + 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_text(c.text, 0);
+        render();
+        input().update(t.app, [&](Input& s, Input::Cx&) { s.view.map().set_folded(c.fold_line, true); });
+        render();
+        ASSERT_TRUE(folded_at(c.fold_line));
+        EXPECT_FALSE(input_state().view.map().buffer_line_to_display_row_range(c.hidden_line).has_value())
+            << "line " << c.hidden_line << " is drawn under the fold";
+        select(c.cursor, c.cursor);
+        input::InputStateHandler<input::EditorMode>(t.app, input()).replace_text_in_range(std::nullopt, "Z");
+        t.run_until_parked();
+        render();
+        EXPECT_EQ(text(), std::string(c.text).insert(c.cursor, "Z"));
+        EXPECT_EQ(folded_at(c.fold_line), c.stays_folded);
+        const std::size_t typed_line = input_state().core().text.offset_to_line(c.cursor);
+        EXPECT_TRUE(input_state().view.map().buffer_line_to_display_row_range(typed_line).has_value())
+            << "the typed key is hidden";
+    }
+}
+
 }  // namespace
 
 }  // namespace editor_edit_test

@@ -206,6 +206,10 @@ TEST(InputAdapter, DeliveredFoldsAreClampedToCurrentText) {
     EXPECT_TRUE(delivered.empty());
     auto clamped = component::clamp_fold_ranges({{0, 3}, {1, 9}, {5, 9}, {2, 3}}, small);
     EXPECT_EQ(clamped, (std::vector<FoldRange>{{0, 3}, {1, 4}}));
+    // Without a final line feed the last line is folded in too.
+    Rope open_end("* A\na1\n* B\nb1\nb3");
+    EXPECT_EQ(component::clamp_fold_ranges({{0, 2}, {2, 5}, {2, 9}}, open_end), (std::vector<FoldRange>{{0, 2}, {2, 5}, {2, 5}}));
+    EXPECT_EQ(component::clamp_fold_ranges({{0, 2}}, Rope("* A\nb")), (std::vector<FoldRange>{{0, 2}}));
 }
 
 TEST(FoldRanges, ExtractionTable) {

@@ -679,44 +679,61 @@ bool Window::dispatch_bindings(const std::vector<const KeyBinding*>& bindings) {
     return false;
 }
 
+void Window::notify_pending_listeners() {
+    auto fs = pending_listeners_;
+    for (auto& [id, f] : fs) f(*this, app_);
+}
+
+void Window::run_pending_fallback() {
+    pending_.clear();
+    notify_pending_listeners();
+    auto fallback = std::move(pending_fallback_);
+    pending_fallback_.clear();
+    const std::optional<FocusId> focus_before = focused_;
+    for (auto& a : fallback) {
+        if (!a) break;
+        if (dispatch_action(*a)) break;
+    }
+    // A prompt the command opened has the focus now: a key that follows goes
+    // to it, which takes a frame that draws it first.
+    if (focused_ != focus_before) draw();
+    refresh();
+}
+
 bool Window::dispatch_keystroke(const Keystroke& keystroke) {
     modifiers_ = keystroke.modifiers;
     if (run_front_interceptors(app_, keystroke, *this)) return true;
     if (app_.run_interceptors(keystroke, *this)) return true;
     auto contexts = context_path();
-    auto notify_pending = [&] {
-        auto fs = pending_listeners_;
-        for (auto& [id, f] : fs) f(*this, app_);
-    };
     std::vector<Keystroke> keys = pending_;
     keys.push_back(keystroke);
     KeyMatch m = app_.keymap().match(keys, contexts);
+    const std::uint64_t generation = ++pending_generation_;
     if (m.pending) {
         pending_ = keys;
         pending_fallback_.clear();
         for (auto* b : m.bindings) pending_fallback_.push_back(b->action);
-        notify_pending();
+        notify_pending_listeners();
+        // Keys bound on their own never wait for ever for a key that may not come.
+        if (!pending_fallback_.empty() && pending_fallback_.front())
+            app_.spawn_after(chord_timeout, [this, alive = std::weak_ptr<bool>(alive_), generation](App&) {
+                    if (alive.expired() || generation != pending_generation_ || pending_.empty()) return;
+                    run_pending_fallback();
+                }).detach();
         return true;
     }
     bool had_pending = !pending_.empty();
     if (had_pending) {
-        pending_.clear();
-        notify_pending();
         if (m.bindings.empty()) {
-            // The chord broke off: run what its prefix alone was bound to, then
-            // take the new keystroke on its own.
-            auto fallback = std::move(pending_fallback_);
-            pending_fallback_.clear();
-            const std::optional<FocusId> focus_before = focused_;
-            for (auto& a : fallback) {
-                if (!a) break;
-                if (dispatch_action(*a)) break;
-            }
-            // A prompt the command opened has the focus now: the key goes to
-            // it, which takes a frame that draws it first.
-            if (focused_ != focus_before) draw();
-            return dispatch_keystroke(keystroke);
+            // The chord broke off: run what its prefix alone was bound to. Return
+            // only confirms it; any other key is then taken on its own.
+            const bool confirms = keystroke.key == "enter" && !keystroke.modifiers.any() && !pending_fallback_.empty() &&
+                                  pending_fallback_.front();
+            run_pending_fallback();
+            return confirms || dispatch_keystroke(keystroke);
         }
+        pending_.clear();
+        notify_pending_listeners();
     }
     pending_fallback_.clear();
     if (!m.bindings.empty() && dispatch_bindings(m.bindings)) return true;

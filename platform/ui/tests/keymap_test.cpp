@@ -8,6 +8,7 @@
 #include "platform/json.hpp"
 
 using namespace platform;
+using namespace std::chrono_literals;
 
 namespace test_actions {
 struct MoveLeft : UnitAction<MoveLeft> {
@@ -284,6 +285,41 @@ TEST(KeyBindings, ShorterBindingRunsWhenTheChordBreaksOff) {
     f.bind("ctrl-c ctrl-x", Export{}, std::nullopt);
     EXPECT_EQ(f.press("ctrl-c"), std::vector<std::string>{});
     EXPECT_EQ(f.press("left"), std::vector<std::string>{"input:Undo"});
+}
+
+// Keys bound on their own and as the start of a chord: a pause or Return runs
+// their own binding (Return is taken by it), a chord without its own binding
+// waits, and the key that completes the chord in time runs the chord.
+TEST(KeyBindings, ABoundChordStartEndsByAPauseOrReturn) {
+    struct Case {
+        const char* name;
+        bool prefix_bound;
+        const char* keys;
+        Duration pause;
+        std::vector<std::string> expected;
+        bool still_pending;
+    };
+    const std::vector<Case> cases = {
+        {"a pause runs the start's own binding", true, "ctrl-c", Window::chord_timeout + 1ms, {"input:Undo"}, false},
+        {"before the pause it still waits", true, "ctrl-c", Window::chord_timeout - 1ms, {}, true},
+        {"Return confirms the start and is taken", true, "ctrl-c enter", 0ms, {"input:Undo"}, false},
+        {"the completed chord runs the chord only", true, "ctrl-c ctrl-x", Window::chord_timeout + 1ms,
+         {"workspace:Export"}, false},
+        {"an unbound start waits for ever", false, "ctrl-c", Window::chord_timeout * 5, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.prefix_bound) f.bind("ctrl-c", Undo{}, std::nullopt);
+        f.bind("ctrl-c ctrl-x", Export{}, std::nullopt);
+        f.bind("enter", MoveLeft{}, std::nullopt);
+        f.log.clear();
+        f.window->simulate_keystrokes(c.keys);
+        f.t.advance_clock(c.pause);
+        f.t.run_until_parked();
+        EXPECT_EQ(f.log, c.expected);
+        EXPECT_EQ(f.window->pending_keystrokes().empty(), !c.still_pending);
+    }
 }
 
 TEST(KeyBindings, InterceptorRunsFirstAndCanStop) {

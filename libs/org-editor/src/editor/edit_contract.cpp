@@ -1,7 +1,6 @@
 // The edit contract: whole-text edits, ranged replacements, insertion, cursor
 // moves and the mark ring.
 #include <algorithm>
-#include <vector>
 
 #include "org_core/org_ops.hpp"
 #include "base/input/editor/extensions.hpp"
@@ -66,13 +65,7 @@ void OrgEditor::move_cursor_to(std::size_t offset, platform::Window& window, Cx&
         // A jump into a folded subtree opens the folds that hide its target:
         // a cursor in hidden text would take the next typed key there unseen.
         const std::size_t line = s.core().text.offset_to_line(s.core().selections.active().head());
-        std::vector<std::size_t> hiding;
-        for (const input::FoldRange& f : s.view.map().fold_map().folded())
-            if (f.start_line < line && line < f.end_line) hiding.push_back(f.start_line);
-        if (!hiding.empty()) {
-            input::end_fold_animation(s.view);
-            for (std::size_t start : hiding) s.view.map().set_folded(start, false);
-        }
+        input::open_folds_hiding(s.view, line, line);
         // The jump may follow an open: only the next frame's layout knows where
         // the offset lies once soft wrap has been applied. The target goes a
         // few lines below the top of the view, where a reader looks first.

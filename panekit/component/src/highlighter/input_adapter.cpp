@@ -196,7 +196,11 @@ std::vector<FoldRange> extract_fold_ranges_in_range(const highlighter::Tree& tre
 }
 
 std::vector<FoldRange> clamp_fold_ranges(std::vector<FoldRange> ranges, const platform::Rope& text) {
-    const std::size_t last_line = text.line_count() - 1;
+    // A fold ends on the line after its last one; a last line without a line
+    // feed has none after it, so its fold ends at the line count instead.
+    const std::size_t len = text.len();
+    const bool open_last_line = len > 0 && text.byte_at(len - 1) != '\n';
+    const std::size_t last_line = text.line_count() - (open_last_line ? 0 : 1);
     std::vector<FoldRange> out;
     for (auto range : ranges) {
         range.end_line = std::min(range.end_line, last_line);

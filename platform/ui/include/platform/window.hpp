@@ -292,7 +292,11 @@ public:
 
     // ---- keys and actions
     // Interceptors, then bindings on the focus path, then typing into the focused input.
+    // A pending chord whose keys are bound on their own runs that binding when
+    // no key follows within `chord_timeout`, or when Return ends it; any other
+    // key that breaks it off runs that binding and is then taken on its own.
     bool dispatch_keystroke(const Keystroke& keystroke);
+    static constexpr Duration chord_timeout = std::chrono::milliseconds(1000);
     // Dispatches the action along the focus path, then to app-level handlers.
     bool dispatch_action(const Action& action);
     const std::vector<Keystroke>& pending_keystrokes() const { return pending_; }
@@ -481,8 +485,12 @@ private:
     std::map<std::uint64_t, std::function<void(Window&, App&)>> activation_listeners_, pending_listeners_, bounds_listeners_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    void notify_pending_listeners();
+    // Ends the pending chord by running what its keys alone are bound to.
+    void run_pending_fallback();
     std::vector<Keystroke> pending_;
     std::vector<std::shared_ptr<const Action>> pending_fallback_;
+    std::uint64_t pending_generation_ = 0;  // which pending chord a time-out belongs to
     Point mouse_;
     Modifiers modifiers_;
     std::optional<ActiveDrag> active_drag_;

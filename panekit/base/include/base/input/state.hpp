@@ -360,6 +360,7 @@ public:
     bool is_masked() override;
 
 private:
+    void reveal_edited_text(std::optional<platform::Utf16Range> range);
     template <class F>
     auto run(F&& f) {
         return entity_.update(app_, [&](InputBaseState<M>& s, typename InputBaseState<M>::Cx& cx) {

@@ -600,7 +600,31 @@ void InputStateHandler<M>::unmark_text() {
 }
 
 template <class M>
+void InputStateHandler<M>::reveal_edited_text(std::optional<platform::Utf16Range> range) {
+    if constexpr (InputBaseState<M>::is_editor_mode) {
+        // Typed text never goes into lines a fold hides: the fold opens first.
+        entity_.update(app_, [&](InputBaseState<M>& s, typename InputBaseState<M>::Cx& cx) {
+            const Rope& text = s.core().text;
+            if (!s.view.map().is_prepared() || s.view.map().fold_map().folded().empty()) return;
+            std::vector<ByteRange> edited;
+            if (range) edited.push_back({text.utf16_to_offset(range->start), text.utf16_to_offset(range->end)});
+            else
+                for (const Selection& sel : s.core().selections.all()) edited.push_back(sel.range());
+            bool opened = false;
+            for (const ByteRange& r : edited)
+                opened |= open_folds_hiding(s.view, text.offset_to_line(std::min(r.start, text.len())),
+                                            text.offset_to_line(std::min(r.end, text.len())));
+            if (opened) {
+                s.view.map().refresh();
+                cx.notify();
+            }
+        });
+    }
+}
+
+template <class M>
 void InputStateHandler<M>::replace_text_in_range(std::optional<platform::Utf16Range> range, std::string_view text) {
+    reveal_edited_text(range);
     run([&](InputCore& c) {
         c.silent_replace_text = false;
         c.replace_text_in_range(convert(range), text);
@@ -611,6 +635,7 @@ template <class M>
 void InputStateHandler<M>::replace_and_mark_text_in_range(std::optional<platform::Utf16Range> range,
                                                           std::string_view text,
                                                           std::optional<platform::Utf16Range> selected) {
+    reveal_edited_text(range);
     run([&](InputCore& c) { c.replace_and_mark_text_in_range(convert(range), text, convert(selected)); });
 }
 

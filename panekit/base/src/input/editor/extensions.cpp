@@ -148,6 +148,18 @@ void end_fold_animation(EditorView& view) {
     if (!a.opening) view.display_map->set_folded(a.fold_line, true);
 }
 
+bool open_folds_hiding(EditorView& view, std::size_t first_line, std::size_t last_line) {
+    // A fold hides the lines after its start line, up to its end line.
+    std::vector<std::size_t> hiding;
+    for (const FoldRange& f : view.display_map->fold_map().folded())
+        if (f.start_line < last_line && first_line < f.end_line && f.end_line > f.start_line + 1)
+            hiding.push_back(f.start_line);
+    if (hiding.empty()) return false;
+    end_fold_animation(view);
+    for (std::size_t start : hiding) view.display_map->set_folded(start, false);
+    return true;
+}
+
 namespace {
 
 template <class Place>

@@ -118,5 +118,9 @@ void set_extra_fold_ranges(EditorView& view, std::vector<FoldRange> ranges);
 void restore_view(EditorView& view, const UndoView& saved);
 // Ends a fold animation early; a closing fold closes now.
 void end_fold_animation(EditorView& view);
+// Opens every fold that hides a line of `lines` (first, last, inclusive): text
+// about to change or a cursor just placed there must be seen. True when one
+// opened.
+bool open_folds_hiding(EditorView& view, std::size_t first_line, std::size_t last_line);
 
 }  // namespace input
