@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A paste of a clipboard of 1.5 MB that another program (xclip) owns, which X
 # sends in pieces: ctrl+alt+v at the end of the note inserts all of it (the
-# cursor on the last line, the first pasted lines drawn below the note's own),
+# cursor on the last line, the view following it there, pasted lines drawn),
 # and ctrl-x ctrl-s writes the note with every pasted byte.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_paste_e2e.sh QUORVEL
@@ -25,8 +25,15 @@ wait_for owned || fail "xclip does not own the clipboard"
 xdotool key ctrl+End ctrl+alt+v
 at_end() { load_state; [[ "${reported[cursor_line]-}" == 40002 ]]; }
 wait_for at_end || fail "ctrl+alt+v did not paste the clipboard: cursor on line $(state cursor_line)"
+follows() {
+  local first end
+  load_state
+  IFS=, read -r first end <<<"${reported[drawn_lines]-}"
+  [[ -n "$first" && -n "$end" ]] && (( first <= 40002 && 40002 <= end ))
+}
+wait_for follows || fail "the view did not follow the cursor to the end of the paste: drawn lines $(state drawn_lines)"
 IFS=, read -r ex ey ew eh <<<"$(state editor)"
-# The note's own two lines end well above 120 pixels into the editor: ink below is pasted text.
+# Ink below the top rows of the editor is pasted text.
 # The screen may be a frame behind the report: the screenshot is taken until it shows them.
 pasted_drawn() { shot pasted && inked "$work/pasted.png" "$((wx + ex))" "$((wy + ey + 120))" "$ew" "$((eh - 140))"; }
 wait_for pasted_drawn || fail "no pasted line drawn in the editor"

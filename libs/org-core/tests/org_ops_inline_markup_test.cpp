@@ -146,6 +146,13 @@ TEST(OrgOpsInlineMarkup, SubSuperscripts) {
         {"in code", "~x^2~", {}},
         {"in latex", "$x^2$ ", {}},
         {"no base", " _x", {}},
+        // Names, not prose: tags, drawer and property keys, link targets.
+        {"heading tags", "* Notes :TOC_3:work_log:", {}},
+        {"a title keeps its own", "* x_i notes :TOC_3:", {"i"}},
+        {"a property key", ":PROPERTIES:\n:STATUS_ALL: a b\n:END:", {}},
+        {"an indented property key", "  :TOC_3: x^2", {"2"}},
+        {"a link target", "[[file:notes_2.org][x_i]] [[a_b]]", {"i"}},
+        {"no link without its closing bracket", "[[a_b", {"b"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> bodies;

@@ -5,13 +5,17 @@
 
 #include "editor_fixture.hpp"
 
+#include <random>
+
 #include "component/init.hpp"
 #include "component/input/overlay.hpp"
 #include "component/input/popovers/completion_menu.hpp"
 #include "component/input/search_panel.hpp"
 #include "component/root.hpp"
 #include "org_editor/actions.hpp"
+#include "org_editor/completion.hpp"
 #include "platform/keymap.hpp"
+#include "platform/unicode.hpp"
 
 namespace editor_overlays_test {
 
@@ -154,6 +158,67 @@ TEST_F(Overlays, EscapeClosesTheCompletionMenuAndEditsNothing) {
     EXPECT_EQ(text(), "* A\n:");
     keys("down");
     EXPECT_EQ(text(), "* A\n:") << "after the menu, the keys move the cursor again";
+}
+
+TEST_F(Overlays, ReturnAfterAWordTypedInFullBreaksTheLine) {
+    set_text("* A\n#+begin_src c\nx\n", 20);
+    typed("#+end_src");
+    EXPECT_EQ(completions(), std::vector<std::string>{"#+END_SRC"});
+    keys("enter");
+    EXPECT_EQ(text(), "* A\n#+begin_src c\nx\n#+end_src\n");
+    EXPECT_TRUE(completions().empty());
+}
+
+// Keys typed fast while the completion menu opens, a frame drawn between
+// them or not: none is lost, reordered or doubled; a Return pressed before
+// the menu caught up takes the first row fitting the word typed by then, or
+// breaks the line when the word is complete.
+TEST_F(Overlays, KeysTypedWhileTheMenuOpensAreKeptInOrder) {
+    std::mt19937 rng(20261218);
+    // A key as the keyboard gives it, with no frame after it.
+    auto press = [&](std::string c) {
+        platform::Keystroke k;
+        k.key = c;
+        if (c != "enter") k.key_char = std::move(c);
+        window->dispatch_keystroke(k);
+    };
+    const std::string alphabet = ":#+_ abdeinoprstxEINOPRST";
+    for (int trial = 0; trial < 150; ++trial) {
+        set_text("* A\n", 4);
+        std::string sent;
+        for (std::size_t i = 0, n = 1 + rng() % 12; i < n; ++i) {
+            sent += alphabet[rng() % alphabet.size()];
+            press(sent.substr(sent.size() - 1));
+            if (rng() % 2) frame();
+        }
+        frame();
+        ASSERT_EQ(text(), "* A\n" + sent) << "trial " << trial;
+    }
+    for (int trial = 0; trial < 150; ++trial) {
+        const auto context = trial % 2 ? org_editor::OrgCompletionContext::Drawer : org_editor::OrgCompletionContext::Keyword;
+        const auto& rows = org_editor::completion_rows(context);
+        const std::string label(rows[rng() % rows.size()].label);
+        // The menu opens once ":" or "#+" is typed and a frame drawn; the rest
+        // of a shorter word than the label comes in one burst with Return.
+        const std::size_t opens = label[0] == ':' ? 1 : 2;
+        std::string word = label.substr(0, opens + rng() % (label.size() - opens));
+        for (char& c : word)
+            if (rng() % 2) c = char(std::tolower(static_cast<unsigned char>(c)));
+        set_text("* A\n", 4);
+        const std::size_t framed = opens + rng() % (word.size() - opens + 1);
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            press(word.substr(i, 1));
+            if (i < framed) frame();
+            if (i + 1 == opens) ASSERT_FALSE(completions().empty()) << word;
+        }
+        press("enter");
+        frame();
+        const auto fitting = org_editor::OrgCompletionProvider::items_at(platform::Rope("* A\n" + word), 4 + word.size());
+        std::string expected = "* A\n" + word + "\n";
+        if (!fitting.empty() && platform::unicode::ascii_upper(word) != fitting.front().label)
+            expected = "* A\n" + std::get<lsp::TextEdit>(*fitting.front().text_edit).new_text;
+        ASSERT_EQ(text(), expected) << "trial " << trial << ": " << word << " framed " << framed;
+    }
 }
 
 }  // namespace

@@ -330,6 +330,52 @@ TEST_F(EditorView, ACommandBelowTheFirstScreenKeepsTheViewAndTheCursorInIt) {
     EXPECT_LT(45u, drawn->end_line) << "the cursor's line is drawn";
 }
 
+// After a paste of many lines, at the end of a note shown whole or on its
+// last screen, the view follows the cursor to the end of the pasted text.
+TEST_F(EditorView, AfterAPasteOfManyLinesTheCursorIsOnScreen) {
+    struct Case {
+        const char* name;
+        int note_lines, pasted_lines;
+    };
+    for (const Case& c : {Case{"a short note", 3, 180}, Case{"a long note", 120, 180}, Case{"a huge paste", 10, 20000}}) {
+        SCOPED_TRACE(c.name);
+        std::string note;
+        for (int i = 0; i < c.note_lines; ++i) note += "line " + std::to_string(i) + "\n";
+        set_text(note, note.size());
+        auto tall = t.open_window(
+            [this](platform::Window&, platform::App&) {
+                return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*editor)));
+            },
+            platform::WindowOptions{.size = {600, 400}});
+        auto frame = [&] {
+            tall->draw();
+            t.run_until_parked();
+        };
+        tall->focus(input_state().focus_handle);
+        frame();
+        select(note.size(), note.size());
+        frame();
+        std::string pasted;
+        for (int i = 0; i < c.pasted_lines; ++i) pasted += "pasted " + std::to_string(i) + "\n";
+        t.clipboard().write_text(pasted + "end");
+        tall->dispatch_action(input::Paste{});
+        t.run_until_parked();
+        frame();
+        frame();
+        ASSERT_EQ(text(), note + pasted + "end");
+        const std::size_t cursor_line = std::size_t(c.note_lines + c.pasted_lines);
+        ASSERT_EQ(input_state().core().text.offset_to_line(input_state().core().cursor()), cursor_line);
+        const auto& drawn = input_state().view.last_layout;
+        ASSERT_TRUE(drawn);
+        EXPECT_GE(cursor_line, drawn->first_line);
+        EXPECT_LT(cursor_line, drawn->end_line) << "the cursor's line is drawn";
+        ASSERT_TRUE(drawn->cursor_bounds);
+        const platform::Bounds view = input_state().view.scroll_handle.bounds();
+        EXPECT_LE(drawn->cursor_bounds->bottom(), view.bottom() + 0.5f) << "the cursor is inside the view";
+        EXPECT_GE(drawn->cursor_bounds->top(), view.top() - 0.5f);
+    }
+}
+
 // The kit's picker drawn in the prompt: the calendar takes the focus, Enter
 // there inserts today's timestamp at the cursor and gives the input back the
 // focus; Escape drops the snapshot; a release in the picker's popup keeps the

@@ -121,7 +121,8 @@ TEST(Enter, AnOpenMenuTakesTheKey) {
     int handled = 0;
     s.with([&](auto& st, auto&) {
         st.extras.context_menu.completion_open = true;
-        st.context_menu_action_handler = [&](int kind, const platform::Action&, platform::Window&, platform::App&) {
+        st.context_menu_action_handler = [&](int kind, const platform::Action&, const input::MenuKeyContext&,
+                                             platform::Window&, platform::App&) {
             EXPECT_EQ(kind, 0);
             ++handled;
             return true;

@@ -284,6 +284,39 @@ TEST(InputViewPointer, ClicksDragsAndAltClicks) {
     EXPECT_EQ(v.core().selections.all()[1].range(), (ByteRange{25, 25}));
 }
 
+// As in X text fields: what is selected, by drag, double click or keys,
+// becomes the primary selection (a masked field's never does), and a middle
+// click pastes the primary selection where it is, moving the cursor there.
+TEST(InputViewPointer, SelectionsGoToThePrimarySelectionAndAMiddleClickPastesIt) {
+    PointerView v;
+    v.set("alpha beta\ngamma delta\nomega", {0, 0});
+    auto& clipboard = v.t.clipboard();
+    EXPECT_FALSE(clipboard.primary) << "a cursor selects nothing";
+    v.click(v.at(0, 7), 2);
+    EXPECT_EQ(clipboard.primary, "beta");
+    v.window->simulate_mouse_down(v.at(1, 0));
+    v.window->simulate_mouse_move(v.at(1, 5), MouseButton::left);
+    v.window->simulate_mouse_up(v.at(1, 5));
+    v.t.run_until_parked();
+    EXPECT_EQ(clipboard.primary, "gamma");
+    v.click(v.at(2, 2));
+    EXPECT_EQ(clipboard.primary, "gamma") << "a click that selects nothing keeps it";
+    EXPECT_EQ(clipboard.read_text(), std::nullopt) << "the clipboard is left alone";
+
+    clipboard.primary = "X ";
+    v.window->simulate_mouse_down(v.at(1, 6), MouseButton::middle);
+    v.window->simulate_mouse_up(v.at(1, 6), MouseButton::middle);
+    v.t.run_until_parked();
+    EXPECT_EQ(v.text(), "alpha beta\ngamma X delta\nomega");
+    EXPECT_EQ(v.selection(), (ByteRange{19, 19}));
+    EXPECT_TRUE(v.press("cmd-z"));
+    EXPECT_EQ(v.text(), "alpha beta\ngamma delta\nomega") << "one undo step";
+
+    v.state->update(v.t.app, [](auto& s, auto& cx) { s.edit(cx, [](InputCore& c) { c.masked = true; }); });
+    v.set("secret", {0, 6});
+    EXPECT_EQ(clipboard.primary, "X ") << "a masked field's selection stays its own";
+}
+
 TEST(InputViewPointer, RightClickOpensTheMenuHandler) {
     PointerView v;
     v.set("hello world", {0, 5});

@@ -529,6 +529,19 @@ TEST(TextElement, TagPaddingIsDrawnWideEnoughForTheTagsToEndAtTheColumn) {
     EXPECT_FLOAT_EQ(first.width, 20 * 8);
     const auto& second = (*h.layout().lines)[1].rows()[0];
     EXPECT_FLOAT_EQ(x_of(second, 38 - 15), (38 - 15) * 8) << "too long to move";
+
+    // A window too narrow for the column (wrap width 130 - 10 = 120, 15
+    // characters): the tags stay where they are typed, on screen.
+    Harness<TextareaMode> narrow("* Task  :work:", LayoutMode::plain(), 130, 200);
+    narrow.update([](auto& s, auto& cx) {
+        s.view.map().set_tag_padding_ranges({{6, 8}});
+        s.view.tags_column = 20;
+        cx.notify();
+    });
+    narrow.draw();
+    const auto& row = (*narrow.layout().lines)[0].rows()[0];
+    EXPECT_FLOAT_EQ(x_of(row, 8), 8 * 8);
+    EXPECT_LE(row.width, 120);
 }
 
 TEST(TextElement, WrappedOrgLinesHangAfterTheirBulletOrStars) {

@@ -156,22 +156,21 @@ TEST(CompletionMenu, FollowsTheCursorWhileTyping) {
     EXPECT_EQ(f.text(), "print");
 }
 
-// The panel is as wide as its widest row (within its limits), so no label
-// wraps onto a second line over the row below.
-TEST(CompletionMenu, ThePanelIsAsWideAsItsWidestRow) {
+// The panel is as wide as the editor's completion_menu_width, short rows or
+// long, and no label wraps onto a second line over the row below.
+TEST(CompletionMenu, ThePanelHasTheEditorsWidth) {
     MenuFixture f;
+    const float width = f.editor.read(f.w.t.app).extras.lsp.completion_menu_width;
     const std::string long_label = "print_the_whole_long_label";
     f.open_completion({item("pri"), item(long_label), item("prim")});
-    const platform::Bounds menu = f.w.at("completion-menu");
-    EXPECT_GT(menu.size.width, 120.0f);
-    EXPECT_LE(menu.size.width, f.editor.read(f.w.t.app).extras.lsp.completion_menu_width);
+    EXPECT_NEAR(f.w.at("completion-menu").size.width, width, 0.5f);
     // The long label's row: the runs of its text (its highlighted prefix is one of them) all on one line.
     std::set<float> lines;
     for (auto* g : f.w.window->scene().all<platform::GlyphRun>())
         if (g->text.size() > 3 && long_label.find(g->text) != std::string::npos) lines.insert(g->origin.y);
     EXPECT_EQ(lines.size(), 1u) << "the long label is drawn on one line";
     f.open_completion({item("pr"), item("pri")});
-    EXPECT_NEAR(f.w.at("completion-menu").size.width, 120.0f, 0.5f) << "short rows keep the narrowest panel";
+    EXPECT_NEAR(f.w.at("completion-menu").size.width, width, 0.5f) << "short rows keep the set width";
 }
 
 TEST(CompletionMenu, NearTheRightEdgeTheDocumentationGoesBelowWithItsFirstLine) {
@@ -213,7 +212,7 @@ TEST(CompletionMenu, UpAndDownWrapAndEscapeWhileClosedIsNotTaken) {
     EXPECT_FALSE(f.editor.read(f.w.t.app).extras.context_menu.completion_open);
     // Closed, the menu takes nothing.
     menu.update(f.w.t.app, [&](component::CompletionMenu& m, component::CompletionMenu::Cx& cx) {
-        EXPECT_FALSE(m.handle_action(input::Escape(), *f.w.window, cx));
+        EXPECT_FALSE(m.handle_action(input::Escape(), input::MenuKeyContext{}, *f.w.window, cx));
     });
 }
 
@@ -231,6 +230,46 @@ TEST(CompletionMenu, EnterInsertsTheItemAndGoesNoFurther) {
     // With the menu closed, Enter is the editor's again and still stops there.
     f.dispatch(input::Enter(false, false));
     EXPECT_EQ(f.text(), "private\n");
+}
+
+// Return takes the first row that still fits the word typed by now (the rows
+// may be of an earlier frame's word); when the word already reads as it
+// (letter case aside), or no row fits, the menu closes and Return is a line
+// break.
+TEST(CompletionMenu, EnterTakesARowFittingTheTypedWordElseBreaksTheLine) {
+    struct Case {
+        const char* name;
+        std::string text;  // typed; the menu's query
+        std::vector<std::string> labels;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the whole word in another case", "#+end_src", {"#+END_SRC"}, "#+end_src\n"},
+        {"the last word of the query", "#+begin_src c", {"c", "cpp", "css"}, "#+begin_src c\n"},
+        {"a prefix still completes", "#+end_s", {"#+END_SRC"}, "#+END_SRC"},
+        {"a word no row fits any more", "#+begin_src abc", {"c"}, "#+begin_src abc\n"},
+        {"the first row still fitting", "#+begin_src cs", {"c", "cpp", "css"}, "#+begin_src css"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuFixture f(c.text);
+        f.edit([](EditorState& s, EditorState::Cx& cx) {
+            s.edit(cx, [](input::InputCore& c) { c.move_to_with_affinity(c.text.len(), false); });
+        });
+        std::vector<lsp::CompletionItem> items;
+        const std::size_t word = c.text.rfind(' ') == std::string::npos ? 0 : c.text.rfind(' ') + 1;
+        for (const std::string& label : c.labels) {
+            lsp::CompletionItem i = item(label);
+            i.text_edit = lsp::TextEdit{{{0, std::uint32_t(word)}, {0, std::uint32_t(c.text.size())}}, label};
+            items.push_back(std::move(i));
+        }
+        f.open_completion(std::move(items), c.text);
+        ASSERT_TRUE(f.completion().is_open());
+        f.dispatch(input::Enter(false, false));
+        EXPECT_EQ(f.text(), c.expected);
+        EXPECT_FALSE(f.editor.read(f.w.t.app).extras.context_menu.completion_open);
+        EXPECT_EQ(f.outer_enters, 0);
+    }
 }
 
 TEST(CompletionMenu, AnEmptyListClosesTheEditorsMenuToo) {

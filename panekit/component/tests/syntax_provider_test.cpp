@@ -41,8 +41,9 @@ TEST(SyntaxProvider, LanguageWithoutGrammarHighlightsThroughProvider) {
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[1].first, (highlighter::ByteRange{2, 6}));
     EXPECT_EQ(resolver.name_of(segments[1].second), "keyword");
-    // Folds come from the provider, clamped to the text's four lines.
-    EXPECT_EQ(adapter->fold_ranges(), (std::vector<component::FoldRange>{{0, 2}, {1, 3}}));
+    // Folds come from the provider, cut to the text: its last line has no line
+    // feed, so a fold reaching it ends at the line count.
+    EXPECT_EQ(adapter->fold_ranges(), (std::vector<component::FoldRange>{{0, 2}, {1, 4}}));
 }
 
 }  // namespace

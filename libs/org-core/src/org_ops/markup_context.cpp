@@ -4,6 +4,7 @@
 #include "text_util.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace org_ops::detail {
 
@@ -82,6 +83,46 @@ std::vector<char> verbatim_block_lines(const LineIndex& lines, bool open) {
     return marked;
 }
 
+namespace {
+
+bool is_tag_char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || u >= 0x80 || c == '_' || c == '@' || c == '#' || c == '%';
+}
+
+// The spans of one line (starting at `at`) that are names, not prose.
+void add_names(std::string_view line, std::size_t at, std::vector<Interval>& out) {
+    const std::size_t indent = line.find_first_not_of(" \t");
+    if (indent == std::string_view::npos) return;
+    if (line[indent] == ':') {
+        // A drawer or property key: ":NAME:" opening the line.
+        const std::size_t close = line.find(':', indent + 1);
+        if (close != std::string_view::npos && close > indent + 1 &&
+            line.substr(indent + 1, close - indent - 1).find_first_of(" \t") == std::string_view::npos)
+            out.push_back({at + indent, at + close + 1});
+    } else if (indent == 0 && line[0] == '*') {
+        // A heading's tags: ":a:b_c:" ending the line after a blank.
+        std::size_t stars = line.find_first_not_of('*');
+        std::size_t end = line.find_last_not_of(" \t\r");
+        if (stars != std::string_view::npos && (line[stars] == ' ' || line[stars] == '\t') && end != std::string_view::npos &&
+            line[end] == ':') {
+            std::size_t start = end;
+            while (start > 0 && (line[start - 1] == ':' || is_tag_char(line[start - 1]))) --start;
+            if (start > stars && line[start] == ':' && end > start && (line[start - 1] == ' ' || line[start - 1] == '\t'))
+                out.push_back({at + start, at + end + 1});
+        }
+    }
+    // Bracket link targets: from "[[" to the "]" that ends the target.
+    for (std::size_t open = line.find("[["); open != std::string_view::npos; open = line.find("[[", open + 2)) {
+        const std::size_t close = line.find(']', open + 2);
+        if (close == std::string_view::npos) break;
+        out.push_back({at + open, at + close + 1});
+        open = close - 1;
+    }
+}
+
+}  // namespace
+
 MarkupExclusion::MarkupExclusion(std::string_view text, const std::vector<EmphasisSpan>& emphasis, Window window,
                                  bool verbatim_open)
     : window_(window), lines_(text, window), line_excluded_(verbatim_block_lines(lines_, verbatim_open)) {
@@ -90,6 +131,10 @@ MarkupExclusion::MarkupExclusion(std::string_view text, const std::vector<Emphas
         std::string_view t = trim_start(lines_.text(i));
         if (starts_with(t, "#+") || starts_with(t, "|")) line_excluded_[i] = 1;
     }
+    std::vector<Interval> names;
+    for (std::size_t i = 0; i < lines_.count(); ++i)
+        if (!line_excluded_[i]) add_names(lines_.text(i), lines_.start(i), names);
+    names_ = IntervalSet(std::move(names));
     std::vector<Interval> code;
     for (const EmphasisSpan& s : emphasis) {
         if (s.kind == EmphasisKind::Code || s.kind == EmphasisKind::Verbatim) code.push_back({s.start, s.end});
@@ -105,7 +150,7 @@ void MarkupExclusion::exclude_latex(const std::vector<OrgLatexFragment>& fragmen
 }
 
 bool MarkupExclusion::excluded(std::size_t p) const {
-    return code_.contains(p) || latex_.contains(p) || line_excluded_[lines_.line_of(p)];
+    return code_.contains(p) || latex_.contains(p) || names_.contains(p) || line_excluded_[lines_.line_of(p)];
 }
 
 std::size_t ForwardFinder::find(std::size_t from) {

@@ -74,7 +74,9 @@ std::vector<EmphasisSpan> code_spans_in(std::string_view text, Window window);
 bool emphasis_enters_afresh(std::string_view text, std::size_t at);
 
 // Where LaTeX fragments, symbols and sub/superscripts are not recognised: code
-// and verbatim spans, block lines, keyword lines ("#+") and table rows ("|").
+// and verbatim spans, block lines, keyword lines ("#+") and table rows ("|"),
+// and names that are not prose: a heading's tags, a drawer or property line's
+// key (":STATUS_ALL:") and the target of a bracket link ("[[file:a_b.org]").
 class MarkupExclusion {
 public:
     MarkupExclusion(std::string_view text, const std::vector<EmphasisSpan>& emphasis)
@@ -96,6 +98,7 @@ private:
     std::vector<char> line_excluded_;
     IntervalSet code_;
     IntervalSet latex_;
+    IntervalSet names_;
 };
 
 // Position of the next occurrence of a literal at or after a position that

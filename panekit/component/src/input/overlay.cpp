@@ -46,8 +46,8 @@ struct OverlayMode {
 };
 
 // Hands a key to the open menu of the editor `id`; false when it has none.
-bool route_menu_action(platform::EntityId id, int menu_kind, const platform::Action& action, Window& window,
-                       App& app) {
+bool route_menu_action(platform::EntityId id, int menu_kind, const platform::Action& action,
+                       const input::MenuKeyContext& editor, Window& window, App& app) {
     const InputOverlayHost<input::EditorMode>* host = InputOverlayRegistry<input::EditorMode>::host_of(app, id);
     if (!host || !host->lsp) return false;
     if (menu_kind == 1) {
@@ -57,7 +57,9 @@ bool route_menu_action(platform::EntityId id, int menu_kind, const platform::Act
         });
     }
     platform::Entity<CompletionMenu> menu = host->lsp->completion_menu;
-    return menu.update(app, [&](CompletionMenu& m, CompletionMenu::Cx& cx) { return m.handle_action(action, window, cx); });
+    return menu.update(app, [&](CompletionMenu& m, CompletionMenu::Cx& cx) {
+        return m.handle_action(action, editor, window, cx);
+    });
 }
 
 template <>
@@ -122,8 +124,9 @@ struct OverlayMode<input::EditorMode> {
     static void install_action_handler(const platform::Entity<State>& input, App& app) {
         const platform::EntityId id = input.id();
         input.update(app, [id](State& s, State::Cx&) {
-            s.context_menu_action_handler = [id](int kind, const platform::Action& action, Window& w, App& a) {
-                return route_menu_action(id, kind, action, w, a);
+            s.context_menu_action_handler = [id](int kind, const platform::Action& action,
+                                                 const input::MenuKeyContext& editor, Window& w, App& a) {
+                return route_menu_action(id, kind, action, editor, w, a);
             };
         });
     }

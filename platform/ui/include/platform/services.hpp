@@ -21,6 +21,10 @@ public:
     virtual ~Clipboard() = default;
     virtual std::optional<std::string> read_text() = 0;
     virtual void write_text(std::string text) = 0;
+    // The primary selection, where X desktops keep the text last selected (a
+    // middle click pastes it); none where the system has no such thing.
+    virtual std::optional<std::string> read_primary() { return std::nullopt; }
+    virtual void write_primary(std::string) {}
 };
 
 class UrlOpener {
@@ -111,6 +115,9 @@ public:
     std::optional<std::string> read_text() override { return text_; }
     void write_text(std::string text) override;
     std::vector<std::string> writes;  // every write, in order
+    std::optional<std::string> read_primary() override { return primary; }
+    void write_primary(std::string text) override { primary = std::move(text); }
+    std::optional<std::string> primary;  // the primary selection, as last written
 
 private:
     std::optional<std::string> text_;

@@ -26,10 +26,11 @@ SdlClipboard::SdlClipboard() {
 SdlClipboard::~SdlClipboard() = default;
 
 std::optional<std::string> SdlClipboard::read_text() {
+    using Selection = X11SelectionReader::Selection;
     if (x11_) {
-        const unsigned long owner = x11_->clipboard_owner();
+        const unsigned long owner = x11_->owner(Selection::clipboard);
         if (owner != 0 && owner != own_owner_) {
-            if (auto text = x11_->read_clipboard()) return valid_text(std::move(*text));
+            if (auto text = x11_->read(Selection::clipboard)) return valid_text(std::move(*text));
         }
     }
     if (!SDL_HasClipboardText()) return std::nullopt;
@@ -43,7 +44,31 @@ std::optional<std::string> SdlClipboard::read_text() {
 void SdlClipboard::write_text(std::string text) {
     if (!unicode::is_valid_utf8(text)) text = unicode::to_valid_utf8_lossy(text);
     SDL_SetClipboardText(text.c_str());
-    if (x11_) own_owner_ = x11_->clipboard_owner();
+    if (x11_) own_owner_ = x11_->owner(X11SelectionReader::Selection::clipboard);
+}
+
+std::optional<std::string> SdlClipboard::read_primary() {
+    using Selection = X11SelectionReader::Selection;
+    if (x11_) {
+        const unsigned long owner = x11_->owner(Selection::primary);
+        if (owner == 0) return std::nullopt;
+        if (owner != own_primary_owner_) {
+            auto text = x11_->read(Selection::primary);
+            return text ? valid_text(std::move(*text)) : std::nullopt;
+        }
+    }
+    if (!SDL_HasPrimarySelectionText()) return std::nullopt;
+    char* raw = SDL_GetPrimarySelectionText();
+    if (!raw) return std::nullopt;
+    std::string text(raw);
+    SDL_free(raw);
+    return valid_text(std::move(text));
+}
+
+void SdlClipboard::write_primary(std::string text) {
+    if (!unicode::is_valid_utf8(text)) text = unicode::to_valid_utf8_lossy(text);
+    SDL_SetPrimarySelectionText(text.c_str());
+    if (x11_) own_primary_owner_ = x11_->owner(X11SelectionReader::Selection::primary);
 }
 
 }  // namespace platform

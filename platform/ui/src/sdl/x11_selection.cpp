@@ -9,7 +9,7 @@ namespace platform {
 struct X11SelectionReader::Connection {
     Display* display = nullptr;
     Window window = 0;
-    Atom clipboard = 0, utf8 = 0, incr = 0, target = 0;
+    Atom clipboard = 0, primary = 0, utf8 = 0, incr = 0, target = 0;
     ~Connection() {
         if (!display) return;
         if (window) XDestroyWindow(display, window);
@@ -74,6 +74,7 @@ std::unique_ptr<X11SelectionReader> X11SelectionReader::connect() {
     c->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(d, c->window, PropertyChangeMask);
     c->clipboard = XInternAtom(d, "CLIPBOARD", False);
+    c->primary = XInternAtom(d, "PRIMARY", False);
     c->utf8 = XInternAtom(d, "UTF8_STRING", False);
     c->incr = XInternAtom(d, "INCR", False);
     c->target = XInternAtom(d, "QUORVEL_CLIPBOARD", False);
@@ -84,16 +85,18 @@ X11SelectionReader::X11SelectionReader(std::unique_ptr<Connection> connection) :
 
 X11SelectionReader::~X11SelectionReader() = default;
 
-unsigned long X11SelectionReader::clipboard_owner() {
-    return XGetSelectionOwner(connection_->display, connection_->clipboard);
+unsigned long X11SelectionReader::owner(Selection which) {
+    return XGetSelectionOwner(connection_->display, which == Selection::primary ? connection_->primary
+                                                                                 : connection_->clipboard);
 }
 
-std::optional<std::string> X11SelectionReader::read_clipboard(std::chrono::milliseconds idle_limit) {
+std::optional<std::string> X11SelectionReader::read(Selection which, std::chrono::milliseconds idle_limit) {
     Connection& c = *connection_;
     Display* d = c.display;
-    if (XGetSelectionOwner(d, c.clipboard) == None) return std::nullopt;
+    const Atom selection = which == Selection::primary ? c.primary : c.clipboard;
+    if (XGetSelectionOwner(d, selection) == None) return std::nullopt;
     XDeleteProperty(d, c.window, c.target);
-    XConvertSelection(d, c.clipboard, c.utf8, c.target, c.window, CurrentTime);
+    XConvertSelection(d, selection, c.utf8, c.target, c.window, CurrentTime);
     XFlush(d);
     XEvent event;
     if (!next_event(d, c.window, SelectionNotify, event, Clock::now() + idle_limit)) return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// The clipboard of another X client, read as text over a display connection of
+// The clipboard or primary selection of another X client, read as text over a display connection of
 // our own. SDL's own reader gives up on transfers in pieces (the INCR protocol
 // owners use for large texts, from about a megabyte), so a large paste came
 // back empty. This reader follows the pieces; its events never reach SDL's
@@ -24,11 +24,13 @@ public:
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    // The window that owns the clipboard now, 0 for none.
-    unsigned long clipboard_owner();
-    // The clipboard's text as UTF-8 (bytes as the owner sent them); absent when
+    // The clipboard, or the primary selection (the text last selected).
+    enum class Selection { clipboard, primary };
+    // The window that owns the selection now, 0 for none.
+    unsigned long owner(Selection which);
+    // The selection's text as UTF-8 (bytes as the owner sent them); absent when
     // nobody owns it, the owner has no text or stops answering.
-    std::optional<std::string> read_clipboard(std::chrono::milliseconds idle_limit = std::chrono::seconds(1));
+    std::optional<std::string> read(Selection which, std::chrono::milliseconds idle_limit = std::chrono::seconds(1));
 
 private:
     struct Connection;

@@ -79,6 +79,8 @@ public:
     virtual BoundaryContext boundary_context() const { return {}; }
     virtual std::optional<ClipboardItem> read_clipboard() { return std::nullopt; }
     virtual void write_clipboard(std::string) {}
+    // The primary selection (the text last selected anywhere on the desktop).
+    virtual std::optional<std::string> read_primary_selection() { return std::nullopt; }
 };
 
 class InputCore {
@@ -153,6 +155,9 @@ public:
     void copy();
     void cut();
     void paste();
+    // A middle click: the cursor goes to `offset` and the primary selection is
+    // pasted there, as one undo step; nothing on a disabled or read-only input.
+    void paste_primary_at(std::size_t offset);
 
     // ---- movement (false: the action propagates)
     bool left();

@@ -76,9 +76,19 @@ struct InputPresentation {
 // What the single-line and text-area modes carry beside the shared fields: nothing.
 struct NoExtras {};
 
+// The editor as a key reaches its open menu: the cursor and its line's text
+// before it, as they are now (the menu's own copies are of the last frame,
+// and keys may have come since).
+struct MenuKeyContext {
+    std::size_t cursor = 0;
+    Position position;  // the cursor's line and character
+    std::string line_before;
+};
+
 // Routes a key action to the open completion (0) or code-action (1) menu; true when the menu took it.
-using ContextMenuActionHandler =
-    std::function<bool(int menu_kind, const platform::Action& action, platform::Window& window, platform::App& cx)>;
+using ContextMenuActionHandler = std::function<bool(int menu_kind, const platform::Action& action,
+                                                    const MenuKeyContext& editor, platform::Window& window,
+                                                    platform::App& cx)>;
 
 template <class M>
 class InputStateHandler;
@@ -123,7 +133,10 @@ public:
         // The edit may have replaced the highlighter the view points at.
         struct Resync {
             InputBaseState& s;
-            ~Resync() { s.sync_view(); }
+            ~Resync() {
+                s.sync_view();
+                s.publish_primary_selection();
+            }
         } resync{*this};
         return f(core_);
     }
@@ -221,6 +234,9 @@ public:
     // per-frame hooks. The input view calls it on every render; edits call it too.
     // Only on the live entity: the pointers are to this object, which a builder still moves.
     void sync_view();
+    // Hands a newly selected text to the desktop's primary selection (edits
+    // call it); a masked input never does.
+    void publish_primary_selection();
 
     // The window the state was made in, while it is open.
     platform::Window* window(platform::App& app) const;
@@ -298,6 +314,7 @@ public:
     BoundaryContext boundary_context() const override;
     const RowLayout* row_layout() const override;
     std::optional<ClipboardItem> read_clipboard() override;
+    std::optional<std::string> read_primary_selection() override;
     void write_clipboard(std::string text) override;
     void on_item_edited(const Rope& before, ByteRange range, std::string_view inserted, const Rope& after) override;
     void on_edits_done(const Rope& text) override;
@@ -327,6 +344,7 @@ private:
     void start_blink(Cx& cx);
 
     InputCore core_;
+    ByteRange primary_published_{};  // the selection last handed to the primary selection
     std::vector<platform::Subscription> subscriptions_;
     mutable std::optional<DisplayRowLayout> row_layout_;
     mutable std::vector<ByteRange> boundary_widgets_;

@@ -184,6 +184,19 @@ void InputCore::cut() {
     silent_replace_text = false;
 }
 
+void InputCore::paste_primary_at(std::size_t offset) {
+    if (disabled || read_only) return;
+    std::optional<std::string> t = host().read_primary_selection();
+    if (!t || t->empty()) return;
+    if (is_single_line()) std::erase(*t, '\n');
+    move_to_with_affinity(clip_cursor(text, std::min(offset, text.len())), false);
+    undo_manager.pending_kind = UndoKind::NoMerge;
+    silent_replace_text = true;
+    replace_text_in_range(std::nullopt, *t);
+    silent_replace_text = false;
+    host().scroll_to(cursor(), ScrollHint::None, false);
+}
+
 void InputCore::paste() {
     if (disabled || read_only) return;
     auto item = host().read_clipboard();

@@ -287,6 +287,7 @@ platform::AnyElement InputBaseState<M>::render(Window& window, Cx& cx) {
     std::move(root)
         .on_mouse_down(MouseButton::left, mouse(&InputBaseState::on_mouse_down))
         .on_mouse_down(MouseButton::right, mouse(&InputBaseState::on_mouse_down))
+        .on_mouse_down(MouseButton::middle, mouse(&InputBaseState::on_mouse_down))
         .on_mouse_up(MouseButton::left, mouse(&InputBaseState::on_mouse_up))
         .on_mouse_up(MouseButton::right, mouse(&InputBaseState::on_mouse_up))
         .on_mouse_move(mouse(&InputBaseState::on_mouse_move))

@@ -134,6 +134,12 @@ void mouse_down_selection(InputCore& core, PointerGesture& gesture, const platfo
             gesture.columnar_anchor = anchor;
             return;
         }
+    } else if (event.button == platform::MouseButton::middle) {
+        // As in every X text field: the text last selected anywhere goes where
+        // the click is.
+        gesture.selecting = false;
+        core.paste_primary_at(offset);
+        return;
     } else if (event.button == platform::MouseButton::right) {
         if (!right_click_menu) return;
         const Selection& active = core.selections.active();

@@ -347,6 +347,24 @@ std::optional<ClipboardItem> InputBaseState<M>::read_clipboard() {
 }
 
 template <class M>
+std::optional<std::string> InputBaseState<M>::read_primary_selection() {
+    if (!cx_ || !cx_->app().services().clipboard) return std::nullopt;
+    return cx_->app().services().clipboard->read_primary();
+}
+
+template <class M>
+void InputBaseState<M>::publish_primary_selection() {
+    // Only a change of what is selected is written: edits and frames that keep
+    // the selection leave the desktop's primary selection to whoever set it.
+    const ByteRange selected = core_.selections.active().range();
+    if (selected == primary_published_) return;
+    primary_published_ = selected;
+    if (selected.start >= selected.end || selected.end > core_.text.len() || core_.masked || !cx_) return;
+    if (auto& clipboard = cx_->app().services().clipboard)
+        clipboard->write_primary(core_.text.slice_string(selected.start, selected.end));
+}
+
+template <class M>
 void InputBaseState<M>::write_clipboard(std::string text) {
     if (cx_ && cx_->app().services().clipboard) cx_->app().services().clipboard->write_text(std::move(text));
 }

@@ -192,7 +192,11 @@ bool handle_action_for_context_menu(EditorState& s, EditorCx& cx, const platform
     platform::Window* w = s.window(cx.app());
     if (!w) return false;
     auto handler = s.context_menu_action_handler;
-    bool handled = handler(kind, action, *w, cx.app());
+    const Rope& text = s.core().text;
+    const std::size_t cursor = std::min(s.core().cursor(), text.len());
+    MenuKeyContext editor{cursor, offset_to_position(text, cursor),
+                          text.slice_string(text.line_to_offset(text.offset_to_line(cursor)), cursor)};
+    bool handled = handler(kind, action, editor, *w, cx.app());
     if (handled && closes_menu) {
         if (kind == 0) menus.dismiss();
         else menus.code_action_menu.close();

@@ -126,10 +126,12 @@ std::optional<std::size_t> shown_index(std::size_t offset, const std::vector<Byt
 
 // The blank run before a heading's tags drawn wide enough that the tags end
 // at `column` characters: the blanks share the extra room, so each keeps a
-// place of its own for the caret and the pointer.
+// place of its own for the caret and the pointer. Where that would take the
+// tags past `max_width` (a narrow window) they stay as typed, text that wraps
+// with the rest of the line.
 void stretch_tag_padding(platform::ShapedLine& sl, std::string_view row_text, std::size_t row_offset,
                          const std::vector<ByteRange>& concealed, const std::vector<ByteRange>& paddings,
-                         std::size_t column) {
+                         std::size_t column, float max_width) {
     for (const ByteRange& p : paddings) {
         if (p.start <= row_offset || p.end <= p.start) continue;
         const auto start = shown_index(p.start - row_offset, concealed);
@@ -145,7 +147,7 @@ void stretch_tag_padding(platform::ShapedLine& sl, std::string_view row_text, st
                                       [&](const platform::ShapedGlyph& g) { return g.index >= *end; });
         if (blank == sl.glyphs.end() || first_tag == sl.glyphs.end() || chars >= column) return;
         const float delta = float(column - chars) * blank->advance - first_tag->x;
-        if (delta <= 0) return;
+        if (delta <= 0 || sl.width + delta > max_width) return;
         const float run = float(*end - *start);
         for (auto& g : sl.glyphs) {
             if (g.index >= *end) g.x += delta;
@@ -554,7 +556,7 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
                 }
                 if (view.tags_column && row_ranges.size() == 1)
                     stretch_tag_padding(sl, row_text, ls + row_start, row_concealed, map.wrapper().tag_padding_ranges(),
-                                        *view.tags_column);
+                                        *view.tags_column, wrap_width.value_or(bounds.size.width - gutter - 10));
                 shaped.push_back(std::move(sl));
             }
             float wrap_indent_x = 0;

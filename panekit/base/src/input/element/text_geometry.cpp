@@ -117,6 +117,10 @@ bool scroll_to_with_padding(const InputCore& core, TextViewState& view, std::siz
     if (hint == ScrollHint::TowardsEnd) next.y = std::min(next.y, current.y);
     if (hint == ScrollHint::TowardsStart) next.y = std::max(next.y, current.y);
     platform::Size content = view.last_scroll_size;
+    // Past the end of the last frame's text (a paste of many lines): its size
+    // would hold the view short, so the next frame, laid out over the text as
+    // it is now, brings the offset into view.
+    if (-next.y + viewport.height > content.height) view.reveal_offset = offset;
     next.y = std::clamp(next.y, std::min(0.0f, viewport.height - content.height), 0.0f);
     next.x = std::clamp(next.x, std::min(0.0f, viewport.width - content.width), 0.0f);
     view.pending_scroll = next;

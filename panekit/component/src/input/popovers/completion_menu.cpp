@@ -1,6 +1,7 @@
 #include "component/input/popovers/completion_menu.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "component/input/overlay.hpp"
 #include "component/label.hpp"
@@ -170,8 +171,82 @@ void CompletionMenu::select_item(const lsp::CompletionItem& item, Window&, Cx& c
     hide(cx);
 }
 
-bool CompletionMenu::handle_action(const platform::Action& action, Window& window, Cx& cx) {
+namespace {
+
+const std::string& filter_of(const lsp::CompletionItem& item) { return item.filter_text ? *item.filter_text : item.label; }
+
+// The word the item would replace, as typed by now: from the start of its
+// edit, else the last word before the cursor.
+std::string_view typed_word(const lsp::CompletionItem& item, std::string_view line_before) {
+    if (item.text_edit) {
+        const lsp::Position start = std::visit(
+            [](const auto& edit) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(edit)>, lsp::TextEdit>) return edit.range.start;
+                else return edit.replace.start;
+            },
+            *item.text_edit);
+        const std::size_t from = platform::unicode::offset_of_char(line_before, start.character);
+        return line_before.substr(std::min(from, line_before.size()));
+    }
+    const std::size_t blank = line_before.find_last_of(" \t");
+    return blank == std::string_view::npos ? line_before : line_before.substr(blank + 1);
+}
+
+bool fits(const lsp::CompletionItem& item, std::string_view line_before) {
+    return platform::unicode::ascii_upper(filter_of(item))
+        .starts_with(platform::unicode::ascii_upper(typed_word(item, line_before)));
+}
+
+// Whether the typed word already reads as the item's label, letter case
+// aside: taking the item would change nothing the user meant.
+bool already_typed(const lsp::CompletionItem& item, std::string_view line_before) {
+    const std::string_view word = typed_word(item, line_before);
+    return !word.empty() && word.size() == filter_of(item).size() && fits(item, line_before);
+}
+
+}  // namespace
+
+bool CompletionMenu::handle_action(const platform::Action& action, const input::MenuKeyContext& editor,
+                                   Window& window, Cx& cx) {
     if (!open_) return false;
+    // Keys typed since the last frame moved the cursor: an item taken now
+    // replaces the word up to where the cursor is, not where it was.
+    if (editor.cursor >= start_.value_or(editor.cursor)) cursor_ = editor.cursor;
+    if (menu_support::menu_key(action) == menu_support::MenuKey::Confirm) {
+        // The rows are of the last frame's word. Keys typed since narrow it:
+        // the first row still fitting it is taken; with none, or after a word
+        // typed in full, Return is the editor's (a line break).
+        const ContextMenuDelegate& d = delegate(cx.app());
+        std::shared_ptr<const lsp::CompletionItem> item = d.selected();
+        if (item && !fits(*item, editor.line_before)) {
+            item.reset();
+            for (const auto& row : d.items())
+                if (fits(*row, editor.line_before)) {
+                    item = row;
+                    break;
+                }
+        }
+        if (!item || already_typed(*item, editor.line_before)) {
+            hide(cx);
+            return false;
+        }
+        // The item's edit ends where the cursor was when it was asked for; the
+        // keys typed since are part of the word it replaces.
+        lsp::CompletionItem taken = *item;
+        if (taken.text_edit)
+            std::visit(
+                [&](auto& edit) {
+                    lsp::Range& range = [&]() -> lsp::Range& {
+                        if constexpr (std::is_same_v<std::decay_t<decltype(edit)>, lsp::TextEdit>) return edit.range;
+                        else return edit.replace;
+                    }();
+                    if (range.end.line == editor.position.line && range.end.character < editor.position.character)
+                        range.end = editor.position;
+                },
+                *taken.text_edit);
+        select_item(taken, window, cx);
+        return true;
+    }
     return menu_support::handle_menu_key(action, list_, window, cx.app(), [&] {
         if (auto item = delegate(cx.app()).selected()) select_item(*item, window, cx);
     }, [&] { hide(cx); });
@@ -222,23 +297,9 @@ platform::AnyElement CompletionMenu::render(Window& window, Cx& cx) {
     });
     ListOptions options;
     options.max_height = platform::px(240);
-    // The list's rows share one size and give the panel no width of their
-    // own: it is as wide as the widest row, laid out alone, within its limits.
-    const float max_width = std::max(0.0f, std::min(window_width - origin->x, width));
-    platform::Div panel = editor_popover("completion-menu", app);
-    if (auto row = d.row(measured_row_)) {
-        platform::AnyElement measured = std::move(*row).into_element();
-        const platform::LayoutId id = measured.request_layout(window, app);
-        // In a row, the row takes the width of its content rather than all there is.
-        platform::Style in_a_row;
-        in_a_row.display = platform::Display::flex;
-        in_a_row.flex_direction = platform::FlexDirection::row;
-        const platform::LayoutId around = window.request_layout(in_a_row, {id});
-        window.compute_layout(around, platform::Size{max_width, window.viewport_size().height}, {});
-        const float padding = 2 * 0.25f * window.rem_size() + 2;  // the panel's padding and border
-        const float wanted = window.layout_bounds(id).size.width + padding;
-        panel = std::move(panel).w(platform::px(std::min(std::max(wanted, 120.0f), std::max(max_width, 120.0f))));
-    }
+    // As wide as the editor asks, narrowed to the room the window leaves.
+    const float max_width = std::max(120.0f, std::min(window_width - origin->x, width));
+    platform::Div panel = editor_popover("completion-menu", app).w(platform::px(max_width));
     outer = std::move(outer).child(platform::AnyElement(
         std::move(panel)
             .min_w(platform::px(120))

@@ -87,8 +87,11 @@ public:
     void show(std::vector<lsp::CompletionItem> items, platform::Window& window, Cx& cx);
     void hide(Cx& cx);
     void select_item(const lsp::CompletionItem& item, platform::Window& window, Cx& cx);
-    // The keys the editor hands over while the menu is open; false: not taken.
-    bool handle_action(const platform::Action& action, platform::Window& window, Cx& cx);
+    // The keys the editor hands over while the menu is open, with the editor's
+    // cursor and typed word as they are now; false: not taken. Return after a
+    // word typed in full (letter case aside) closes the menu and is not taken.
+    bool handle_action(const platform::Action& action, const input::MenuKeyContext& editor,
+                       platform::Window& window, Cx& cx);
     // The overlay host's step when the editor's completion changed.
     void sync(bool open, std::vector<lsp::CompletionItem> items, std::optional<std::size_t> start,
               std::string query, std::size_t cursor, platform::Window& window, Cx& cx);
