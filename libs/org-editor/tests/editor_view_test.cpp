@@ -73,6 +73,16 @@ protected:
         with_editor([&](OrgEditor& e, OrgEditor::Cx& cx) { e.apply_edit(text, at, *window, cx); });
         t.run_until_parked();
     }
+    // A window of its own, 600 by 400, showing only the editor, which has its keys.
+    std::unique_ptr<platform::Window> open_tall_window() {
+        auto tall = t.open_window(
+            [this](platform::Window&, platform::App&) {
+                return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*editor)));
+            },
+            platform::WindowOptions{.size = {600, 400}});
+        tall->focus(input_state().focus_handle);
+        return tall;
+    }
     static calendar::Day day(CalendarDate d) {
         return calendar::Day{std::chrono::year(d.year), std::chrono::month(d.month), std::chrono::day(d.day)};
     }
@@ -295,16 +305,11 @@ TEST_F(EditorView, ACommandBelowTheFirstScreenKeepsTheViewAndTheCursorInIt) {
     std::string note;
     for (int i = 0; i < 120; ++i) note += "* Heading " + std::to_string(i) + "\n";
     set_text(note, 0);
-    auto tall = t.open_window(
-        [this](platform::Window&, platform::App&) {
-            return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*editor)));
-        },
-        platform::WindowOptions{.size = {600, 400}});
+    auto tall = open_tall_window();
     auto frame = [&] {
         tall->draw();
         t.run_until_parked();
     };
-    tall->focus(input_state().focus_handle);
     frame();
     const float lh = input_state().view.last_layout->line_height;
     ASSERT_GT(lh, 0);
@@ -342,16 +347,11 @@ TEST_F(EditorView, AfterAPasteOfManyLinesTheCursorIsOnScreen) {
         std::string note;
         for (int i = 0; i < c.note_lines; ++i) note += "line " + std::to_string(i) + "\n";
         set_text(note, note.size());
-        auto tall = t.open_window(
-            [this](platform::Window&, platform::App&) {
-                return platform::AnyElement(platform::div().size_full().flex_col().child(platform::view(*editor)));
-            },
-            platform::WindowOptions{.size = {600, 400}});
+        auto tall = open_tall_window();
         auto frame = [&] {
             tall->draw();
             t.run_until_parked();
         };
-        tall->focus(input_state().focus_handle);
         frame();
         select(note.size(), note.size());
         frame();

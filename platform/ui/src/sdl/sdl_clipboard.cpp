@@ -16,6 +16,24 @@ std::optional<std::string> valid_text(std::string text) {
     return text;
 }
 
+// A selection's text: another X client's through our own reader, ours (or
+// any, off X11) through SDL's getter.
+std::optional<std::string> read_selection(X11SelectionReader* x11, X11SelectionReader::Selection which,
+                                          unsigned long own_owner, SDL_bool (*has)(), char* (*get)()) {
+    if (x11) {
+        const unsigned long owner = x11->owner(which);
+        if (owner != 0 && owner != own_owner) {
+            if (auto text = x11->read(which)) return valid_text(std::move(*text));
+        }
+    }
+    if (!has()) return std::nullopt;
+    char* raw = get();
+    if (!raw) return std::nullopt;
+    std::string text(raw);
+    SDL_free(raw);
+    return valid_text(std::move(text));
+}
+
 }  // namespace
 
 SdlClipboard::SdlClipboard() {
@@ -26,19 +44,8 @@ SdlClipboard::SdlClipboard() {
 SdlClipboard::~SdlClipboard() = default;
 
 std::optional<std::string> SdlClipboard::read_text() {
-    using Selection = X11SelectionReader::Selection;
-    if (x11_) {
-        const unsigned long owner = x11_->owner(Selection::clipboard);
-        if (owner != 0 && owner != own_owner_) {
-            if (auto text = x11_->read(Selection::clipboard)) return valid_text(std::move(*text));
-        }
-    }
-    if (!SDL_HasClipboardText()) return std::nullopt;
-    char* raw = SDL_GetClipboardText();
-    if (!raw) return std::nullopt;
-    std::string text(raw);
-    SDL_free(raw);
-    return valid_text(std::move(text));
+    return read_selection(x11_.get(), X11SelectionReader::Selection::clipboard, own_owner_, SDL_HasClipboardText,
+                          SDL_GetClipboardText);
 }
 
 void SdlClipboard::write_text(std::string text) {
@@ -48,21 +55,10 @@ void SdlClipboard::write_text(std::string text) {
 }
 
 std::optional<std::string> SdlClipboard::read_primary() {
-    using Selection = X11SelectionReader::Selection;
-    if (x11_) {
-        const unsigned long owner = x11_->owner(Selection::primary);
-        if (owner == 0) return std::nullopt;
-        if (owner != own_primary_owner_) {
-            auto text = x11_->read(Selection::primary);
-            return text ? valid_text(std::move(*text)) : std::nullopt;
-        }
-    }
-    if (!SDL_HasPrimarySelectionText()) return std::nullopt;
-    char* raw = SDL_GetPrimarySelectionText();
-    if (!raw) return std::nullopt;
-    std::string text(raw);
-    SDL_free(raw);
-    return valid_text(std::move(text));
+    // Nobody's primary selection reads as none, never as an old text of SDL's.
+    if (x11_ && x11_->owner(X11SelectionReader::Selection::primary) == 0) return std::nullopt;
+    return read_selection(x11_.get(), X11SelectionReader::Selection::primary, own_primary_owner_,
+                          SDL_HasPrimarySelectionText, SDL_GetPrimarySelectionText);
 }
 
 void SdlClipboard::write_primary(std::string text) {
