@@ -149,6 +149,28 @@ TEST_F(RendererTest, CacheFolderIsPrunedOldestFirst) {
     EXPECT_TRUE(fs::is_dir(dir() / "work.svg"));
 }
 
+// A control character in a formula is refused at once and stays refused:
+// no compiler is started to wait out its time on it.
+TEST_F(RendererTest, ControlCharactersAreRefusedAtOnce) {
+    // Typesetters that only note that they were started.
+    const std::string started = (dir() / "started").native();
+    const std::string fake = file("fake-typesetter", "#!/bin/sh\ntouch '" + started + "'\nexit 1\n");
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    LatexRenderer renderer(dir() / "cache", latex_render::LatexBackend{fake, fake});
+    const char* compiler = std::getenv("QUORVEL_TYPST");
+    const std::string kept = compiler ? compiler : "";
+    ::setenv("QUORVEL_TYPST", fake.c_str(), 1);
+    for (const std::string latex : {std::string("x\x01y"), std::string("a\x1b[2J"), std::string("b\x7f")}) {
+        EXPECT_FALSE(renderer.render(latex, false, {Kind::InlineDollar, {}}, 16, "000000", {}).has_value());
+        EXPECT_TRUE(renderer.failed_before(latex, false, 16, "000000", {})) << "would be tried again";
+    }
+    EXPECT_FALSE(fs::exists(started)) << "a compiler was started for a control character";
+    if (compiler) ::setenv("QUORVEL_TYPST", kept.c_str(), 1);
+    else ::unsetenv("QUORVEL_TYPST");
+    LatexRenderer real(dir() / "cache", std::nullopt);
+    EXPECT_TRUE(real.render("x\ty", false, {Kind::InlineDollar, {}}, 16, "000000", {}).has_value());
+}
+
 TEST(LatexRendererKey, WhatChangesTheKey) {
     using latex_render::cache_key;
     const std::string base = cache_key("x^2", false, 16, "1a1a1a", std::nullopt);

@@ -148,6 +148,15 @@ std::optional<RenderedLatex> LatexRenderer::render(std::string_view latex, bool 
     {
         std::lock_guard lock(failed_mutex_);
         if (failed_keys_.count(key) != 0) return std::nullopt;
+        // A control character is no mathematics: refused at once, before a
+        // compiler waits out its time on it, and never tried again.
+        if (std::any_of(latex.begin(), latex.end(), [](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return (u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7f;
+            })) {
+            failed_keys_.insert(key);
+            return std::nullopt;
+        }
     }
     std::optional<RenderedLatex> result;
     bool machine_fault = false;
