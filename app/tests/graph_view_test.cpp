@@ -4,6 +4,8 @@
 // camera and the pointer).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -431,9 +433,9 @@ TEST_F(GraphViewTest, CountAndEmptyStateTexts) {
     load_default();
     draw();
     EXPECT_TRUE(drawn("5 files · 5 links"));
-    set_query("e");  // beta, delta: still the whole graph's counts
+    set_query("e");  // alpha (tagged home), beta, delta: a filtered graph counts what it shows
     draw();
-    EXPECT_TRUE(drawn("5 files · 5 links"));
+    EXPECT_TRUE(drawn("3 / 5 files · 0 links"));
     set_query("zzz");
     draw();
     EXPECT_TRUE(drawn("0 / 5 files · 0 links"));
@@ -500,7 +502,7 @@ TEST_F(GraphViewTest, LabelModesAgainstZoomAndTheTimer) {
         });
         draw();
     };
-    mode(quorvel::LabelMode::always, 1);
+    mode(quorvel::LabelMode::always, 3);
     EXPECT_EQ(labels().size(), 5u);
     mode(quorvel::LabelMode::always, 0.3f);
     EXPECT_TRUE(labels().empty());
@@ -830,6 +832,149 @@ TEST_F(GraphViewTest, AFolderOfThousandsLaysOutOnThePoolAndKeepsAHeldNode) {
     EXPECT_NE(v().simulation.nodes[5].x, 12345);  // let go, it joined the layout
     for (const auto& node : v().simulation.nodes) ASSERT_TRUE(std::isfinite(node.x) && std::isfinite(node.y));
     EXPECT_NE(v().zoom, 1.0f);  // fitted once settled
+}
+
+// Labels go only where they have room, the hovered node's first: a hub
+// hovered among thirty neighbours laid on top of each other shows its own
+// name and no two boxes overlap.
+TEST_F(GraphViewTest, LabelsOnlyWhereTheyHaveRoomTheHoveredFirst) {
+    std::vector<NodeSpec> nodes{{"the hub", {}}};
+    std::vector<std::tuple<int, int, int>> links;
+    for (int i = 1; i <= 30; ++i) {
+        nodes.push_back({"neighbour " + std::to_string(i), {}});
+        links.emplace_back(i, 0, 0);
+    }
+    load(make_graph(nodes, links));
+    settle();
+    draw();
+    with([](GraphView& gv, GraphView::Cx& cx) {
+        gv.visual.labels = quorvel::LabelMode::on_highlight;
+        // The neighbours in a tight ring around the hub: their labels would cover each other.
+        for (std::size_t i = 1; i < gv.simulation.nodes.size(); ++i) {
+            gv.simulation.nodes[i].x = gv.simulation.nodes[0].x + 3.0f * std::cos(static_cast<float>(i));
+            gv.simulation.nodes[i].y = gv.simulation.nodes[0].y + 3.0f * std::sin(static_cast<float>(i)) + 12.0f;
+        }
+        cx.notify();
+    });
+    draw();
+    window->simulate_mouse_move(v().screen_point(0));
+    t.advance_clock(600ms);
+    draw();
+    ASSERT_EQ(v().hovered, 0u);
+    EXPECT_TRUE(drawn("the hub"));
+    std::size_t shown = 0;
+    for (const std::string& text : texts()) shown += text.starts_with("neighbour") ? 1 : 0;
+    EXPECT_LT(shown, 30u);
+    std::vector<platform::Bounds> boxes;
+    for (const auto* q : window->scene().all<platform::Quad>())
+        if (q->corner_radii.top_left == 6 && q->border_widths.top == 1) boxes.push_back(q->bounds);
+    ASSERT_GE(boxes.size(), 1u);
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(boxes[a].left() < boxes[b].right() && boxes[b].left() < boxes[a].right() &&
+                         boxes[a].top() < boxes[b].bottom() && boxes[b].top() < boxes[a].bottom())
+                << a << " and " << b;
+}
+
+// After a pan, fitting is off only until the canvas changes size, another
+// folder's graph arrives or "Fit" is pressed; the fit takes the bulk of the
+// layout, not a note flung far out; and every disc is big enough to click.
+TEST_F(GraphViewTest, FittingComesBackAfterAPanAndTakesTheBulk) {
+    load_default();
+    settle();
+    draw();
+    auto pan_away = [&] {
+        const auto canvas = *window->bounds_of("graph-canvas");
+        const platform::Point corner{canvas.origin.x + 4, canvas.origin.y + 4};
+        with([&](GraphView& gv, GraphView::Cx& cx) {
+            gv.pointer_down(corner, cx);
+            gv.pointer_move({corner.x + 200, corner.y + 150}, cx);
+            gv.pointer_up(cx);
+        });
+        draw();
+        ASSERT_TRUE(v().camera_user_moved);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a resize", [&] { window->resize({800, 650}); }},
+        {"the Fit control",
+         [&] {
+             const auto fit = *window->bounds_of("graph-fit");
+             window->simulate_click({fit.origin.x + 2, fit.origin.y + fit.size.height / 2});
+         }},
+        {"another folder", [&] { with([&](GraphView& gv, GraphView::Cx& cx) {
+             gv.set_graph({"/other", make_graph({{"x", {}}, {"y", {}}, {"z", {}}}, {{0, 1, 0}, {1, 2, 0}})}, cx);
+         }); settle(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pan_away();
+        c.act();
+        draw();
+        draw();
+        EXPECT_FALSE(v().camera_user_moved);
+        expect_nodes_inside_canvas();
+    }
+
+    // One note far out: the rest are fitted as if it were not there.
+    std::vector<NodeSpec> nodes;
+    std::vector<std::tuple<int, int, int>> links;
+    for (int i = 0; i < 100; ++i) {
+        nodes.push_back({"n" + std::to_string(i), {}});
+        if (i > 0) links.emplace_back(i, i - 1, 0);
+    }
+    with([&](GraphView& gv, GraphView::Cx& cx) { gv.set_graph({"/bulk", make_graph(nodes, links)}, cx); });
+    settle();
+    draw();
+    with([](GraphView& gv, GraphView::Cx& cx) {
+        gv.simulation.nodes[7].x += 1.0e5f;
+        gv.fit(cx);
+    });
+    draw();
+    const auto canvas = *window->bounds_of("graph-canvas");
+    std::size_t inside = 0;
+    for (std::size_t i = 0; i < v().shown_count(); ++i) {
+        const auto p = v().screen_point(i);
+        inside += canvas.contains(p) ? 1 : 0;
+    }
+    EXPECT_EQ(inside, 99u);
+    EXPECT_GT(v().zoom, 0.05f);
+    // However far the camera zooms out, a disc keeps a clickable size.
+    with([](GraphView& gv, GraphView::Cx& cx) {
+        gv.zoom = 0.05f;
+        cx.notify();
+    });
+    draw();
+    EXPECT_EQ(v().node_at(v().screen_point(50)), std::optional<std::size_t>(50));
+    EXPECT_GE(quorvel::graph_node_pixels(v().simulation.nodes[50].radius, v().zoom), 4.0f);
+}
+
+// A double click pressed without a move before it still finds its node, and
+// Escape in the filter field leaves the neighbourhood once the field is empty.
+TEST_F(GraphViewTest, ADoubleClickWithoutAMoveAndEscapeInTheFilter) {
+    load_default();
+    settle();
+    draw();
+    const platform::Point p = v().screen_point(4);  // delta
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 1);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 1);
+    window->simulate_mouse_down(p, platform::MouseButton::left, {}, 2);
+    window->simulate_mouse_up(p, platform::MouseButton::left, {}, 2);
+    t.run_until_parked();
+    ASSERT_TRUE(v().local_scope);
+    EXPECT_EQ(shown_titles(), (std::vector<std::string>{"Foobar", "delta"}));
+
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.filter_text_changed("foo", cx); });
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.filter_input->update(cx.app(), [](auto& s, auto& icx) { s.set_value("foo", icx); }); });
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.filter_escape(cx); });  // clears the field first
+    t.advance_clock(200ms);
+    EXPECT_TRUE(v().query.empty());
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.filter_escape(cx); });  // then leaves the neighbourhood
+    EXPECT_FALSE(v().local_scope);
+    EXPECT_FALSE(v().visible);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ float round_away(float v) { return std::round(v); }  // std::round rounds halves
 
 // More discs than this on the canvas are drawn in batches (see paint_graph_frame).
 constexpr std::size_t kDetailedNodes = 1500;
+// The most labels a frame draws.
+constexpr std::size_t kMostLabels = 200;
 // The most links a frame draws of those on the canvas (the hovered node's aside).
 constexpr std::size_t kLinkBudget = 4000;
 
@@ -196,7 +198,7 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
     bool highlighting = !frame.highlight.empty();
     std::size_t on_canvas = 0;
     for (std::size_t i = 0; i < frame.positions.size(); ++i)
-        on_canvas += off_canvas(screen(i), style.zoom * frame.radii[i]) ? 0 : 1;
+        on_canvas += off_canvas(screen(i), graph_node_pixels(frame.radii[i], style.zoom)) ? 0 : 1;
     // Thousands of discs and tens of thousands of links, each its own
     // primitive, take the rasteriser most of a second; past a few thousand
     // on the canvas, the strokes and discs of one colour become one path each.
@@ -281,7 +283,7 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         window.paint_quad(q);
     };
     auto drawn_radius = [&](std::size_t i) {
-        float r = style.zoom * frame.radii[i];
+        float r = graph_node_pixels(frame.radii[i], style.zoom);
         if (style.hovered == i) return r * 1.3f;
         if (frame.active == i) return r * 1.15f;
         return r;
@@ -304,7 +306,7 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
     std::vector<std::size_t> on_top;
     for (std::size_t i = 0; i < frame.positions.size(); ++i) {
         Point c = screen(i);
-        float r = style.zoom * frame.radii[i];
+        float r = graph_node_pixels(frame.radii[i], style.zoom);
         if (off_canvas(c, r)) continue;
         if (batched && (style.hovered == i || frame.active == i)) {
             on_top.push_back(i);
@@ -313,14 +315,26 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         draw_node(i, c, r);
     }
     batches.flush();
-    for (std::size_t i : on_top) draw_node(i, screen(i), style.zoom * frame.radii[i]);
+    for (std::size_t i : on_top) draw_node(i, screen(i), graph_node_pixels(frame.radii[i], style.zoom));
 
     // Labels.
     if (style.labels == LabelMode::never) return;
     platform::TextSystem& text = app.text_system();
     platform::Font font;
     font.family = style.font_family;
-    for (std::size_t i = 0; i < frame.positions.size() && i < frame.labels.size(); ++i) {
+    // A label goes only where it has room: the hovered node's first, then
+    // the others in order, each left out where it would cover one already
+    // drawn. So a hovered hub shows its own name and as many of its
+    // neighbours' as fit, not a heap of overlapping boxes.
+    const std::size_t count = std::min(frame.positions.size(), frame.labels.size());
+    std::vector<std::size_t> order;
+    if (style.hovered && *style.hovered < count) order.push_back(*style.hovered);
+    for (std::size_t i = 0; i < count; ++i)
+        if (i != style.hovered) order.push_back(i);
+    std::vector<platform::Bounds> placed;
+    std::size_t shaped = 0;
+    for (std::size_t i : order) {
+        if (placed.size() >= kMostLabels || shaped >= 4 * kMostLabels) break;
         bool shown = false;
         switch (style.labels) {
         case LabelMode::always: shown = style.zoom > 0.3f; break;
@@ -332,16 +346,23 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         if (!shown || label.empty()) continue;
         Point c = screen(i);
         float r = drawn_radius(i);
-        if (off_canvas(c, style.zoom * frame.radii[i])) continue;
+        if (off_canvas(c, graph_node_pixels(frame.radii[i], style.zoom))) continue;
         platform::TextRun run;
         run.len = label.size();
         run.font = font;
         run.color = style.popover_foreground;
+        ++shaped;
         platform::ShapedLine line = text.shape_line(label, label_size, {run});
         if (line.glyphs.empty()) continue;
         float tw = line.width, th = line.ascent + line.descent;
         platform::Quad box;
         box.bounds = {{c.x - (tw + 16) / 2, c.y + round_away(r) + 6}, {tw + 16, th + 12}};
+        const bool crowded = std::any_of(placed.begin(), placed.end(), [&](const platform::Bounds& b) {
+            return box.bounds.left() < b.right() + 2 && b.left() < box.bounds.right() + 2 &&
+                   box.bounds.top() < b.bottom() + 2 && b.top() < box.bounds.bottom() + 2;
+        });
+        if (crowded) continue;
+        placed.push_back(box.bounds);
         box.background = style.popover_background;
         box.border_color = style.border;
         box.border_widths = platform::Edges<float>::all(1);
@@ -364,7 +385,7 @@ std::optional<std::size_t> GraphView::node_at(Point p) const {
     for (std::size_t i = 0; i < simulation.nodes.size(); ++i) {
         Point c = screen_point(i);
         float dx = p.x - c.x, dy = p.y - c.y, d = dx * dx + dy * dy;
-        float reach = zoom * simulation.nodes[i].radius + 5;
+        float reach = graph_node_pixels(simulation.nodes[i].radius, zoom) + 5;
         if (d > reach * reach) continue;
         if (!best || d < best_d) best = i, best_d = d;
     }
@@ -402,6 +423,10 @@ platform::Instant GraphView::now(Cx& cx) const { return cx.app().dispatcher().no
 void GraphView::pointer_down(Point p, Cx& cx) {
     last_pointer = p;
     drag_ended = false;
+    // The node under the press, whatever the last move found: a glide of the
+    // camera or a new layout may have moved the nodes since, and the press of
+    // a double click comes without a move.
+    hovered = node_at(p);
     if (hovered && *hovered < simulation.nodes.size()) {
         dragged = hovered;
         drag_moved = false;
@@ -527,7 +552,8 @@ void GraphView::scroll(float delta_y, Point p, Cx& cx) {
 std::string GraphView::count_text() const {
     std::size_t nodes = graph->nodes.size();
     if (visible && visible->empty()) return "0 / " + std::to_string(nodes) + " files · 0 links";
-    if (local_scope) {
+    // A filtered graph counts what it shows, as local mode does.
+    if (local_scope || visible) {
         std::size_t drawn = snapshot(false, {}).links.size();
         return std::to_string(shown_count()) + " / " + std::to_string(nodes) + " files · " + std::to_string(drawn) + " links";
     }
@@ -677,6 +703,19 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                                             .text_size(xs)
                                             .text_color(c.muted_foreground)
                                             .child(AnyElement(count_text()))));
+    auto fit_control = platform::div()
+                           .id("graph-fit")
+                           .flex_shrink(0)
+                           .text_size(xs)
+                           .text_color(camera_user_moved ? c.accent_foreground : c.muted_foreground)
+                           .whitespace_nowrap()
+                           .cursor(platform::CursorStyle::pointing_hand)
+                           .on_mouse_down(platform::MouseButton::left,
+                                          [weak](const platform::MouseDownEvent&, platform::Window&, platform::App& a) {
+                                              with_view(weak, a, [](GraphView& v, Cx& c2) { v.fit(c2); });
+                                          })
+                           .child(AnyElement(std::string("Fit")));
+    header = std::move(header).child(AnyElement(std::move(fit_control)));
     header.style().border_bottom = 1;
     header.style().padding_left = header.style().padding_right = px(8);
 

@@ -123,7 +123,9 @@ GraphView GraphView::make(platform::Window& window, Cx& cx) {
 void GraphView::set_graph(const NotesGraph& scanned, Cx& cx) {
     // A graph that follows one already shown (a note was written or added):
     // the nodes it kept stay where they are, and the filter and local mode stay.
-    const bool follows_shown = graph && !graph->nodes.empty();
+    const bool follows_shown = graph && !graph->nodes.empty() && notes_dir == scanned.folder;
+    // Another folder is another graph: it is fitted, whatever the last one's camera.
+    if (notes_dir != scanned.folder) camera_user_moved = false;
     std::unordered_map<std::string, force_layout::ForceNode> placed;
     if (follows_shown)
         for (std::size_t i = 0; i < shown_count() && i < simulation.nodes.size(); ++i)
@@ -400,21 +402,58 @@ void GraphView::set_shown(bool on_screen, Cx& cx) {
 
 void GraphView::fit_camera() {
     if (simulation.nodes.empty()) return;
-    float min_x = simulation.nodes[0].x, max_x = min_x, min_y = simulation.nodes[0].y, max_y = min_y;
-    for (const force_layout::ForceNode& n : simulation.nodes) {
-        min_x = std::min(min_x, n.x), max_x = std::max(max_x, n.x);
-        min_y = std::min(min_y, n.y), max_y = std::max(max_y, n.y);
+    // The bulk of the layout, not its extremes: a few notes flung far out
+    // would otherwise squeeze the rest into a corner. The extent of each axis
+    // without 2 % of the nodes on each side (none of a small graph) is the
+    // bulk.
+    const std::size_t n = simulation.nodes.size();
+    const std::size_t trim = n >= 50 ? n / 50 : 0;
+    std::vector<float> xs(n), ys(n);
+    for (std::size_t i = 0; i < n; ++i) xs[i] = simulation.nodes[i].x, ys[i] = simulation.nodes[i].y;
+    auto extent = [&](std::vector<float>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(trim), v.end());
+        const float low = v[trim];
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n - 1 - trim), v.end());
+        return std::pair<float, float>{low, v[n - 1 - trim]};
+    };
+    auto [low_x, high_x] = extent(xs);
+    auto [low_y, high_y] = extent(ys);
+    // Nodes near the bulk stay in the picture; only those far beyond it are left out.
+    const float reach_x = (high_x - low_x) / 2 + 1, reach_y = (high_y - low_y) / 2 + 1;
+    float min_x = high_x, max_x = low_x, min_y = high_y, max_y = low_y;
+    for (const force_layout::ForceNode& node : simulation.nodes) {
+        if (node.x < low_x - reach_x || node.x > high_x + reach_x || node.y < low_y - reach_y || node.y > high_y + reach_y)
+            continue;
+        min_x = std::min(min_x, node.x), max_x = std::max(max_x, node.x);
+        min_y = std::min(min_y, node.y), max_y = std::max(max_y, node.y);
     }
     float bw = max_x - min_x, bh = max_y - min_y;
     zoom = std::clamp(std::min((canvas_size.x - 100) / std::max(bw, 1.0f), (canvas_size.y - 100) / std::max(bh, 1.0f)), 0.05f, 5.0f);
     pan = {-(min_x + bw / 2) * zoom, -(min_y + bh / 2) * zoom};
 }
 
+void GraphView::fit(Cx& cx) {
+    // Fitting is on again until the next pan or zoom.
+    camera_user_moved = false;
+    camera_task = {};
+    camera_target.reset();
+    if (canvas_size.x > 0 && canvas_size.y > 0) fit_camera();
+    else fit_pending = true;
+    cx.notify();
+}
+
 void GraphView::canvas_laid_out(platform::Bounds bounds) {
+    const platform::Point size{bounds.size.width, bounds.size.height};
+    const bool resized = canvas_size.x > 0 && canvas_size.y > 0 && (size.x != canvas_size.x || size.y != canvas_size.y);
     canvas_origin = {bounds.origin.x, bounds.origin.y};
-    canvas_size = {bounds.size.width, bounds.size.height};
+    canvas_size = size;
+    // A new size fits the graph again, even after a pan or a zoom.
+    if (resized) {
+        camera_user_moved = false;
+        fit_pending = true;
+    }
     if (fit_pending && !camera_user_moved && canvas_size.x > 0 && canvas_size.y > 0) {
-        fit_camera();
+        if (!simulation.nodes.empty()) fit_camera();
         fit_pending = false;
     }
 }
@@ -527,6 +566,11 @@ void GraphView::filter_text_changed(const std::string& text, Cx& cx) {
 void GraphView::drop_all_tags() { selected_tags.clear(); }
 
 void GraphView::filter_escape(Cx& cx) {
+    // With nothing in the field to clear, Escape leaves the neighbourhood, as it does outside the field.
+    if (filter_text(cx.app()).empty() && query.empty() && selected_tags.empty()) {
+        if (local_scope) exit_local_mode(cx);
+        return;
+    }
     if (!filter_text(cx.app()).empty() && filter_input) {
         filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) { s.set_value("", icx); });
         // Setting the value tells no one: the change goes the way of a typed one (a delayed filter).

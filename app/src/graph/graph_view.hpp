@@ -20,6 +20,7 @@
 // its painting) are free functions below; the view only holds the state and
 // wires them to timers and the pointer. UI thread only; the four timers hold
 // the view weakly and end quietly when it is gone.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <chrono>
@@ -95,6 +96,10 @@ force_layout::ForceParams graph_layout_params();
 platform::Hsla graph_palette_color(std::size_t entry, bool dark);
 // Cold for few links, warm for many; t = degree / max(max_degree, 1), at most 1.
 platform::Hsla graph_degree_color(std::size_t degree, std::size_t max_degree, bool dark);
+// A node's drawn radius in pixels: its layout radius at the camera's zoom,
+// but never less than a disc that can be seen and clicked.
+constexpr float graph_min_node_pixels = 4;
+inline float graph_node_pixels(float radius, float zoom) { return std::max(zoom * radius, graph_min_node_pixels); }
 // The title cut to at most `max_bytes` bytes at a character boundary, with "…" when cut.
 std::string graph_label(std::string_view title, std::size_t max_bytes);
 
@@ -187,6 +192,8 @@ public:
     // UI thread for seconds while nothing of it is seen.
     void set_shown(bool on_screen, Cx& cx);
     void fit_camera();
+    // The "Fit" control: fits now and lets the layout fit again until the next pan or zoom.
+    void fit(Cx& cx);
     // The canvas's bounds of this frame; performs a fit owed to a known size.
     void canvas_laid_out(platform::Bounds bounds);
     std::optional<std::size_t> node_at(platform::Point window_point) const;
