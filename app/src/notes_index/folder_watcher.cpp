@@ -32,7 +32,7 @@ constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED
                                 IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 bool hidden(const fs::Path& path) {
-    const std::string& name = path.filename().native();
+    const std::string name = path.filename().native();  // filename() is a temporary
     return !name.empty() && name.front() == '.';
 }
 
