@@ -180,6 +180,15 @@ TEST(Summary, Table) {
         {"drawers under headings, any case, CR LF", "* H\r\n  :properties:\r\n  :ID: x\r\n  :end:\r\nbody\r\n", "H body"},
         {"an unclosed drawer is text", ":PROPERTIES:\n:ID: x\n", ":PROPERTIES: :ID: x"},
         {"a byte-order mark before a keyword", "\xEF\xBB\xBF#+title: T\r\nBody\r\n", "Body"},
+        {"links show their descriptions, else their targets",
+         "See [[https://example.org/a][the site]] and [[file:b.org]], [[id:1f][Hub]].\n",
+         "See the site and file:b.org, Hub."},
+        {"an unclosed link stays as typed", "a [[b and [[c][d]] e [[f\n", "a [[b and d e [[f"},
+        {"HTML tags and export snippets go, their text stays",
+         "<b>Bold</b> words<br/> and @@html:<span>@@kept@@html:</span>@@\n", "Bold words and kept"},
+        {"a < that opens no tag stays", "1 < 2 and a<-b\n", "1 < 2 and a<-b"},
+        {"emphasis markers go", "Some *bold* and /slanted/ and =code= text\n", "Some bold and slanted and code text"},
+        {"a line of markup only adds nothing", "@@latex:\\newpage@@\nText\n", "Text"},
     };
     for (const Case& c : cases) EXPECT_EQ(quorvel::summary_of_text(c.text), c.summary) << c.name;
 }

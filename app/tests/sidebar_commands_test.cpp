@@ -141,6 +141,51 @@ TEST_F(SidebarCommandsTest, RenameNeverReplacesAndTheEditorFollows) {
     EXPECT_EQ(file("journal/b.org"), "* B\n");
 }
 
+// A note's "name.org~" backup belongs to it: renamed with it, trashed with
+// it, never left behind for another note of the old name.
+TEST_F(SidebarCommandsTest, TheBackupGoesWithItsNoteAndAFailedRenameSaysWhy) {
+    auto a = home.write("notes/a.org", "* A\n");
+    home.write("notes/a.org~", "* A before\n");
+    auto taken = home.write("notes/taken.org", "* Taken\n");
+    home.write("notes/taken.org~", "* Taken before\n");
+    auto b = home.write("notes/b.org", "* B\n");
+    open(b);
+
+    call(sidebar->on_rename, a);
+    answer("c.org");
+    EXPECT_EQ(file("notes/c.org"), "* A\n");
+    EXPECT_EQ(file("notes/c.org~"), "* A before\n");
+    EXPECT_FALSE(std::filesystem::exists(notes() / "a.org~"));
+
+    // Into a folder that is not there: nothing moves, and the line says why.
+    struct Case {
+        const char* typed;
+        const char* said;
+    };
+    for (const Case& c : {Case{"missing/c.org", "Not renamed: there is no folder missing"},
+                          Case{"deep/er/c.org", "Not renamed: there is no folder deep/er"}}) {
+        SCOPED_TRACE(c.typed);
+        call(sidebar->on_rename, notes() / "c.org");
+        answer(c.typed);
+        EXPECT_EQ(message(), c.said);
+        EXPECT_EQ(file("notes/c.org"), "* A\n");
+        EXPECT_EQ(file("notes/c.org~"), "* A before\n");
+    }
+
+    // A backup already under the new name is another note's: it stays.
+    std::filesystem::remove(taken);
+    call(sidebar->on_rename, notes() / "c.org");
+    answer("taken.org");
+    EXPECT_EQ(file("notes/taken.org"), "* A\n");
+    EXPECT_EQ(file("notes/taken.org~"), "* Taken before\n");
+    EXPECT_EQ(file("notes/c.org~"), "* A before\n");
+
+    call(sidebar->on_delete, notes() / "taken.org");
+    press("y");
+    EXPECT_EQ(trash().trashed,
+              (std::vector<std::string>{(notes() / "taken.org").string(), (notes() / "taken.org~").string()}));
+}
+
 TEST_F(SidebarCommandsTest, DeleteAsksForALowerCaseYAndNeverWritesTheDeletedNoteBack) {
     auto a = home.write("notes/a.org", "* A\n");
     auto b = home.write("notes/b.org", "* B\n");

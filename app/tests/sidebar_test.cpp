@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,8 @@
 
 #include "component/init.hpp"
 #include "component/theme/theme.hpp"
+#include "file_tree/file_tree.hpp"
+#include "notes_index/note_record.hpp"
 #include "org_core/settings.hpp"
 #include "paths/paths.hpp"
 #include "platform/div.hpp"
@@ -154,7 +157,7 @@ TEST_F(SidebarTest, SortModeStoredOnlyWhenItChanges) {
     EXPECT_NE(state_file().find("\"sort_mode\": \"date_modified\""), std::string::npos);
 }
 
-TEST_F(SidebarTest, RefreshClosesFoldersAndFindsTheActiveRowAgain) {
+TEST_F(SidebarTest, RefreshKeepsOpenFoldersAndFindsTheActiveRowAgain) {
     state_json(favourites_state({notes}));
     open();
     with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "sub" / "deep" / "inner.org", cx); });
@@ -166,12 +169,100 @@ TEST_F(SidebarTest, RefreshClosesFoldersAndFindsTheActiveRowAgain) {
     EXPECT_EQ(rows().size(), 6u);
     t.run_until_parked();
     EXPECT_FALSE(s().loading);
-    EXPECT_TRUE(s().expanded.empty());
+    // The folders open before stay open (their rows' ids are new).
+    EXPECT_EQ(s().expanded.size(), 2u);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "readme.md", "top.org", "zeta.org"}));
+    EXPECT_EQ(selected_name(), "inner.org");
+    // A folder closed by hand stays closed through the next reading.
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(sb.right_entries.front().id, cx); });
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    t.run_until_parked();
     EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
     EXPECT_EQ(selected_name(), "inner.org");  // a row of the tree, though hidden
-    // Twice the same file: nothing, even after the reload closed its folders.
-    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "sub" / "deep" / "inner.org", cx); });
-    EXPECT_TRUE(s().expanded.empty());
+}
+
+// Rows are sorted by what they show: a note's title, else its file name.
+TEST_F(SidebarTest, SortByNameFollowsTheShownTitles) {
+    write("notes/a.org", "#+title: Zebra crossing\n* A\n");
+    write("notes/z.org", "#+title: apple pie\n* Z\n");
+    write("notes/m.org", "* No title\n");
+    write("notes/b.org", "#+TITLE: ZEBRA\n");
+    state_json("{\n  \"sort_mode\": \"alphabetical\"\n}");
+    open();
+    std::vector<std::string> shown;
+    for (const FileEntry& e : s().visible_entries)
+        if (e.depth == 0 && !e.is_dir) shown.push_back(quorvel::shown_name(e));
+    EXPECT_EQ(shown, (std::vector<std::string>{"apple pie", "m.org", "top.org", "ZEBRA", "Zebra crossing", "zeta.org"}));
+}
+
+// The index's records stand in for the files they are still true of; a note
+// written since is read.
+TEST_F(SidebarTest, ListingsTakeUnchangedNotesFromTheIndex) {
+    open();
+    auto records = std::make_shared<quorvel::NoteRecords>();
+    auto record_of = [&](const Path& path, std::string title) {
+        auto r = std::make_shared<quorvel::NoteRecord>();
+        r->listed = path.native();
+        r->stamp = *quorvel::stamp_of(path);
+        r->scanned.node.path = std::filesystem::canonical(path);
+        r->title = std::move(title);
+        r->summary = "kept summary";
+        r->tags = {"kept"};
+        (*records)[r->listed] = r;
+        return r;
+    };
+    record_of(notes / "top.org", "Kept title");
+    auto stale = record_of(notes / "zeta.org", "Old title");
+    write("notes/zeta.org", "#+title: New title\n", 4000);
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_notes(records, cx); });
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx); });
+    t.run_until_parked();
+    std::map<std::string, std::string> titles, summaries;
+    for (const FileEntry& e : s().right_entries) {
+        titles[e.name] = quorvel::shown_name(e);
+        summaries[e.name] = e.summary.value_or("");
+    }
+    EXPECT_EQ(titles["top.org"], "Kept title");
+    EXPECT_EQ(summaries["top.org"], "kept summary");
+    EXPECT_EQ(titles["zeta.org"], "New title");
+    std::set<std::string> tags;
+    for (const auto& tag : s().tags) tags.insert(tag.name);
+    EXPECT_TRUE(tags.count("kept"));
+    EXPECT_FALSE(tags.count("home"));  // zeta.org lost its file tag when written
+    EXPECT_TRUE(tags.count("work"));   // inner.org, unknown to the records, was read
+}
+
+// The open note's row: shown again when the sidebar is, never a stale one.
+TEST_F(SidebarTest, RevealOpensTheFoldersAboveTheOpenNoteAndNoRowStaysStale) {
+    open();
+    const Path inner = notes / "sub" / "deep" / "inner.org";
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(inner, cx); });
+    for (std::size_t id : std::set<std::size_t>(s().expanded))
+        with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.toggle_right_expanded(id, cx); });
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx, true); });
+    t.run_until_parked();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "readme.md", "top.org", "zeta.org"}));
+    EXPECT_EQ(selected_name(), "inner.org");
+
+    // A note outside the shown folder: no row stays highlighted.
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(home.path() / "other" / "far.org", cx); });
+    EXPECT_EQ(selected_name(), std::nullopt);
+
+    // A row whose note another program deleted: nothing is opened, the row goes.
+    std::vector<Path> opened;
+    with([&](Sidebar& sb, Sidebar::Cx&) {
+        sb.set_on_file_select([&](const Path& p, platform::Window&, platform::App&) { opened.push_back(p); });
+    });
+    std::filesystem::remove(notes / "zeta.org");
+    FileEntry zeta;
+    for (const FileEntry& e : s().visible_entries)
+        if (e.name == "zeta.org") zeta = e;
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.select_row(zeta, *window, cx); });
+    t.run_until_parked();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(selected_name(), std::nullopt);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "readme.md", "top.org"}));
 }
 
 TEST_F(SidebarTest, ActiveFileInAnotherFavouriteOrInNone) {
@@ -440,8 +531,8 @@ TEST_F(SidebarTest, MovesNeverReplaceAndTheOpenDocumentFollows) {
     with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "zeta.org", cx); });
     move(notes / "zeta.org", notes / "sub" / "deep");
     EXPECT_TRUE(std::filesystem::exists(notes / "sub" / "deep" / "zeta.org"));
-    EXPECT_TRUE(s().expanded.empty());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org"}));
+    // The folder opened by hand stays open after the move.
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "readme.md", "top.org", "top.org"}));
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].second, std::filesystem::canonical(notes / "sub" / "deep" / "zeta.org"));
     // A folder holding the open document.

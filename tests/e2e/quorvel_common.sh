@@ -14,6 +14,8 @@
 #   shot NAME                 a screenshot $work/NAME.png (uncompressed), copied
 #                             into $QUORVEL_E2E_SHOTS when that names a folder
 #   click_reported KEY        a left click in the middle of the reported bounds of KEY
+#   find_row NAME             the sidebar's first row of NAME in the state last loaded: its index in
+#                             row_index, its bounds in row_bounds (empty while hidden); status 1 for none
 #   choose_menu MENU ITEM [SUBITEM]
 #                             chooses MENU ▸ ITEM (▸ SUBITEM) by keys, as a person does: F10 opens
 #                             the first menu, Right goes on to MENU, Down to ITEM (Right into its
@@ -27,6 +29,15 @@ config() { echo "$config_dir/$1"; }
 darkest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima]' info:; }
 inked() { [[ "$(convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -format '%[fx:minima < 0.5]' info:)" == 1 ]]; }
 shot() { capture "$work/$1.png" && keep_shots "${QUORVEL_E2E_SHOTS:-}" "$work/$1.png"; }
+find_row() {
+  local i
+  for ((i = 0; ; i++)); do
+    [[ -v reported[sidebar_row.$i] ]] || return 1
+    [[ "${reported[sidebar_row.$i]}" == "$1|"* ]] && break
+  done
+  row_index=$i
+  row_bounds=${reported[sidebar_row.$i]#*|}
+}
 
 start_quorvel() {
   mkdir -p "$work/home/notes" "$work/home/.config/quorvel"

@@ -7,7 +7,7 @@
 #   buffer with the other text in a.org~; the same at ctrl-x ctrl-c, which
 #   quits only after "y";
 # - the sidebar's Delete of the open dirty note asks "a.org has unsaved edits:
-#   delete anyway? (y/n)", and the Trash holds the edited text.
+#   delete anyway? (y/n)", and the Trash holds the edited text, its backup beside it.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_external_change_e2e.sh QUORVEL
 set -euo pipefail
@@ -112,9 +112,13 @@ xdotool mousemove --sync "$((wx + mx + mw / 2))" "$((wy + my + mh - 14))" click 
 wait_for line "a.org has unsaved edits: delete anyway? (y/n)" || fail "Delete did not name the edits: $(state minibuffer_line)"
 shot delete_asked
 xdotool key y
-trashed() { find "$work/home/.local/share/Trash/files" -name 'a.org*' -type f 2>/dev/null | head -1; }
+trashed() { find "$work/home/.local/share/Trash/files" -name 'a.org*' ! -name '*~' -type f 2>/dev/null | head -1; }
 in_trash() { local f; f=$(trashed); [[ -n "$f" ]] && holds "$f" "Edited " && holds "$f" "Again "; }
 wait_for in_trash || fail "the Trash does not hold the edited text: $(ls -R "$work/home/.local/share/Trash" 2>&1)"
 [[ ! -e "$note" ]] || fail "a.org is still in the notes folder"
+# Its backup went with it: none left for the next note of that name.
+[[ ! -e "$note~" ]] || fail "a.org~ was left in the notes folder"
+backup=$(find "$work/home/.local/share/Trash/files" -name 'a.org*~' -type f 2>/dev/null | head -1)
+[[ -n "$backup" ]] && holds "$backup" "theirs two" || fail "the Trash does not hold a.org~: $(ls -R "$work/home/.local/share/Trash" 2>&1)"
 shot deleted
 echo "ok"

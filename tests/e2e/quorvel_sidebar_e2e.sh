@@ -32,17 +32,6 @@ wid=$(xdotool search --pid "$demo_pid" 2>/dev/null | head -1)
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 
-# find_row NAME: the first row of NAME in the state last loaded, its index in
-# row_index and its bounds in row_bounds (status 1 when no row shows NAME).
-find_row() {
-  local i
-  for ((i = 0; ; i++)); do
-    [[ -v reported[sidebar_row.$i] ]] || return 1
-    [[ "${reported[sidebar_row.$i]}" == "$1|"* ]] && break
-  done
-  row_index=$i
-  row_bounds=${reported[sidebar_row.$i]#*|}
-}
 # The row of NAME: its index and bounds.
 row_of() { load_state; find_row "$1" && echo "$row_index $row_bounds"; }
 click_at() { xdotool mousemove --sync "$((wx + $1))" "$((wy + $2))" click 1; }

@@ -67,8 +67,19 @@ void rename_to(const Path& entry, const std::string& typed, MainViewPort& view, 
     if (auto moved = platform::fs::rename_noreplace(from, to); !moved) {
         platform::log::error(command_log_target, "Failed to rename {} to {}: {}", platform::fs::lossy(from),
                              platform::fs::lossy(to), moved.error().full_message());
-        if (already_exists(moved.error())) say(view, name + " already exists", app);
-    } else if (auto open = view.editor().read(app).document_path()) {
+        if (already_exists(moved.error()))
+            say(view, name + " already exists", app);
+        else if (!platform::fs::is_dir(to.parent_path()))
+            say(view, fmt::format("Not renamed: there is no folder {}", platform::fs::lossy(Path(name).parent_path())), app);
+        else
+            say(view, "Not renamed: " + moved.error().message(), app);
+        return;
+    }
+    // The note's backup goes with it, under the new name; one already there
+    // (another note's) is left alone.
+    if (const Path backup = document::backup_path(from); !std::filesystem::is_directory(from) && platform::fs::is_file(backup))
+        (void)platform::fs::rename_noreplace(backup, document::backup_path(to));
+    if (auto open = view.editor().read(app).document_path()) {
         // The next save must reach the renamed file, not recreate the old one.
         if (auto followed = path_after_rename(*open, from, to))
             view.editor().update(app, [&](OrgEditor& e, OrgEditor::Cx& ecx) { e.follow_rename(*followed, ecx); });
@@ -99,6 +110,9 @@ void trash_entry(const Path& entry, MainViewPort& view, platform::Window& window
         // An autosave left beside a deleted note would come back with the next note of that name.
         const Path autosave = document::autosave_path(target);
         if (platform::fs::is_file(autosave)) (void)app.services().trash->move_to_trash(platform::fs::lossy(autosave));
+        // So would its backup, and it is the note's: it goes to the Trash with it.
+        const Path backup = document::backup_path(target);
+        if (platform::fs::is_file(backup)) (void)app.services().trash->move_to_trash(platform::fs::lossy(backup));
     }
     refresh_sidebar(view, app);
     const bool discard = deleted && open_was_inside;

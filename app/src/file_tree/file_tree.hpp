@@ -10,6 +10,7 @@
 // Synchronous; any thread, no state between calls.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,14 +28,23 @@ inline constexpr std::size_t summary_read_cap = 64 * 1024;
 // depth of `dir`'s children (callers pass 0). Names starting with "." or "#",
 // ending with "~" or not valid UTF-8 are skipped; at depth 0 only files with
 // the extension exactly "org" are listed, below it every file.
+//
+// `known`, when given, is asked first for a file's title, summary and time
+// (what the notes index keeps of an unchanged note); the file is read only
+// when it answers none.
+struct NoteHead;
+using KnownHead = std::function<std::optional<NoteHead>(const platform::fs::Path& path, std::int64_t* mtime_seconds)>;
 void scan_directory(const platform::fs::Path& dir, std::size_t depth, std::vector<FileEntry>& entries,
-                    std::size_t& next_id);
+                    std::size_t& next_id, const KnownHead& known = {});
 
 // The same entries (copies) reordered: per level, folders by name, then files
-// by name (`Alphabetical`) or newest first with absent times last
-// (`DateModified`); stable, identifiers unchanged. `entries` must be a tree
+// by the name they are shown under (`shown_name`; `Alphabetical`) or newest
+// first with absent times last (`DateModified`); stable, identifiers unchanged. `entries` must be a tree
 // as the scan makes it, top level at depth 0.
 std::vector<FileEntry> sort_tree(const std::vector<FileEntry>& entries, SortMode mode);
+
+// What a row shows a file as: an Org note's "#+title:", else its file name.
+const std::string& shown_name(const FileEntry& entry);
 
 // "MM/DD/YY" of the UTC day holding `seconds` since the epoch.
 std::string date_label(std::uint64_t seconds);
@@ -42,7 +52,9 @@ std::string date_label(std::uint64_t seconds);
 // The summary of a file's text: non-blank lines that are neither keyword
 // ("#+…") nor comment ("# …") lines nor inside a property drawer (from a
 // ":PROPERTIES:" line to its ":END:" line; an unclosed one is text), stripped
-// of leading stars and blanks, joined by one blank; reading stops before a
+// of leading stars and blanks and shown as text (a link as its description,
+// else its target; HTML tags, export snippets and emphasis markers dropped),
+// joined by one blank; reading stops before a
 // line once more than 499 bytes were collected, and at the first line that is
 // not valid UTF-8.
 std::optional<std::string> summary_of_text(std::string_view text);

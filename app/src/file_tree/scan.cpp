@@ -21,7 +21,7 @@ bool skipped_name(const std::string& raw) {
            !platform::unicode::is_valid_utf8(raw);
 }
 
-FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id) {
+FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id, const KnownHead& known) {
     FileEntry f;
     f.path = e.path;
     f.name = e.name;
@@ -32,7 +32,8 @@ FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id) {
     std::optional<std::int64_t> seconds;
     if (e.is_file) {
         std::int64_t t = -1;
-        NoteHead head = read_note_head(e.path, &t);
+        std::optional<NoteHead> kept = known ? known(e.path, &t) : std::nullopt;
+        NoteHead head = kept ? std::move(*kept) : read_note_head(e.path, &t);
         f.title = std::move(head.title);
         f.summary = std::move(head.summary);
         if (t != -1) seconds = t;
@@ -47,7 +48,7 @@ FileEntry file_entry(const DirEntry& e, std::size_t depth, std::size_t id) {
 }
 
 void emit(const Path& dir, std::size_t depth, const Children& children, std::vector<FileEntry>& out,
-          std::size_t& next_id) {
+          std::size_t& next_id, const KnownHead& known) {
     auto found = children.find(dir.native());
     if (found == children.end()) return;
     using Keyed = std::pair<std::string, const DirEntry*>;
@@ -65,14 +66,15 @@ void emit(const Path& dir, std::size_t depth, const Children& children, std::vec
         f.depth = depth;
         f.is_dir = true;
         out.push_back(std::move(f));
-        emit(d->path, depth + 1, children, out, next_id);
+        emit(d->path, depth + 1, children, out, next_id, known);
     }
-    for (auto [key, e] : files) out.push_back(file_entry(*e, depth, next_id++));
+    for (auto [key, e] : files) out.push_back(file_entry(*e, depth, next_id++, known));
 }
 
 }  // namespace
 
-void scan_directory(const Path& folder, std::size_t depth, std::vector<FileEntry>& entries, std::size_t& next_id) {
+void scan_directory(const Path& folder, std::size_t depth, std::vector<FileEntry>& entries, std::size_t& next_id,
+                    const KnownHead& known) {
     // Written "notes/", the folder would match no entry's parent path.
     const Path dir = without_trailing_separators(folder);
     // The walk enters every folder once by device and inode, so a link back to
@@ -87,7 +89,11 @@ void scan_directory(const Path& folder, std::size_t depth, std::vector<FileEntry
             children[e.path.parent_path().native()].push_back(e);
         return platform::fs::WalkAction::Continue;
     });
-    emit(dir, depth, children, entries, next_id);
+    emit(dir, depth, children, entries, next_id, known);
+}
+
+const std::string& shown_name(const FileEntry& entry) {
+    return entry.title && !entry.is_dir && entry.path.extension() == ".org" ? *entry.title : entry.name;
 }
 
 namespace {
@@ -104,7 +110,9 @@ void sort_level(const std::vector<FileEntry>& in, std::size_t begin, std::size_t
     for (std::size_t i = begin; i < end;) {
         std::size_t j = i + 1;
         while (j < end && in[j].depth > level) ++j;
-        (in[i].is_dir ? folders : files).push_back({i, j, platform::unicode::ascii_lower(in[i].name)});
+        // Files go by what their rows show: a note's title, in any script's case.
+        (in[i].is_dir ? folders : files)
+            .push_back({i, j, in[i].is_dir ? platform::unicode::ascii_lower(in[i].name) : platform::unicode::to_lower(shown_name(in[i]))});
         i = j;
     }
     auto by_name = [](const Group& a, const Group& b) { return a.key < b.key; };

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <vector>
 
 #include "org_core/file_form.hpp"
+#include "org_core/org_ops/inline_markup.hpp"
 #include "platform/unicode.hpp"
 
 namespace quorvel {
@@ -64,6 +68,79 @@ std::optional<std::size_t> after_drawer(std::string_view text, std::size_t pos) 
     return std::nullopt;
 }
 
+// Links as their text shows them: the description, else the target.
+std::string without_link_brackets(std::string_view line) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t open = line.find("[[", pos);
+        const std::size_t close = open == std::string_view::npos ? open : line.find("]]", open + 2);
+        if (close == std::string_view::npos) break;
+        // "[[" inside is a link opened later: this one was never closed.
+        if (const std::size_t again = line.find("[[", open + 2); again < close) {
+            out.append(line.substr(pos, again - pos));
+            pos = again;
+            continue;
+        }
+        out.append(line.substr(pos, open - pos));
+        const std::string_view inside = line.substr(open + 2, close - open - 2);
+        const std::size_t split = inside.find("][");
+        out.append(split == std::string_view::npos ? inside : inside.substr(split + 2));
+        pos = close + 2;
+    }
+    out.append(line.substr(std::min(pos, line.size())));
+    return out;
+}
+
+// Export snippets ("@@html:<b>@@") and HTML tags ("<br/>", "</span>") are
+// markup for other programs: dropped. A "<" not opening a tag stays.
+std::string without_markup_tags(std::string_view line) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (line.compare(pos, 2, "@@") == 0) {
+            const std::size_t colon = line.find(':', pos + 2);
+            const std::size_t end = colon == std::string_view::npos ? colon : line.find("@@", colon);
+            if (end != std::string_view::npos) {
+                const std::string_view backend = line.substr(pos + 2, colon - pos - 2);
+                if (!backend.empty() && std::all_of(backend.begin(), backend.end(), [](char c) {
+                        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                    })) {
+                    pos = end + 2;
+                    continue;
+                }
+            }
+        }
+        if (line[pos] == '<') {
+            const std::size_t name = pos + 1 + (pos + 1 < line.size() && line[pos + 1] == '/');
+            const std::size_t end = line.find('>', pos);
+            if (name < line.size() && std::isalpha(static_cast<unsigned char>(line[name])) && end != std::string_view::npos &&
+                line.substr(pos + 1, end - pos - 1).find('<') == std::string_view::npos) {
+                pos = end + 1;
+                continue;
+            }
+        }
+        out.push_back(line[pos++]);
+    }
+    return out;
+}
+
+// A line of the note as text a row can show: links as their descriptions,
+// no markup tags, no emphasis markers.
+std::string summary_text(std::string_view line) {
+    std::string text = without_markup_tags(without_link_brackets(line));
+    std::vector<bool> marker(text.size(), false);
+    for (const org_ops::EmphasisSpan& span : org_ops::compute_inline_emphasis_ranges(text)) {
+        marker[span.start] = true;
+        marker[span.end - 1] = true;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!marker[i]) out.push_back(text[i]);
+    return std::string(platform::unicode::trim(out));
+}
+
 }  // namespace
 
 std::optional<std::string> summary_of_text(std::string_view text) {
@@ -86,8 +163,10 @@ std::optional<std::string> summary_of_text(std::string_view text) {
         }
         std::size_t start = line.find_first_not_of("* ");
         if (start == std::string_view::npos) continue;
+        const std::string shown = summary_text(line.substr(start));
+        if (shown.empty()) continue;
         if (!summary.empty()) summary += ' ';
-        summary.append(line.substr(start));
+        summary.append(shown);
     }
     if (summary.empty()) return std::nullopt;
     return summary;

@@ -129,6 +129,7 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
                     // A frame even with both panels hidden: the editor's ID links changed.
                     c.notify();
                 });
+                a.set_global(NotesRecordsGlobal{notes.notes});
                 if (a.has_global<org_editor::NoteLinksGlobal>())
                     a.update_global<org_editor::NoteLinksGlobal>(
                         [&](org_editor::NoteLinksGlobal& links, platform::App&) {

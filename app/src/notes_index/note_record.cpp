@@ -20,7 +20,7 @@ FileStamp stamp_from(const struct stat& info) {
 
 // ---- the record's bytes: lengths as LEB128, a checksum of the body first
 
-constexpr std::uint32_t kFormat = 2;
+constexpr std::uint32_t kFormat = 3;
 
 std::uint64_t checksum(std::string_view bytes) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a

@@ -12,7 +12,7 @@ namespace {
 
 // Raised whenever the table's layout or the records' bytes change: a file of
 // another version is rebuilt, not read.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 constexpr int kApplicationId = 0x51564e49;
 
 struct Statement {

@@ -37,4 +37,11 @@ struct NotesSnapshot {
     std::size_t read = 0;
 };
 
+// The notes index's records after its last pass, for the panels that show
+// what it keeps (the sidebar's titles, summaries and tags); set on the UI
+// thread by the owner of the index whenever a pass delivers.
+struct NotesRecordsGlobal {
+    std::shared_ptr<const NoteRecords> notes;
+};
+
 }  // namespace quorvel

@@ -84,6 +84,9 @@ public:
     virtual void set_on_delete_entry(FileCallback callback) = 0;
     // Reads the notes folder again.
     virtual void refresh(platform::App& app) = 0;
+    // Reads it again and then shows the open note's row: the folders above
+    // it opened, the row selected and scrolled into view (the sidebar shown).
+    virtual void reveal_active_file(platform::App& app) { refresh(app); }
     // The visible file after the entry, or the one before when it is the last;
     // none for a folder or the only file.
     virtual std::optional<Path> next_visible_file(const Path& entry) const = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "file_tree/file_tree.hpp"
 #include "notes_index/folder_index.hpp"
@@ -11,6 +12,7 @@
 #include "org_core/state.hpp"
 #include "paths/paths.hpp"
 #include "platform/app.hpp"
+#include "platform/unicode.hpp"
 #include "platform/window.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/tag_filter.hpp"
@@ -68,6 +70,10 @@ Sidebar Sidebar::make(platform::Window& window, Cx& cx) {
             c.notify();
         });
     }));
+    if (app.has_global<NotesRecordsGlobal>()) s.notes_ = app.global<NotesRecordsGlobal>().notes;
+    s.subscriptions_.push_back(cx.observe_global<NotesRecordsGlobal>([](Sidebar& self, Cx& c) {
+        self.set_notes(c.app().global<NotesRecordsGlobal>().notes, c);
+    }));
     s.subscriptions_.push_back(cx.observe_global<SettingsGlobal>([](Sidebar& self, Cx& c) {
         Path folder = without_trailing_separators(
             expand_tilde(c.app().global<SettingsGlobal>().settings.default_save_directory));
@@ -89,6 +95,84 @@ bool Sidebar::animations(const platform::App& app) const {
 
 // ---- loading
 
+namespace {
+
+// The index's records by their notes' canonical paths, and the ones still
+// true of the file on disk (same size and modification time).
+class KeptNotes {
+public:
+    explicit KeptNotes(std::shared_ptr<const NoteRecords> notes) : notes_(std::move(notes)) {
+        if (!notes_) return;
+        by_canonical_.reserve(notes_->size());
+        for (const auto& [listed, record] : *notes_) by_canonical_.emplace(record->scanned.node.path.native(), record.get());
+    }
+    const NoteRecord* fresh(const Path& canonical, const Path& path) const {
+        auto found = by_canonical_.find(canonical.native());
+        if (found == by_canonical_.end()) return nullptr;
+        auto stamp = stamp_of(path);
+        return stamp && *stamp == found->second->stamp ? found->second : nullptr;
+    }
+
+private:
+    std::shared_ptr<const NoteRecords> notes_;
+    std::unordered_map<std::string, const NoteRecord*> by_canonical_;
+};
+
+// A note's tags (file tags, then heading tags): kept, else read; none for a
+// file that is not a readable UTF-8 text.
+std::optional<std::vector<std::string>> note_tags(const KeptNotes& kept, const Path& path, const Path& canonical) {
+    if (const NoteRecord* record = kept.fresh(canonical, path)) return record->tags;
+    auto text = read_regular_file_prefix(path, std::numeric_limits<std::size_t>::max());
+    if (!text || !platform::unicode::is_valid_utf8(*text)) return std::nullopt;
+    return tags::file_tag_entry(path, *text).tags;
+}
+
+std::int64_t whole_seconds(std::int64_t ns) {
+    constexpr std::int64_t second = 1'000'000'000;
+    return ns >= 0 ? ns / second : -((-ns + second - 1) / second);
+}
+
+Sidebar::Listing read_listing(const Path& folder, SortMode mode, std::shared_ptr<const NoteRecords> notes) {
+    Sidebar::Listing out;
+    out.mode = mode;
+    const KeptNotes kept(std::move(notes));
+    // Each file's canonical path once: for the kept record and the row's id.
+    std::unordered_map<std::string, Path> canonical;
+    auto canonical_of = [&](const Path& path) -> const Path& {
+        auto [at, added] = canonical.try_emplace(path.native());
+        if (added) at->second = platform::fs::canonical_or_self(path);
+        return at->second;
+    };
+    KnownHead known = [&](const Path& path, std::int64_t* mtime_seconds) -> std::optional<NoteHead> {
+        const NoteRecord* record = kept.fresh(canonical_of(path), path);
+        if (!record) return std::nullopt;
+        if (mtime_seconds) *mtime_seconds = whole_seconds(record->stamp.mtime_ns);
+        return NoteHead{record->title, record->summary};
+    };
+    std::vector<FileEntry> scanned;
+    std::size_t next = Sidebar::first_entry_id;
+    scan_directory(folder, 0, scanned, next, known);
+    out.entries = sort_tree(scanned, mode);
+    for (const FileEntry& e : out.entries) {
+        if (e.is_dir) continue;
+        const Path& real = canonical_of(e.path);
+        out.canonical_ids.emplace(real.native(), e.id);
+        out.search_keys.emplace(e.id, search_key(e));
+        if (e.path.extension() != ".org") continue;
+        if (auto tags = note_tags(kept, e.path, real)) out.file_tags.push_back(tags::FileTagEntry{e.path, {}, std::move(*tags)});
+    }
+    return out;
+}
+
+}  // namespace
+
+void Sidebar::set_notes(std::shared_ptr<const NoteRecords> notes, Cx& cx) {
+    const bool first = !notes_;
+    notes_ = std::move(notes);
+    // The tags of the left pane come from the records from now on.
+    if (first) refresh_tags(cx);
+}
+
 void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
     // Another folder starts at its top, empty until its rows arrive; the same
     // one read again keeps its rows and place until then.
@@ -100,25 +184,9 @@ void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
     }
     loaded_folder = folder;
     loading = true;
-    const SortMode mode = sort_mode;
+    reveal_pending_ = reveal;
     listing_task_ = cx.app().background(
-        [folder, mode] {
-            Listing out;
-            out.mode = mode;
-            std::vector<FileEntry> scanned;
-            std::size_t next = first_entry_id;
-            scan_directory(folder, 0, scanned, next);
-            out.entries = sort_tree(scanned, mode);
-            // A cache that keeps nothing: the texts are read once, for the tags.
-            ContentCache once(0);
-            out.file_tags = scan_file_tags(folder, once);
-            for (const FileEntry& e : out.entries) {
-                if (e.is_dir) continue;
-                out.canonical_ids.emplace(platform::fs::canonical_or_self(e.path).native(), e.id);
-                out.search_keys.emplace(e.id, search_key(e));
-            }
-            return out;
-        },
+        [folder, mode = sort_mode, notes = notes_] { return read_listing(folder, mode, notes); },
         [weak = cx.weak_entity(), reveal](Listing listing, platform::App& app) {
             (void)weak.update(app, [&](Sidebar& s, Cx& c) { s.listing_arrived(std::move(listing), reveal, c); });
         });
@@ -126,10 +194,19 @@ void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
 
 void Sidebar::listing_arrived(Listing listing, bool reveal, Cx& cx) {
     loading = false;
+    reveal_pending_ = false;
+    // Open folders stay open across a new reading of the folder (a rename, a
+    // note another program made): their ids change, their paths do not.
+    std::set<std::string> open_paths;
+    for (const FileEntry& e : right_entries)
+        if (e.is_dir && expanded.count(e.id) && !collapsing.count(e.id)) open_paths.insert(e.path.native());
     expanded.clear();
     expanding.clear();
     collapsing.clear();
+    slide_started.clear();
     right_entries = listing.mode == sort_mode ? std::move(listing.entries) : sort_tree(listing.entries, sort_mode);
+    for (const FileEntry& e : right_entries)
+        if (e.is_dir && open_paths.count(e.path.native())) expanded.insert(e.id);
     file_tags = std::move(listing.file_tags);
     canonical_ids_ = std::move(listing.canonical_ids);
     search_keys_ = std::move(listing.search_keys);
@@ -144,8 +221,18 @@ void Sidebar::listing_arrived(Listing listing, bool reveal, Cx& cx) {
         }
     }
     apply_tag_filter();
+    if (reveal) scroll_to_selected();
     search_contents(cx);
     cx.notify();
+}
+
+void Sidebar::scroll_to_selected() {
+    if (!selected_id) return;
+    for (std::size_t i = 0; i < visible_entries.size(); ++i)
+        if (visible_entries[i].id == *selected_id) {
+            list_state.scroll_to_item(i, virtual_list::ScrollStrategy::Center);
+            return;
+        }
 }
 
 std::optional<std::size_t> Sidebar::file_entry_id_for(const Path& canonical) const {
@@ -165,18 +252,27 @@ void Sidebar::select_favorite(const Path& folder, Cx& cx) {
     load_folder_pane(folder, true, cx);
 }
 
-void Sidebar::refresh(Cx& cx) {
+void Sidebar::refresh(Cx& cx, bool reveal) {
     refresh_tags(cx);
-    if (right_root) load_folder_pane(*right_root, false, cx);
+    if (right_root) load_folder_pane(*right_root, reveal, cx);
     cx.notify();
 }
 
 void Sidebar::refresh_tags(Cx& cx) {
     tags_task_ = cx.app().background(
-        [root = root_dir] {
-            ContentCache once(0);
+        [root = root_dir, notes = notes_] {
             std::set<std::string> found;
-            collect_tags_from_dir(root, found, once);
+            // The index keeps every note's tags: only the notes it does not
+            // know (or knows no more as they are) are read.
+            const KeptNotes kept(notes);
+            platform::fs::walk(root, [&](const platform::fs::DirEntry& e) {
+                if (e.is_dir)
+                    return e.name.starts_with(".") ? platform::fs::WalkAction::SkipDir : platform::fs::WalkAction::Continue;
+                if (!e.is_file || e.path.extension() != ".org") return platform::fs::WalkAction::Continue;
+                if (auto tags = note_tags(kept, e.path, platform::fs::canonical_or_self(e.path)))
+                    for (std::string& tag : *tags) found.insert(std::move(tag));
+                return platform::fs::WalkAction::Continue;
+            });
             return found;
         },
         [weak = cx.weak_entity()](std::set<std::string> found, platform::App& app) {
@@ -206,6 +302,9 @@ void Sidebar::set_active_file(const Path& path, Cx& cx) {
         open_folders_above(p);
         apply_tag_filter();
         selected_id = id;
+    } else if (!reveal_pending_) {
+        // A row left highlighted would name a note that is no longer the one open.
+        selected_id.reset();
     }
     cx.notify();
 }

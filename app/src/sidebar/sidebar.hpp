@@ -30,6 +30,7 @@
 #include "base/scroll_handles.hpp"
 #include "file_tree/content_cache.hpp"
 #include "file_tree/file_entry.hpp"
+#include "notes_index/notes_snapshot.hpp"
 #include "org_core/tags.hpp"
 #include "platform/context.hpp"
 #include "platform/element.hpp"
@@ -75,7 +76,13 @@ public:
     platform::AnyElement render(platform::Window& window, Cx& cx);
 
     // ---- loading and following the edited file
-    void refresh(Cx& cx);
+    // Reads the shown folder again; `reveal` then opens the folders above the
+    // active file, selects it and scrolls it into view.
+    void refresh(Cx& cx, bool reveal = false);
+    // What the notes index keeps of every note: listings take titles,
+    // summaries and tags from it for the notes unchanged since it read them,
+    // reading only the others.
+    void set_notes(std::shared_ptr<const NoteRecords> notes, Cx& cx);
     void set_active_file(const Path& path, Cx& cx);
     std::optional<Path> next_visible_file(const Path& path) const;
     void set_sort_mode(SortMode mode, Cx& cx);
@@ -217,6 +224,7 @@ private:
         return f ? std::make_shared<const EntryCallback>(std::move(f)) : nullptr;
     }
     void load_folder_pane(const Path& folder, bool reveal, Cx& cx);
+    void scroll_to_selected();
     std::optional<std::size_t> file_entry_id_for(const Path& canonical) const;
     void open_folders_above(const Path& canonical);
     bool animations(const platform::App& app) const;
@@ -239,6 +247,8 @@ private:
 
     std::vector<platform::Subscription> subscriptions_;
     platform::Task<void> listing_task_, tags_task_;
+    std::shared_ptr<const NoteRecords> notes_;
+    bool reveal_pending_ = false;  // a listing asked to reveal the active file is on its way
     std::unordered_map<std::string, std::size_t> canonical_ids_;
     std::unordered_map<std::size_t, std::string> search_keys_;
     std::unordered_set<std::size_t> content_hits_;  // files whose content holds `content_needle_`

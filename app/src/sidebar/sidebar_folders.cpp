@@ -1,6 +1,7 @@
 // The folder pane's folders: opening and closing them, choosing a file row,
 // and moving an entry dropped on a folder.
 #include <chrono>
+#include <filesystem>
 
 #include "platform/app.hpp"
 #include "platform/fs_noreplace.hpp"
@@ -64,6 +65,14 @@ void Sidebar::toggle_right_expanded(std::size_t id, Cx& cx) {
 void Sidebar::select_row(const FileEntry& entry, platform::Window& window, Cx& cx) {
     if (entry.is_dir) {
         toggle_right_expanded(entry.id, cx);
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(entry.path, ec)) {
+        // Deleted or moved by another program since the rows were read: the
+        // row goes with the next reading, nothing is opened and no error shown.
+        if (selected_id == entry.id) selected_id.reset();
+        refresh(cx);
         return;
     }
     selected_id = entry.id;

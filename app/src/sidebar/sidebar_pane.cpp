@@ -47,6 +47,10 @@ void SidebarPane::refresh(platform::App& app) {
     sidebar_.update(app, [](Sidebar& s, Sidebar::Cx& cx) { s.refresh(cx); });
 }
 
+void SidebarPane::reveal_active_file(platform::App& app) {
+    sidebar_.update(app, [](Sidebar& s, Sidebar::Cx& cx) { s.refresh(cx, true); });
+}
+
 std::optional<Path> SidebarPane::next_visible_file(const Path& entry) const {
     return sidebar_.read(*app_).next_visible_file(entry);
 }

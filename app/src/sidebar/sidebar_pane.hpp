@@ -24,6 +24,7 @@ public:
     void set_on_rename_entry(FileCallback callback) override;
     void set_on_delete_entry(FileCallback callback) override;
     void refresh(platform::App& app) override;
+    void reveal_active_file(platform::App& app) override;
     std::optional<Path> next_visible_file(const Path& entry) const override;
     void set_active_file(const Path& path, platform::App& app) override;
     std::pair<float, float> pane_widths() const override;

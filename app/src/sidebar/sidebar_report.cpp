@@ -1,5 +1,6 @@
 #include "sidebar/sidebar_report.hpp"
 
+#include "file_tree/file_tree.hpp"
 #include "platform/fs.hpp"
 #include "platform/window.hpp"
 #include "report/test_report.hpp"
@@ -16,6 +17,7 @@ std::map<std::string, std::string> sidebar_report(const Sidebar& s, const platfo
         if (s.selected_id && *s.selected_id == e.id) selected = std::to_string(i);
         auto b = window.bounds_of(platform::ElementId("rp-entry", i));
         out["sidebar_row." + std::to_string(i)] = e.name + "|" + (b ? bounds_text(*b, window) : "");
+        out["sidebar_row_shown." + std::to_string(i)] = shown_name(e) + "|" + e.summary.value_or("");
     }
     out["sidebar_selected"] = selected;
     std::string chosen;

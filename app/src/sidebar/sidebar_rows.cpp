@@ -10,6 +10,7 @@
 #include "component/menu/context_menu.hpp"
 #include "component/theme/theme.hpp"
 #include "component/tooltip.hpp"
+#include "file_tree/file_tree.hpp"
 #include "paths/paths.hpp"
 #include "platform/app.hpp"
 #include "platform/window.hpp"
@@ -74,7 +75,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                     .overflow_hidden()
                     .whitespace_nowrap()
                     .text_size(0.875f * rem)
-                    .child(ellipsis_text(entry.title && is_org_row(entry) ? *entry.title : entry.name));
+                    .child(ellipsis_text(shown_name(entry)));
     name.style().text.font_weight = platform::FontWeight{500};
 
     platform::Div content = platform::div();
@@ -136,7 +137,7 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                    .child(AnyElement(std::move(content)));
     platform::AccessibilityInfo a11y;
     a11y.role = "list-item";
-    a11y.label = entry.title && is_org_row(entry) ? *entry.title : entry.name;
+    a11y.label = shown_name(entry);
     if (selected) a11y.states.push_back("selected");
     if (entry.is_dir) a11y.states.push_back(open ? "expanded" : "collapsed");
     row = std::move(row).accessibility(std::move(a11y));
@@ -161,8 +162,11 @@ AnyElement Sidebar::render_row(const FileEntry& entry, std::size_t position, pla
                       (void)weak.update(a, [&](Sidebar& s, Cx& c2) { s.move_entry_to_folder(d.path, folder, w, c2); });
                   });
     }
-    row = component::managed_tooltip_with_placement(std::move(row), std::nullopt,
-                                                    component::Tooltip::text_builder(entry.name));
+    // The whole title (a long one is cut in the row), and the file it is in.
+    const std::string& shown = shown_name(entry);
+    row = component::managed_tooltip_with_placement(
+        std::move(row), std::nullopt,
+        component::Tooltip::text_builder(shown == entry.name ? shown : shown + " (" + entry.name + ")"));
 
     auto items = row_menu_items(on_new_file_in_dir != nullptr, on_new_folder_in_dir != nullptr, on_rename_entry != nullptr,
                                 on_delete_entry != nullptr);

@@ -80,7 +80,7 @@ void handle_toggle_sidebar(MainViewPort& view, platform::Window&, ViewContext& c
         hide_pane(view, &MainViewPort::show_sidebar, &MainViewPort::sidebar_closing, cx);
     } else {
         show_pane(view, &MainViewPort::show_sidebar, &MainViewPort::sidebar_closing);
-        refresh_sidebar(view, cx.app());
+        view.ports().sidebar->reveal_active_file(cx.app());
         cx.notify();
     }
     view.install_menus(cx);

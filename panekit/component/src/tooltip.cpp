@@ -163,7 +163,9 @@ platform::Div managed_tooltip_with_placement(platform::Div element, std::optiona
             window.on_mouse_event<platform::MouseDownEvent>(
                 [a](const platform::MouseDownEvent& e, platform::DispatchPhase phase, platform::Window& w,
                     platform::App& app) {
-                    if (phase != platform::DispatchPhase::bubble || e.button != platform::MouseButton::left) return;
+                    // Any press: a right one opens the element's context menu,
+                    // which the tooltip must not cover.
+                    if (phase != platform::DispatchPhase::bubble) return;
                     if (!a->bounds.contains(e.position)) return;
                     with_overlay(w, app, [](tooltip::TooltipOverlay& o, tooltip::TooltipOverlay::Context& cx) { o.hide(cx); });
                 });

@@ -56,16 +56,20 @@ struct Fixture {
 
 }  // namespace
 
+// Any button: a right press opens the anchor's context menu, which the
+// tooltip must not cover.
 TEST(Tooltips, ShowAfterTheDelayAndHideOnPress) {
-    Fixture f;
-    f.hover("cut");
-    f.t.advance_clock(std::chrono::milliseconds(450));
-    EXPECT_FALSE(f.shown());
-    f.t.advance_clock(std::chrono::milliseconds(100));
-    ASSERT_TRUE(f.shown());
-    EXPECT_FALSE(f.transition()->switched);
-    f.window->simulate_mouse_down(f.window->bounds_of("cut")->center());
-    EXPECT_FALSE(f.shown());  // at once, without the hide delay
+    for (platform::MouseButton button : {platform::MouseButton::left, platform::MouseButton::right}) {
+        Fixture f;
+        f.hover("cut");
+        f.t.advance_clock(std::chrono::milliseconds(450));
+        EXPECT_FALSE(f.shown());
+        f.t.advance_clock(std::chrono::milliseconds(100));
+        ASSERT_TRUE(f.shown());
+        EXPECT_FALSE(f.transition()->switched);
+        f.window->simulate_mouse_down(f.window->bounds_of("cut")->center(), button);
+        EXPECT_FALSE(f.shown());  // at once, without the hide delay
+    }
 }
 
 // A wheel scroll moves the anchor away from a pointer that does not move:
