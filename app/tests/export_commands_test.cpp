@@ -47,6 +47,7 @@ TEST(ExportTargets, TheTitleIsTheNotesOwnWhenItHasOne) {
         {"the last one counts", Path("/n/plan.org"), "#+TITLE: Old\ntext\n#+TITLE: New\n", "New"},
         {"an empty one does not", Path("/n/plan.org"), "#+TITLE:\n", "plan"},
         {"not one inside a block", Path("/n/plan.org"), "#+begin_src org\n#+TITLE: Code\n#+end_src\n", "plan"},
+        {"behind a byte-order mark", Path("/n/plan.org"), "\xEF\xBB\xBF#+TITLE: Marked\n", "Marked"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(quorvel::export_title(c.path, c.path ? "plan.org" : "2026.03.01_14.05", c.text), c.title) << c.name;

@@ -25,7 +25,8 @@
 # click lost) with the last preview kept in view meanwhile; the huge note then
 # shows from its top. A note of every construct shows its TODO keyword, no
 # title keyword behind its byte-order mark, no inline task END heading, dollar
-# amounts as text and a radio target in verbatim as text; the theme switched
+# amounts as text, a radio target in verbatim as text and a damaged picture
+# as a link with its name; the theme switched
 # there redraws its planning icon and formula in the new text colour with no
 # edit. In the
 # pop-out, on the short note's second slide, a drag over the heading selects
@@ -78,8 +79,10 @@ convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
   printf 'Energy $E = m c^2$ and a price: it costs $5 and $10 today.\n\n'
   printf '1. [ ] first step\n2. [X] second step\n\n'
   printf 'Write =<<<target>>>= to make one; the target stays a word.\n\n'
-  printf '*************** TODO Call back\ninside the task\n*************** END\nafter the task\n'
+  printf '*************** TODO Call back\ninside the task\n*************** END\nafter the task\n\n'
+  printf '#+begin_src rust\nfn main() { let answer = 42; }\n#+end_src\n\n[[file:cut.png]]\n'
 } >"$notes/struct.org"
+printf 'not a picture' >"$notes/cut.png"
 printf '{\n  "default_save_directory": "%s"\n}' "$notes" >"$(config settings.json)"
 printf '[{"bindings": {"ctrl-alt-shift-a": "ToggleAnimations"}}]\n' >"$(config keymap.json)"
 printf '{\n  "last_opened_file": "%s",\n  "favorite_folders": ["%s"]\n}' "$notes/long.org" "$notes" \
@@ -387,7 +390,8 @@ wait_up_to 60 struct_shown || fail "the click after the huge note's was lost: $(
 
 # The constructs, as the preview lists them.
 preview_text=$(state preview_text)
-for want in "TODO Write it" "it costs \$5 and \$10 today." "<<<target>>>" "inside the task" "after the task"; do
+for want in "TODO Write it" "it costs \$5 and \$10 today." "<<<target>>>" "inside the task" "after the task" \
+  "cut.png"; do
   [[ "$preview_text" == *"$want"* ]] || fail "the preview lacks '$want': $preview_text"
 done
 for unwanted in "TITLE" $'\xEF\xBB\xBF' " | END | "; do

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "org_render/html_helpers.hpp"
+#include "org_render/prepasses.hpp"
 #include "platform/unicode.hpp"
 
 namespace quorvel {
@@ -47,6 +48,7 @@ bool starts_with_ci(std::string_view text, std::string_view lower) {
 }
 
 std::optional<std::string> title_keyword(std::string_view text) {
+    text = preview::without_byte_order_mark(text);
     std::optional<std::string> title;
     bool in_block = false;
     for (std::size_t at = 0; at < text.size();) {

@@ -15,8 +15,9 @@
 
 namespace preview {
 
-// «<p class="verse">a⏎b⏎</p>» becomes «<pre>a<br/>b</pre>».
-std::string verse_blocks_to_pre(std::string_view html);
+// «<p class="verse">a⏎  b⏎</p>» becomes «<p class="verse">a<br/>  b</p>», the
+// blanks starting a line no-break spaces.
+std::string verse_blocks_to_lines(std::string_view html);
 // Each <sup>/<sub> element becomes its content in Unicode form (emit_sub_sup).
 std::string unicode_sub_superscripts(std::string_view html);
 // "⟦FNREF:key:n⟧" becomes a reference link; any other "⟦…⟧" disappears.

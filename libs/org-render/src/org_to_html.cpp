@@ -49,7 +49,7 @@ std::string run_writer(std::string_view text, const org_ops::TodoKeywords& keywo
 std::string run_html_passes(std::string html, const PreparedText& t, const std::optional<std::string>& base_folder,
                             std::string_view color_hex, float font_size, std::vector<PendingFormula>* pending,
                             const std::unordered_set<std::string>* failed) {
-    html = verse_blocks_to_pre(html);
+    html = verse_blocks_to_lines(html);
     html = unicode_sub_superscripts(html);
     html = footnote_reference_links(html);
     html += footnote_section(t.footnotes);

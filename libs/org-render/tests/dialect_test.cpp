@@ -104,8 +104,8 @@ TEST_F(Dialect, CodeBlocksKeepTheirText) {
 // A note's own TODO keywords are keywords in the preview as TODO and DONE are
 // elsewhere: shown apart from the heading's title, coloured by their state.
 TEST_F(Dialect, DeclaredTodoKeywordsAreNoPartOfTheTitle) {
-    const std::string todo = "<span class=\"org-todo\" style=\"color: #c62828;\">";
-    const std::string done = "<span class=\"org-done\" style=\"color: #2e7d32;\">";
+    const std::string todo = "<span class=\"todo\" style=\"color: #c62828;\">";
+    const std::string done = "<span class=\"done\" style=\"color: #2e7d32;\">";
     const std::string declared = convert("#+TODO: NEXT | FINISHED\n* NEXT Buy milk\n* FINISHED Sold\n");
     EXPECT_NE(declared.find("<h1>" + todo + "NEXT</span> Buy milk</h1>"), std::string::npos) << declared;
     EXPECT_NE(declared.find("<h1>" + done + "FINISHED</span> Sold</h1>"), std::string::npos) << declared;

@@ -16,11 +16,11 @@ struct Case {
 
 TEST(HtmlBlocks, VerseAndScripts) {
     const std::vector<Case> verse = {
-        {"<p class=\"verse\">a\nb\n</p>", "<pre>a<br/>b</pre>"},
-        {"x<p class=\"verse\">a</p>y<p class=\"verse\">b\n\n</p>", "x<pre>a</pre>y<pre>b</pre>"},
+        {"<p class=\"verse\">a\n  b c\n</p>", "<p class=\"verse\">a<br/>\u00A0\u00A0b c</p>"},
+        {"x<p class=\"verse\">a</p>y<p class=\"verse\">b\n\n</p>", "x<p class=\"verse\">a</p>y<p class=\"verse\">b</p>"},
         {"<p class=\"verse\">open", "<p class=\"verse\">open"},
     };
-    for (const Case& c : verse) EXPECT_EQ(preview::verse_blocks_to_pre(c.input), c.output) << c.input;
+    for (const Case& c : verse) EXPECT_EQ(preview::verse_blocks_to_lines(c.input), c.output) << c.input;
 
     const std::vector<Case> scripts = {
         {"H<sub>2</sub>O and x<sup>2</sup>", "H\u2082O and x\u00B2"},
@@ -68,7 +68,16 @@ protected:
         auto made = platform::fs::TempDir::create("quorvel-render-images");
         ASSERT_TRUE(made.ok());
         temp_.emplace(std::move(*made));
-        ASSERT_TRUE(platform::fs::write_atomic(temp_->path() / "pic.png", "png").ok());
+        // A real picture of one pixel, and one cut short that no decoder reads.
+        static constexpr unsigned char one_pixel[] = {
+            0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+            0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+            0x00, 0x00, 0x0A, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01,
+            0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+        ASSERT_TRUE(platform::fs::write_atomic(temp_->path() / "pic.png",
+                                               std::string(reinterpret_cast<const char*>(one_pixel), sizeof one_pixel))
+                        .ok());
+        ASSERT_TRUE(platform::fs::write_atomic(temp_->path() / "cut.png", "png").ok());
     }
     std::string dir() const { return temp_->path().string(); }
     std::optional<platform::fs::TempDir> temp_;
@@ -81,6 +90,8 @@ TEST_F(HtmlImages, LinksImagesAndFigures) {
          "<img src=\"file://" + folder + "/pic.png\" alt=\"A picture\" style=\"max-width:100%;height:auto;\">"},
         {"<a href=\"/no/such/pic.png\">x</a>", "<a href=\"/no/such/pic.png\">x</a>"},
         {"<a href=\"notes.org\">n</a>", "<a href=\"notes.org\">n</a>"},
+        // A damaged picture stays a link showing its name.
+        {"<a href=\"file:cut.png\">cut.png</a>", "<a href=\"file:cut.png\">cut.png</a>"},
     };
     for (const Case& c : links) EXPECT_EQ(preview::image_links_to_images(c.input, dir()), c.output) << c.input;
     EXPECT_EQ(preview::image_links_to_images("<a href=\"pic.png\">a \"q\"</a>", std::nullopt),
@@ -92,6 +103,7 @@ TEST_F(HtmlImages, LinksImagesAndFigures) {
         {"<img src=\"x.txt\">", "<img src=\"x.txt\">"},
         {"<img src=\"file:pic.png\">", "<img src=\"file://" + folder + "/pic.png\" style=\"max-width:100%;height:auto;\">"},
         {"<img src=\"file:///no/such.png\">", "<a href=\"file:///no/such.png\">file:///no/such.png</a>"},
+        {"<img src=\"cut.png\">", "<a href=\"file://" + folder + "/cut.png\">cut.png</a>"},
     };
     for (const Case& c : images) EXPECT_EQ(preview::style_inline_images(c.input, dir()), c.output) << c.input;
 

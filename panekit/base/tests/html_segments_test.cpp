@@ -235,6 +235,7 @@ TEST(SegmentParser, LongBlocksAreListedInPieces) {
         std::size_t rows = 0;
         for (const base::BlockNode* block : items_of(*document)) {
             if (const auto* c = block->get<base::BlockNode::CodeBlock>()) {
+                if (!joined.empty()) joined += '\n';  // the seam
                 joined += base::text_of(c->code());
                 starts.push_back(c->line_start.value_or(0));
                 code_order.push_back(c->piece);

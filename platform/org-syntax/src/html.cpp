@@ -113,8 +113,8 @@ public:
                 out_.append(open, sizeof open);
                 if (const auto keyword = headline_keyword(tree, node)) {
                     // Red for a task to do, green for one done, as the PDF sets them.
-                    out_ += headline_is_done(tree, node) ? "<span class=\"org-done\" style=\"color: #2e7d32;\">"
-                                                         : "<span class=\"org-todo\" style=\"color: #c62828;\">";
+                    out_ += headline_is_done(tree, node) ? "<span class=\"done\" style=\"color: #2e7d32;\">"
+                                                         : "<span class=\"todo\" style=\"color: #c62828;\">";
                     append_escaped(out_, *keyword, false);
                     out_ += "</span> ";
                 }
@@ -153,7 +153,7 @@ public:
                 return Walk::skip;
             case Kind::comment_block: return Walk::skip;
             case Kind::quote_block: out_ += "<blockquote>"; return Walk::into;
-            case Kind::center_block: out_ += "<div class=\"center\">"; return Walk::into;
+            case Kind::center_block: out_ += "<div class=\"center\" style=\"text-align: center;\">"; return Walk::into;
             case Kind::verse_block: out_ += "<p class=\"verse\">"; return Walk::into;
             case Kind::special_block:
                 out_ += "<div class=\"";

@@ -24,9 +24,9 @@ TEST(OrgHtml, DocumentSectionsAndHeadings) {
         {"", "<main></main>"},
         {"Some *bold* text\n", "<main><section><p>Some <b>bold</b> text</p></section></main>"},
         {"* TODO [#A] Head /it/ :a:b:\nbody\n** Sub\n",
-         "<main><h1><span class=\"org-todo\" style=\"color: #c62828;\">TODO</span> Head <i>it</i></h1><section><p>body</p>"
+         "<main><h1><span class=\"todo\" style=\"color: #c62828;\">TODO</span> Head <i>it</i></h1><section><p>body</p>"
          "</section><h2>Sub</h2></main>"},
-        {"* DONE Shipped\n", "<main><h1><span class=\"org-done\" style=\"color: #2e7d32;\">DONE</span> Shipped</h1></main>"},
+        {"* DONE Shipped\n", "<main><h1><span class=\"done\" style=\"color: #2e7d32;\">DONE</span> Shipped</h1></main>"},
         {"******* Seven\n", "<main><h6>Seven</h6></main>"},
         // An inline task: its heading stays, its end line is no heading of its own.
         {"* A\n*************** Task\nin\n*************** END\nafter\n",
@@ -64,7 +64,7 @@ TEST(OrgHtml, Blocks) {
         {": a\n: b\n", "<main><section><pre class=\"example\">a\nb\n</pre></section></main>"},
         {"#+begin_verse\na *b*\nc\n#+end_verse\n", "<main><section><p class=\"verse\">a <b>b</b>\nc\n</p></section></main>"},
         {"#+begin_quote\nq\n#+end_quote\n", "<main><section><blockquote><p>q</p></blockquote></section></main>"},
-        {"#+begin_center\nc\n#+end_center\n", "<main><section><div class=\"center\"><p>c</p></div></section></main>"},
+        {"#+begin_center\nc\n#+end_center\n", "<main><section><div class=\"center\" style=\"text-align: center;\"><p>c</p></div></section></main>"},
         {"#+begin_export html\n<b>raw</b>\n#+end_export\n#+begin_export latex\n\\x\n#+end_export\n",
          "<main><section><b>raw</b>\n</section></main>"},
         {"\\begin{equation}\nx<y\n\\end{equation}\n",

@@ -6,7 +6,7 @@
 
 namespace preview {
 
-std::string verse_blocks_to_pre(std::string_view html) {
+std::string verse_blocks_to_lines(std::string_view html) {
     static constexpr std::string_view open = "<p class=\"verse\">";
     std::string out;
     out.reserve(html.size() + 64);
@@ -19,12 +19,22 @@ std::string verse_blocks_to_pre(std::string_view html) {
         out += html.substr(pos, start - pos);
         std::string_view body = html.substr(start + open.size(), close - start - open.size());
         while (!body.empty() && body.back() == '\n') body.remove_suffix(1);
-        out += "<pre>";
+        // A poem is text, not code: its lines kept apart, each line's indent
+        // as blanks that do not collapse.
+        out += open;
+        bool line_start = true;
         for (char c : body) {
-            if (c == '\n') out += "<br/>";
-            else out += c;
+            if (c == '\n') {
+                out += "<br/>";
+                line_start = true;
+            } else if (line_start && c == ' ') {
+                out += "\u00A0";
+            } else {
+                line_start = false;
+                out += c;
+            }
         }
-        out += "</pre>";
+        out += "</p>";
         pos = close + 4;
     }
     out += html.substr(pos);

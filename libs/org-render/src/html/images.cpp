@@ -3,17 +3,34 @@
 
 #include "org_render/html_helpers.hpp"
 #include "platform/fs.hpp"
+#include "platform/image_size.hpp"
 #include "platform/regex.hpp"
 
 namespace preview {
 
 namespace {
 
-// An image is shown unless it names an absolute path that is no file.
+bool ends_with_ci(std::string_view text, std::string_view lower_suffix) {
+    if (text.size() < lower_suffix.size()) return false;
+    for (std::size_t i = 0; i < lower_suffix.size(); ++i) {
+        char c = text[text.size() - lower_suffix.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower_suffix[i]) return false;
+    }
+    return true;
+}
+
+// An image is shown unless it names an absolute path that is no file, or a
+// picture file whose header cannot be read (cut short, damaged, too large to
+// paint): that one would show nothing at all, so it stays a link with its
+// name. Drawings (SVG) are read by another decoder and not checked here.
 bool shows_as_image(const std::string& address) {
     std::string_view tested = address;
     if (tested.starts_with("file://")) tested.remove_prefix(7);
-    return tested.empty() || tested[0] != '/' || platform::fs::is_file(platform::fs::Path(std::string(tested)));
+    if (tested.empty() || tested[0] != '/') return true;
+    const std::string path(tested);
+    if (!platform::fs::is_file(platform::fs::Path(path))) return false;
+    return ends_with_ci(path, ".svg") || platform::read_image_natural_size(path).has_value();
 }
 
 // The address of an image target. The "file:" scheme is dropped first, so

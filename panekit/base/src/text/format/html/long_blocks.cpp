@@ -39,7 +39,9 @@ std::vector<base::CodeBlock> code_pieces(const base::CodeBlock& code) {
     std::size_t from = 0, lines = 0;
     for (std::size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size(); at = text.find('\n', at + 1)) {
         if (++lines % kCodePieceLines != 0) continue;
-        add(from, at + 1);
+        // The line feed between two pieces is the seam itself: a piece ending
+        // in one would draw an empty line there.
+        add(from, at);
         from = at + 1;
     }
     if (pieces.empty()) return {};
