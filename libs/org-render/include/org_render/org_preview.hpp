@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace preview {
@@ -76,6 +77,9 @@ public:
     // Scrolls the view so the target of one of its footnote or internal links
     // is at the top (see `link_target_block`); false when it shows none.
     bool scroll_to_link_target(std::string_view url, Cx& cx);
+    // A clicked link to a heading of another note ("file:///…/x.org::*Title"):
+    // when that note is shown next, it is shown from that heading, not its top.
+    void remember_jump(std::string_view url);
 
     const platform::Entity<base::TextViewState>& view_state() const { return *view_state_; }
     std::optional<std::uint64_t> content_hash() const { return content_hash_; }
@@ -101,6 +105,8 @@ private:
     // Shows a conversion's HTML when its request is still the newest, and
     // starts the next round of its pending formulas.
     void apply(const std::shared_ptr<Request>& request, CachedHtml html, Cx& cx);
+    // Scrolls to the remembered heading once the page showing it is parsed.
+    void finish_jump(Cx& cx);
     // Converts the text again when the theme's text colour changed.
     void recolor(Cx& cx);
     // Starts the conversion of the newest request.
@@ -118,6 +124,11 @@ private:
     std::optional<platform::Hsla> accent_;
     platform::Subscription theme_observer_;
     bool scroll_to_top_ = false;
+    // The note and the internal link whose target it is shown from (see remember_jump).
+    std::optional<std::pair<std::string, std::string>> pending_jump_;
+    // That link, for when the shown note's page is parsed.
+    std::optional<std::string> jump_after_parse_;
+    platform::Subscription view_observer_;
     std::uint64_t shown_generation_ = 0;
     std::size_t formulas_pending_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "org_render/org_preview.hpp"
 
+#include <filesystem>
+
+#include "org_core/link_resolver.hpp"
+
 #include "base/text/link_click.hpp"
 #include "base/text/text_view.hpp"
 #include "base/theme.hpp"
@@ -72,6 +76,7 @@ OrgPreview OrgPreview::make(Cx& cx) {
     OrgPreview p;
     p.view_state_ = base::TextViewState::html("", cx.app());
     p.theme_observer_ = cx.observe_global<component::Theme>([](OrgPreview& self, Cx& c) { self.recolor(c); });
+    p.view_observer_ = cx.observe(*p.view_state_, [](OrgPreview& self, Cx& c) { self.finish_jump(c); });
     return p;
 }
 
@@ -147,6 +152,18 @@ void OrgPreview::recolor(Cx& cx) {
     convert(std::move(request), cx);
 }
 
+namespace {
+
+// Two names of one file ("a/../b.org" and "b.org").
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea);
+    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb ? ca == cb : a == b;
+}
+
+}  // namespace
+
 void OrgPreview::convert(std::shared_ptr<Request> request, Cx& cx) {
     // The newest request wins: an older conversion still running stops at its
     // next stage instead of holding a worker (and the CPU) for seconds.
@@ -168,12 +185,22 @@ void OrgPreview::convert(std::shared_ptr<Request> request, Cx& cx) {
 void OrgPreview::apply(const std::shared_ptr<Request>& request, CachedHtml html, Cx& cx) {
     if (generation_ != request->generation || html.cancelled) return;
     const bool to_top = std::exchange(scroll_to_top_, false);
+    // A link to a heading of this note brought it here: shown from that heading.
+    std::optional<std::string> jump;
+    if (to_top && pending_jump_ && request->path && same_file(*request->path, pending_jump_->first))
+        jump = pending_jump_->second;
+    if (to_top) pending_jump_.reset();
     view_state_->update(cx.app(), [&](base::TextViewState& s, base::TextViewState::Cx& scx) {
         s.set_text(std::move(html.html), scx);
         if (to_top) s.list_state().set_logical_scroll_top({});
     });
     shown_generation_ = request->generation;
     shown_request_ = request;
+    // The heading is found in the parsed page: now, or when its parse lands.
+    if (jump) {
+        jump_after_parse_ = std::move(jump);
+        finish_jump(cx);
+    }
     formulas_pending_ = html.pending_formulas.size();
     if (html.pending_formulas.empty()) return;
     // Formulas fill in round by round; each round shows what it rendered.
@@ -189,6 +216,21 @@ void OrgPreview::apply(const std::shared_ptr<Request>& request, CachedHtml html,
         [weak, request](CachedHtml next, platform::App& app) {
             (void)weak.update(app, [&](OrgPreview& p, Cx& pcx) { p.apply(request, std::move(next), pcx); });
         });
+}
+
+void OrgPreview::finish_jump(Cx& cx) {
+    if (!jump_after_parse_ || view_state_->read(cx.app()).parse_pending()) return;
+    const std::string url = std::move(*jump_after_parse_);
+    jump_after_parse_.reset();
+    scroll_to_link_target(url, cx);
+}
+
+void OrgPreview::remember_jump(std::string_view url) {
+    pending_jump_.reset();
+    if (!url.starts_with("file://")) return;
+    const auto [file, search] = link_resolver::split_file_search(url.substr(7));
+    if (!search || search->empty()) return;
+    pending_jump_.emplace(std::string(file), "org-internal://" + std::string(*search));
 }
 
 const std::string& OrgPreview::shown_text() const {
@@ -236,7 +278,10 @@ platform::AnyElement OrgPreview::render(platform::Window& window, Cx& cx) {
                                              const std::string& url, const platform::ClickEvent&, platform::Window& w,
                                              platform::App& a) {
         // The hidden editor may follow it too; what the reader sees is the preview moving.
-        (void)weak.update(a, [&](OrgPreview& p, Cx& pcx) { p.scroll_to_link_target(url, pcx); });
+        (void)weak.update(a, [&](OrgPreview& p, Cx& pcx) {
+            p.remember_jump(url);
+            p.scroll_to_link_target(url, pcx);
+        });
         follow_link(handler, url, w, a);
     });
     return platform::AnyElement(platform::div().size_full().bg(colors.background).child(std::move(view)));
