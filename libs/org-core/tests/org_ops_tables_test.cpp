@@ -231,6 +231,9 @@ TEST(OrgOpsTables, CommandRoundTrips) {
         {"move the first row up", table_move_row_up, "| ‸a |\n| b |", "absent"},
         {"move row down", table_move_row_down, "| ‸a |\n| bb |", "| bb |\n| ‸a  |"},
         {"move the last row down", table_move_row_down, at(t1, 17), "absent"},
+        // As Org does: a row moves over a rule row like over any other line.
+        {"move row down over a rule", table_move_row_down, at(t1, 2), "|-----+----|\n| ‸a   | bb |\n| ccc | d  |\n"},
+        {"move row up keeps its column", table_move_row_up, "| a | b |\n| c | ‸d |", "| c | ‸d |\n| a | b |"},
         // columns
         {"insert column", table_insert_column, at(t1, 17), "|   | a   | bb |\n|---+-----+----|\n| ‸  | ccc | d  |\n"},
         {"insert column on a rule row", table_insert_column, at(t1, 12),
@@ -241,6 +244,8 @@ TEST(OrgOpsTables, CommandRoundTrips) {
         {"move the last column right", table_move_column_right, "| a | ‸bb |", "absent"},
         {"move column left", table_move_column_left, at(t1, 22), "| bb | a   |\n|----+-----|\n| ‸d  | ccc |\n"},
         {"move the first column left", table_move_column_left, at(t1, 17), "absent"},
+        {"move a middle column right", table_move_column_right, "| a | ‸b | c |\n| 1 | 2 | 3 |",
+         "| a | c | ‸b |\n| 1 | 3 | 2 |"},
         // transpose
         {"transpose with a header", table_transpose, at(t1, 17), "| ‸a  | ccc |\n|----+-----|\n| bb | d   |\n"},
         {"transpose drops cookies and other rules", table_transpose,
