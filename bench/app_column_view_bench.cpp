@@ -2,7 +2,8 @@
 // an Owner property on each) and five columns, one with a sum: a frame of
 // the panel (render, layout and scene of the headless window, Pango text;
 // the list builds the rows in view), one with an edit in progress, and the
-// refresh that rebuilds the table from the text.
+// refresh that rebuilds the table from the text; the table of 20,000
+// headings.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,21 @@ void BM_ColumnViewRefresh1000Headings(benchmark::State& state) {
     for (auto _ : state) w.pane->refresh(w.text, w.text.size() / 2, w.t.app);
 }
 BENCHMARK(BM_ColumnViewRefresh1000Headings)->Unit(benchmark::kMillisecond);
+
+// The table of a 20,000-heading outline (a drawer on every seventh
+// heading), as the pool builds it after typing pauses.
+void BM_ColumnViewTable20000Headings(benchmark::State& state) {
+    std::string text = "#+COLUMNS: %30ITEM %TODO %Effort(Time){:}\n";
+    for (int i = 0; i < 20000; ++i) {
+        const int level = i % 7 == 0 ? 1 : i % 7 % 2 == 1 ? 2 : 3;
+        text += std::string(level, '*') + (level == 1 && i % 3 == 0 ? " TODO" : "") + " Heading number " +
+                std::to_string(i) + "\n";
+        if (level == 1) text += ":PROPERTIES:\n:ID: " + std::to_string(i) + "\n:EFFORT: 1:00\n:END:\n";
+        text += "Some body text of the heading, a line of prose as long as a real one tends to be.\n\n";
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(quorvel::build_column_view_table(text, text.size() / 2, true));
+}
+BENCHMARK(BM_ColumnViewTable20000Headings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace app_column_view_bench

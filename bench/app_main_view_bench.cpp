@@ -2,7 +2,8 @@
 // ordinary key, C-u 1000 a and one typed character in a 1 MB note (through
 // the editor observer, preview shown and hidden), and a whole frame of the
 // window with its menu bar, header, 60 lines and a message (render, layout
-// and scene; the headless window does not rasterise); exporting the
+// and scene; the headless window does not rasterise); a burst of typing in
+// a note of 20,000 headings with the column view shown and hidden; exporting the
 // preview benchmark's 880 KB note to HTML: the UI thread's share (text and
 // settings copied, the outcome reported) and the pool's page and flushed
 // write (the conversion has its own benchmark); and the answer of set
@@ -17,7 +18,9 @@
 #include <optional>
 #include <string>
 
+#include "column_view/column_view_pane.hpp"
 #include "component/init.hpp"
+#include "actions/actions.hpp"
 #include "backlinks/backlinks_pane.hpp"
 #include "export/export_commands.hpp"
 #include "generated_notes.hpp"
@@ -75,7 +78,8 @@ struct MainWindow {
     std::optional<platform::Entity<quorvel::MenuBar>> menu_bar;
     platform::Subscription interceptor;
 
-    explicit MainWindow(const std::string& text) {
+    // With `column_view`, the real column view panel instead of its placeholder.
+    explicit MainWindow(const std::string& text, bool column_view = false) {
         home.emplace(std::move(platform::fs::TempDir::create("app-main-view-bench")).value());
         ::setenv("HOME", home->path().c_str(), 1);
         platform::register_bundled_fonts();
@@ -97,7 +101,9 @@ struct MainWindow {
         menu_bar = t.app.new_entity<quorvel::MenuBar>([](quorvel::MenuBar::Cx& cx) { return quorvel::MenuBar::make(cx); });
         auto writer = quorvel::BoundsWriter::create(t.app, [](const quorvel::SavedBounds&) {});
         view = t.app.new_entity<AppView>([&](AppView::Cx& cx) {
-            return AppView::make(*window, host, writer, quorvel::PanelPorts::placeholders(), quorvel::main_view_commands(), cx);
+            quorvel::PanelPorts ports = quorvel::PanelPorts::placeholders();
+            if (column_view) ports.column_view = quorvel::ColumnViewPane::create(t.app);
+            return AppView::make(*window, host, writer, std::move(ports), quorvel::main_view_commands(), cx);
         });
         const AppView& v = view->read(t.app);
         t.app.set_global(quorvel::MinibufferGlobal{v.minibuffer().downgrade(), v.editor().downgrade()});
@@ -180,6 +186,50 @@ BENCHMARK_CAPTURE(BM_KeyWithFrameInLargeNote, page_down, "pagedown")
     ->ArgNames({"MiB", "pause"})
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond);
+
+// A note shaped like a real outline of 20,000 headings (6.6 MB): a drawer
+// with an ID and an Effort under each top heading, three sections of prose,
+// lists, a table and a source block below it.
+std::string twenty_thousand_headings() {
+    std::string out = "#+title: Generated note\n\n";
+    const std::string prose =
+        "Table idea detail org summary item *org* heading review review heading value heading result. "
+        "Value block block *detail* org detail detail. Org result property [[https://example.org/task][task]] review "
+        "link result table. Table [[https://example.org/detail][detail]] detail block item idea table result.\n\n";
+    for (int k = 0; k * 7 < 20000; ++k) {
+        out += "* " + std::string(k % 3 == 0 ? "TODO " : k % 3 == 1 ? "DONE " : "") + "Heading " + std::to_string(k) +
+               " :tag:plan:\n:PROPERTIES:\n:ID: " + std::to_string(100000 + k) + "\n:EFFORT: 1:00\n:END:\n\n";
+        for (int sub = 0; sub < 3; ++sub) {
+            out += "** Section " + std::to_string(k) + "." + std::to_string(sub) + "\n" + prose + prose;
+            out += "- [ ] Source item meeting =formula= result.\n- [X] Detail [[file:other.org][project]] idea.\n\n";
+            out += "*** Details\n| name | count | share |\n|------+-------+-------|\n| idea | 12 | 0.25 |\n"
+                   "| plan | 7 | 0.50 |\n\n#+begin_src python\ndef f(x):\n    return x * 2\n#+end_src\n\n";
+        }
+    }
+    return out;
+}
+
+// Ten characters typed mid-note, each with the work that follows it, then the
+// pause after them, in which the column view (Arg 1: shown, 0: hidden) is
+// rebuilt on the pool: what typing costs in all, per burst.
+void BM_TypedBurstIn20000Headings(benchmark::State& state) {
+    static const std::string text = twenty_thousand_headings();
+    const bool shown = state.range(0) == 1;
+    MainWindow w(text, true);
+    if (shown) w.window->dispatch_action(column_view::ToggleColumnView{});
+    w.t.run_until_parked();
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            w.key("x");
+            w.t.run_until_parked();
+        }
+        w.t.advance_clock(AppView::column_view_typing_pause);
+        w.t.run_until_parked();
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+    state.counters["rows"] = static_cast<double>(w.view->read(w.t.app).ports().column_view->rows().size());
+}
+BENCHMARK(BM_TypedBurstIn20000Headings)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowFrame(benchmark::State& state) {
     std::string text;

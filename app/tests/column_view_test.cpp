@@ -13,6 +13,7 @@
 
 #include "column_view/column_view_pane.hpp"
 #include "component/init.hpp"
+#include "component/theme/theme.hpp"
 #include "platform/scene.hpp"
 #include "platform/test_app.hpp"
 #include "platform/window.hpp"
@@ -153,10 +154,27 @@ TEST_F(ColumnViewTest, ReadOnlyColumnsDoNotEdit) {
     EXPECT_EQ(*v().editing, (std::pair<std::size_t, std::size_t>{1, 4}));
     EXPECT_EQ(v().edit_buffer, "0:30");
     EXPECT_TRUE(v().focus_handle.is_focused(*window));
-    // The edited cell shows the edit buffer on its tint.
-    window->simulate_keystrokes("backspace backspace 4 5");
+    // The old value shows selected, with a caret after it: the first typed
+    // character replaces it.
+    auto selected = [&] {
+        const auto text = window->bounds_of("column-view-edit-text");
+        for (const auto* q : window->scene().all<platform::Quad>())
+            if (text && q->bounds == *text && q->background.solid() == component::Theme::global(t.app).colors.selection_background)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(selected());
+    ASSERT_TRUE(window->bounds_of("column-view-caret"));
+    EXPECT_GE(window->bounds_of("column-view-caret")->origin.x,
+              window->bounds_of("column-view-edit-text")->origin.x + window->bounds_of("column-view-edit-text")->size.width - 0.5f);
+    window->simulate_keystrokes("4 5");
     draw();
-    EXPECT_TRUE(drawn("0:45"));
+    EXPECT_TRUE(drawn("45"));
+    EXPECT_FALSE(selected());
+    window->simulate_keystrokes("backspace 6");
+    draw();
+    EXPECT_TRUE(drawn("46"));
+    // The edited cell shows the edit buffer on its tint.
     bool tint = false;
     const platform::Bounds cell = *window->bounds_of("cv-1-4");
     for (const auto* q : window->scene().all<platform::Quad>())
@@ -186,8 +204,15 @@ TEST_F(ColumnViewTest, KeysOfAnEdit) {
         std::string buffer;                   // while still editing
         std::optional<std::string> committed;  // after the last key, when it ended the edit with Enter
         bool cancelled = false;
+        bool selected = false;  // the start value still whole, as a click leaves it
     };
     const std::vector<Case> cases{
+        {"typing replaces a selected value", "1:00", {ks("2", {}, "2"), ks("3", {}, "3")}, "23", {}, false, true},
+        {"space replaces a selected value", "1:00", {ks("space", {}, " ")}, " ", {}, false, true},
+        {"backspace clears a selected value", "1:00", {ks("backspace"), ks("backspace")}, "", {}, false, true},
+        {"an arrow keeps a selected value and types after it", "1:00", {ks("end"), ks("5", {}, "5")}, "1:005", {}, false, true},
+        {"enter commits a selected value as it is", "1:00", {ks("enter")}, "", "1:00", false, true},
+        {"a chord leaves a selected value alone", "1:00", {ks("a", ctrl, "a"), ks("x", {}, "x")}, "x", {}, false, true},
         {"enter trims", " 42 ", {ks("enter")}, "", "42"},
         {"enter unchanged", "42", {ks("enter")}, "", "42"},
         {"escape", "42", {ks("5", {}, "5"), ks("escape")}, "", std::nullopt, true},
@@ -209,6 +234,7 @@ TEST_F(ColumnViewTest, KeysOfAnEdit) {
         with([&](ColumnView& view, ColumnView::Cx& cx) {
             view.start_editing(0, 1, cx);
             view.edit_buffer = c.start;
+            view.edit_selected = c.selected;
         });
         for (const platform::Keystroke& k : c.keys) {
             // A command chord is left to the key bindings.
@@ -273,6 +299,70 @@ TEST_F(ColumnViewTest, TheKeysLeaveThePanelWhenNoCellIsEdited) {
     }
 }
 
+// Typing in prose changes no cell, so the table only moves its offsets;
+// any change to a line a column may read builds it again.
+TEST(ColumnViewEdits, EditsOutsideTheColumns) {
+    const std::string before = "#+COLUMNS: %ITEM %Effort\n* A\n:PROPERTIES:\n:Effort: 1\n:END:\nSome prose.\n- item\n* B\n";
+    using quorvel::EditOutsideColumns;
+    struct Case {
+        const char* what;
+        std::string after;
+        std::optional<EditOutsideColumns> edit;
+    };
+    const std::size_t prose = before.find("prose");
+    const std::size_t b = before.find("* B");
+    auto with = [&](std::size_t at, std::size_t erase, const std::string& insert) {
+        std::string s = before;
+        return s.replace(at, erase, insert);
+    };
+    const std::vector<Case> cases{
+        {"a letter typed in prose", with(prose, 0, "x"), EditOutsideColumns{prose, 1}},
+        {"a word deleted from prose", with(prose, 6, ""), EditOutsideColumns{prose + 6, -6}},
+        {"a new line in a list", with(b - 1, 0, "\n- two"), EditOutsideColumns{b, 6}},
+        {"a line break before a heading", with(b - 1, 0, "\n"), EditOutsideColumns{b, 1}},
+        {"unchanged", before, EditOutsideColumns{before.size(), 0}},
+        {"a heading's title", with(before.find("* A") + 2, 0, "x"), std::nullopt},
+        {"a star that makes a heading", with(prose - 5, 0, "* "), std::nullopt},
+        {"a property value", with(before.find(": 1") + 2, 1, "2"), std::nullopt},
+        {"a keyword line", with(12, 0, " %TODO"), std::nullopt},
+        {"a property line typed in prose", with(prose, 0, "\n:Effort: 3"), std::nullopt},
+        {"prose joined to the heading below", with(b - 1, 1, ""), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quorvel::edit_outside_columns(before, c.after), c.edit) << c.what;
+}
+
+// A header wider than its format's width widens its column, by 40 px at
+// most, so it shows whole and the cells below it line up with it.
+TEST_F(ColumnViewTest, HeadersShowWhole) {
+    refresh("#+COLUMNS: %2ITEM %8PRIORITY %1Effort(An effort estimate in hours)\n* A\n");
+    const float rem = window->rem_size();
+    struct Case {
+        std::size_t column;
+        std::string header;
+        float least;
+        bool capped;
+    };
+    for (const Case& c : std::vector<Case>{{0, "ITEM", 16, false}, {1, "PRIORITY", 64, false},
+                                           {2, "An effort estimate in hours", 8, true}}) {
+        SCOPED_TRACE(c.header);
+        const platform::Bounds cell = *window->bounds_of("cv-0-" + std::to_string(c.column));
+        if (c.capped) {
+            EXPECT_EQ(cell.size.width, c.least + 40);
+            continue;
+        }
+        EXPECT_GT(cell.size.width, c.least);
+        EXPECT_LE(cell.size.width, c.least + 40);
+        bool whole = false;
+        for (const auto* run : window->scene().all<platform::GlyphRun>())
+            if (run->text == c.header && !run->glyphs.empty())
+                whole = run->origin.x >= cell.origin.x &&
+                        run->origin.x + run->glyphs.back().x + run->glyphs.back().advance <=
+                            cell.origin.x + cell.size.width - 0.5f * rem;
+        EXPECT_TRUE(whole);
+    }
+    EXPECT_EQ(quorvel::fitted_column_width(properties::ColumnDef{.width = 10, .property = "X"}, 20, 16), 80);
+}
+
 // A thousand headings: the frame builds only the rows in view, and the list scrolls to the last one.
 TEST_F(ColumnViewTest, LongBufferDrawsTheRowsInView) {
     std::string text = "#+COLUMNS: %ITEM %Effort\n";
@@ -282,21 +372,27 @@ TEST_F(ColumnViewTest, LongBufferDrawsTheRowsInView) {
     EXPECT_FALSE(drawn("Heading 999"));
     EXPECT_FALSE(window->bounds_of("cv-999-0"));
     EXPECT_LE(window->bounds_of("column-view")->size.height, 300);
+    // The rows' scrollbar is there before any scrolling: a thumb at the top of its track.
+    auto thumb_at = [&](bool bottom) {
+        const auto panel = *window->bounds_of("column-view");
+        const auto header = *window->bounds_of("column-view-header");
+        for (const auto* q : window->scene().all<platform::Quad>()) {
+            const auto& b = q->bounds;
+            if (b.size.width <= 0 || b.size.width > 12 || b.size.height < 8 || b.size.height >= panel.size.height / 2)
+                continue;
+            if (std::abs(header.origin.x + header.size.width - (b.origin.x + b.size.width)) >= 6) continue;
+            const bool at_bottom = panel.origin.y + panel.size.height - (b.origin.y + b.size.height) < 12;
+            const bool at_top = b.origin.y - (header.origin.y + header.size.height) < 12;
+            if (bottom ? at_bottom : at_top) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(thumb_at(false));
     window->simulate_scroll(window->bounds_of("cv-2-0")->center(), platform::ScrollDelta{{0, -100000}});
     draw();
     EXPECT_TRUE(drawn("Heading 999"));
-    // The rows' scrollbar: a thumb at the rows' right edge, at the bottom of its track.
-    const auto panel = *window->bounds_of("column-view");
-    const auto rows = *window->bounds_of("column-view-header");
-    bool thumb = false;
-    for (const auto* q : window->scene().all<platform::Quad>()) {
-        const auto& b = q->bounds;
-        if (b.size.width > 0 && b.size.width <= 12 && b.size.height >= 8 && b.size.height < panel.size.height / 2 &&
-            std::abs(rows.origin.x + rows.size.width - (b.origin.x + b.size.width)) < 6 &&
-            panel.origin.y + panel.size.height - (b.origin.y + b.size.height) < 12)
-            thumb = true;
-    }
-    EXPECT_TRUE(thumb);
+    // The thumb at the rows' right edge, now at the bottom of its track.
+    EXPECT_TRUE(thumb_at(true));
 }
 
 }  // namespace

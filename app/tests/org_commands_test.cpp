@@ -385,10 +385,24 @@ TEST_F(OrgCommandsTest, ColumnViewCellEdits) {
     columns->on_change(b, "Effort", "2:00", *window, t.app);
     t.run_until_parked();
     EXPECT_TRUE(text().ends_with("* B\n:PROPERTIES:\n:Effort: 2:00\n:END:\n")) << text();
-    // A written value moves the headings after it: the panel reads the text again.
+    // A written value moves the headings after it: the panel reads the text
+    // again once the edits pause.
+    t.advance_clock(AppView::column_view_typing_pause);
+    t.run_until_parked();
     EXPECT_TRUE(shows_the_note()) << columns->log.calls.back();
-    // So does any edit in the editor.
-    replace(0, 0, "x\n");
+    // So does any edit in the editor: typing goes on, and the table follows when it pauses.
+    const int before_typing = columns->refreshes;
+    replace(0, 0, "x");
+    t.advance_clock(AppView::column_view_typing_pause / 2);
+    t.run_until_parked();
+    EXPECT_EQ(columns->refreshes, before_typing);
+    replace(1, 1, "\n");
+    t.advance_clock(AppView::column_view_typing_pause / 2);
+    t.run_until_parked();
+    EXPECT_EQ(columns->refreshes, before_typing);
+    t.advance_clock(AppView::column_view_typing_pause);
+    t.run_until_parked();
+    EXPECT_EQ(columns->refreshes, before_typing + 1);
     EXPECT_TRUE(shows_the_note()) << columns->log.calls.back();
     // A row of the table before that edit: its offset no longer opens its
     // heading, and nothing is written.
@@ -418,6 +432,54 @@ TEST_F(OrgCommandsTest, ColumnViewCellEdits) {
     t.run_until_parked();
     EXPECT_EQ(text(), kept);
     EXPECT_EQ(said(), "Buffer changed; command cancelled");
+}
+
+// A cell edit far from the cursor changes the value alone: the cursor stays
+// on the character it was on, the lines in view stay in view, one undo takes
+// it back, and the drawer keeps its alignment.
+TEST_F(OrgCommandsTest, ColumnViewCellEditLeavesTheEditorWhereItWas) {
+    std::string body = "#+COLUMNS: %ITEM %Effort\n";
+    for (int i = 0; i < 300; ++i)
+        body += "* Heading " + std::to_string(i) + "\n:PROPERTIES:\n:EFFORT:   1:00\n:OWNER:    ann\n:END:\ntext\n";
+    note("a.org", body);
+    window->dispatch_action(column_view::ToggleColumnView{});
+    t.run_until_parked();
+    ASSERT_TRUE(columns->on_change);
+    struct Case {
+        const char* what;
+        int heading;      // whose Effort is edited
+        std::string value;
+        int cursor_shift;  // how far the cursor's offset moves
+    };
+    const std::size_t at = body.find("* Heading 150");
+    cursor(at + 4);
+    window->draw();
+    const auto lines_before = editor().input().read(t.app).view.last_layout->first_line;
+    ASSERT_GT(lines_before, 100u);
+    for (const Case& c : std::vector<Case>{{"after the cursor", 290, "12:45", 0}, {"before the cursor", 3, "0:5", -1}}) {
+        SCOPED_TRACE(c.what);
+        const std::string before = text();
+        const std::size_t cursor_before = editor().cursor_offset(t.app);
+        const std::size_t depth = undo_depth();
+        const std::size_t heading = before.find("* Heading " + std::to_string(c.heading) + "\n");
+        columns->on_change(heading, "Effort", c.value, *window, t.app);
+        t.run_until_parked();
+        window->draw();
+        const std::string after = text();
+        EXPECT_NE(after.find("* Heading " + std::to_string(c.heading) + "\n:PROPERTIES:\n:EFFORT:   " + c.value + "\n"),
+                  std::string::npos);
+        EXPECT_EQ(after.size(), before.size() + c.value.size() - 4);
+        EXPECT_EQ(editor().cursor_offset(t.app), cursor_before + c.cursor_shift);
+        EXPECT_EQ(after.substr(editor().cursor_offset(t.app), 9), "ading 150");
+        EXPECT_EQ(editor().input().read(t.app).view.last_layout->first_line, lines_before);
+        EXPECT_EQ(undo_depth(), depth + 1);
+        undo();
+        EXPECT_EQ(text(), before);
+        columns->on_change(heading, "Effort", c.value, *window, t.app);
+        t.run_until_parked();
+        t.advance_clock(AppView::column_view_typing_pause);
+        t.run_until_parked();
+    }
 }
 
 // ---- links

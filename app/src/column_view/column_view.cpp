@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include <fmt/format.h>
@@ -10,7 +11,9 @@
 #include "base/virtual_list_element.hpp"
 #include "component/theme/theme.hpp"
 #include "platform/app.hpp"
+#include "base/theme.hpp"
 #include "platform/div.hpp"
+#include "platform/text_system.hpp"
 #include "platform/unicode.hpp"
 #include "platform/window.hpp"
 
@@ -34,10 +37,18 @@ platform::Div cell_box(float rem) {
     return d;
 }
 
-float table_width(const std::vector<properties::ColumnDef>& columns) {
+float table_width(const std::vector<float>& widths) {
     float w = 0;
-    for (const properties::ColumnDef& c : columns) w += column_width(c);
+    for (float c : widths) w += c;
     return w;
+}
+
+// The header cells' text style: bold at 0.875 rem.
+platform::Font header_font(const component::Theme& theme) {
+    platform::Font font;
+    font.family = theme.font_family;
+    font.weight = platform::FontWeight{platform::FontWeight::bold};
+    return font;
 }
 
 }  // namespace
@@ -69,6 +80,24 @@ std::string column_header_text(const properties::ColumnDef& column) {
     return text;
 }
 
+float fitted_column_width(const properties::ColumnDef& column, float header_width, float rem) {
+    const float least = column_width(column);
+    // The cell's padding (0.5 rem each side) and its 1 px right border.
+    const float needed = std::ceil(header_width + rem + 1);
+    return std::clamp(needed, least, least + 40);
+}
+
+ColumnViewTable build_column_view_table(std::string_view text, std::size_t cursor, bool buffer_scope) {
+    cursor = std::min(cursor, text.size());
+    const std::optional<properties::Heading> heading = properties::find_heading_at_offset(text, cursor);
+    ColumnViewTable table;
+    table.columns = properties::resolve_columns_format(text, heading ? heading->offset : cursor);
+    table.rows = buffer_scope || !heading ? properties::build_column_view_for_buffer(text, table.columns)
+                                          : properties::build_column_view(text, heading->offset, table.columns);
+    properties::apply_column_summaries(table.rows, table.columns);
+    return table;
+}
+
 float ColumnView::row_height(float rem) { return 0.875f * rem * 1.25f + 0.5f * rem + 1; }
 
 ColumnView ColumnView::make(Cx& cx) {
@@ -87,17 +116,91 @@ ColumnView ColumnView::make(Cx& cx) {
     return v;
 }
 
+namespace {
+
+// A line a column may read: a heading, a drawer or property line, a keyword.
+bool line_read_by_columns(std::string_view line) {
+    if (!line.empty() && line[0] == '*') return true;
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    line.remove_prefix(i);
+    return line.starts_with(':') || line.starts_with("#+");
+}
+
+// Whether a line that holds a byte of text[from, to) (`inclusive`: of
+// text[from, to]) is one a column reads; the line holding `from` always counts.
+bool lines_read_by_columns(std::string_view text, std::size_t from, std::size_t to, bool inclusive) {
+    std::size_t start = from == 0 ? std::string_view::npos : text.rfind('\n', from - 1);
+    start = start == std::string_view::npos ? 0 : start + 1;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (line_read_by_columns(text.substr(start, end - start))) return true;
+        const std::size_t next = end + 1;
+        if (end >= text.size() || (inclusive ? next > to : next >= to)) return false;
+        start = next;
+    }
+}
+
+}  // namespace
+
+std::optional<EditOutsideColumns> edit_outside_columns(std::string_view before, std::string_view after) {
+    const std::size_t least = std::min(before.size(), after.size());
+    std::size_t head = 0;
+    while (head < least && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < least - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    const std::size_t old_end = before.size() - tail;
+    const std::size_t new_end = after.size() - tail;
+    // Whole lines removed or added leave the lines around them as they were;
+    // any other change rewrites the lines at both ends of its span.
+    const bool whole_lines = (head == 0 || before[head - 1] == '\n') &&
+                             (old_end == head || before[old_end - 1] == '\n') &&
+                             (new_end == head || after[new_end - 1] == '\n');
+    const bool read = whole_lines ? (old_end > head && lines_read_by_columns(before, head, old_end, false)) ||
+                                        (new_end > head && lines_read_by_columns(after, head, new_end, false))
+                                  : lines_read_by_columns(before, head, old_end, true) ||
+                                        lines_read_by_columns(after, head, new_end, true);
+    if (read) return std::nullopt;
+    return EditOutsideColumns{old_end, static_cast<std::ptrdiff_t>(new_end) - static_cast<std::ptrdiff_t>(old_end)};
+}
+
+void ColumnView::follow_edit(const EditOutsideColumns& edit, Cx& cx) {
+    for (properties::ColumnViewRow& row : rows)
+        if (row.offset >= edit.old_end) row.offset = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(row.offset) + edit.delta);
+    cx.notify();
+}
+
 void ColumnView::refresh(std::string_view text, std::size_t cursor, Cx& cx) {
-    cursor = std::min(cursor, text.size());
-    const std::optional<properties::Heading> heading = properties::find_heading_at_offset(text, cursor);
-    columns = properties::resolve_columns_format(text, heading ? heading->offset : cursor);
-    rows = buffer_scope || !heading ? properties::build_column_view_for_buffer(text, columns)
-                                    : properties::build_column_view(text, heading->offset, columns);
-    properties::apply_column_summaries(rows, columns);
+    set_table(build_column_view_table(text, cursor, buffer_scope), cx);
+}
+
+void ColumnView::set_table(ColumnViewTable table, Cx& cx) {
+    columns = std::move(table.columns);
+    rows = std::move(table.rows);
     editing.reset();
     edit_buffer.clear();
+    edit_selected = false;
     row_sizes_.reset();
+    widths_.clear();
     cx.notify();
+}
+
+const std::vector<float>& ColumnView::widths(platform::Window& window, Cx& cx) {
+    const float rem = window.rem_size();
+    if (widths_.size() == columns.size() && widths_rem_ == rem) return widths_;
+    const platform::Font font = header_font(component::Theme::global(cx.app()));
+    widths_.clear();
+    for (const properties::ColumnDef& column : columns) {
+        const std::string text = column_header_text(column);
+        platform::TextRun run;
+        run.len = text.size();
+        run.font = font;
+        const platform::ShapedLine line = cx.app().text_system().shape_line(text, 0.875f * rem, {run});
+        widths_.push_back(fitted_column_width(column, line.width, rem));
+    }
+    widths_rem_ = rem;
+    return widths_;
 }
 
 void ColumnView::start_editing(std::size_t row, std::size_t column, Cx& cx) {
@@ -105,6 +208,7 @@ void ColumnView::start_editing(std::size_t row, std::size_t column, Cx& cx) {
     if (is_read_only_column(columns[column].property)) return;
     editing = std::pair{row, column};
     edit_buffer = column < rows[row].values.size() ? rows[row].values[column] : std::string();
+    edit_selected = !edit_buffer.empty();
     cx.notify();
 }
 
@@ -115,6 +219,7 @@ bool ColumnView::handle_key_down(const platform::Keystroke& key, platform::Windo
         std::string value(platform::unicode::trim(edit_buffer));
         editing.reset();
         edit_buffer.clear();
+        edit_selected = false;
         if (row < rows.size() && column < columns.size()) {
             auto& values = rows[row].values;
             if (values.size() <= column) values.resize(column + 1);
@@ -135,11 +240,16 @@ bool ColumnView::handle_key_down(const platform::Keystroke& key, platform::Windo
     if (key.key == "escape") {
         editing.reset();
         edit_buffer.clear();
+        edit_selected = false;
         cx.notify();
         return true;
     }
     if (key.key == "backspace") {
-        if (!edit_buffer.empty()) {
+        if (edit_selected) {
+            edit_buffer.clear();
+            edit_selected = false;
+            cx.notify();
+        } else if (!edit_buffer.empty()) {
             const platform::unicode::Decoded last = platform::unicode::decode_before(edit_buffer, edit_buffer.size());
             edit_buffer.resize(edit_buffer.size() - std::max<std::size_t>(last.length, 1));
             cx.notify();
@@ -149,15 +259,26 @@ bool ColumnView::handle_key_down(const platform::Keystroke& key, platform::Windo
     // A chord is a command, not typing: it goes on to the key bindings
     // (so ctrl-a adds nothing and Super-s still saves).
     if (key.modifiers.is_command()) return false;
-    if (key.key == "space") {
-        edit_buffer += ' ';
+    // A typed character replaces a value still selected.
+    auto type = [&](char c) {
+        if (edit_selected) edit_buffer.clear();
+        edit_selected = false;
+        edit_buffer += c;
         cx.notify();
+    };
+    if (key.key == "space") {
+        type(' ');
         return true;
     }
     // What the key types, so shift-a gives "A"; a character of more than one
     // byte (an accented letter) adds nothing.
     if (key.key_char && key.key_char->size() == 1) {
-        edit_buffer += *key.key_char;
+        type((*key.key_char)[0]);
+        return true;
+    }
+    // A movement key keeps the old value: what is typed next goes after it.
+    if (edit_selected && (key.key == "left" || key.key == "right" || key.key == "end" || key.key == "home")) {
+        edit_selected = false;
         cx.notify();
     }
     return true;
@@ -166,7 +287,11 @@ bool ColumnView::handle_key_down(const platform::Keystroke& key, platform::Windo
 AnyElement ColumnView::render_header_cell(const properties::ColumnDef& column, platform::Window& window, Cx& cx) {
     const theme::ThemeColor& c = component::Theme::global(cx.app()).colors;
     const float rem = window.rem_size();
-    auto cell = cell_box(rem).w(px(column_width(column))).h(px(header_height(rem))).bg(c.sidebar_background)
+    float width = column_width(column);
+    const std::vector<float>& drawn = widths(window, cx);
+    for (std::size_t i = 0; i < columns.size() && i < drawn.size(); ++i)
+        if (&columns[i] == &column) width = drawn[i];
+    auto cell = cell_box(rem).w(px(width)).h(px(header_height(rem))).bg(c.sidebar_background)
                     .border_color(c.border).text_color(c.foreground);
     cell.style().border_right = 1;
     cell.style().border_bottom = 2;
@@ -179,14 +304,15 @@ AnyElement ColumnView::render_row(std::size_t index, platform::Window& window, C
     const float rem = window.rem_size();
     const float h = row_height(rem);
     const properties::ColumnViewRow& row = rows[index];
-    auto line = platform::div().flex_row().w(px(table_width(columns))).h(px(h));
+    const std::vector<float> drawn = widths(window, cx);
+    auto line = platform::div().flex_row().w(px(table_width(drawn))).h(px(h));
     if (index % 2 == 1) line = std::move(line).bg(platform::hsla(0, 0, 0.5f, 0.03f));
     auto weak = cx.weak_entity();
     for (std::size_t col = 0; col < columns.size(); ++col) {
         const bool edited = editing && editing->first == index && editing->second == col;
         auto cell = cell_box(rem)
                         .id(fmt::format("cv-{}-{}", index, col))
-                        .w(px(column_width(columns[col])))
+                        .w(px(drawn[col]))
                         .h(px(h))
                         .border_color(c.border)
                         .text_color(c.foreground)
@@ -201,11 +327,28 @@ AnyElement ColumnView::render_row(std::size_t index, platform::Window& window, C
                         });
         cell.style().border_right = 1;
         cell.style().border_bottom = 1;
-        if (edited) cell = std::move(cell).bg(platform::hsla(0.1388889f, 0.8f, 0.5f, 0.15f));
-        std::string text = edited ? edit_buffer : column_cell_text(columns[col], row, col);
-        line = std::move(line).child(AnyElement(std::move(cell).child(AnyElement(std::move(text)))));
+        if (edited) {
+            cell = std::move(cell).bg(platform::hsla(0.1388889f, 0.8f, 0.5f, 0.15f));
+            line = std::move(line).child(AnyElement(std::move(cell).child(render_edited_text(window, cx))));
+            continue;
+        }
+        line = std::move(line).child(AnyElement(std::move(cell).child(AnyElement(column_cell_text(columns[col], row, col)))));
     }
     return AnyElement(std::move(line));
+}
+
+// The edit buffer with a caret after it; a value still whole shows selected.
+AnyElement ColumnView::render_edited_text(platform::Window& window, Cx& cx) const {
+    const theme::ThemeColor& c = component::Theme::global(cx.app()).colors;
+    const float rem = window.rem_size();
+    auto text = platform::div().id("column-view-edit-text").whitespace_nowrap().child(AnyElement(edit_buffer));
+    if (edit_selected) text = std::move(text).bg(c.selection_background);
+    auto caret = platform::div().id("column-view-caret").w(px(1)).h(px(0.875f * rem * 1.25f)).flex_shrink(0).bg(c.caret);
+    return AnyElement(platform::div()
+                          .flex_row()
+                          .items(platform::Align::center)
+                          .child(AnyElement(std::move(text)))
+                          .child(AnyElement(std::move(caret))));
 }
 
 AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
@@ -243,7 +386,7 @@ AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
     title.style().padding_top = title.style().padding_bottom = px(0.25f * rem);
     title.style().padding_left = title.style().padding_right = px(0.5f * rem);
 
-    const float width = table_width(columns);
+    const float width = table_width(widths(window, cx));
     auto header = platform::div().id("column-view-header").flex_row().flex_shrink(0).w(px(width));
     for (const properties::ColumnDef& col : columns) header = std::move(header).child(render_header_cell(col, window, cx));
 
@@ -254,8 +397,9 @@ AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
         row_sizes_ = std::make_shared<const std::vector<platform::Size>>(rows.size(), platform::Size{width, h});
         row_sizes_rem_ = rem;
     }
-    const float body = std::min(h * static_cast<float>(rows.size()),
-                                std::max(h, max_height - title_height(rem) - header_height(rem)));
+    // Whole rows: the panel never ends in a row cut across.
+    const float room = std::max(1.0f, std::floor((max_height - title_height(rem) - header_height(rem)) / h));
+    const float body = h * std::min(static_cast<float>(rows.size()), room);
     auto list = virtual_list::virtual_list(cx.entity(), "column-view-rows", virtual_list::Axis::Vertical, row_sizes_,
                                            [](ColumnView& v, virtual_list::IndexRange range, platform::Window& w, Cx& c2) {
                                                std::vector<AnyElement> out;
@@ -288,7 +432,7 @@ AnyElement ColumnView::render(platform::Window& window, Cx& cx) {
                          .w(platform::percent(100))
                          .flex_shrink(0)
                          .child(AnyElement(std::move(table)))
-                         .child(AnyElement(scrollbar::Scrollbar(handle).id("column-view-scrollbar").vertical()));
+                         .child(AnyElement(scrollbar::Scrollbar(handle).id("column-view-scrollbar").vertical().show(base::ScrollbarShow::Always)));
     body_area.style().position = platform::Position::relative;
     auto panel = platform::div()
                      .id("column-view")

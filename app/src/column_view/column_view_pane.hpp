@@ -7,6 +7,7 @@
 #include "column_view/column_view.hpp"
 #include "ports/panel_ports.hpp"
 #include "platform/entity.hpp"
+#include "platform/task.hpp"
 
 namespace quorvel {
 
@@ -19,6 +20,9 @@ public:
     std::vector<properties::ColumnDef> columns() const override;
     std::vector<properties::ColumnViewRow> rows() const override;
     void refresh(const std::string& text, std::size_t cursor, platform::App& app) override;
+    void refresh_in_background(std::shared_ptr<const std::string> text, std::size_t cursor,
+                               std::function<void(platform::App&)> applied, platform::App& app) override;
+    bool follow_edit(std::size_t old_end, std::ptrdiff_t delta, platform::App& app) override;
 
     const platform::Entity<ColumnView>& view() const { return view_; }
 
@@ -26,6 +30,7 @@ private:
     ColumnViewPane(platform::Entity<ColumnView> view, platform::App& app) : view_(std::move(view)), app_(&app) {}
     platform::Entity<ColumnView> view_;
     platform::App* app_;
+    platform::Task<void> pending_;
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "column_view/column_view.hpp"
 #include "interceptor/keystroke_interceptor.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view_port/command_steps.hpp"
@@ -258,11 +259,21 @@ void AppView::on_editor_changed(Cx& cx) {
     auto path = e.document_path();
     if (path) ports_.sidebar->set_active_file(*path, cx.app());
     if (show_graph && path) ports_.graph_view->follow_file(*path, cx.app());
-    // The column view shows the note as it is now, never an older text or
-    // another note whose offsets its edits would write to.
-    if (show_column_view &&
-        (e.document_serial() != column_view_source_.document_serial || !(e.document().rope == std::string_view(column_view_source_.text))))
-        refresh_column_view(cx);
+    // The column view never shows another note, whose offsets its edits
+    // would write to; an edit reaches it once typing pauses (a cell edit
+    // checks the text it was built from before it writes).
+    if (show_column_view) {
+        if (e.document_serial() != column_view_source_.document_serial) {
+            refresh_column_view(cx);
+        } else if (e.text_changes() != column_view_text_changes_) {
+            column_view_text_changes_ = e.text_changes();
+            column_view_task_ = cx.spawn_after(
+                std::chrono::duration_cast<platform::Duration>(column_view_typing_pause),
+                [](platform::WeakEntity<AppView> weak, platform::App& app) {
+                    (void)weak.update(app, [](AppView& s, Cx& c) { s.refresh_column_view_in_background(c); });
+                });
+        }
+    }
     // The header shows the dirty dot and the name: redraw only when they change.
     bool dirty = e.document().dirty;
     std::string name = e.display_name();
@@ -276,9 +287,37 @@ void AppView::on_editor_changed(Cx& cx) {
 void AppView::refresh_column_view(Cx& cx) {
     platform::App& app = cx.app();
     const OrgEditor& e = editor_.read(app);
+    column_view_task_ = {};
+    column_view_text_changes_ = e.text_changes();
     column_view_source_.document_serial = e.document_serial();
     column_view_source_.text = e.current_text(app);
     ports_.column_view->refresh(column_view_source_.text, e.cursor_offset(app), app);
+}
+
+void AppView::refresh_column_view_in_background(Cx& cx) {
+    if (!show_column_view) return;
+    platform::App& app = cx.app();
+    const OrgEditor& e = editor_.read(app);
+    auto text = std::make_shared<const std::string>(e.current_text(app));
+    const std::uint64_t serial = e.document_serial();
+    // Typing in prose changes no cell: the rows only move.
+    if (serial == column_view_source_.document_serial) {
+        if (auto edit = edit_outside_columns(column_view_source_.text, *text);
+            edit && ports_.column_view->follow_edit(edit->old_end, edit->delta, app)) {
+            column_view_source_.text = *text;
+            return;
+        }
+    }
+    // The source becomes the text the rows were built from when they arrive.
+    ports_.column_view->refresh_in_background(
+        text, e.cursor_offset(app),
+        [weak = cx.weak_entity(), text, serial](platform::App& a) {
+            (void)weak.update(a, [&](AppView& s, Cx&) {
+                s.column_view_source_.document_serial = serial;
+                s.column_view_source_.text = *text;
+            });
+        },
+        app);
 }
 
 void AppView::on_pending_input(platform::Window& window, Cx& cx) {

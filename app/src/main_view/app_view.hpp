@@ -126,8 +126,11 @@ public:
     void keys_back_to_editor(platform::Window& window, Cx& cx);
 
     // Rebuilds the column view from the editor's text, remembering which
-    // document and text it shows. The view follows every switch and edit.
+    // document and text it shows. The view follows every switch at once and
+    // every edit once typing pauses, rebuilt on the pool: a note of many
+    // headings would otherwise cost each key the whole table.
     void refresh_column_view(Cx& cx);
+    static constexpr std::chrono::milliseconds column_view_typing_pause{300};
     const ColumnViewSource& column_view_source() const override { return column_view_source_; }
 
     // The same, for the commands (`MainViewPort`).
@@ -201,6 +204,10 @@ private:
     // Whether the document was dirty at the last change: a save makes it clean.
     bool was_dirty_ = false;
     ColumnViewSource column_view_source_;
+    // The editor's text changes the column view has been told of.
+    std::uint64_t column_view_text_changes_ = 0;
+    platform::Task<void> column_view_task_;
+    void refresh_column_view_in_background(Cx& cx);
     platform::Task<void> disk_check_task_;
 };
 

@@ -43,15 +43,23 @@ bool apply_column_view_cell_edit(const OrgCommandContext& context, const Capture
             refused = std::string(buffer_changed_message);
             return;
         }
-        auto next = properties::set_property(text, heading.start, key, value);
-        if (!next) {
-            refused = next.error().message();
+        auto edit = properties::set_property_in_place(text, heading.start, key, value);
+        if (!edit) {
+            refused = edit.error().message();
             return;
         }
-        if (*next != text) {
-            e.replace_range(0, text.size(), *next, w, cx);
-            written = true;
-        }
+        if (edit->start == edit->end && edit->replacement.empty()) return;
+        // Only the value changes, and the cursor stays on what it was on, so
+        // the editor does not move: one undoable edit.
+        std::size_t cursor = e.cursor_offset(cx.app());
+        if (cursor >= edit->end)
+            cursor = cursor - (edit->end - edit->start) + edit->replacement.size();
+        else if (cursor > edit->start)
+            cursor = edit->start;
+        std::string next = text;
+        next.replace(edit->start, edit->end - edit->start, edit->replacement);
+        e.apply_edit(next, cursor, w, cx);
+        written = true;
     });
     if (refused) show_message(context, *refused, app);
     return written;

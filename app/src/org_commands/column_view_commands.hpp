@@ -23,7 +23,9 @@ void handle_column_view_capture(const OrgCommandContext& context, bool column_vi
 
 // Writes the property into the heading's drawer when the editor still shows
 // the document and heading line the row was built from; otherwise says
-// "Buffer changed; command cancelled" and writes nothing. True when the text changed.
+// "Buffer changed; command cancelled" and writes nothing. An existing value
+// is replaced in place (its line keeps its alignment) and the cursor and the
+// view stay where they were. True when the text changed.
 bool apply_column_view_cell_edit(const OrgCommandContext& context, const CapturedPlace& heading, const std::string& key,
                                  const std::string& value, platform::App& app);
 // The heading line opening at `heading_offset` of the text the column view was

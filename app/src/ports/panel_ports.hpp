@@ -123,6 +123,21 @@ public:
     virtual std::vector<properties::ColumnViewRow> rows() const = 0;
     // Reads the headings again from the editor's text; `cursor` is a byte offset.
     virtual void refresh(const std::string& text, std::size_t cursor, platform::App& app) = 0;
+    // The same off the UI thread, so a note of many headings costs typing
+    // nothing: the table changes in a later turn, when `applied` runs. A newer
+    // call, or a `refresh`, drops one still pending. Here: at once.
+    virtual void refresh_in_background(std::shared_ptr<const std::string> text, std::size_t cursor,
+                                       std::function<void(platform::App&)> applied, platform::App& app) {
+        refresh(*text, cursor, app);
+        applied(app);
+    }
+    // The note changed where no column reads: heading offsets at or past
+    // `old_end` move by `delta`. False when the panel cannot follow and must
+    // be refreshed.
+    virtual bool follow_edit(std::size_t old_end, std::ptrdiff_t delta, platform::App& app) {
+        (void)old_end, (void)delta, (void)app;
+        return false;
+    }
 };
 
 class BacklinksPort : public PanePort {

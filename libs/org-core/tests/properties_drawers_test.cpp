@@ -149,6 +149,49 @@ TEST(PropertiesDrawers, SetProperty) {
     EXPECT_EQ(note->properties.at(0).value, "see :END: here");
 }
 
+// A table cell edited in place: the value alone changes, so a drawer whose
+// values line up keeps them lined up, and the edit spans no more than what changed.
+TEST(PropertiesDrawers, SetPropertyInPlace) {
+    struct Case {
+        const char* name;
+        std::string before, key, value, after;
+    };
+    const std::string aligned = "* H\n:PROPERTIES:\n:EFFORT:   1:00\n:OWNER:    bob\n:END:\nBody\n";
+    const std::vector<Case> cases = {
+        {"aligned value", aligned, "Effort", "12:30",
+         "* H\n:PROPERTIES:\n:EFFORT:   12:30\n:OWNER:    bob\n:END:\nBody\n"},
+        {"tab before the value, blanks after it", "* H\n:PROPERTIES:\n  :A:\t1  \n:END:\n", "a", "2",
+         "* H\n:PROPERTIES:\n  :A:\t2  \n:END:\n"},
+        {"CR LF line", "* H\r\n:PROPERTIES:\r\n:A:  1\r\n:END:\r\n", "A", "22",
+         "* H\r\n:PROPERTIES:\r\n:A:  22\r\n:END:\r\n"},
+        {"a line without a value gets one", "* H\n:PROPERTIES:\n:A:\n:B: x\n:END:\n", "A", "7",
+         "* H\n:PROPERTIES:\n:A: 7\n:B: x\n:END:\n"},
+        {"emptied", aligned, "OWNER", "", "* H\n:PROPERTIES:\n:EFFORT:   1:00\n:OWNER:\n:END:\nBody\n"},
+        {"a key not in the drawer is appended", aligned, "Cost", "5",
+         "* H\n:PROPERTIES:\n:EFFORT:   1:00\n:OWNER:    bob\n:Cost: 5\n:END:\nBody\n"},
+        {"no drawer yet", "* H\nBody\n", "A", "1", "* H\n:PROPERTIES:\n:A: 1\n:END:\nBody\n"},
+        {"multi-byte values", "* H\n:PROPERTIES:\n:A: \xC3\xA9t\xC3\xA9\n:END:\n", "A", "\xC3\xA9t\xC3\xA0",
+         "* H\n:PROPERTIES:\n:A: \xC3\xA9t\xC3\xA0\n:END:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edit = set_property_in_place(c.before, 0, c.key, c.value);
+        ASSERT_TRUE(edit.ok());
+        std::string after = c.before;
+        after.replace(edit->start, edit->end - edit->start, edit->replacement);
+        EXPECT_EQ(after, c.after);
+        // Never more than the line it changes, never splitting a character.
+        EXPECT_LE(edit->end - edit->start, c.before.size() - c.before.find(":PROPERTIES:"));
+        EXPECT_NE(static_cast<unsigned char>(c.before[edit->start]) & 0xC0, 0x80);
+    }
+    // The old value's span exactly, in the aligned drawer.
+    const std::size_t at = aligned.find("1:00");
+    EXPECT_EQ(set_property_in_place(aligned, 0, "EFFORT", "2:00").value(), (PropertyEdit{at, at + 4, "2:00"}));
+    // Unchanged: an empty edit; a line break: refused as by set_property.
+    EXPECT_EQ(set_property_in_place(aligned, 0, "Effort", "1:00").value(), PropertyEdit{});
+    EXPECT_EQ(set_property_in_place(aligned, 0, "Effort", "a\nb").error().message(), "A property value cannot span lines");
+}
+
 // A line break in a value would split the drawer: the rest of the value became
 // a stray line or a property of its own.
 TEST(PropertiesDrawers, ValueWithALineBreakIsRefused) {

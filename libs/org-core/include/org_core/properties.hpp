@@ -89,6 +89,21 @@ std::string insert_property_drawer_buffer_level(std::string_view text);
 // (it would split the drawer); otherwise the new text.
 platform::Result<std::string> set_property(std::string_view text, std::size_t offset, std::string_view key,
                                            std::string_view value);
+// A replacement of text[start, end) by `replacement`.
+struct PropertyEdit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string replacement;
+    bool operator==(const PropertyEdit&) const = default;
+};
+// `set_property` as the least edit, for a table cell edited in place: when
+// the drawer holds the key, only that line's value is replaced, so the key's
+// spelling, the indentation and the blanks before the value stay (a drawer
+// whose values line up stays lined up); otherwise the span where the text of
+// `set_property` differs. An unchanged text gives an empty edit at 0. Errors
+// as `set_property`.
+platform::Result<PropertyEdit> set_property_in_place(std::string_view text, std::size_t offset, std::string_view key,
+                                                     std::string_view value);
 std::string delete_property(std::string_view text, std::size_t offset, std::string_view key);
 std::string delete_property_globally(std::string_view text, std::string_view key);
 BufferProperties parse_buffer_properties(std::string_view text);

@@ -3,6 +3,7 @@
 #include "org_core/properties.hpp"
 #include "properties/patterns.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace properties {
@@ -140,6 +141,62 @@ platform::Result<std::string> set_property(std::string_view text, std::size_t of
     const auto inserted = find_property_drawer_for_heading(with_drawer, offset);
     if (!inserted) return with_drawer;
     return append_to_drawer(with_drawer, *inserted, key, value);
+}
+
+namespace {
+
+// The span where `after` differs from `before`, as an edit of `before`.
+PropertyEdit differing_span(std::string_view before, std::string_view after) {
+    std::size_t head = 0;
+    const std::size_t least = std::min(before.size(), after.size());
+    while (head < least && before[head] == after[head]) ++head;
+    if (head == before.size() && head == after.size()) return {};
+    std::size_t tail = 0;
+    while (tail < least - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    // Never split a character: widen to the start of the one the span begins in.
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (head > 0 && head < before.size() && continuation(before[head])) --head;
+    while (tail > 0 && continuation(before[before.size() - tail])) --tail;
+    return {head, before.size() - tail, std::string(after.substr(head, after.size() - tail - head))};
+}
+
+bool is_line_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+platform::Result<PropertyEdit> set_property_in_place(std::string_view text, std::size_t offset, std::string_view key,
+                                                     std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos)
+        return platform::Error("A property value cannot span lines");
+    const auto drawer = find_property_drawer_for_heading(text, offset);
+    const Property* p = drawer ? detail::find_key(*drawer, key) : nullptr;
+    if (!p) {
+        auto next = set_property(text, offset, key, value);
+        if (!next) return next.error();
+        return differing_span(text, *next);
+    }
+    // The ":KEY:" line: its value starts after the blanks behind the key's
+    // closing colon and ends before the line's trailing blanks.
+    const std::size_t line = line_start_at(text, p->end);
+    std::size_t k = line;
+    while (k < p->end && is_line_blank(text[k])) ++k;
+    const std::size_t colon = text.find(':', k + 1);
+    if (colon == std::string_view::npos || colon >= p->end) return differing_span(text, text);
+    std::size_t value_start = colon + 1;
+    while (value_start < p->end && is_line_blank(text[value_start])) ++value_start;
+    std::size_t value_end = p->end;
+    while (value_end > value_start && (is_line_blank(text[value_end - 1]) || text[value_end - 1] == '\r')) --value_end;
+    PropertyEdit edit;
+    if (value_start == value_end) {
+        // No value yet: one blank after the key, as a new line has.
+        edit = {colon + 1, value_end, value.empty() ? std::string() : " " + std::string(value)};
+    } else if (value.empty()) {
+        edit = {colon + 1, value_end, std::string()};
+    } else {
+        edit = {value_start, value_end, std::string(value)};
+    }
+    if (text.substr(edit.start, edit.end - edit.start) == edit.replacement) return PropertyEdit{};
+    return edit;
 }
 
 std::string delete_property(std::string_view text, std::size_t offset, std::string_view key) {

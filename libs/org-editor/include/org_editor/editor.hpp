@@ -213,6 +213,9 @@ public:
     // a new note), never on edits or saves: work that finishes later checks
     // that it still acts on the document it started on.
     std::uint64_t document_serial() const { return document_serial_; }
+    // Grows with every change of the text (an edit, an undo, another
+    // document): a view that shows the text checks it instead of comparing texts.
+    std::uint64_t text_changes() const { return text_changes_; }
     void focus(platform::Window& window, Cx& cx);
 
     const document::OrgDocument& document() const { return document_; }
@@ -319,6 +322,7 @@ private:
     std::uint64_t edit_count_ = 0;
     AutosaveLimits autosave_limits_;
     std::uint64_t document_serial_ = 0;
+    std::uint64_t text_changes_ = 0;
     bool recovered_unedited_ = false;
     // The user has been told that the file changed on disk under unsaved edits.
     bool disk_change_said_ = false;

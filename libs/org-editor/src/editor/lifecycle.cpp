@@ -64,6 +64,7 @@ void OrgEditor::show_document(document::OrgDocument doc, const std::string& text
     disk_change_said_ = false;
     set_read_only(false, cx);
     ++document_serial_;
+    ++text_changes_;
     input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
         s.view.map().set_tag_padding_ranges({});
         s.set_value(text, icx);

@@ -36,6 +36,7 @@ void OrgEditor::on_input_event(const input::InputEvent& event, Cx& cx) {
         case input::InputEvent::Kind::Change:
             // The document still holds the text before this change.
             if (date_picker_open_) text_before_last_change_ = document_.rope;
+            ++text_changes_;
             sync_from_editor(cx);
             on_edit(cx);
             // Whoever shows the text (the column view, the preview) hears of
