@@ -113,6 +113,9 @@ TEST_F(AppViewTest, AReplacedEditorIsTheOneObserved) {
 }
 
 TEST_F(AppViewTest, SettingsObserver) {
+    window->draw();
+    ASSERT_TRUE(editor().input().read(t.app).view.last_layout);
+    EXPECT_TRUE(editor().input().read(t.app).view.last_layout->wrap_width) << "soft wrap is on by default";
     int minibuffer_notes = 0;
     auto counting = t.app.observe(read().minibuffer().id(), [&](platform::App&) {
         ++minibuffer_notes;
@@ -121,8 +124,13 @@ TEST_F(AppViewTest, SettingsObserver) {
     t.app.update_global<quorvel::SettingsGlobal>([](quorvel::SettingsGlobal& g, platform::App&) {
         g.settings.animations = false;
         g.settings.line_numbers = true;
+        g.settings.soft_wrap = false;
     });
     t.run_until_parked();
+    EXPECT_FALSE(editor().input().read(t.app).core().soft_wrap);
+    // Soft Wrap off shows at the next frame: the lines are laid out unwrapped.
+    window->draw();
+    EXPECT_FALSE(editor().input().read(t.app).view.last_layout->wrap_width);
     EXPECT_FALSE(read().minibuffer().read(t.app).animations);
     EXPECT_EQ(minibuffer_notes, 0);  // the flag is set without a redraw
     EXPECT_TRUE(editor().line_numbers());

@@ -264,6 +264,34 @@ TEST_F(ColumnViewTest, KeysOfAnEdit) {
     EXPECT_FALSE(key(ks("s", super, "s")));
 }
 
+// A table that followed the note while a cell is typed into keeps the edit
+// when it still has that cell; a refresh, or a table without it, ends it.
+TEST_F(ColumnViewTest, ATableFollowingTheNoteKeepsTheEdit) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool keep_edit;
+        bool kept;
+    };
+    const std::string more_prose = std::string(outline).insert(std::string_view(outline).find("** Check"), "prose\n");
+    const std::string one_less = std::string(outline).erase(std::string_view(outline).find("*** Draft"), 10);
+    for (const Case& c : std::vector<Case>{{"the same headings", more_prose, true, true},
+                                           {"a heading fewer", one_less, true, false},
+                                           {"a refresh", more_prose, false, false}}) {
+        SCOPED_TRACE(c.what);
+        refresh(outline);
+        with([](ColumnView& view, ColumnView::Cx& cx) { view.start_editing(3, 4, cx); });
+        key(platform::Keystroke{{}, "9", "9"});
+        with([&](ColumnView& view, ColumnView::Cx& cx) {
+            view.set_table(quorvel::build_column_view_table(c.text, 0, true), cx, c.keep_edit);
+        });
+        draw();
+        EXPECT_EQ(v().editing.has_value(), c.kept);
+        EXPECT_EQ(v().edit_buffer, c.kept ? "9" : "");
+        if (c.kept) EXPECT_EQ(v().rows[3].offset, c.text.find("** Check"));
+    }
+}
+
 TEST_F(ColumnViewTest, EnterWithoutCallbackStoresInTheTableOnly) {
     auto bare = quorvel::ColumnViewPane::create(t.app);
     bare->refresh("* A\n:PROPERTIES:\n:COLUMNS: %ITEM %Owner\n:END:\n", 0, t.app);

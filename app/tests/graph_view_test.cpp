@@ -517,6 +517,18 @@ TEST_F(GraphViewTest, LabelModesAgainstZoomAndTheTimer) {
     EXPECT_EQ(labels().size(), 2u);  // delta and Foobar
     mode(quorvel::LabelMode::never, 1);
     EXPECT_TRUE(labels().empty());
+    // The Label Font Size setting sets the labels' text size, at once.
+    for (float size : {6.0f, 10.0f, 24.0f}) {
+        settings::AppSettings s;
+        s.graph_label_font_size = size;
+        s.graph_label_mode = "always";
+        with([&](GraphView& gv, GraphView::Cx& cx) { gv.apply_settings(s, cx); });
+        draw();
+        bool sized = false;
+        for (const auto* run : window->scene().all<platform::GlyphRun>())
+            if (run->text == "alpha") sized = run->font_size == size;
+        EXPECT_TRUE(sized) << size;
+    }
 }
 
 TEST_F(GraphViewTest, TheLoopEndsWhenSettledAndFitsTheCamera) {

@@ -399,6 +399,30 @@ TEST_F(SettingsPagesTest, AThemeOrFontChangeRepaintsTheSettingsWindow) {
     EXPECT_TRUE(panel_window->is_dirty()) << "font size";
 }
 
+// The Mode dropdown shows the mode the window is in: the stored one while
+// it holds, the one the View menu's theme toggle switched to otherwise.
+TEST_F(SettingsPagesTest, TheModeShownIsTheModeInEffect) {
+    using component::ThemeMode;
+    struct Case {
+        std::string stored;
+        ThemeMode active;
+        bool system_dark;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{"dark", ThemeMode::dark, false, "dark"},
+                                           {"dark", ThemeMode::light, true, "light"},
+                                           {"light", ThemeMode::dark, false, "dark"},
+                                           {"system", ThemeMode::dark, true, "system"},
+                                           {"system", ThemeMode::light, false, "system"},
+                                           {"system", ThemeMode::light, true, "light"},
+                                           {"nonsense", ThemeMode::dark, false, "dark"}})
+        EXPECT_EQ(quorvel::mode_in_effect(c.stored, c.active, c.system_dark), c.shown) << c.stored;
+    open_panel();
+    quorvel::set_theme_mode("dark", t.app);
+    component::Theme::change(ThemeMode::light, nullptr, t.app);  // as the View menu's toggle does
+    EXPECT_EQ(find(pages(), "Mode")->field()->downcast<std::string>()->get(t.app), "light");
+}
+
 TEST_F(SettingsPagesTest, SystemModeFollowsTheAppearanceAndAHiddenModesThemeWaits) {
     theme::ThemeRegistry::global_mut(t.app, [](theme::ThemeRegistry& r) {
         (void)r.load_themes_from_str(R"({"themes": [{"name": "Paper", "mode": "light"}]})");

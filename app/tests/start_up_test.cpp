@@ -87,6 +87,10 @@ TEST_F(StartUpTest, NamedThemesAndBrokenThemeFiles) {
     home.write(".config/quorvel/themes/c.json", R"({"themes": [{"name": "Ink", "mode": "dark"}]})");
     start();
     EXPECT_EQ(count_logs("Failed to load user theme: "), 1);
+    // The bottom line names the file and where its mistake is.
+    const std::string said = main().view.read(t.app).minibuffer().read(t.app).line_text(t.app);
+    EXPECT_EQ(said.rfind("Theme file themes/b.json not loaded: ", 0), 0u) << said;
+    EXPECT_NE(said.find("line 1 column 12"), std::string::npos) << said;
     const auto& registry = theme::ThemeRegistry::global(t.app);
     EXPECT_TRUE(registry.themes.count("Paper"));
     EXPECT_TRUE(registry.themes.count("Ink"));

@@ -175,12 +175,20 @@ void ColumnView::refresh(std::string_view text, std::size_t cursor, Cx& cx) {
     set_table(build_column_view_table(text, cursor, buffer_scope), cx);
 }
 
-void ColumnView::set_table(ColumnViewTable table, Cx& cx) {
+void ColumnView::set_table(ColumnViewTable table, Cx& cx, bool keep_edit) {
+    auto same_property = [](const properties::ColumnDef& a, const properties::ColumnDef& b) {
+        return a.property == b.property;
+    };
+    const bool kept = keep_edit && editing && table.rows.size() == rows.size() &&
+                      std::equal(columns.begin(), columns.end(), table.columns.begin(), table.columns.end(), same_property) &&
+                      table.rows[editing->first].level == rows[editing->first].level;
     columns = std::move(table.columns);
     rows = std::move(table.rows);
-    editing.reset();
-    edit_buffer.clear();
-    edit_selected = false;
+    if (!kept) {
+        editing.reset();
+        edit_buffer.clear();
+        edit_selected = false;
+    }
     row_sizes_.reset();
     widths_.clear();
     cx.notify();

@@ -82,8 +82,12 @@ public:
     // Rebuilds the table from the text; `cursor` (a byte offset, clamped) picks
     // the heading whose column format is in force. Ends any edit.
     void refresh(std::string_view text, std::size_t cursor, Cx& cx);
-    // Shows a table built from the text (by `build_column_view_table`); ends any edit.
-    void set_table(ColumnViewTable table, Cx& cx);
+    // Shows a table built from the text (by `build_column_view_table`); ends
+    // any edit, unless `keep_edit` and the table still has the edited cell's
+    // row and column as they were (the same number of rows, the same columns,
+    // the row at the same level): a table that followed typing in the note
+    // does not take away a cell being typed into.
+    void set_table(ColumnViewTable table, Cx& cx, bool keep_edit = false);
     // The note changed where no column reads (`edit_outside_columns`): the
     // rows' heading offsets follow; an edit in progress goes on.
     void follow_edit(const EditOutsideColumns& edit, Cx& cx);

@@ -31,7 +31,7 @@ void ColumnViewPane::refresh_in_background(std::shared_ptr<const std::string> te
     pending_ = app.background(
         [text = std::move(text), cursor, buffer_scope] { return build_column_view_table(*text, cursor, buffer_scope); },
         [view = view_.downgrade(), applied = std::move(applied)](ColumnViewTable table, platform::App& a) {
-            (void)view.update(a, [&](ColumnView& v, ColumnView::Cx& cx) { v.set_table(std::move(table), cx); });
+            (void)view.update(a, [&](ColumnView& v, ColumnView::Cx& cx) { v.set_table(std::move(table), cx, true); });
             applied(a);
         });
 }

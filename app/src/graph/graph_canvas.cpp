@@ -28,7 +28,6 @@ using platform::px;
 
 namespace {
 
-constexpr float label_size = 14;
 constexpr int camera_frames = 12;
 
 float round_away(float v) { return std::round(v); }  // std::round rounds halves away from zero
@@ -352,7 +351,7 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         run.font = font;
         run.color = style.popover_foreground;
         ++shaped;
-        platform::ShapedLine line = text.shape_line(label, label_size, {run});
+        platform::ShapedLine line = text.shape_line(label, style.label_font_size, {run});
         if (line.glyphs.empty()) continue;
         float tw = line.width, th = line.ascent + line.descent;
         platform::Quad box;
@@ -368,7 +367,7 @@ void paint_graph_frame(const GraphFrame& frame, const GraphPaintStyle& style, pl
         box.border_widths = platform::Edges<float>::all(1);
         box.corner_radii = platform::Corners<float>::all(6);
         window.paint_quad(box);
-        line.paint({box.bounds.origin.x + 8, box.bounds.origin.y + 6}, label_size, scene);
+        line.paint({box.bounds.origin.x + 8, box.bounds.origin.y + 6}, style.label_font_size, scene);
     }
 }
 
@@ -742,6 +741,7 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                 style->pan = v.pan;
                 style->zoom = v.zoom;
                 style->link_width = v.visual.link_width;
+                style->label_font_size = v.visual.label_font_size;
                 style->show_arrows = v.visual.show_arrows;
                 style->labels = v.visual.labels;
             });

@@ -78,7 +78,7 @@ struct VisualConfig {
     float node_base_radius = 5;
     float size_by_degree = 0.5f;
     float link_width = 1;
-    float label_font_size = 10;  // kept; labels are drawn at 14 px
+    float label_font_size = 10;  // px, the labels' text
     std::array<bool, 4> link_kind_visible{true, false, false, true};
     bool show_arrows = false;
     ColoringMode coloring = ColoringMode::tag;
@@ -129,6 +129,7 @@ struct GraphPaintStyle {
     platform::Point pan;
     float zoom = 1;
     float link_width = 1;
+    float label_font_size = 14;
     bool show_arrows = false;
     LabelMode labels = LabelMode::on_highlight;
 

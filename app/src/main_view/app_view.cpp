@@ -116,12 +116,23 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
     v.ports_.backlinks_panel->set_on_file_open([weak](const Path& path, platform::Window& w, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx& c) { s.open_from_backlinks(path, w, c); });
     });
+    v.start_notes_index(cx.weak_entity(), app);
+    v.schedule_disk_check(cx);
+    return v;
+}
+
+void AppView::start_notes_index(platform::WeakEntity<AppView> weak, platform::App& app) {
     // The notes folder is read off the UI thread, for both panels and the
     // editor's ID links; the panels show their empty states until it arrives.
+    // A folder changed in Settings starts over: the old folder's index and
+    // watcher go, and until the new one is read the panels show nothing of the old.
     Path folder = link_resolver::expand_tilde(current_settings(app).default_save_directory);
+    notes_index_folder_ = folder;
+    notes_index.reset();
+    folder_watcher.reset();
     std::error_code ec;
     if (!folder.empty() && std::filesystem::is_directory(folder, ec)) {
-        v.notes_index = NotesIndex::start(
+        notes_index = NotesIndex::start(
             folder, app,
             [weak](const NotesSnapshot& notes, platform::App& a) {
                 (void)weak.update(a, [&](AppView& s, Cx& c) {
@@ -142,21 +153,24 @@ AppView AppView::make(platform::Window& window, WindowHost& host, std::shared_pt
         // The deterministic executor of the tests gets no watcher thread: its
         // tests tell the index what changed themselves.
         if (!dynamic_cast<platform::TestDispatcher*>(&app.dispatcher()))
-            v.folder_watcher = FolderWatcher::start(
-                v.notes_index->folder(), app, [weak](std::vector<Path> paths, bool whole, platform::App& a) {
+            folder_watcher = FolderWatcher::start(
+                notes_index->folder(), app, [weak](std::vector<Path> paths, bool whole, platform::App& a) {
                     (void)weak.update(a, [&](AppView& s, Cx& c) { s.folder_changed_on_disk(std::move(paths), whole, c); });
                 });
     }
+    const bool restarted = app.has_global<org_editor::NoteLinksGlobal>();
+    if (restarted) {
+        ports_.backlinks_panel->set_graph(NotesGraph{folder, nullptr}, app);
+        ports_.graph_view->set_graph(NotesGraph{folder, nullptr}, app);
+    }
     org_editor::NoteLinksGlobal links;
-    if (v.notes_index) links.notes_folder = v.notes_index->folder();
+    if (notes_index) links.notes_folder = notes_index->folder();
     links.show_message = [weak](std::string text, platform::App& a) {
         (void)weak.update(a, [&](AppView& s, Cx&) {
             s.minibuffer_.update(a, [&](Minibuffer& m, Minibuffer::Cx& mcx) { m.show_message(std::move(text), mcx); });
         });
     };
     app.set_global(std::move(links));
-    v.schedule_disk_check(cx);
-    return v;
 }
 
 void AppView::schedule_disk_check(Cx& cx) {
@@ -336,6 +350,7 @@ void AppView::on_settings_changed(Cx& cx) {
         e.set_use_sub_superscripts(s.use_sub_superscripts, ecx);
         e.set_line_numbers_value(s.line_numbers, ecx);
         e.set_syntax_highlighting_value(s.syntax_highlighting, ecx);
+        e.set_soft_wrap_value(s.soft_wrap, ecx);
     });
     // The flag is read at the next draw; no redraw for it.
     minibuffer_.update(cx.app(), [&](Minibuffer& m, Minibuffer::Cx&) {
@@ -343,6 +358,12 @@ void AppView::on_settings_changed(Cx& cx) {
     });
     install_menus(cx);
     ports_.graph_view->apply_settings(s, cx.app());
+    // Another notes folder: the graph, the backlinks and the ID links read it at once.
+    if (link_resolver::expand_tilde(s.default_save_directory) != notes_index_folder_) {
+        start_notes_index(cx.weak_entity(), cx.app());
+        sync_backlinks(cx);
+        cx.notify();
+    }
 }
 
 void AppView::install_menus(Cx& cx) {

@@ -174,6 +174,10 @@ private:
     // The first half of a switch; when a question is asked first, `retry` runs once it is answered and the note written.
     platform::Result<void> keep_current_edits(Cx& cx, ViewCommands::Step retry);
     void schedule_disk_check(Cx& cx);
+    // Reads the notes folder of the settings (the index, its watcher, the
+    // editor's ID links), dropping what an earlier folder gave.
+    void start_notes_index(platform::WeakEntity<AppView> weak, platform::App& app);
+    Path notes_index_folder_;
     // The answer "y" to reverting recovered edits of the document `serial`.
     void revert_recovered_edits(std::uint64_t serial, Cx& cx);
     void on_editor_changed(Cx& cx);

@@ -29,7 +29,7 @@ void open_settings_window(platform::App& app) {
     };
     open_once_with_view<SettingsPanel>(app, *host, &settings_slot, settings_window_options(), build,
                                        {"settings",
-                                        {"app-settings", "change_default_dir", "0-2", "item-0", "0-4", "edit-cmd-s-Save",
+                                        {"app-settings", "change_default_dir", "default-dir-field", "0-2", "item-0", "0-4", "edit-cmd-s-Save",
                                          "keymap-recording-banner", "keymap-filter",
                                          "clash-shift-alt-left-PromoteSubtree-Input",
                                          "clash-alt-shift-left-TableDeleteColumn-Input"},

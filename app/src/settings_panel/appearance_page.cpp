@@ -1,5 +1,6 @@
 #include "component/setting/fields/number_options.hpp"
 #include "kit/theme_fonts.hpp"
+#include "platform/services.hpp"
 #include "settings_panel/pages.hpp"
 #include "settings_panel/setting_fields.hpp"
 #include "settings_panel/theme_setters.hpp"
@@ -46,7 +47,10 @@ component::SettingPage appearance_page(platform::App& app) {
     SettingItem mode("Mode",
                      SettingField<std::string>(
                          SettingFieldType::Dropdown({{"light", "Light"}, {"dark", "Dark"}, {"system", "System"}}),
-                         [](platform::App& a) { return in_memory_settings(a).theme.mode; },
+                         [](platform::App& a) {
+                             return mode_in_effect(in_memory_settings(a).theme.mode, component::Theme::global(a).mode,
+                                                   a.services().preferences.dark_appearance);
+                         },
                          [](std::string m, platform::App& a) { set_theme_mode(m, a); })
                          .default_value(AppSettings{}.theme.mode));
     auto theme = component::SettingGroup()

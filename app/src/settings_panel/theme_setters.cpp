@@ -44,6 +44,12 @@ ThemeMode appearance_for_mode(const std::string& mode, platform::App& app) {
     return app.services().preferences.dark_appearance ? ThemeMode::dark : ThemeMode::light;
 }
 
+std::string mode_in_effect(const std::string& stored, ThemeMode active, bool system_dark) {
+    const bool dark = active == ThemeMode::dark;
+    if (stored != "dark" && stored != "light" && dark == system_dark) return stored;
+    return dark ? "dark" : "light";
+}
+
 void set_theme_mode(const std::string& mode, platform::App& app) {
     app.update_global<SettingsGlobal>([&](SettingsGlobal& g, platform::App&) { g.settings.theme.mode = mode; });
     switch_to_stored_mode(app);

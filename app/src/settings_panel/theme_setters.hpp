@@ -19,6 +19,11 @@ namespace quorvel {
 // "dark" and "light" name their appearance; anything else follows the system.
 component::ThemeMode appearance_for_mode(const std::string& mode, platform::App& app);
 
+// What the Mode dropdown shows: the stored mode while the window shows it
+// ("system" while the appearance is the system's), else the mode in effect
+// (the View menu's theme toggle switches the window without the settings).
+std::string mode_in_effect(const std::string& stored, component::ThemeMode active, bool system_dark);
+
 // Stores the mode in settings.json and in the state file, and switches to it.
 void set_theme_mode(const std::string& mode, platform::App& app);
 // Store the theme of one mode and switch to the stored mode's appearance.

@@ -23,6 +23,7 @@
 #include "startup/global_actions.hpp"
 #include "kit/kit_init.hpp"
 #include "kit/theme_fonts.hpp"
+#include "kit/user_themes.hpp"
 #include "main_view_port/main_view_port.hpp"
 #include "update/update_checks.hpp"
 #include "windows/main_window.hpp"
@@ -34,16 +35,6 @@ namespace quorvel {
 namespace {
 
 constexpr const char* start_up_log_target = "quorvel::startup";
-
-void load_user_themes(platform::App& app) {
-    for (const std::string& text : settings::AppSettings::load_user_themes()) {
-        std::optional<std::string> failure;
-        theme::ThemeRegistry::global_mut(app, [&](theme::ThemeRegistry& r) {
-            if (auto loaded = r.load_themes_from_str(text); !loaded) failure = loaded.error().message();
-        });
-        if (failure) platform::log::warn(start_up_log_target, "Failed to load user theme: {}", *failure);
-    }
-}
 
 void apply_theme(platform::App& app, const settings::AppSettings& s) {
     auto mode = choose_theme_mode(settings::AppState::load_theme_mode(), s.theme.mode,

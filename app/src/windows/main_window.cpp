@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "column_view/column_view_pane.hpp"
+#include "kit/user_themes.hpp"
 #include "commands/file_commands.hpp"
 #include "windows/main_view_commands.hpp"
 #include "component/root.hpp"
@@ -127,6 +128,11 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
     auto say_keymap_problem_now = [](platform::App& a) {
         if (auto text = take_keymap_problem(a)) show_main_window_message(a, std::move(*text));
     };
+    // A theme file left out at start-up: which one and why, on the same line.
+    if (auto text = take_theme_problem(app)) {
+        if (auto keys = take_keymap_problem(app)) *text = *keys + "; " + *text;
+        show_main_window_message(app, std::move(*text));
+    }
     say_keymap_problem_now(app);
     main->keymap_problems = app.observe_global<KeymapProblem>(say_keymap_problem_now);
     restore_last_file(app, w, main->view);

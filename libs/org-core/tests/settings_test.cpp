@@ -390,6 +390,14 @@ TEST_F(SettingsTest, UserThemesAreTheJsonFilesOfTheThemesFolder) {
     auto texts = AppSettings::load_user_themes();
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"A", "L"}));
+    // With their paths, so a file that cannot be used can be named.
+    std::vector<std::string> named;
+    for (const auto& file : AppSettings::load_user_theme_files()) {
+        EXPECT_FALSE(file.error) << *file.error;
+        named.push_back(file.path.filename().string() + "=" + file.text);
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"a.json=A", "link.json=L"}));
 }
 
 }  // namespace

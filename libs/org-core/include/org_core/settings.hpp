@@ -102,6 +102,14 @@ struct AppSettings {
     platform::Result<void> save() const;
     // The whole text of each "*.json" file in the themes folder, in listing order.
     static std::vector<std::string> load_user_themes();
+    // The same with each file's path, and why a file could not be read
+    // (then without text).
+    struct UserThemeFile {
+        Path path;
+        std::string text;
+        std::optional<std::string> error;
+    };
+    static std::vector<UserThemeFile> load_user_theme_files();
 };
 
 // The 42-line commented template; read back it gives exactly the defaults.

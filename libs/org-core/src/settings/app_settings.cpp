@@ -119,15 +119,27 @@ Result<void> AppSettings::save() const {
 
 std::vector<std::string> AppSettings::load_user_themes() {
     std::vector<std::string> texts;
+    for (UserThemeFile& file : load_user_theme_files())
+        if (!file.error) texts.push_back(std::move(file.text));
+    return texts;
+}
+
+std::vector<AppSettings::UserThemeFile> AppSettings::load_user_theme_files() {
+    std::vector<UserThemeFile> files;
     auto dir = themes_dir();
-    if (!dir || !fs::is_dir(*dir)) return texts;
+    if (!dir || !fs::is_dir(*dir)) return files;
     auto entries = fs::list_dir(*dir);
-    if (!entries.ok()) return texts;
+    if (!entries.ok()) return files;
     for (const fs::DirEntry& entry : *entries) {
         if (!entry.is_file || entry.path.extension().native() != ".json") continue;
-        if (auto text = fs::read_to_string(entry.path); text.ok()) texts.push_back(std::move(*text));
+        UserThemeFile file{entry.path, {}, std::nullopt};
+        if (auto text = fs::read_to_string(entry.path); text.ok())
+            file.text = std::move(*text);
+        else
+            file.error = text.error().full_message();
+        files.push_back(std::move(file));
     }
-    return texts;
+    return files;
 }
 
 }  // namespace settings

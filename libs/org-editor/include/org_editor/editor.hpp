@@ -257,6 +257,9 @@ public:
     void set_focus_mode_value(bool on, Cx& cx);
     void set_animations_value(bool on, Cx& cx);
     void set_syntax_highlighting_value(bool on, Cx& cx);
+    // Lines wrap at the editor's edge, or run on and scroll sideways; the
+    // cursor keeps its place in the text.
+    void set_soft_wrap_value(bool on, Cx& cx);
     void set_hide_emphasis_markers(bool on, Cx& cx);
     void set_use_sub_superscripts(org_ops::SubSuperMode mode, Cx& cx);
 

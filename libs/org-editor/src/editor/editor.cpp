@@ -141,6 +141,15 @@ void OrgEditor::set_syntax_highlighting_value(bool on, Cx& cx) {
     update_input_view(cx, [on](input::TextViewState& view) { view.syntax_highlighting = on; });
 }
 
+void OrgEditor::set_soft_wrap_value(bool on, Cx& cx) {
+    if (input_.read(cx.app()).core().soft_wrap == on) return;
+    input_.update(cx.app(), [&](Input& s, Input::Cx& icx) {
+        s.configure().soft_wrap = on;
+        icx.notify();
+    });
+    cx.notify();
+}
+
 void OrgEditor::set_hide_emphasis_markers(bool on, Cx& cx) {
     hide_emphasis_markers_ = on;
     update_inline_emphasis(cx);
