@@ -80,7 +80,8 @@ wait_for typed_in_editor || fail "the keys typed after a click on a TODO cell we
 xdotool key ctrl+x ctrl+s
 saved() { load_state; [[ "${reported[dirty]-}" == 0 ]]; }
 wait_for saved || fail "ctrl-x ctrl-s did not save"
-expected=$'#+COLUMNS: %20ITEM %TODO %Effort\n* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\nSome text\n** TODO Second heading\n:PROPERTIES:\n:Effort: 2:30\n:END:\nzz'
+# The cell edits left the editor's cursor where it was, at the start of the note.
+expected=$'zz#+COLUMNS: %20ITEM %TODO %Effort\n* Heading one\n:PROPERTIES:\n:Effort: 0:15\n:END:\nSome text\n** TODO Second heading\n:PROPERTIES:\n:Effort: 2:30\n:END:\n'
 [[ "$(cat "$file"; echo .)" == "$expected." ]] || fail "the saved note is not as expected: $(cat "$file")"
 shot saved
 echo "ok"
