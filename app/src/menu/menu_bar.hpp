@@ -19,6 +19,7 @@
 #include "platform/focus.hpp"
 #include "platform/key_context.hpp"
 #include "platform/subscription.hpp"
+#include "platform/window.hpp"
 
 namespace quorvel {
 
