@@ -524,10 +524,13 @@ TEST_F(GraphViewTest, LabelModesAgainstZoomAndTheTimer) {
         s.graph_label_mode = "always";
         with([&](GraphView& gv, GraphView::Cx& cx) { gv.apply_settings(s, cx); });
         draw();
-        bool sized = false;
+        // Whichever labels have room are drawn at that size.
+        std::size_t drawn = 0, sized = 0;
         for (const auto* run : window->scene().all<platform::GlyphRun>())
-            if (run->text == "alpha") sized = run->font_size == size;
-        EXPECT_TRUE(sized) << size;
+            for (const char* title : {"hub", "alpha", "beta", "Foobar", "delta"})
+                if (run->text == title) ++drawn, sized += run->font_size == size;
+        EXPECT_GT(drawn, 0u) << size;
+        EXPECT_EQ(sized, drawn) << size;
     }
 }
 
