@@ -827,26 +827,35 @@ TEST_F(GraphViewTest, AFolderOfThousandsLaysOutOnThePoolAndKeepsAHeldNode) {
     load(make_graph(nodes, links));
     draw();
     ASSERT_TRUE(v().layout_off_thread());
-    with([](GraphView& gv, GraphView::Cx& cx) {
-        const float alpha = gv.simulation.alpha;
-        EXPECT_TRUE(gv.layout_frame(cx));
-        EXPECT_EQ(gv.simulation.alpha, alpha);  // the round is on the pool
+    settle();
+    EXPECT_NE(v().zoom, 1.0f);  // the camera followed the layout
+    // A drag holds node 5 at the pointer and restarts the layout.
+    platform::Point held;
+    view->update(t.app, [&](GraphView& gv, GraphView::Cx& cx) {
+        gv.dragged = 5;
+        gv.drag_moved = true;
         gv.simulation.nodes[5].pinned = true;
-        gv.simulation.nodes[5].x = 12345;
-        gv.simulation.nodes[5].y = -777;
+        gv.pointer_move({gv.canvas_origin.x + 20, gv.canvas_origin.y + 20}, cx);
+        held = {gv.simulation.nodes[5].x, gv.simulation.nodes[5].y};
+        EXPECT_EQ(gv.simulation.alpha, 1.0f);
+        EXPECT_TRUE(gv.layout_frame(cx));
+        EXPECT_EQ(gv.simulation.alpha, 1.0f);  // the round is on the pool, not on this thread
     });
-    const float start_alpha = v().simulation.alpha;
-    for (int i = 0; i < 5; ++i) t.advance_clock(16ms);
-    EXPECT_LT(v().simulation.alpha, start_alpha);
-    EXPECT_EQ(v().simulation.nodes[5].x, 12345);
-    EXPECT_EQ(v().simulation.nodes[5].y, -777);
-    EXPECT_NE(v().zoom, 1.0f);  // the camera follows the converging layout
-    with([](GraphView& gv, GraphView::Cx&) { gv.simulation.nodes[5].pinned = false; });
+    settle();
+    EXPECT_LT(v().simulation.alpha, v().simulation.params.alpha_min);
+    EXPECT_EQ(v().simulation.nodes[5].x, held.x);
+    EXPECT_EQ(v().simulation.nodes[5].y, held.y);
+    with([](GraphView& gv, GraphView::Cx& cx) { gv.pointer_up(cx); });
+    view->update(t.app, [&](GraphView& gv, GraphView::Cx& cx) {
+        gv.dragged = 5;
+        gv.drag_moved = true;
+        gv.pointer_move({gv.canvas_origin.x + 20, gv.canvas_origin.y + 20}, cx);
+        gv.pointer_up(cx);  // let go at once: the node drifts with the layout
+    });
     settle();
     draw();
-    EXPECT_NE(v().simulation.nodes[5].x, 12345);  // let go, it joined the layout
+    EXPECT_NE(v().simulation.nodes[5].x, held.x);
     for (const auto& node : v().simulation.nodes) ASSERT_TRUE(std::isfinite(node.x) && std::isfinite(node.y));
-    EXPECT_NE(v().zoom, 1.0f);  // fitted once settled
 }
 
 // Labels go only where they have room, the hovered node's first: a hub

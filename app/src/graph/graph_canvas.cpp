@@ -34,6 +34,8 @@ float round_away(float v) { return std::round(v); }  // std::round rounds halves
 
 // More discs than this on the canvas are drawn in batches (see paint_graph_frame).
 constexpr std::size_t kDetailedNodes = 1500;
+// Discs of at most this radius in a batched frame are drawn as squares.
+constexpr float kSquareDiscPixels = 4;
 // The most labels a frame draws.
 constexpr std::size_t kMostLabels = 200;
 // The most links a frame draws of those on the canvas (the hovered node's aside).
@@ -57,12 +59,13 @@ public:
         commands.push_back({platform::PathCommand::Kind::line_to, c, {}, {}});
         commands.push_back({platform::PathCommand::Kind::close, {}, {}, {}});
     }
-    // A disc as four cubic arcs; a disc of a pixel or two as its square.
+    // A disc as four cubic arcs; a disc of a few pixels as its square, in
+    // paths of squares only, which the rasteriser fills as plain boxes.
     void disc(platform::Hsla color, Point c, float r) {
         if (r <= 0) return;
-        auto& commands = find(color, 0, true);
         using K = platform::PathCommand::Kind;
-        if (r < 2) {
+        if (r <= kSquareDiscPixels) {
+            auto& commands = find(color, -1, true);
             commands.push_back({K::move_to, {c.x - r, c.y - r}, {}, {}});
             commands.push_back({K::line_to, {c.x + r, c.y - r}, {}, {}});
             commands.push_back({K::line_to, {c.x + r, c.y + r}, {}, {}});
@@ -70,6 +73,7 @@ public:
             commands.push_back({K::close, {}, {}, {}});
             return;
         }
+        auto& commands = find(color, 0, true);
         const float k = 0.5522847f * r;
         commands.push_back({K::move_to, {c.x + r, c.y}, {}, {}});
         commands.push_back({K::curve_to, {c.x, c.y + r}, {c.x + r, c.y + k}, {c.x + k, c.y + r}});
@@ -145,7 +149,6 @@ GraphFrame GraphView::snapshot(bool dark, platform::Hsla fallback) const {
         std::size_t g = graph_index(i);
         f.positions.push_back({n.x, n.y});
         f.radii.push_back(n.radius);
-        f.labels.push_back(graph_label(graph->nodes[g].title, visual.label_max_chars));
         f.colors.push_back(node_color(g, dark, fallback));
     }
     // The links between shown nodes were found when the layout was built.
@@ -161,6 +164,14 @@ GraphFrame GraphView::snapshot(bool dark, platform::Hsla fallback) const {
             if (l.from == *hovered) f.highlight.insert(l.to);
             if (l.to == *hovered) f.highlight.insert(l.from);
         }
+    }
+    // Labels of the nodes that may show one: every node, or only the hovered
+    // node and its neighbours (none for the others of a large graph).
+    f.labels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool may_show = visual.labels == LabelMode::always ||
+                              (visual.labels != LabelMode::never && f.highlight.contains(i));
+        if (may_show) f.labels[i] = graph_label(graph->nodes[graph_index(i)].title, visual.label_max_chars);
     }
     f.active = active_shown_index();
     f.bounds = {{canvas_origin.x, canvas_origin.y}, {canvas_size.x, canvas_size.y}};

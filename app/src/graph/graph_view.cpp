@@ -310,6 +310,8 @@ void GraphView::start_layout_round(Cx& cx) {
                 // A restart while the round was out (a drag) keeps its alpha.
                 if (v.simulation.alpha == back->alpha_sent) v.simulation.alpha = back->alpha;
                 v.layout_round_landed_ = true;
+                // The next round starts at once: the pool keeps stepping while the window paints.
+                if (v.shown && v.simulation.alpha >= v.simulation.params.alpha_min) v.start_layout_round(c);
                 // Thousands of notes at the start spiral's scale are a wall of
                 // discs: the camera follows the layout while it converges,
                 // unless the user has taken it.
