@@ -131,16 +131,22 @@ TEST(MarkdownReadBack, SameStructuresAsTheOrgText) {
 
 // A note of 1 MiB as the generator writes them (headings with drawers and
 // tags, paragraphs, checkbox lists, tables, source blocks, formulas).
-TEST(MarkdownReadBack, SameStructuresOnALargeNote) {
+// The note of 1 MiB the generator writes; empty when it could not run.
+std::string generated_note() {
     auto dir = platform::fs::TempDir::create("md-read-back");
-    ASSERT_TRUE(dir.ok());
+    if (!dir.ok()) return {};
     const platform::fs::Path path = dir->path() / "note.org";
     platform::process::Command command;
     command.program = "python3";
     command.args = {QUORVEL_MAKE_NOTE, path.string(), std::to_string(1 << 20)};
     const auto ran = platform::process::run(command);
-    ASSERT_TRUE(ran.ok() && ran->success());
-    const std::string org = platform::fs::read_to_string(path).value();
+    if (!ran.ok() || !ran->success()) return {};
+    return platform::fs::read_to_string(path).value_or(std::string());
+}
+
+TEST(MarkdownReadBack, SameStructuresOnALargeNote) {
+    const std::string org = generated_note();
+    ASSERT_FALSE(org.empty()) << "the note generator did not run";
     const Structures expected = count_org(org);
     EXPECT_GT(expected.tables, 1000);
     const Structures read_back = count_markdown(md_export::org_to_markdown(org));
@@ -172,15 +178,8 @@ TEST(MarkdownReadBack, PandocReadsTheSameStructures) {
     std::vector<std::pair<std::string, std::string>> notes;
     for (const char* name : {"structures.org", "dialect.org"})
         notes.emplace_back(name, platform::fs::read_to_string(fixtures / name).value());
-    auto dir = platform::fs::TempDir::create("md-read-back");
-    ASSERT_TRUE(dir.ok());
-    const platform::fs::Path path = dir->path() / "note.org";
-    platform::process::Command command;
-    command.program = "python3";
-    command.args = {QUORVEL_MAKE_NOTE, path.string(), std::to_string(1 << 20)};
-    const auto ran = platform::process::run(command);
-    ASSERT_TRUE(ran.ok() && ran->success());
-    notes.emplace_back("the generated note", platform::fs::read_to_string(path).value());
+    notes.emplace_back("the generated note", generated_note());
+    ASSERT_FALSE(notes.back().second.empty()) << "the note generator did not run";
     for (const auto& [name, org] : notes) {
         const std::string markdown = md_export::org_to_markdown(org);
         const auto read_back = count_with_pandoc(markdown);

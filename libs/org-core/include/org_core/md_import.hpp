@@ -18,6 +18,11 @@ namespace md_import {
 // other result ends with exactly one line feed.
 std::string markdown_to_org(std::string_view markdown);
 
+// The anchor a Markdown reader with the common heading ids gives a heading of
+// this text: lower case, letters, digits, "-" and "_" kept, each blank a "-",
+// the rest left out (a repeated one is numbered by its reader: "-1", "-2" …).
+std::string heading_anchor(std::string_view text);
+
 // True when the file name's extension (the text after its last ".", for a name
 // that does not begin with that ".") is "md" or "markdown" in any ASCII case.
 bool is_markdown_file(const std::filesystem::path& path);

@@ -103,9 +103,13 @@ bool has_scheme(std::string_view target) {
     return false;
 }
 
-// The anchor a Markdown reader gives a heading of this text: lower case,
-// letters, digits, "-" and "_" kept, each blank a "-", the rest left out.
-std::string heading_slug(std::string_view text) {
+// Marks the place of a "#anchor" link target until the headings are all known.
+constexpr std::string_view anchor_open = "\uE000";
+constexpr std::string_view anchor_close = "\uE001";
+
+}  // namespace
+
+std::string heading_anchor(std::string_view text) {
     const std::string lower = platform::unicode::to_lower(trim(text));
     std::string out;
     for (std::size_t at = 0; at < lower.size();) {
@@ -117,12 +121,6 @@ std::string heading_slug(std::string_view text) {
     }
     return out;
 }
-
-// Marks the place of a "#anchor" link target until the headings are all known.
-constexpr std::string_view anchor_open = "\uE000";
-constexpr std::string_view anchor_close = "\uE001";
-
-}  // namespace
 
 std::string OrgEmitter::link_target(std::string_view target, bool wiki) {
     if (wiki || has_scheme(target)) return std::string(target);
@@ -435,7 +433,7 @@ void OrgEmitter::end(const Event& event) {
         // Its anchor as a reader numbers them (a repeated one gets "-1", "-2" …),
         // for the "#anchor" links; the Org title is what such a link names.
         const std::string_view title = trim(std::string_view(sink()).substr(std::min(heading_start_, sink().size())));
-        const std::string slug = heading_slug(heading_text_);
+        const std::string slug = heading_anchor(heading_text_);
         std::string anchor = slug;
         for (unsigned n = 1; heading_titles_.contains(anchor); ++n) anchor = slug + "-" + std::to_string(n);
         heading_titles_.emplace(std::move(anchor), std::string(title));

@@ -9,6 +9,7 @@
 #include "export_walk.hpp"
 #include "internal_links.hpp"
 #include "html_passes.hpp"
+#include "org_core/md_import.hpp"
 #include "org_render/prepasses.hpp"
 #include "org_syntax/accessors.hpp"
 #include "org_syntax/parser.hpp"
@@ -68,22 +69,6 @@ std::string link_destination(std::string_view target) {
     return out;
 }
 
-// The anchor a CommonMark reader with the common heading ids gives a heading
-// of this text: lower case, every character but letters, digits, "-", "_"
-// and blanks left out, each blank a "-".
-std::string heading_anchor(std::string_view text) {
-    const std::string lower = platform::unicode::to_lower(platform::unicode::trim(text));
-    std::string out;
-    for (std::size_t at = 0; at < lower.size();) {
-        const auto decoded = platform::unicode::decode_at(lower, at);
-        const char32_t c = decoded.code_point;
-        if (c == ' ') out += '-';
-        else if (c == '-' || c == '_' || platform::unicode::is_alphanumeric(c)) out.append(lower, at, decoded.length);
-        at += decoded.length;
-    }
-    return out;
-}
-
 // The text a heading shows: its keyword, then the title's text without markup.
 std::string heading_text(const Tree& tree, NodeId headline) {
     std::string out;
@@ -119,7 +104,7 @@ std::string markdown_link_target(std::string_view path) {
     if (file.size() <= 4 || !platform::unicode::ascii_iequals(file.substr(file.size() - 4), ".org"))
         return std::string(search_at == std::string_view::npos || file.empty() ? target : file);
     std::string out = std::string(file.substr(0, file.size() - 4)) + ".md";
-    if (search.starts_with('*')) out += "#" + heading_anchor(search.substr(1));
+    if (search.starts_with('*')) out += "#" + md_import::heading_anchor(search.substr(1));
     else if (search.starts_with('#')) out += search;
     return out;
 }
@@ -251,10 +236,10 @@ struct MarkdownExporter::State {
             return anchor;
         };
         for (NodeId n = 0; n < tree.size(); ++n)
-            if (tree.kind(n) == Kind::headline) anchors.emplace(n, unique(heading_anchor(heading_text(tree, n))));
+            if (tree.kind(n) == Kind::headline) anchors.emplace(n, unique(md_import::heading_anchor(heading_text(tree, n))));
         for (NodeId n = 0; n < tree.size(); ++n)
             if (tree.kind(n) == Kind::target && internal_links.is_linked(n))
-                anchors.emplace(n, unique("target-" + heading_anchor(org_syntax::target_value(tree, n))));
+                anchors.emplace(n, unique("target-" + md_import::heading_anchor(org_syntax::target_value(tree, n))));
     }
 };
 
