@@ -25,7 +25,8 @@
 # click lost) with the last preview kept in view meanwhile; the huge note then
 # shows from its top. A note of every construct shows its TODO keyword, no
 # title keyword behind its byte-order mark, no inline task END heading, dollar
-# amounts as text, a radio target in verbatim as text and a damaged picture
+# amounts as text, a radio target in verbatim as text, the words of an
+# untagged item before its sub-list in a description list, and a damaged picture
 # as a link with its name; the theme switched
 # there redraws its planning icon and formula in the new text colour with no
 # edit. In the
@@ -79,6 +80,7 @@ convert -size 120x80 xc:'#ff8000' "$notes/orange.png"
   printf 'Energy $E = m c^2$ and a price: it costs $5 and $10 today.\n\n'
   printf '1. [ ] first step\n2. [X] second step\n\n'
   printf 'Write =<<<target>>>= to make one; the target stays a word.\n\n'
+  printf -- '- term :: its meaning\n- words of an untagged item\n  - its sub item\n\n'
   printf '*************** TODO Call back\ninside the task\n*************** END\nafter the task\n\n'
   printf '#+begin_src rust\nfn main() { let answer = 42; }\n#+end_src\n\n[[file:cut.png]]\n'
 } >"$notes/struct.org"
@@ -391,7 +393,7 @@ wait_up_to 60 struct_shown || fail "the click after the huge note's was lost: $(
 # The constructs, as the preview lists them.
 preview_text=$(state preview_text)
 for want in "TODO Write it" "it costs \$5 and \$10 today." "<<<target>>>" "inside the task" "after the task" \
-  "cut.png"; do
+  "cut.png" "words of an untagged item" "its sub item"; do
   [[ "$preview_text" == *"$want"* ]] || fail "the preview lacks '$want': $preview_text"
 done
 for unwanted in "TITLE" $'\xEF\xBB\xBF' " | END | "; do

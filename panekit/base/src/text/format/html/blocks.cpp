@@ -137,7 +137,12 @@ std::optional<BlockNode> Walker::parse_element(const GumboNode* element, Element
         return with_flushed(std::move(flushed), std::move(heading));
     }
     if (kind == K::Ul || kind == K::Ol) {
-        return BlockNode::List{std::nullopt, consume_children_nodes(element, pending), kind == K::Ol};
+        // Text standing before the list (an item's words before its sub-list)
+        // is a paragraph of its own, not a child of the list, which draws only items.
+        std::vector<BlockNode> flushed;
+        consume_paragraph(flushed, pending);
+        return with_flushed(std::move(flushed),
+                            BlockNode::List{std::nullopt, consume_children_nodes(element, pending), kind == K::Ol});
     }
     if (kind == K::Li) return parse_list_item(element, pending);
     if (kind == K::Blockquote) return BlockNode::Blockquote{std::nullopt, consume_children_nodes(element, pending)};
