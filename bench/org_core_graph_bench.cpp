@@ -180,16 +180,22 @@ void BM_LayoutTickGraphViewRadii(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutTickGraphViewRadii)->Unit(benchmark::kMillisecond);
 
+// Steps until the layout stands still; the number of steps.
+int cool_down(force_layout::ForceSimulation& sim) {
+    int steps = 0;
+    while (sim.alpha >= sim.params.alpha_min) {
+        sim.tick();
+        ++steps;
+    }
+    benchmark::DoNotOptimize(sim.nodes.data());
+    return steps;
+}
+
 void BM_LayoutCoolDown(benchmark::State& state) {
     int steps = 0;
     for (auto _ : state) {
         force_layout::ForceSimulation sim(kLayoutNodes, layout_links(), graph_view_params());
-        steps = 0;
-        while (sim.alpha >= sim.params.alpha_min) {
-            sim.tick();
-            ++steps;
-        }
-        benchmark::DoNotOptimize(sim.nodes.data());
+        steps = cool_down(sim);
     }
     state.counters["steps"] = steps;
 }
@@ -225,12 +231,7 @@ void BM_SettledLayoutOfNotesFolder(benchmark::State& state) {
         force_layout::ForceSimulation sim(g.nodes.size(), links, graph_view_params());
         for (std::size_t i = 0; i < g.nodes.size(); ++i)
             sim.nodes[i].radius = 5.0f * (0.5f * std::sqrt(static_cast<float>(g.degree(g.nodes[i].id))) + 1.0f);
-        steps = 0;
-        while (sim.alpha >= sim.params.alpha_min) {
-            sim.tick();
-            ++steps;
-        }
-        benchmark::DoNotOptimize(sim.nodes.data());
+        steps = cool_down(sim);
     }
     state.counters["nodes"] = static_cast<double>(g.nodes.size());
     state.counters["links"] = static_cast<double>(links.size());
@@ -282,12 +283,7 @@ void BM_LayoutCoolDownLarge(benchmark::State& state) {
         state.PauseTiming();
         force_layout::ForceSimulation sim = large_layout(static_cast<std::size_t>(state.range(0)));
         state.ResumeTiming();
-        steps = 0;
-        while (sim.alpha >= sim.params.alpha_min) {
-            sim.tick();
-            ++steps;
-        }
-        benchmark::DoNotOptimize(sim.nodes.data());
+        steps = cool_down(sim);
     }
     state.counters["steps"] = steps;
 }
