@@ -85,7 +85,7 @@ protected:
     void open() {
         window = t.open_window(
             [this](platform::Window&, platform::App&) {
-                if (!sidebar) return platform::AnyElement(platform::div());
+                if (!sidebar || hidden) return platform::AnyElement(platform::div());
                 return platform::AnyElement(platform::div().size_full().child(platform::view(*sidebar)));
             },
             platform::WindowOptions{.size = {700, 600}});
@@ -125,6 +125,7 @@ protected:
     Path notes;
     std::unique_ptr<platform::Window> window;
     std::optional<platform::Entity<Sidebar>> sidebar;
+    bool hidden = false;  // the window draws no sidebar
 };
 
 TEST_F(SidebarTest, SortModeFromTheStateFile) {
@@ -179,6 +180,26 @@ TEST_F(SidebarTest, RefreshKeepsOpenFoldersAndFindsTheActiveRowAgain) {
     t.run_until_parked();
     EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "top.org", "zeta.org"}));
     EXPECT_EQ(selected_name(), "inner.org");  // a row of the tree, though hidden
+}
+
+// A sidebar not yet drawn reads nothing (the start-up's cores go to the notes
+// index); what was asked of it until then is done at its first draw.
+TEST_F(SidebarTest, NothingIsReadBeforeTheFirstDraw) {
+    state_json(favourites_state({notes}));
+    hidden = true;
+    open();
+    with([&](Sidebar& sb, Sidebar::Cx& cx) { sb.set_active_file(notes / "sub" / "deep" / "inner.org", cx); });
+    with([](Sidebar& sb, Sidebar::Cx& cx) { sb.refresh(cx, true); });
+    t.run_until_parked();
+    EXPECT_FALSE(s().loading);
+    EXPECT_TRUE(s().right_entries.empty());
+    EXPECT_TRUE(s().tags.empty());
+    hidden = false;
+    window->refresh();
+    draw();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"sub", "deep", "inner.org", "readme.md", "top.org", "zeta.org"}));
+    EXPECT_EQ(selected_name(), "inner.org");
+    EXPECT_FALSE(s().tags.empty());
 }
 
 // Rows are sorted by what they show: a note's title, else its file name.

@@ -1,6 +1,8 @@
 #include "notes_index/folder_index.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <optional>
@@ -32,7 +34,13 @@ void parallel_for(std::size_t count, unsigned threads, const std::function<void(
     };
     std::vector<std::thread> helpers;
     const std::size_t extra = count < 64 ? 0 : std::max(threads, 1u) - 1;
-    for (std::size_t h = 0; h < extra; ++h) helpers.emplace_back(work);
+    for (std::size_t h = 0; h < extra; ++h)
+        helpers.emplace_back([&] {
+            // Every core but below the UI thread: a frame asked for while the
+            // folder is read is drawn first.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+            work();
+        });
     work();
     for (auto& t : helpers) t.join();
 }

@@ -173,7 +173,18 @@ void Sidebar::set_notes(std::shared_ptr<const NoteRecords> notes, Cx& cx) {
     if (first) refresh_tags(cx);
 }
 
+void Sidebar::start_when_drawn(Cx& cx) {
+    drawn_ = true;
+    if (tags_due_) refresh_tags(cx);
+    if (listing_due_ && right_root) load_folder_pane(*right_root, *listing_due_, cx);
+    listing_due_.reset();
+}
+
 void Sidebar::load_folder_pane(const Path& folder, bool reveal, Cx& cx) {
+    if (!drawn_) {
+        listing_due_ = listing_due_.value_or(false) || reveal;
+        return;
+    }
     // Another folder starts at its top, empty until its rows arrive; the same
     // one read again keeps its rows and place until then.
     if (loaded_folder != folder) {
@@ -259,6 +270,11 @@ void Sidebar::refresh(Cx& cx, bool reveal) {
 }
 
 void Sidebar::refresh_tags(Cx& cx) {
+    if (!drawn_) {
+        tags_due_ = true;
+        return;
+    }
+    tags_due_ = false;
     tags_task_ = cx.app().background(
         [root = root_dir, notes = notes_] {
             std::set<std::string> found;

@@ -249,6 +249,13 @@ private:
     platform::Task<void> listing_task_, tags_task_;
     std::shared_ptr<const NoteRecords> notes_;
     bool reveal_pending_ = false;  // a listing asked to reveal the active file is on its way
+    // Nothing is read before the sidebar is first drawn: a hidden sidebar
+    // leaves the start-up's cores to the notes index. What was asked for
+    // until then is done at the first draw.
+    void start_when_drawn(Cx& cx);
+    bool drawn_ = false;
+    std::optional<bool> listing_due_;  // its `reveal`
+    bool tags_due_ = false;
     std::unordered_map<std::string, std::size_t> canonical_ids_;
     std::unordered_map<std::size_t, std::string> search_keys_;
     std::unordered_set<std::size_t> content_hits_;  // files whose content holds `content_needle_`

@@ -65,6 +65,7 @@ static auto with_sidebar(platform::WeakEntity<Sidebar> weak, platform::App& app,
 
 AnyElement Sidebar::render(platform::Window& window, Cx& cx) {
     platform::App& app = cx.app();
+    if (!drawn_) start_when_drawn(cx);
     const theme::ThemeColor& c = component::Theme::global(app).colors;
     auto weak = cx.weak_entity();
     auto root = platform::div()
