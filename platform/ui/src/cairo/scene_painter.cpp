@@ -22,6 +22,15 @@ Corners<float> clamp_radii(Bounds b, Corners<float> r) {
     return {c(r.top_left), c(r.top_right), c(r.bottom_right), c(r.bottom_left)};
 }
 
+// The device pixels of a rounded corner's square at (l, t), a pixel more on
+// each side for the antialiased edge.
+PixelRect corner_pixels(float l, float t, float size, float scale) {
+    int x0 = static_cast<int>(std::floor(l * scale)) - 1, y0 = static_cast<int>(std::floor(t * scale)) - 1;
+    int x1 = static_cast<int>(std::ceil((l + size) * scale)) + 1;
+    int y1 = static_cast<int>(std::ceil((t + size) * scale)) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale) {
@@ -32,12 +41,7 @@ bool paints_boxes_only(const Primitive& p, PixelRect clip, float scale) {
         auto r = clamp_radii(q->bounds, q->corner_radii);
         const Bounds& b = q->bounds;
         auto corner = [&](float l, float t, float size) {
-            if (size <= 0) return false;
-            // A device pixel more on each side for the antialiased edge.
-            int x0 = static_cast<int>(std::floor(l * scale)) - 1, y0 = static_cast<int>(std::floor(t * scale)) - 1;
-            int x1 = static_cast<int>(std::ceil((l + size) * scale)) + 1;
-            int y1 = static_cast<int>(std::ceil((t + size) * scale)) + 1;
-            return clip.intersects({x0, y0, x1 - x0, y1 - y0});
+            return size > 0 && clip.intersects(corner_pixels(l, t, size, scale));
         };
         return !corner(b.left(), b.top(), r.top_left) && !corner(b.right() - r.top_right, b.top(), r.top_right) &&
                !corner(b.right() - r.bottom_right, b.bottom() - r.bottom_right, r.bottom_right) &&
@@ -56,10 +60,7 @@ bool curves_lie_within(const Primitive& p, PixelRect clip, float scale) {
     const Bounds& b = q->bounds;
     auto fits = [&](float l, float t, float size) {
         if (size <= 0) return true;
-        int x0 = static_cast<int>(std::floor(l * scale)) - 1, y0 = static_cast<int>(std::floor(t * scale)) - 1;
-        int x1 = static_cast<int>(std::ceil((l + size) * scale)) + 1;
-        int y1 = static_cast<int>(std::ceil((t + size) * scale)) + 1;
-        const PixelRect corner{x0, y0, x1 - x0, y1 - y0};
+        const PixelRect corner = corner_pixels(l, t, size, scale);
         return !clip.intersects(corner) || clip.intersected(corner) == corner;
     };
     return fits(b.left(), b.top(), r.top_left) && fits(b.right() - r.top_right, b.top(), r.top_right) &&
