@@ -14,6 +14,7 @@
 #include "keymap/key_bindings.hpp"
 #include "keymap/universal_argument.hpp"
 #include "main_view/app_view.hpp"
+#include "sidebar/sidebar_fit.hpp"
 #include "windows/main_view_commands.hpp"
 #include "main_view_port/untitled_note.hpp"
 #include "org_editor/org_highlight.hpp"
@@ -531,7 +532,8 @@ TEST_F(AppViewTest, DraggingThePanelDividerThroughTheWindow) {
         float to_x;
         double pane;
     };
-    for (const Step& s : {Step{x - 90, 0.43 * 900}, Step{5, 0.85 * 900}, Step{895, 0.15 * 900}}) {
+    // At its largest share the pane still leaves the editor its least width.
+    for (const Step& s : {Step{x - 90, 0.43 * 900}, Step{5, 900 - quorvel::min_editor_width - 1}, Step{895, 0.15 * 900}}) {
         SCOPED_TRACE(s.to_x);
         window->simulate_mouse_move({s.to_x, y}, platform::MouseButton::left);
         t.run_until_parked();

@@ -29,6 +29,7 @@
 #include "sidebar/ellipsis_text.hpp"
 #include "sidebar/folder_rows.hpp"
 #include "sidebar/sidebar.hpp"
+#include "sidebar/sidebar_fit.hpp"
 #include "sidebar/sidebar_rows.hpp"
 #include "globals/app_globals.hpp"
 #include "kit/kit_init.hpp"
@@ -127,6 +128,38 @@ protected:
     std::optional<platform::Entity<Sidebar>> sidebar;
     bool hidden = false;  // the window draws no sidebar
 };
+
+// In a narrow window the sidebar leaves the editor a usable width: the
+// favourites pane gives way first, then the folder pane, and the favourites
+// pane goes when both no longer fit; the pane beside the editor gives way too.
+TEST(SidebarFit, PanelsGiveWayToTheEditor) {
+    struct Case {
+        float window, left, right;
+        quorvel::SidebarFit fit;
+    };
+    const float e = quorvel::min_editor_width;
+    for (const Case& c : std::vector<Case>{
+             {1200, 160, 240, {160, 240, true}},                  // room to spare
+             {e + 401, 160, 240, {160, 240, true}},               // just fits
+             {e + 361, 160, 240, {120, 240, true}},               // the favourites pane narrows first
+             {e + 301, 160, 240, {120, 180, true}},               // then the folder pane
+             {e + 281, 160, 240, {120, 160, true}},               // both at their least
+             {380, 160, 240, {0, 380 - e, false}},                // the folder pane alone
+             {e - 10, 160, 240, {0, 0, false}},                   // nothing but the editor
+             {1200, 60, 240, {120, 240, true}},                   // a stored width below the least
+         }) {
+        const quorvel::SidebarFit fit = quorvel::fit_sidebar(c.window, c.left, c.right);
+        EXPECT_EQ(fit.left, c.fit.left) << c.window;
+        EXPECT_EQ(fit.right, c.fit.right) << c.window;
+        EXPECT_EQ(fit.left_shown, c.fit.left_shown) << c.window;
+        EXPECT_LE(fit.total(), std::max(0.0f, c.window - e)) << c.window;
+    }
+    // The side pane: its share, less what the editor keeps; a sliver goes.
+    EXPECT_EQ(quorvel::side_panel_width(900, 0.33f), 0.33f * 900);
+    EXPECT_EQ(quorvel::side_panel_width(e + 1 + 150, 0.9f), 150);
+    EXPECT_EQ(quorvel::side_panel_width(e + 1 + 100, 0.5f), 0);
+    EXPECT_EQ(quorvel::side_panel_width(100, 0.5f), 0);
+}
 
 TEST_F(SidebarTest, SortModeFromTheStateFile) {
     struct Case {

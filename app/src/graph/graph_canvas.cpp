@@ -17,6 +17,7 @@
 #include "platform/text_system.hpp"
 #include "platform/window.hpp"
 #include "motion/one_shot_animation.hpp"
+#include "sidebar/ellipsis_text.hpp"
 #include "sidebar/sidebar_icon.hpp"
 #include "globals/app_globals.hpp"
 
@@ -629,7 +630,8 @@ AnyElement GraphView::render_filter_bar(platform::Window& window, Cx& cx) {
                    .flex_row()
                    .items(platform::Align::center)
                    .flex_grow(1)
-                   .min_w(px(0))
+                   .min_w(px(56))
+                   .overflow_hidden()
                    .on_mouse_down(platform::MouseButton::left,
                                   [input = *filter_input](const platform::MouseDownEvent&, platform::Window& w, platform::App& a) {
                                       w.focus(input.read(a).focus_handle);
@@ -644,7 +646,7 @@ AnyElement GraphView::render_filter_bar(platform::Window& window, Cx& cx) {
                        });
                        a.propagate();
                    })
-                   .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).child(std::move(field).into_element())));
+                   .child(AnyElement(platform::div().flex_grow(1).min_w(px(0)).overflow_hidden().child(std::move(field).into_element())));
     if (!selected_tags.empty() || !query.empty()) {
         bar = std::move(bar).child(AnyElement(
             platform::div()
@@ -706,13 +708,16 @@ AnyElement GraphView::render(platform::Window& window, Cx& cx) {
                       .border_color(c.border)
                       .child(std::move(back))
                       .child(render_filter_bar(window, cx))
+                      // In a narrow pane the count gives way to the field, ending in "…".
                       .child(AnyElement(platform::div()
                                             .id("graph-count")
-                                            .flex_shrink(0)
+                                            .flex_shrink(1)
+                                            .min_w(px(0))
+                                            .overflow_hidden()
                                             .whitespace_nowrap()
                                             .text_size(xs)
                                             .text_color(c.muted_foreground)
-                                            .child(AnyElement(count_text()))));
+                                            .child(ellipsis_text(count_text()))));
     auto fit_control = platform::div()
                            .id("graph-fit")
                            .flex_shrink(0)

@@ -51,6 +51,7 @@
 #include "platform/element.hpp"
 #include "platform/subscription.hpp"
 #include "platform/task.hpp"
+#include "sidebar/sidebar_fit.hpp"
 
 namespace quorvel {
 
@@ -185,6 +186,8 @@ private:
     void on_settings_changed(Cx& cx);
     void navigate_to(std::size_t offset, platform::Window& window, Cx& cx);
     platform::AnyElement render_header(platform::Window& window, Cx& cx);
+    // The sidebar's panes as this window has room for them.
+    SidebarFit sidebar_fit(platform::Window& window) const;
     // "Update", "Downloading updates..." or "Restart to update"; nothing without an update.
     platform::AnyElement update_button(Cx& cx);
     platform::AnyElement render_content(platform::Window& window, Cx& cx);

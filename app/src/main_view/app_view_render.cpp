@@ -14,6 +14,8 @@
 #include "main_view/pane_motion.hpp"
 #include "platform/div.hpp"
 #include "platform/svg.hpp"
+#include "sidebar/ellipsis_text.hpp"
+#include "sidebar/sidebar_fit.hpp"
 #include "globals/app_globals.hpp"
 #include "window_host/window_host.hpp"
 
@@ -68,6 +70,11 @@ platform::Div divider_line(const char* id, bool dragging, const theme::ThemeColo
 }
 
 }  // namespace
+
+SidebarFit AppView::sidebar_fit(platform::Window& window) const {
+    auto [left, folder] = ports_.sidebar->pane_widths();
+    return fit_sidebar(window.viewport_size().width, left, folder);
+}
 
 AnyElement AppView::update_button(Cx& cx) {
     if (!update_ready && !update_available) return AnyElement();
@@ -139,13 +146,20 @@ AnyElement AppView::render_header(platform::Window& window, Cx& cx) {
     const std::string shown_name =
         header_name(e.document().file_path, e.display_name(), expand_tilde(in_memory_settings(app).default_save_directory)) +
         (e.read_only() ? " (read-only)" : "");
-    name_row = std::move(name_row).child(
-        AnyElement(platform::div().id("document-name").whitespace_nowrap().child(AnyElement(shown_name))));
-    header = std::move(header).child(
-        AnyElement(platform::div().id("editor-header-left").flex_row().gap(px(12)).child(AnyElement(std::move(name_row)))));
+    // A long name ends in "…" rather than running under the buttons.
+    name_row = std::move(name_row).min_w(px(0)).child(AnyElement(
+        platform::div().id("document-name").min_w(px(0)).overflow_hidden().whitespace_nowrap().child(ellipsis_text(shown_name))));
+    header = std::move(header).child(AnyElement(platform::div()
+                                                    .id("editor-header-left")
+                                                    .flex_row()
+                                                    .min_w(px(0))
+                                                    .overflow_hidden()
+                                                    .gap(px(12))
+                                                    .child(AnyElement(std::move(name_row)))));
     header = std::move(header).child(AnyElement(platform::div().flex_grow(1)));
 
-    auto right = platform::div().id("editor-header-right").flex_row().items(platform::Align::center).gap(px(8));
+    auto right =
+        platform::div().id("editor-header-right").flex_row().flex_shrink(0).items(platform::Align::center).gap(px(8));
     if (AnyElement button = update_button(cx); button) right = std::move(right).child(std::move(button));
     right = std::move(right)
                 .child(icon_button<quorvel::PopOutPreview>("preview-popout", "icons/presentation.svg", c.muted_foreground,
@@ -233,6 +247,10 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
 
     auto weak = cx.weak_entity();
     float width = window.viewport_size().width;
+    // What the sidebar leaves, of which the pane takes its share while the editor keeps a usable width.
+    float content = width;
+    if (show_sidebar || sidebar_closing.on()) content -= sidebar_fit(window).total() + 1;
+    const float side_width = side_panel_width(content, side_panel_fraction);
     auto divider = divider_line("panel-divider", dragging_side_divider, c,
                                 [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
                                     (void)weak.update(a, [&](AppView& s, Cx& c2) {
@@ -253,13 +271,13 @@ AnyElement AppView::render_body(platform::Window& window, Cx& cx) {
     if (backlinks_mode && animations) {
         // The pane keeps its full width inside the sliding wrapper, so its
         // content is uncovered rather than squeezed.
-        float full = side_panel_fraction * width;
+        float full = side_width;
         auto slide = platform::div().id("backlinks-slide").h(platform::percent(100)).flex_shrink(0).overflow_hidden()
                          .child(AnyElement(std::move(pane).w(px(full))));
         side = sliding(std::move(slide), "backlinks-slide", backlinks_closing.token(), backlinks_closing.on(),
                        pane_motion(backlinks_closing.token(), backlinks_closing.on(), side_pane_motion), full);
     } else {
-        side = AnyElement(std::move(pane).flex_basis(platform::percent(side_panel_fraction * 100)));
+        side = AnyElement(std::move(pane).w(px(side_width)));
     }
     return AnyElement(
         platform::div()
@@ -363,14 +381,15 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                                               (void)weak.update(a, [](AppView& s, Cx&) { s.dragging_sidebar_divider = false; });
                                           });
     if (show_sidebar || sidebar_closing.on()) {
-        auto [left, folder] = ports_.sidebar->pane_widths();
+        // The sidebar gives way in a narrow window; its panes keep their widths for a wider one.
+        const SidebarFit fit = sidebar_fit(window);
         auto pane = platform::div()
                         .id("sidebar-pane")
                         .key_context("Panel")
                         .h(platform::percent(100))
                         .flex_shrink(0)
                         .overflow_hidden()
-                        .w(px(left + folder))
+                        .w(px(fit.left_shown ? fit.left + fit.right : fit.right))
                         .child(ports_.sidebar->render(window, app));
         AnyElement shown(std::move(pane));
         if (minibuffer_animations(app)) {
@@ -378,7 +397,7 @@ AnyElement AppView::render(platform::Window& window, Cx& cx) {
                              .child(std::move(shown));
             shown = sliding(std::move(slide), "sidebar-slide", sidebar_closing.token(), sidebar_closing.on(),
                             pane_motion(sidebar_closing.token(), sidebar_closing.on(), sidebar_motion),
-                            left + folder + 1);
+                            fit.total());
         }
         auto edge = divider_line("sidebar-edge-divider", dragging_sidebar_divider, c,
                                  [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {

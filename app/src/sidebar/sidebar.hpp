@@ -38,6 +38,7 @@
 #include "platform/subscription.hpp"
 #include "platform/task.hpp"
 #include "platform/time.hpp"
+#include "sidebar/sidebar_fit.hpp"
 
 namespace quorvel {
 
@@ -69,7 +70,7 @@ public:
     using FilterInput = input::InputBaseState<input::InputMode>;
 
     static constexpr std::size_t first_entry_id = 10000;
-    static constexpr float min_left_width = 120;
+    static constexpr float min_left_width = min_favorites_pane_width;
     static constexpr float min_right_width = 240;
 
     static Sidebar make(platform::Window& window, Cx& cx);
@@ -233,6 +234,8 @@ private:
 
     platform::AnyElement render_left_pane(platform::Window& window, Cx& cx);
     platform::AnyElement render_right_pane(platform::Window& window, Cx& cx);
+    // The panes' widths in this frame's window (`fit_sidebar`).
+    SidebarFit fit_;
     platform::AnyElement render_filter_bar(platform::Window& window, Cx& cx);
     platform::AnyElement render_sort_toolbar(platform::Window& window, Cx& cx);
     platform::AnyElement render_row(const FileEntry& entry, std::size_t position, platform::Window& window, Cx& cx);

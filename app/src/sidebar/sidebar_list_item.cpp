@@ -34,8 +34,10 @@ platform::AnyElement SidebarListItem::render(platform::Window& window, platform:
     inner.style().padding_top = inner.style().padding_bottom = px(3);
     inner.style().padding_left = px(12);
     inner.style().padding_right = px(0.5f * rem);
+    // A row keeps its height in a short list: the list scrolls instead.
     auto row = platform::div()
                    .id(id_)
+                   .flex_shrink(0)
                    .rounded(8)
                    .hover([bg = c.list_hover_background](platform::StyleRefinement& s) { s.background = platform::Background(bg); })
                    .child(platform::AnyElement(std::move(inner)));

@@ -68,12 +68,13 @@ AnyElement Sidebar::render(platform::Window& window, Cx& cx) {
     if (!drawn_) start_when_drawn(cx);
     const theme::ThemeColor& c = component::Theme::global(app).colors;
     auto weak = cx.weak_entity();
+    fit_ = fit_sidebar(window.viewport_size().width, left_width, right_width);
     auto root = platform::div()
                     .id("sidebar")
                     .key_context("Sidebar")
                     .flex_row()
                     .h(platform::percent(100))
-                    .w(px(left_width + right_width + 1))
+                    .w(px(fit_.total()))
                     .flex_shrink(0)
                     .bg(c.sidebar_background)
                     // The rows' keys, while the list itself has them (not its filter field).
@@ -125,10 +126,9 @@ AnyElement Sidebar::render(platform::Window& window, Cx& cx) {
         [weak](const platform::MouseDownEvent& e, platform::Window&, platform::App& a) {
             (void)with_sidebar(weak, a, [&](Sidebar& s, Cx& c2) { s.start_divider_drag(e.position.x, c2); });
         });
-    return AnyElement(std::move(root)
-                          .child(render_left_pane(window, cx))
-                          .child(AnyElement(std::move(divider)))
-                          .child(render_right_pane(window, cx)));
+    // A window too narrow for both panes shows the folder pane alone.
+    if (fit_.left_shown) root = std::move(root).child(render_left_pane(window, cx)).child(AnyElement(std::move(divider)));
+    return AnyElement(std::move(root).child(render_right_pane(window, cx)));
 }
 
 // ---- left pane
@@ -254,12 +254,15 @@ AnyElement Sidebar::render_left_pane(platform::Window& window, Cx& cx) {
         file_rows.push_back(std::move(item).into_element());
     }
     std::size_t total = favorite_folders.size() + favorite_files.size();
-    auto favorites = platform::div().flex_col().flex_shrink(0).child(
-        CollapsibleSectionHeader("favorites-header", "Favorites", favorites_expanded, favorites_animating)
-            .on_click([weak](const platform::MouseDownEvent&, platform::Window&, platform::App& a) {
-                (void)with_sidebar(weak, a, [](Sidebar& s, Cx& c2) { s.toggle_favorites_section(c2); });
-            })
-            .into_element());
+    // In a short window the favourites and the tags share the height, each
+    // list scrolling; the headers and the rows keep their own heights.
+    auto favorites = platform::div().id("favorites-section").flex_col().min_h(px(0)).overflow_hidden().child(AnyElement(
+        platform::div().flex_shrink(0).child(
+            CollapsibleSectionHeader("favorites-header", "Favorites", favorites_expanded, favorites_animating)
+                .on_click([weak](const platform::MouseDownEvent&, platform::Window&, platform::App& a) {
+                    (void)with_sidebar(weak, a, [](Sidebar& s, Cx& c2) { s.toggle_favorites_section(c2); });
+                })
+                .into_element())));
     if (favorites_expanded || favorites_animating) {
         auto rows = animate_section_items(std::move(folder_rows), total, 0, favorites_expanded, favorites_animating, anim,
                                           "fav-slide");
@@ -269,6 +272,7 @@ AnyElement Sidebar::render_left_pane(platform::Window& window, Cx& cx) {
         auto area = platform::div()
                         .id("favorites-scroll-area")
                         .flex_col()
+                        .min_h(px(0))
                         .max_h(px(240))
                         .overflow_y_scroll()
                         .track_scroll(favorites_scroll)
@@ -289,7 +293,8 @@ AnyElement Sidebar::render_left_pane(platform::Window& window, Cx& cx) {
                                })
                                .into_element());
     }
-    auto tags_section = platform::div().id("tags-section").flex_col().flex_grow(1).min_h(px(0)).child(AnyElement(
+    // The tags take the height the favourites leave, keeping room for their header.
+    auto tags_section = platform::div().id("tags-section").flex_col().flex_grow(1).flex_basis(px(0)).min_h(px(32)).child(AnyElement(
         platform::div()
             .id("tags-scroll-area")
             .size_full()
@@ -305,12 +310,12 @@ AnyElement Sidebar::render_left_pane(platform::Window& window, Cx& cx) {
     auto pane = platform::div()
                     .id("left-pane")
                     .flex_col()
-                    .w(px(std::max(left_width, min_left_width)))
+                    .w(px(fit_.left))
                     .h(platform::percent(100))
                     .flex_shrink(0)
                     .overflow_hidden()
                     .child(AnyElement(std::move(header)))
-                    .child(AnyElement(platform::div().h(px(6))))
+                    .child(AnyElement(platform::div().h(px(6)).flex_shrink(0)))
                     .child(std::move(root_entry).into_element())
                     .child(AnyElement(std::move(favorites)))
                     .child(AnyElement(std::move(tags_section)));
@@ -462,10 +467,11 @@ AnyElement Sidebar::render_sort_toolbar(platform::Window& window, Cx& cx) {
                    .items(platform::Align::center)
                    .flex_shrink(0)
                    .border_color(c.border)
-                   .child(std::move(popover).into_element())
+                   // A narrow pane cuts the sort label; the buttons keep their room.
+                   .child(AnyElement(platform::div().min_w(px(0)).overflow_hidden().child(std::move(popover).into_element())))
                    .child(AnyElement(platform::div().flex_grow(1)))
-                   .child(std::move(plus).into_element())
-                   .child(std::move(chevron).into_element());
+                   .child(AnyElement(platform::div().flex_shrink(0).child(std::move(plus).into_element())))
+                   .child(AnyElement(platform::div().flex_shrink(0).child(std::move(chevron).into_element())));
     bar.style().padding_top = bar.style().padding_bottom = px(4);
     bar.style().padding_left = bar.style().padding_right = px(8);
     bar.style().border_bottom = 1;
@@ -503,7 +509,7 @@ AnyElement Sidebar::render_right_pane(platform::Window& window, Cx& cx) {
     for (std::size_t i = 0; i < visible_entries.size(); ++i) {
         // A sliding row takes only the part of its slot that shows.
         auto slide = slide_now(i, app);
-        sizes->push_back({right_width, slide ? slide->height : row_height(visible_entries[i])});
+        sizes->push_back({fit_.right, slide ? slide->height : row_height(visible_entries[i])});
         sliding = sliding || (slide && slide->running);
     }
     if (sliding) window.request_animation_frame();
@@ -547,7 +553,7 @@ AnyElement Sidebar::render_right_pane(platform::Window& window, Cx& cx) {
     auto pane = platform::div()
                     .id("right-pane")
                     .flex_col()
-                    .w(px(std::max(right_width, 80.0f)))
+                    .w(px(fit_.right))
                     .h(platform::percent(100))
                     .flex_shrink(0)
                     .overflow_hidden()

@@ -144,7 +144,12 @@ platform::Result<std::shared_ptr<MainWindow>> open_main_window(platform::App& ap
                                      "document-name", "minibuffer-line", "universal-argument-line",
                                      "sidebar-pane", "preview-pane", "backlinks-pane", "graph-pane",
                                      "column-view", "graph-count", "graph-filter-bar", "backlinks-panel",
-                                     "preview-toggle", "tooltip-popup", "sidebar-slide"};
+                                     "preview-toggle", "tooltip-popup", "sidebar-slide",
+                                     // How the panels give way in a small window.
+                                     "left-pane", "right-pane", "root-folder-entry", "favorites-header",
+                                     "favorites-section", "tags-header", "sort-btn", "new-file-default",
+                                     "new-entry-chevron", "graph-header", "graph-fit", "editor-header-left",
+                                     "editor-header-right", "panel-divider"};
         for (const platform::Menu& m : platform::app_menus(app)) main->report->element_ids.push_back("menu." + m.name);
         main->report->element_ids.push_back("popup-menu");
         // The first cells of the column view, for tests that edit them.
