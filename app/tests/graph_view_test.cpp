@@ -996,9 +996,11 @@ TEST_F(GraphViewTest, ADoubleClickWithoutAMoveAndEscapeInTheFilter) {
     with([](GraphView& gv, GraphView::Cx& cx) { gv.filter_escape(cx); });  // clears the field first
     t.advance_clock(200ms);
     EXPECT_TRUE(v().query.empty());
-    with([](GraphView& gv, GraphView::Cx& cx) { gv.filter_escape(cx); });  // then leaves the neighbourhood
+    with([](GraphView& gv, GraphView::Cx& cx) { EXPECT_TRUE(gv.filter_escape(cx)); });  // then leaves the neighbourhood
     EXPECT_FALSE(v().local_scope);
     EXPECT_FALSE(v().visible);
+    // Then nothing is left for it: the keys go back to the editor (the caller's part).
+    with([](GraphView& gv, GraphView::Cx& cx) { EXPECT_FALSE(gv.filter_escape(cx)); });
 }
 
 }  // namespace

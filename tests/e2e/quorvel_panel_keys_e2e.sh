@@ -6,7 +6,8 @@
 # text typed there filters, Down goes into the rows it leaves, Enter opens
 # one; Escape brings the keys back to the editor, where typing lands in the
 # note. With the linked files shown, F6 twice reaches them past the sidebar;
-# Down and Enter open a note linking here; Shift+F6 goes back.
+# Down and Enter open a note linking here; Shift+F6 goes back. With the graph
+# shown, F6 reaches its filter field, and Escape, once the field is empty, the editor.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_panel_keys_e2e.sh QUORVEL
 set -euo pipefail
@@ -102,4 +103,18 @@ xdotool key shift+F6
 wait_for keys_in sidebar || fail "Shift+F6 did not go back to the sidebar: '$(state panel_keys)'"
 xdotool key shift+F6
 wait_for has_state editor_focus editor || fail "Shift+F6 again did not reach the editor: $(state editor_focus)"
+
+# The graph: F6 past the sidebar gives its filter field the keys; Escape
+# clears the text typed there, and again goes back to the editor.
+xdotool key ctrl+alt+shift+g
+wait_for reports graph-pane || fail "ctrl+alt+shift+g did not show the graph"
+xdotool key F6 F6
+wait_for keys_in graph || fail "F6 twice did not reach the graph: '$(state panel_keys)'"
+xdotool type --delay 30 bee
+wait_for has_state graph_query bee || fail "the graph's filter did not take the typed text: '$(state graph_query)'"
+xdotool key Escape
+wait_for has_state graph_query "" || fail "Escape did not clear the graph's filter: '$(state graph_query)'"
+keys_in graph || fail "the first Escape already left the graph"
+xdotool key Escape
+wait_for has_state editor_focus editor || fail "Escape in the empty graph filter did not go back to the editor: $(state editor_focus)"
 echo "ok"

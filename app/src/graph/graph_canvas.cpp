@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "actions/actions.hpp"
 #include "base/input/actions.hpp"
 #include "component/input/input.hpp"
 #include "component/tag.hpp"
@@ -636,8 +637,14 @@ AnyElement GraphView::render_filter_bar(platform::Window& window, Cx& cx) {
                                   [input = *filter_input](const platform::MouseDownEvent&, platform::Window& w, platform::App& a) {
                                       w.focus(input.read(a).focus_handle);
                                   })
-                   .capture_action<input::Escape>([weak](const input::Escape&, platform::Window&, platform::App& a) {
-                       with_view(weak, a, [](GraphView& v, Cx& c2) { v.filter_escape(c2); });
+                   .capture_action<input::Escape>([weak](const input::Escape&, platform::Window& w, platform::App& a) {
+                       bool done = true;
+                       with_view(weak, a, [&](GraphView& v, Cx& c2) { done = v.filter_escape(c2); });
+                       // Nothing to clear or leave: back to the editor, as from the other panels.
+                       if (!done)
+                           a.defer([id = w.id()](platform::App& d) {
+                               if (platform::Window* win = d.window(id)) win->dispatch_action(quorvel::FocusEditor{});
+                           });
                    })
                    .capture_action<input::Backspace>([weak](const input::Backspace&, platform::Window&, platform::App& a) {
                        // A backspace in an empty field changes no text; it still takes the last chip.

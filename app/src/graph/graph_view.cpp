@@ -567,11 +567,12 @@ void GraphView::filter_text_changed(const std::string& text, Cx& cx) {
 
 void GraphView::drop_all_tags() { selected_tags.clear(); }
 
-void GraphView::filter_escape(Cx& cx) {
+bool GraphView::filter_escape(Cx& cx) {
     // With nothing in the field to clear, Escape leaves the neighbourhood, as it does outside the field.
     if (filter_text(cx.app()).empty() && query.empty() && selected_tags.empty()) {
-        if (local_scope) exit_local_mode(cx);
-        return;
+        if (!local_scope) return false;
+        exit_local_mode(cx);
+        return true;
     }
     if (!filter_text(cx.app()).empty() && filter_input) {
         filter_input->update(cx.app(), [](FilterInput& s, FilterInput::Cx& icx) { s.set_value("", icx); });
@@ -587,6 +588,7 @@ void GraphView::filter_escape(Cx& cx) {
             });
         apply_filter(cx);
     }
+    return true;
 }
 
 void GraphView::clear_filter(Cx& cx) {

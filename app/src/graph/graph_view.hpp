@@ -178,7 +178,8 @@ public:
 
     // ---- the filter bar
     void filter_text_changed(const std::string& text, Cx& cx);
-    void filter_escape(Cx& cx);
+    // False when there was nothing to clear and no neighbourhood to leave.
+    bool filter_escape(Cx& cx);
     void clear_filter(Cx& cx);
     void remove_tag(const std::string& tag, Cx& cx);
     std::string filter_text(const platform::App& app) const;
