@@ -26,6 +26,10 @@ TEST(SplitIntoSlides, Table) {
         {"bold, \"**\" and an indented item do not", "* A\n*bold*\n**\n  * item\n", {"* A\n*bold*\n**\n  * item\n"}},
         {"headingless text with CR LF", "a\r\n\r\nb\r\n", {"a\n\nb\n"}},
         {"a \"*\" alone is no heading", "*\n", {"*\n"}},
+        {"COMMENT and noexport subtrees are no slides",
+         "* A\n* COMMENT Draft\nsecret\n** More\n* Private :noexport:\nhidden\n* B\nshown\n",
+         {"* A\n", "* B\nshown\n"}},
+        {"a noexport sub-heading leaves its slide", "* A\ntext\n** Aside :noexport:\nx\n* B\n", {"* A\ntext\n", "* B\n"}},
     };
     for (const Case& c : cases) EXPECT_EQ(quorvel::split_into_slides(c.text), c.slides) << c.name;
 }

@@ -30,7 +30,7 @@
 # as a link with its name; the theme switched
 # there redraws its planning icon and formula in the new text colour with no
 # edit. In the
-# pop-out, on the short note's second slide, a drag over the heading selects
+# pop-out, on the short note's second slide (its COMMENT heading is no slide), a drag over the heading selects
 # and copies that heading, not the first slide's faded out under it, and a
 # drag on past the slide's end copies nothing of the first slide.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
@@ -53,6 +53,8 @@ a_b and c^d stay as they are
 iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii
 #+end_example
 
+* COMMENT Draft slide
+Not for the audience.
 * Next chapter
 The energy \(E = m c^{2}\) of a body, and the closing $$ of nothing.
 EOF

@@ -1,8 +1,13 @@
 #include "presentation/slides.hpp"
 
+#include "org_render/prepasses.hpp"
+
 namespace quorvel {
 
-std::vector<std::string> split_into_slides(std::string_view text) {
+std::vector<std::string> split_into_slides(std::string_view note) {
+    // What the note keeps out of its exports is kept out of its presentation.
+    const std::string kept = preview::remove_unexported_subtrees(note);
+    const std::string_view text = kept;
     std::vector<std::string> slides;
     std::string whole;  // the normalised text, for a note without headings
     std::string current;

@@ -5,7 +5,8 @@
 // is dropped) and every slide ends with "\n". The text before the first
 // top-level heading is not shown. A text without a top-level heading is one
 // slide of the whole text, so a presented note never shows nothing; an
-// empty text is one empty slide. Never empty; pure.
+// empty text is one empty slide. A `COMMENT` heading and a `:noexport:`
+// subtree are left out, as the exports leave them out. Never empty; pure.
 #include <string>
 #include <string_view>
 #include <vector>
