@@ -138,6 +138,14 @@ TEST_F(NotesIndexTest, ADamagedOrOldCacheIsRebuiltFromTheNotes) {
              sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
+        {"damaged pages",
+         [&] {
+             // Everything after the first page (the schema) overwritten.
+             const auto size = std::filesystem::file_size(cache);
+             std::fstream f(cache, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(4096);
+             f << std::string(size > 4096 ? size - 4096 : 0, 'x');
+         }},
         {"a row that lies",
          [&] {
              sqlite3* db = nullptr;

@@ -99,7 +99,6 @@ bool FolderIndex::refresh_all(unsigned threads) {
     if (first_ && !cache_file_.empty()) {
         cache_ = NotesCache::open(cache_file_);
         if (cache_) {
-            cache_state_ = cache_->how_opened();
             auto on_threads = [threads](std::size_t count, const std::function<void(std::size_t)>& body) {
                 parallel_for(count, threads, body);
             };
@@ -107,6 +106,8 @@ bool FolderIndex::refresh_all(unsigned threads) {
                 std::string key = r.listed;
                 (*records_)[key] = std::make_shared<const NoteRecord>(std::move(r));
             }
+            // After the load: a file found damaged there was rebuilt.
+            cache_state_ = cache_->how_opened();
         }
     }
     const bool from_cache = first_ && !records_->empty();

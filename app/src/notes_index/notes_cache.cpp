@@ -57,13 +57,6 @@ bool table_count_is_zero(sqlite3* db) {
     return s && s.step() == SQLITE_ROW && sqlite3_column_int64(s.stmt, 0) == 0;
 }
 
-bool quick_check_ok(sqlite3* db) {
-    Statement s(db, "PRAGMA quick_check(1)");
-    if (!s || s.step() != SQLITE_ROW) return false;
-    const unsigned char* text = sqlite3_column_text(s.stmt, 0);
-    return text && std::string_view(reinterpret_cast<const char*>(text)) == "ok";
-}
-
 sqlite3* open_file(const platform::fs::Path& file) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -85,10 +78,12 @@ bool create_schema(sqlite3* db) {
            exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
 }
 
-// A file we wrote, of this version, whose pages check out.
+// A file we wrote, of this version. Its pages are not checked here (that
+// reads the whole file, seconds for a large folder): every row carries a
+// checksum, and a page that fails to read makes `load` rebuild the file.
 bool sound(sqlite3* db) {
     return pragma_number(db, "PRAGMA application_id") == kApplicationId &&
-           pragma_number(db, "PRAGMA user_version") == kSchemaVersion && has_notes_table(db) && quick_check_ok(db);
+           pragma_number(db, "PRAGMA user_version") == kSchemaVersion && has_notes_table(db);
 }
 
 void remove_database(const platform::fs::Path& file) {
@@ -129,20 +124,32 @@ std::unique_ptr<NotesCache> NotesCache::open(const platform::fs::Path& file) {
     }
     if (!db) return nullptr;
     exec(db, "PRAGMA synchronous = NORMAL");
-    std::unique_ptr<NotesCache> cache(new NotesCache(db));
+    std::unique_ptr<NotesCache> cache(new NotesCache(db, file));
     cache->how_opened_ = how;
     return cache;
 }
 
 NotesCache::~NotesCache() { sqlite3_close(db_); }
 
+void NotesCache::rebuild() {
+    sqlite3_close(std::exchange(db_, nullptr));
+    remove_database(file_);
+    how_opened_ = "rebuilt";
+    db_ = open_file(file_);
+    if (db_ && !create_schema(db_)) sqlite3_close(std::exchange(db_, nullptr));
+    if (db_) exec(db_, "PRAGMA synchronous = NORMAL");
+}
+
 std::vector<NoteRecord> NotesCache::load(const platform::fs::Path& folder, const graph::ParallelFor& parallel) {
     std::vector<std::pair<std::string, std::string>> rows;  // path, record bytes
+    bool damaged = false;
+    if (!db_) return {};
     {
         Statement s(db_, "SELECT path, record FROM notes WHERE folder = ?1");
         if (!s) return {};
         s.text(1, folder.native());
-        for (int rc; (rc = s.step()) == SQLITE_ROW;) {
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
             const auto* path = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
             const int path_size = sqlite3_column_bytes(s.stmt, 0);
             const void* blob = sqlite3_column_blob(s.stmt, 1);
@@ -151,6 +158,14 @@ std::vector<NoteRecord> NotesCache::load(const platform::fs::Path& folder, const
             rows.emplace_back(std::string(path, static_cast<std::size_t>(path_size)),
                               std::string(static_cast<const char*>(blob), static_cast<std::size_t>(size)));
         }
+        damaged = rc != SQLITE_DONE;
+    }
+    if (damaged) {
+        // A damaged page: nothing of the file is trusted, it is written anew
+        // from the notes, every one of them read again.
+        platform::log::warn("notes_index", "the notes cache could not be read and is rebuilt");
+        rebuild();
+        return {};
     }
     // Decoding is most of a warm start's work: every core takes its share.
     const std::string prefix = folder.native() + "/";
@@ -175,7 +190,7 @@ std::vector<NoteRecord> NotesCache::load(const platform::fs::Path& folder, const
 bool NotesCache::store(const platform::fs::Path& folder, const std::vector<const NoteRecord*>& records,
                        const std::vector<std::string>& removed) {
     if (records.empty() && removed.empty()) return true;
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    if (!db_ || !exec(db_, "BEGIN IMMEDIATE")) return false;
     bool ok = true;
     {
         Statement put(db_, "INSERT OR REPLACE INTO notes(folder, path, record) VALUES (?1, ?2, ?3)");

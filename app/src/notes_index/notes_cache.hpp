@@ -49,8 +49,11 @@ public:
     const std::string& how_opened() const { return how_opened_; }
 
 private:
-    explicit NotesCache(sqlite3* db) : db_(db) {}
+    NotesCache(sqlite3* db, platform::fs::Path file) : db_(db), file_(std::move(file)) {}
+    // The file set aside for a new one, empty; `db_` null when none could be made.
+    void rebuild();
     sqlite3* db_ = nullptr;
+    platform::fs::Path file_;
     std::string how_opened_;
 };
 
