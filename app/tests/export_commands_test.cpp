@@ -6,6 +6,7 @@
 
 #include "export/export_commands.hpp"
 #include "export/export_page.hpp"
+#include "main_view_port/untitled_note.hpp"
 #include "org_render/html_export.hpp"
 #include "view_harness.hpp"
 
@@ -31,6 +32,11 @@ TEST(ExportTargets, BesideTheNoteOrInTheSaveFolder) {
     s.default_save_directory = "";
     EXPECT_EQ(quorvel::export_target(std::nullopt, "x", s, ExportFormat::html).output,
               home.path() / ".config/quorvel/x.html");
+    // A taken name: the export takes the same free name the save will.
+    s.default_save_directory = "~/Notes";
+    home.write("Notes/x.org", "* taken\n");
+    EXPECT_EQ(quorvel::export_target(std::nullopt, "x", s, ExportFormat::html).output, home.path() / "Notes/x_2.html");
+    EXPECT_EQ(quorvel::free_untitled_note_path("x", s).value(), home.path() / "Notes/x_2.org");
 
 }
 

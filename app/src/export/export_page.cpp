@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "main_view_port/untitled_note.hpp"
 #include "org_render/html_helpers.hpp"
 #include "org_render/prepasses.hpp"
 #include "platform/unicode.hpp"
@@ -38,6 +39,12 @@ ExportTarget export_target(const std::optional<Path>& document_path, const std::
     }
     Path folder = settings.default_save_directory.empty() ? expand_tilde("~/.config/quorvel/")
                                                           : expand_tilde(settings.default_save_directory);
+    // The name the note will be saved under, so the two files pair up.
+    if (auto saved = free_note_name_in(folder, display_name)) {
+        Path output = *saved;
+        output.replace_extension(extension);
+        return {output, std::nullopt};
+    }
     return {folder / (display_name + "." + extension), std::nullopt};
 }
 

@@ -23,9 +23,10 @@ struct ExportTarget {
     std::optional<Path> base_folder;
 };
 
-// A document with a path: the path with the format's extension. Untitled: the
-// save folder of `settings` (the configuration folder when that setting is
-// empty; "~" expanded) joined with the display name and the extension.
+// A document with a path: the path with the format's extension. Untitled: in
+// the save folder of `settings` (the configuration folder when that setting
+// is empty; "~" expanded), the free name the note would be saved under now
+// with the format's extension (the display name when none is free).
 ExportTarget export_target(const std::optional<Path>& document_path, const std::string& display_name,
                            const settings::AppSettings& settings, ExportFormat format);
 
