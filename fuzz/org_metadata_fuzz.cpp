@@ -54,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto heading = find_heading_at_offset(text, cursor);
     const std::size_t h = heading ? heading->offset : 0;
     check(valid(set_property(text, h, "K", "v").value()));
+    if (auto e = set_property_in_place(text, h, "A", "v2"); e.ok()) {
+        check(e->start <= e->end && e->end <= text.size());
+        const std::string edited = text.substr(0, e->start) + e->replacement + text.substr(e->end);
+        check(valid(edited));
+    }
     check(valid(delete_property(text, h, "A")));
     check(valid(delete_property_globally(text, "a")));
     check(valid(insert_property_drawer(text, h)));
