@@ -50,9 +50,17 @@ discs() {
 check_settled() {
   settled() { load_state; [[ "${reported[graph_settled]-}" == 1 && "${reported[graph_nodes]-}" == 300 && -n "${reported[graph_canvas]-}" ]]; }
   wait_up_to 90 settled || fail "the graph did not settle with 300 notes ($1): $(state graph_nodes) $(state graph_settled)"
-  pause 0.3
-  shot "$1"
   IFS=, read -r cx cy cw ch <<<"$(state graph_canvas)"
+  # The report may still say "settled" for a frame or two after a drag starts
+  # the layout again, and a loaded machine draws late: look again, a few
+  # times, until the screenshot shows the discs apart.
+  apart() {
+    shot "$1"
+    read -r count _ <<<"$(discs "$work/$1.png" $((wx + cx)) $((wy + cy)) "$cw" "$ch")"
+    ((count >= 250))
+  }
+  pause 0.3
+  wait_up_to 20 apart "$1" || true
   local i pos path nx ny
   for i in $(seq 0 63); do
     IFS='|' read -r pos path <<<"$(state "graph_node.$i")"

@@ -430,6 +430,14 @@ void GraphView::animate_camera(Cx& cx) {
     Step::run(*this, cx, 1, start_pan, start_zoom, target);
 }
 
+void GraphView::reheat(float alpha, Cx& cx) {
+    if (simulation.alpha >= alpha) return;
+    const bool stopped = simulation.alpha < simulation.params.alpha_min;
+    simulation.alpha = alpha;
+    simulation_running = true;
+    if (stopped) schedule_frame(cx);
+}
+
 platform::Instant GraphView::now(Cx& cx) const { return cx.app().dispatcher().now(); }
 
 void GraphView::pointer_down(Point p, Cx& cx) {
@@ -467,12 +475,12 @@ void GraphView::pointer_move(Point p, Cx& cx) {
             Point d = p - *last_pointer;
             if (d.x * d.x + d.y * d.y < 9) return;
         }
+        // The first move of a drag restarts a settled layout; a slow drag
+        // keeps it warm, so the others follow the held node however long it
+        // takes.
+        const bool settled = simulation.alpha < simulation.params.alpha_min;
+        reheat(settled ? 1.0f : drag_alpha, cx);
         drag_moved = true;
-        if (simulation.alpha < simulation.params.alpha_min) {
-            simulation_running = true;
-            simulation.alpha = 1.0f;
-            schedule_frame(cx);
-        }
         force_layout::ForceNode& n = simulation.nodes[*dragged];
         n.x = (p.x - canvas_origin.x - pan.x - canvas_size.x / 2) / zoom;
         n.y = (p.y - canvas_origin.y - pan.y - canvas_size.y / 2) / zoom;
@@ -507,6 +515,9 @@ void GraphView::pointer_left(Cx& cx) {
 
 void GraphView::pointer_up(Cx& cx) {
     if (dragged && *dragged < simulation.nodes.size()) simulation.nodes[*dragged].pinned = false;
+    // A node let go after a slow drag is drawn back to its links: the layout
+    // has not cooled down while it was held.
+    if (dragged && drag_moved) reheat(drag_alpha, cx);
     // The click that follows a real drag is the end of the drag, not a
     // click on the note: it neither opens the note nor swings the camera to it.
     drag_ended = drag_moved;

@@ -272,6 +272,10 @@ public:
 
 private:
     void restart_simulation(Cx& cx);
+    // Raises the layout's alpha to at least `alpha`, starting it if it had settled.
+    void reheat(float alpha, Cx& cx);
+    // How warm a drag keeps the layout, as a held node pulls its links.
+    static constexpr float drag_alpha = 0.3f;
     // Starts the layout loop; the loop itself queues each next frame.
     void schedule_frame(Cx& cx);
     void queue_layout_frame(Cx& cx);
