@@ -31,6 +31,12 @@ protected:
         t.run_until_parked();
     }
     const quorvel::WindowSlot& slot() { return t.app.global<quorvel::SettingsWindowGlobal>().slot; }
+    void draw(platform::Window& w) {
+        t.run_until_parked();
+        w.refresh();
+        w.draw();
+        t.run_until_parked();
+    }
     std::string settings_json() {
         return test_support::TempHome::read(home.config_dir() / "settings.json").value_or("");
     }
@@ -66,6 +72,31 @@ TEST_F(SettingsWindowTest, OpensOnceCentredAndAgainOnlyAfterItClosed) {
     EXPECT_EQ(host.opened.back().window.size, (platform::Size{900, 556}));
     EXPECT_FALSE(host.opened.back().origin);
     EXPECT_EQ(*slot().window, host.windows.back()->id());
+}
+
+// Escape closes the window like a dialog's, except while a chord is being
+// recorded on the Keymap page: there it ends the recording only.
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowButFirstEndsAChordBeingRecorded) {
+    act(quorvel::ToggleSettingsPanel{});
+    ASSERT_EQ(host.windows.size(), 2u);
+    platform::Window& settings = *host.windows.back();
+    // The Keymap page, then the edit button of Save's row.
+    for (const char* id : {"0-4", "edit-cmd-s-Save"}) {
+        auto b = settings.bounds_of(id);
+        ASSERT_TRUE(b) << id;
+        settings.simulate_click(b->center());
+        draw(settings);
+    }
+    ASSERT_TRUE(settings.bounds_of("keymap-recording-banner"));
+
+    settings.simulate_keystrokes("escape");
+    draw(settings);
+    EXPECT_FALSE(settings.bounds_of("keymap-recording-banner"));
+    ASSERT_EQ(host.windows.size(), 2u) << "the recording ended, the window stays";
+
+    settings.simulate_keystrokes("escape");
+    t.run_until_parked();
+    EXPECT_EQ(host.windows.size(), 1u);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # slide; Quorvel ▸ About Quorvel opens the about window with its icon drawn
 # and Ok closes it; Quorvel ▸ Share Feedback… opens the feedback window and
 # Cancel closes it. By keys: the about window chosen from the menu and
-# Escape closes it; Escape closes the pop-out.
+# Escape closes it; Escape closes the pop-out; ctrl+alt+comma opens the
+# settings window and Escape closes it.
 # With QUORVEL_E2E_SHOTS set to a folder, the screenshots are copied there.
 #   quorvel_windows_e2e.sh QUORVEL
 set -euo pipefail
@@ -136,5 +137,14 @@ focus_window "$popout_id"
 xdotool key Escape
 popout_gone() { load_state; [[ "${reported[windows]-}" == 1 && -z "${reported[popout_window]-}" ]]; }
 wait_for popout_gone || fail "Escape did not close the pop-out"
+focus_window "$wid"
+xdotool key ctrl+alt+comma
+settings_open() { load_state; [[ "${reported[windows]-}" == 2 && -n "${reported[settings.app-settings]-}" ]]; }
+wait_for settings_open || fail "ctrl+alt+comma did not open the settings window"
+settings_id=$(titled Settings || true)
+[[ -n "$settings_id" ]] && focus_window "$settings_id"
+xdotool key Escape
+settings_gone() { load_state; [[ "${reported[windows]-}" == 1 && -z "${reported[settings_window]-}" ]]; }
+wait_for settings_gone || fail "Escape did not close the settings window"
 shot done
 echo "ok"

@@ -4,6 +4,7 @@
 #include "globals/app_globals.hpp"
 #include "secondary_windows/secondary_windows.hpp"
 #include "secondary_windows/view_window.hpp"
+#include "window_host/window_host.hpp"
 
 namespace quorvel {
 
@@ -18,9 +19,13 @@ platform::NativeWindowOptions settings_window_options() { return auxiliary_windo
 void open_settings_window(platform::App& app) {
     WindowHost* host = global_host(app, "settings");
     if (!host) return;
-    auto build = [](WindowHost&, platform::Window& w, platform::App& a) {
+    auto build = [](WindowHost& h, platform::Window& w, platform::App& a) {
         w.set_title("Settings");
-        auto panel = a.new_entity<SettingsPanel>([&](SettingsPanel::Cx& cx) { return SettingsPanel(w, cx); });
+        auto panel = a.new_entity<SettingsPanel>([&](SettingsPanel::Cx& cx) {
+            SettingsPanel p(w, cx);
+            p.set_on_close([host = &h, id = w.id()](platform::App& app) { close_window_later(app, *host, id); });
+            return p;
+        });
         w.focus(panel.read(a).focus_handle());
         return panel;
     };

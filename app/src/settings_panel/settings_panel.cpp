@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "base/actions.hpp"
 #include "base/styled.hpp"
 #include "dialogs/dialog_steps.hpp"
 #include "component/button.hpp"
@@ -46,8 +47,11 @@ AnyElement SettingsPanel::render(platform::Window& window, Cx& cx) {
     auto pages = setting_pages(window, cx);
     return AnyElement(platform::div()
                           .id("settings-panel")
-                          .key_context("SettingsPanel")
+                          .key_context("SettingsPanel Dialog")
                           .track_focus(focus_handle_)
+                          .on_action<ui::Cancel>([close = on_close_](const ui::Cancel&, platform::Window&, platform::App& a) {
+                              if (close) close(a);
+                          })
                           .size_full()
                           .child(component::Settings("app-settings")
                                      .size(component::ComponentSize::Small())

@@ -5,7 +5,10 @@
 // needs between frames: the Keymap page's entity, the model names the AI
 // page offers (fetched on the background pool, never waited for), and the
 // typed-path field the General page shows when no folder picker can be
-// shown. It lives as long as its window. UI thread only.
+// shown. Escape closes the window (it is a dialog), through the closer its
+// window gives it, unless a field in front took the key: a chord being
+// recorded or an open menu. It lives as long as its window. UI thread only.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +40,8 @@ public:
     platform::AnyElement render(platform::Window& window, Cx& cx);
 
     const platform::FocusHandle& focus_handle() const { return focus_handle_; }
+    // Escape calls it (the window closes).
+    void set_on_close(std::function<void(platform::App&)> close) { on_close_ = std::move(close); }
     const platform::Entity<KeymapPage>& keymap_page() const { return keymap_page_; }
     // The models the AI page offers besides "(auto-detect)", as they arrived.
     const std::vector<std::string>& ollama_models() const { return models_.names(); }
@@ -60,6 +65,7 @@ private:
     std::optional<platform::Entity<component::SingleLineState>> folder_input_;
     std::optional<platform::Subscription> folder_subscription_;
     std::optional<std::string> folder_error_;
+    std::function<void(platform::App&)> on_close_;
 };
 
 }  // namespace quorvel
