@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "component/init.hpp"
+#include "component/theme/theme.hpp"
 #include "ports/panel_ports.hpp"
 #include "platform/div.hpp"
 #include "platform/test_app.hpp"
@@ -28,12 +29,14 @@ struct RecordingPreview final : quorvel::PreviewPort {
     platform::Hsla colour;
     std::vector<std::string> contents;  // every text it was given, in order
     int presses = 0;                    // left presses that reached it
+    bool goes_on = false;               // its text reaches below what is in view
     platform::AnyElement render(platform::Window&, platform::App&) override {
         return platform::AnyElement(platform::div().size_full().bg(colour).on_mouse_down(
             platform::MouseButton::left,
             [this](const platform::MouseDownEvent&, platform::Window&, platform::App&) { ++presses; }));
     }
     void set_on_link_click(LinkClick) override {}
+    bool continues_below(const platform::App&) const override { return goes_on; }
     void update_content(std::string text, const std::optional<quorvel::Path>&, float, platform::Hsla,
                         platform::App&) override {
         contents.push_back(std::move(text));
@@ -266,6 +269,50 @@ TEST_F(PopoutTest, TheSlideThatLeftIsDrawnOnlyWhileItFadesOut) {
     t.advance_clock(200ms);
     EXPECT_TRUE(painted(first_colour)) << "the slide shown";
     EXPECT_FALSE(painted(second_colour)) << "faded out";
+}
+
+// A slide longer than the window fades into the background at its bottom
+// edge, with three dots below the fade; a slide that fits shows neither.
+TEST_F(PopoutTest, ASlideThatGoesOnBelowShowsAFadeAndDotsAtItsBottomEdge) {
+    open(three_slides);
+    const platform::Hsla background = component::Theme::global(t.app).colors.background;
+    const platform::Hsla dots = component::Theme::global(t.app).colors.muted_foreground;
+    struct Sign {
+        int fades = 0;
+        int dots = 0;
+        float fade_bottom = 0;
+    };
+    auto sign = [&] {
+        window->refresh();
+        t.advance_clock(300ms);
+        Sign out;
+        for (const platform::SceneItem& item : window->scene().items()) {
+            const auto* q = std::get_if<platform::Quad>(&item.primitive);
+            if (!q) continue;
+            if (auto g = q->background.gradient(); g && g->to.color == background) {
+                ++out.fades;
+                out.fade_bottom = q->bounds.origin.y + q->bounds.size.height;
+            }
+            if (q->background == platform::Background(dots) && q->bounds.size.width <= 8) ++out.dots;
+        }
+        return out;
+    };
+    EXPECT_EQ(sign().fades, 0) << "the slide fits";
+
+    previews[0]->goes_on = true;
+    Sign shown = sign();
+    EXPECT_EQ(shown.fades, 1);
+    EXPECT_EQ(shown.dots, 3);
+    auto area = window->bounds_of("slide-area");
+    ASSERT_TRUE(area);
+    EXPECT_FLOAT_EQ(shown.fade_bottom, area->origin.y + area->size.height) << "at the slide's bottom edge";
+
+    // Only the slide shown answers: the one under it that goes on does not.
+    previews[1]->goes_on = true;
+    previews[0]->goes_on = false;
+    EXPECT_EQ(sign().fades, 0);
+    view->update(t.app, [](PreviewPopoutView& v, PreviewPopoutView::Cx& cx) { v.go_to_slide(1, cx); });
+    EXPECT_EQ(sign().fades, 1) << "the long slide became the one shown";
 }
 
 TEST_F(PopoutTest, TheNavigationFadeFollowsChangesOfTheHoverOnly) {

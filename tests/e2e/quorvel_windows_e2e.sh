@@ -2,7 +2,8 @@
 # Opens quorvel's three auxiliary windows on a note with two top-level
 # headings: the header's Present button opens the pop-out (a second window of
 # 800 × 600 with the first slide drawn); the right arrow key shows the second
-# slide; Quorvel ▸ About Quorvel opens the about window with its icon drawn
+# slide, which goes on below the window: three dots under a fade show it (the
+# first, short slide has none); Quorvel ▸ About Quorvel opens the about window with its icon drawn
 # and Ok closes it; Quorvel ▸ Share Feedback… opens the feedback window and
 # Cancel closes it. By keys: the about window chosen from the menu and
 # Escape closes it; Escape closes the pop-out; ctrl+alt+comma opens the
@@ -13,7 +14,9 @@ set -euo pipefail
 
 source "$(dirname "$0")/quorvel_common.sh"
 start_display
-start_quorvel "$1" $'#+TITLE: Talk\n\n* First slide\nOpening words of the talk\n* Second slide\nClosing words\n'
+long_slide=$'* Second slide\nClosing words\n'
+for i in $(seq 1 60); do long_slide+="Closing line $i"$'\n\n'; done
+start_quorvel "$1" $'#+TITLE: Talk\n\n* First slide\nOpening words of the talk\n'"$long_slide"
 
 IFS=, read -r wx wy ww wh <<<"$(state window)"
 # click KEY [X Y]: a left click in the middle of the reported bounds of KEY,
@@ -48,6 +51,14 @@ wait_for slide_drawn slide1 || fail "no slide drawn in the pop-out"
 [[ "$(state slide_index)" == 0 && "$(state slide_count)" == 2 ]] || fail "not on the first of two slides"
 pause 0.5  # the first slide's fade-in ends
 shot slide1
+# dotted FILE: the three dots at the bottom edge of the slide are drawn in FILE
+# (they lie below the fade, where the background is plain).
+IFS=, read -r mx my mw mh <<<"$(state popout.slide-more)"
+dotted() {
+  [[ "$(convert "$1" -crop "34x6+$((px + mx + mw / 2 - 17))+$((py + my + mh - 16))" +repage -colorspace gray \
+    -format '%[fx:minima < 0.8]' info:)" == 1 ]]
+}
+! dotted "$work/slide1.png" || fail "the first slide fits, yet the pop-out shows that it goes on"
 crop "$work/slide1.png" "$((px + sx))" "$((py + sy))" "$sw" "$sh" "$work/area1.png"
 
 # The right arrow key shows the second slide.
@@ -64,6 +75,8 @@ changed() {
     inked "$work/slide2.png" "$((px + sx))" "$((py + sy))" "$sw" "$sh"
 }
 wait_for changed || fail "the slide area did not change to the second slide"
+long_shown() { shot slide2 && dotted "$work/slide2.png"; }
+wait_for long_shown || fail "the second slide goes on below the window, yet no dots show it"
 # Right on the last slide changes nothing.
 xdotool key Right
 pause 0.3

@@ -50,6 +50,12 @@ public:
         return preview_.read(app).view_state().read(app).focus_handle().is_focused(window);
     }
 
+    bool continues_below(const platform::App& app) const override {
+        const base::ListState& list = preview_.read(app).view_state().read(app).list_state();
+        // A pixel of slack: measured heights are fractional.
+        return list.scroll_px() + list.viewport_bounds().size.height < list.content_size().height - 1;
+    }
+
     std::map<std::string, std::string> report_values(const platform::Rope& editor_text,
                                                      platform::App& app) const override {
         const preview::OrgPreview& p = preview_.read(app);
@@ -72,6 +78,7 @@ public:
                 if (shown.size() > 4096) break;
             }
         out["preview_text"] = shown.substr(0, 4096);
+        out["preview_continues"] = continues_below(app) ? "1" : "0";
         out["preview_scroll"] = std::to_string(static_cast<int>(view.list_state().scroll_px()));
         // Where its scrollbar runs: along the right edge of the list in view.
         const platform::Bounds in_view = view.list_state().viewport_bounds();

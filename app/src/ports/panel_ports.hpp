@@ -65,6 +65,9 @@ public:
     virtual void focus(platform::Window&, platform::App&) {}
     // Whether the preview's text has the keys.
     virtual bool has_focus(const platform::Window&, const platform::App&) const { return false; }
+    // Whether the text goes on below the bottom edge of what is in view, as
+    // laid out by the frame being drawn (its prepaint).
+    virtual bool continues_below(const platform::App&) const { return false; }
     // For the end-to-end tests' report: what the preview shows, and whether
     // that is the editor's text.
     virtual std::map<std::string, std::string> report_values(const platform::Rope&, platform::App&) const {

@@ -7,6 +7,7 @@
 #include "component/theme/theme.hpp"
 #include "motion/one_shot_animation.hpp"
 #include "platform/app.hpp"
+#include "platform/canvas.hpp"
 #include "platform/div.hpp"
 #include "platform/window.hpp"
 #include "presentation/slides.hpp"
@@ -26,6 +27,36 @@ platform::Div::Listener<platform::MouseMoveEvent> clear_nav_hovered(platform::We
     return [weak](const platform::MouseMoveEvent&, platform::Window&, platform::App& a) {
         (void)weak.update(a, [](PreviewPopoutView& v, PreviewPopoutView::Cx& vcx) { v.set_nav_hovered(false, vcx); });
     };
+}
+
+// Over the bottom edge of a slide that goes on below what is in view: the
+// text fades into the background and three dots in the chevrons' colour say
+// there is more (the wheel scrolls to it). Asked at paint time, after the
+// slide was laid out in this frame, so the sign never lags a scroll.
+AnyElement more_sign(std::shared_ptr<PreviewPort> preview, platform::Hsla background, platform::Hsla mark) {
+    auto paint = [preview = std::move(preview), background, mark](platform::Bounds b, platform::Window& w,
+                                                                 platform::App& app) {
+        if (!preview->continues_below(app)) return;
+        platform::Hsla clear = background;
+        clear.a = 0;
+        w.paint_quad({b, platform::linear_gradient(180, {clear, 0}, {background, 0.75f}), {}, {}, {}});
+        constexpr float dot = 6, gap = 8;
+        const float x = b.origin.x + (b.size.width - (3 * dot + 2 * gap)) / 2;
+        const float y = b.origin.y + b.size.height - dot - 10;
+        for (int i = 0; i < 3; ++i)
+            w.paint_quad({{{x + static_cast<float>(i) * (dot + gap), y}, {dot, dot}}, mark, {}, {},
+                          platform::Corners<float>::all(dot / 2)});
+    };
+    auto full = [](platform::StyleRefinement& s) {
+        s.width = platform::percent(100);
+        s.height = platform::percent(100);
+    };
+    return AnyElement(platform::div()
+                          .id("slide-more")
+                          .absolute()
+                          .inset(platform::auto_length(), px(0), px(0), px(0))
+                          .h(px(64))
+                          .child(AnyElement(platform::canvas(nullptr, std::move(paint)).style(full))));
 }
 
 }  // namespace
@@ -117,6 +148,10 @@ AnyElement PreviewPopoutView::slide_layer(const std::shared_ptr<PreviewPort>& pr
     // part in the window's selection, and a drag past the end of the slide
     // shown would reach it and copy text nobody sees.
     if (current || previous_fading_) slide = std::move(slide).child(preview->render(window, app));
+    if (current) {
+        const component::Theme& theme = component::Theme::global(app);
+        slide = std::move(slide).child(more_sign(preview, theme.colors.background, theme.colors.muted_foreground));
+    }
     auto column = platform::div()
                       .flex_col()
                       .size_full()

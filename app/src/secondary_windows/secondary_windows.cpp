@@ -37,7 +37,7 @@ void open_preview_popout(platform::App& app, WindowHost& host, std::string text,
                                                   {"slide_count", std::to_string(v.slides().size())}};
     };
     open_once_with_view<PreviewPopoutView>(app, host, auxiliary_slot<&AuxiliaryWindows::preview_popout>, preview_popout_options(), build,
-                                           {"popout", {"slide-area", "slide-current", "nav-row", "next-page"}, slides});
+                                           {"popout", {"slide-area", "slide-current", "slide-more", "nav-row", "next-page"}, slides});
 }
 
 void open_about_window(platform::App& app) {
