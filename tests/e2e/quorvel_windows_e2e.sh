@@ -3,7 +3,7 @@
 # headings: the header's Present button opens the pop-out (a second window of
 # 800 × 600 with the first slide drawn); the right arrow key shows the second
 # slide, which goes on below the window: three dots under a fade show it (the
-# first, short slide has none); Quorvel ▸ About Quorvel opens the about window with its icon drawn
+# first, short slide has none) until the wheel scrolls it to its end; Quorvel ▸ About Quorvel opens the about window with its icon drawn
 # and Ok closes it; Quorvel ▸ Share Feedback… opens the feedback window and
 # Cancel closes it. By keys: the about window chosen from the menu and
 # Escape closes it; Escape closes the pop-out; ctrl+alt+comma opens the
@@ -77,6 +77,10 @@ changed() {
 wait_for changed || fail "the slide area did not change to the second slide"
 long_shown() { shot slide2 && dotted "$work/slide2.png"; }
 wait_for long_shown || fail "the second slide goes on below the window, yet no dots show it"
+# The wheel scrolls the slide to its end, where the dots go.
+xdotool mousemove "$((px + sx + sw / 2))" "$((py + sy + sh / 2))" click --repeat 150 --delay 5 5
+at_end() { shot slide2end && ! dotted "$work/slide2end.png"; }
+wait_for at_end || fail "scrolled to its end, the second slide still shows that it goes on"
 # Right on the last slide changes nothing.
 xdotool key Right
 pause 0.3
