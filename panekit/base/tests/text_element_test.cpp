@@ -279,6 +279,35 @@ TEST(TextElement, AResizeKeepsTheTopLineOfTheView) {
     }
 }
 
+// The cursor's line is the one being written: when the width changes (the
+// sidebar shown or hidden) and the lines above it wrap to more or fewer rows,
+// it stays at the height it was in the view, where keeping the top line would
+// push it below the bottom edge.
+TEST(TextElement, AResizeKeepsTheCursorRowAtItsHeightInTheView) {
+    Harness<EditorMode> h(lines_of(100, std::string(60, 'w')), editor(false, false));
+    h.update([](auto& s, auto&) { s.configure().soft_wrap = true; });
+    h.draw();
+    const float rows_per_line = float(h.view().map().display_row_count()) / 100.0f;
+    h.update([&](auto& s, auto&) { s.view.scroll_handle.set_offset({0, -20.0f * rows_per_line * 40}); });
+    h.draw();
+    ASSERT_EQ(h.layout().first_line, 40u);
+    h.focus();
+    h.place_caret(43 * 61 + 50);  // line 43, on its second row
+    h.draw();
+    ASSERT_TRUE(h.layout().cursor_bounds);
+    const float y = h.layout().cursor_bounds->origin.y;
+    ASSERT_GT(y, 100.0f);  // low in the 200 px view
+    for (float w : {150.0f, 800.0f, 120.0f, 400.0f}) {
+        SCOPED_TRACE(w);
+        h.width = w;
+        h.draw();
+        ASSERT_TRUE(h.layout().cursor_bounds);
+        EXPECT_FLOAT_EQ(h.layout().cursor_bounds->origin.y, y);
+        EXPECT_LT(h.layout().first_line, 44u);
+        EXPECT_GE(h.layout().end_line, 44u);
+    }
+}
+
 TEST(TextElement, SelectAllNeverScrolls) {
     Harness<TextareaMode> h(lines_of(100));
     h.focus();

@@ -235,12 +235,27 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
     if (core.soft_wrap && !single) wrap_width = bounds.size.width - gutter - 10;
     if (!view.last_layout || view.last_layout->wrap_width != wrap_width ||
         view.last_layout->wrap_indent != view.wrapping_indent) {
-        // The line at the top of the view stays there when its rows and those
-        // above it wrap anew (a resize), instead of the same number of rows,
-        // which in a long note shows text far from what was read.
-        std::optional<std::pair<std::size_t, float>> top_line;  // the line, and how far into it
+        // What was in view stays where it was when the rows wrap anew (a
+        // resize, the sidebar shown or hidden): the cursor's row at the same
+        // height while it was in view, so the line being written never moves
+        // away; else the line at the top of the view, not the same number of
+        // rows, which in a long note shows text far from what was read.
         const float top = std::max(0.0f, -view.scroll_handle.offset().y);
-        if (view.last_layout && !single && !view.pending_scroll && lh > 0 && top > 0 && map.display_row_count() > 0) {
+        const bool anchored = view.last_layout && !single && !view.pending_scroll && lh > 0 &&
+                              map.display_row_count() > 0;
+        const std::size_t caret = std::min(core.cursor(), core.text.len());
+        const std::size_t caret_line = core.text.offset_to_line(caret);
+        auto caret_row = [&] {
+            return map.buffer_line_to_display_row(caret_line) +
+                   map.wrapper().offset_to_display_point(caret).local_row;
+        };
+        std::optional<float> caret_y;  // the cursor's row, from the top of the view
+        if (anchored && map.visible_wrap_row_count_for_line(caret_line) > 0) {
+            const float y = lh * float(caret_row()) - top;
+            if (y >= 0 && y + lh <= bounds.size.height) caret_y = y;
+        }
+        std::optional<std::pair<std::size_t, float>> top_line;  // the line, and how far into it
+        if (anchored && !caret_y && top > 0) {
             const std::size_t row = std::min(std::size_t(top / lh), map.display_row_count() - 1);
             const std::size_t line = map.display_row_to_buffer_line(row);
             auto range = map.buffer_line_to_display_row_range(line);
@@ -248,11 +263,16 @@ PrepaintState prepaint_text(InputCore& core, TextViewState& view, const TextFram
         }
         map.on_layout_changed(wrap_width);
         map.set_wrapping_indent(view.wrapping_indent);
-        if (top_line)
+        // Kept as this frame's scroll, not set on the handle: the handle
+        // still clamps to the last frame's content height, which a narrower
+        // width outgrows.
+        const float x = view.scroll_handle.offset().x;
+        if (caret_y) view.pending_scroll = ScrollOffset{x, std::min(0.0f, *caret_y - lh * float(caret_row()))};
+        else if (top_line)
             if (auto range = map.buffer_line_to_display_row_range(top_line->first)) {
                 const float line_h = lh * float(range->end - range->start);
                 const float into = std::min(top_line->second, std::max(0.0f, line_h - lh));
-                view.scroll_handle.set_offset({view.scroll_handle.offset().x, -(lh * float(range->start) + into)});
+                view.pending_scroll = ScrollOffset{x, -(lh * float(range->start) + into)};
             }
     }
 
